@@ -1,0 +1,3 @@
+// The extended declarations live in the same header as the basic ones.
+#pragma once
+#include "aeffect.h"
