@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vm
+{
+
+/**
+    Anything the value heap can own or visit: every value, and the run-time
+    holders of values (argument stores, delay lines, placeholder sets) that are
+    pinned as roots or adopted by the heap.
+
+    The only state is the link word, which chains the node into the heap's
+    object list and carries the collector's mark in bit 0 (nodes live on the
+    real-time pool, which aligns them to at least 8 bytes on 64-bit).
+
+    The mark is collector bookkeeping, not part of a value, so it may change on
+    a node that everybody else sees as const: setMarked() is a const member and
+    the link word is mutable.
+
+    Audio thread only, like the heap.
+*/
+class VmNode
+{
+public:
+    VmNode() noexcept = default;
+    virtual ~VmNode() = default;
+
+    VmNode(const VmNode&) = delete;
+    VmNode& operator=(const VmNode&) = delete;
+
+    /** Sets or clears the mark of this node.
+
+        A node that holds other nodes overrides this to pass the mark on to
+        everything it holds. An override starts with
+        `if (! changeMark (mark)) return;` so that a node shared by many holders
+        is walked once per collection, not once per path that reaches it.
+    */
+    virtual void setMarked(bool mark) const { changeMark(mark); }
+
+    bool isMarked() const noexcept { return (link & markBit) != 0; }
+
+    /** The next node in the heap's object list, without the mark. */
+    VmNode* getNext() const noexcept { return reinterpret_cast<VmNode*>(link & ~markBit); }
+
+    /** Relinks the node; the mark is kept. */
+    void setNext(VmNode* next) noexcept { link = reinterpret_cast<std::uintptr_t>(next) | (link & markBit); }
+
+protected:
+    /** Stores the mark; false when the node already carried it (nothing to pass on). */
+    bool changeMark(bool mark) const noexcept
+    {
+        if (isMarked() == mark)
+            return false;
+
+        link = mark ? (link | markBit) : (link & ~markBit);
+        return true;
+    }
+
+private:
+    static constexpr std::uintptr_t markBit = 1;
+
+    mutable std::uintptr_t link = 0;
+};
+
+static_assert(sizeof(std::uintptr_t) == sizeof(void*), "the link word holds an address");
+
+} // namespace vm
