@@ -1,0 +1,122 @@
+#include "foundation/PoolString.h"
+
+#include "foundation/MemoryPool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr int numberBufferSize = 32;
+}
+
+PoolString::PoolString(rt::MemoryPool& p) : pool(p) {}
+
+PoolString::~PoolString()
+{
+    clear();
+}
+
+void PoolString::reserveFor(int added)
+{
+    if (added > std::numeric_limits<int>::max() - 1 - textLength)
+        throw rt::AllocError();
+
+    auto needed = textLength + added + 1;
+    if (needed <= bufferCapacity)
+        return;
+
+    auto grown = std::ceil(static_cast<float>(bufferCapacity) * 1.5f);
+    auto newCapacity = grown < static_cast<float>(needed) ? needed : static_cast<int>(grown);
+
+    // The capacity is recorded only once the block is there, so that a failed
+    // growth can never let a later append write past the old buffer.
+    if (buffer != nullptr)
+    {
+        buffer = static_cast<char*>(pool.reallocate(buffer, newCapacity));
+    }
+    else
+    {
+        buffer = static_cast<char*>(pool.allocate(newCapacity));
+        buffer[0] = 0;
+    }
+
+    bufferCapacity = newCapacity;
+}
+
+void PoolString::append(const char* bytes, int length)
+{
+    if (length <= 0)
+        return;
+
+    reserveFor(length);
+    std::memcpy(buffer + textLength, bytes, static_cast<std::size_t>(length));
+    textLength += length;
+    buffer[textLength] = 0;
+}
+
+void PoolString::append(const char* text)
+{
+    if (text != nullptr)
+        append(text, static_cast<int>(std::strlen(text)));
+}
+
+void PoolString::append(float value)
+{
+    append(static_cast<double>(value));
+}
+
+void PoolString::append(double value)
+{
+    char text[numberBufferSize];
+    std::snprintf(text, sizeof(text), "%.14g", value);
+    append(text);
+}
+
+void PoolString::append(int value)
+{
+    char text[numberBufferSize];
+    std::snprintf(text, sizeof(text), "%i", value);
+    append(text);
+}
+
+void PoolString::append(std::int64_t value)
+{
+    char text[numberBufferSize];
+    std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
+    append(text);
+}
+
+const char* PoolString::c_str()
+{
+    if (buffer == nullptr)
+    {
+        buffer = static_cast<char*>(pool.allocate(1));
+        buffer[0] = 0;
+        bufferCapacity = 1;
+        textLength = 0;
+    }
+
+    return buffer;
+}
+
+char* PoolString::release()
+{
+    c_str();
+
+    auto* text = buffer;
+    buffer = nullptr;
+    bufferCapacity = 0;
+    textLength = 0;
+    return text;
+}
+
+void PoolString::clear()
+{
+    pool.deallocate(buffer);
+    buffer = nullptr;
+    bufferCapacity = 0;
+    textLength = 0;
+}
