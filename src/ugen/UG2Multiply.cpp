@@ -1,0 +1,148 @@
+#include "ugen/UG2Multiply.h"
+
+#include "ugen/UnitGeneratorLibrary.h"
+
+#include <cstring>
+
+UG2Multiply::UG2Multiply()
+{
+    numInputs = 2;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UG2Multiply::create()
+{
+    return std::make_unique<UG2Multiply>();
+}
+
+void UG2Multiply::declarePorts()
+{
+    inputs.bind(0, &in0);
+    inputs.bind(1, &in1);
+    outputs.bind(0, &out);
+}
+
+void UG2Multiply::handleEvent(const UgEvent& event)
+{
+    if (event.getType() == UgEvent::setConstant)
+        c = event.getFloat();
+}
+
+float UG2Multiply::compute(float a, float b) const noexcept
+{
+    return operands == Case::constantSecond ? a * c : a * b;
+}
+
+bool UG2Multiply::prepare()
+{
+    const auto& a = inputs[0];
+    const auto& b = inputs[1];
+    stride0 = a.constant ? 0 : 1;
+    stride1 = b.constant ? 0 : 1;
+
+    bool silent, constant, audio;
+
+    if (inputs.isConnected(1))
+    {
+        operands = Case::bothConnected;
+        silent = a.silent || b.silent;
+        constant = a.constant && b.constant;
+        audio = (a.audioRate || b.audioRate) && !silent && !constant;
+    }
+    else
+    {
+        operands = Case::constantSecond;
+        silent = a.silent || ugen::countsAsZero(c);
+        constant = a.constant;
+        audio = a.audioRate && !ugen::countsAsZero(c);
+    }
+
+    if (silent)
+        outputs.markSilent(0);
+    else if (constant)
+        outputs.markConstant(0);
+
+    if (audio)
+        outputs.markAudioRate(0);
+
+    silentOutput = silent;
+
+    if (silent)
+        variant = Variant::silent;
+    else if (constant)
+        variant = Variant::constant;
+    else if (operands == Case::constantSecond)
+    {
+        factor = c;
+        variant = ugen::countsAsOne(c) ? Variant::copyIn0 : Variant::scaleIn0;
+    }
+    else if (a.constant)
+    {
+        factor = in0[0];
+        variant = ugen::countsAsOne(factor) ? Variant::copyIn1 : Variant::scaleIn1;
+    }
+    else if (b.constant)
+    {
+        factor = in1[0];
+        variant = ugen::countsAsOne(factor) ? Variant::copyIn0 : Variant::scaleIn0;
+    }
+    else
+        variant = Variant::general;
+
+    return true;
+}
+
+void UG2Multiply::render(int n)
+{
+    switch (variant)
+    {
+    case Variant::none:
+    case Variant::silent:
+        ++out;
+        break;
+
+    case Variant::constant:
+        *out++ = compute(in0[0], in1[0]);
+        break;
+
+    case Variant::copyIn0:
+        std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
+        out += n;
+        in0 += n;
+        in1 += n * stride1;
+        break;
+
+    case Variant::copyIn1:
+        std::memcpy(out, in1, sizeof(float) * static_cast<std::size_t>(n));
+        out += n;
+        in1 += n;
+        in0 += n * stride0;
+        break;
+
+    case Variant::scaleIn0:
+        for (int i = 0; i < n; ++i, ++in0)
+            *out++ = *in0 * factor;
+        in1 += n * stride1;
+        break;
+
+    case Variant::scaleIn1:
+        for (int i = 0; i < n; ++i, ++in1)
+            *out++ = *in1 * factor;
+        in0 += n * stride0;
+        break;
+
+    case Variant::general:
+        for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1)
+            *out++ = *in0 * *in1;
+        break;
+    }
+}
+
+void UG2Multiply::renderOne()
+{
+    const float a = *in0;
+    const float b = *in1;
+    in0 += stride0;
+    in1 += stride1;
+    *out++ = compute(a, b) + ugen::denormalGuard;
+}

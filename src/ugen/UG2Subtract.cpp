@@ -1,0 +1,135 @@
+#include "ugen/UG2Subtract.h"
+
+#include "ugen/UnitGeneratorLibrary.h"
+
+#include <cstring>
+
+UG2Subtract::UG2Subtract()
+{
+    numInputs = 2;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UG2Subtract::create()
+{
+    return std::make_unique<UG2Subtract>();
+}
+
+void UG2Subtract::declarePorts()
+{
+    inputs.bind(0, &in0);
+    inputs.bind(1, &in1);
+    outputs.bind(0, &out);
+}
+
+void UG2Subtract::handleEvent(const UgEvent& event)
+{
+    if (event.getType() == UgEvent::setConstant)
+        c = event.getFloat();
+}
+
+float UG2Subtract::compute(float a, float b) const noexcept
+{
+    switch (operands)
+    {
+    case Case::constantFirst:
+        return c - b;
+    case Case::constantSecond:
+        return a - c;
+    case Case::bothConnected:
+        break;
+    }
+
+    return a - b;
+}
+
+bool UG2Subtract::prepare()
+{
+    const auto& a = inputs[0];
+    const auto& b = inputs[1];
+    stride0 = a.constant ? 0 : 1;
+    stride1 = b.constant ? 0 : 1;
+
+    bool silent, constant, audio;
+
+    if (!inputs.isConnected(0))
+    {
+        operands = Case::constantFirst;
+        silent = b.silent && ugen::countsAsZero(c);
+        constant = b.constant;
+        audio = b.audioRate;
+    }
+    else if (!inputs.isConnected(1))
+    {
+        operands = Case::constantSecond;
+        silent = a.silent && ugen::countsAsZero(c);
+        constant = a.constant;
+        audio = a.audioRate;
+    }
+    else
+    {
+        operands = Case::bothConnected;
+        silent = a.silent && b.silent;
+        constant = (a.constant && (b.constant || b.silent)) || (a.silent && b.constant);
+        audio = a.audioRate || b.audioRate;
+    }
+
+    if (silent)
+        outputs.markSilent(0);
+    else if (constant)
+        outputs.markConstant(0);
+
+    if (audio)
+        outputs.markAudioRate(0);
+
+    silentOutput = silent;
+
+    if (silent)
+        variant = Variant::silent;
+    else if (constant)
+        variant = Variant::constant;
+    else if (operands == Case::constantSecond && ugen::countsAsZero(c))
+        variant = Variant::copyIn0;
+    else
+        variant = Variant::general;
+
+    return true;
+}
+
+void UG2Subtract::render(int n)
+{
+    switch (variant)
+    {
+    case Variant::none:
+    case Variant::silent:
+        ++out;
+        break;
+
+    case Variant::constant:
+        *out++ = compute(in0[0], in1[0]);
+        break;
+
+    case Variant::copyIn0:
+        std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
+        out += n;
+        in0 += n;
+        break;
+
+    case Variant::copyIn1:
+    case Variant::scaleIn0:
+    case Variant::scaleIn1:
+    case Variant::general:
+        for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1)
+            *out++ = compute(*in0, *in1);
+        break;
+    }
+}
+
+void UG2Subtract::renderOne()
+{
+    const float a = *in0;
+    const float b = *in1;
+    in0 += stride0;
+    in1 += stride1;
+    *out++ = silentOutput ? 0.0f : compute(a, b) + ugen::denormalGuard;
+}

@@ -1,0 +1,65 @@
+#include "ugen/UGCopy.h"
+
+#include "ugen/UnitGeneratorLibrary.h"
+
+#include <cstring>
+
+UGCopy::UGCopy()
+{
+    numInputs = 1;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UGCopy::create()
+{
+    return std::make_unique<UGCopy>();
+}
+
+void UGCopy::declarePorts()
+{
+    inputs.bind(0, &in);
+    outputs.bind(0, &out);
+}
+
+bool UGCopy::prepare()
+{
+    const auto& input = inputs[0];
+    stride = input.constant ? 0 : 1;
+
+    if (input.silent)
+        outputs.markSilent(0);
+    else if (input.constant)
+        outputs.markConstant(0);
+
+    if (input.audioRate)
+        outputs.markAudioRate(0);
+
+    return true;
+}
+
+void UGCopy::render(int n)
+{
+    const auto& input = inputs[0];
+
+    if (input.silent)
+    {
+        ++out;
+    }
+    else if (input.constant)
+    {
+        *out++ = in[0];
+    }
+    else
+    {
+        std::memcpy(out, in, sizeof(float) * static_cast<std::size_t>(n));
+        out += n;
+        in += n;
+    }
+}
+
+void UGCopy::renderOne()
+{
+    const float value = *in;
+    in += stride;
+    *out++ = value + ugen::denormalGuard;
+}
