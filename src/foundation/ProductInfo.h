@@ -1,0 +1,11 @@
+#pragma once
+
+/** Names under which the program keeps its files, and the version text that
+    the log and the settings file record.
+*/
+namespace product
+{
+inline constexpr const char* name = "Tavrelion";
+inline constexpr const char* maker = "Sorvix";
+inline constexpr const char* versionText = "0.10.5";
+} // namespace product

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A list of preset locations guarded by its own lock, so that the preset
+    finder's background thread may read it while the message thread keeps it
+    ("Favourites", "DeletedFactoryPresets" in the settings).
+
+    Locations compare ignoring case. Every operation takes the list's lock;
+    copying reads the source without it.
+*/
+class URLs
+{
+public:
+    URLs() = default;
+
+    /** Splits at every ",", dropping later duplicates (case ignored; the first
+        stays) and empty or blank entries. Entries are not trimmed.
+    */
+    explicit URLs(const juce::String& text);
+
+    URLs(const URLs& other);
+    URLs& operator=(const URLs& other);
+
+    int size() const;
+    /** A copy of the entry; the index must be valid. */
+    juce::String get(int index) const;
+
+    /** The entries joined with ",". */
+    juce::String toString() const;
+
+    /** The entry before the first one equal to location (case ignored); the
+        last entry when location is the first or not in the list; "" for an
+        empty list.
+    */
+    juce::String previous(const juce::String& location) const;
+
+private:
+    juce::StringArray entries;
+    juce::CriticalSection lock;
+};
