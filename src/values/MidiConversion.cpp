@@ -33,9 +33,10 @@ const StringObj* makeName(ObjectFactory& f, const char* name)
     return f.makeString(name, static_cast<int>(std::strlen(name)));
 }
 
-TupleObj* makeTuple(ObjectFactory& f, const char* name, std::initializer_list<int> fields)
+/** A tuple of the name, the fields as integers and `extra` more unset elements. */
+TupleObj* makeTuple(ObjectFactory& f, const char* name, std::initializer_list<int> fields, int extra = 0)
 {
-    auto* tuple = f.makeTuple(static_cast<int>(fields.size()) + 1);
+    auto* tuple = f.makeTuple(static_cast<int>(fields.size()) + 1 + extra);
     tuple->set(0, makeName(f, name));
 
     int i = 1;
@@ -163,7 +164,7 @@ const Object* midiToTuple(const Object* midi, ObjectFactory& f)
     {
         auto* n = static_cast<const NoteObj*>(midi);
         auto* t = makeTuple(f, midi->getTag() == tagNoteOn ? "noteon" : "noteoff",
-                            {n->getKey(), n->getVelocity(), n->getChannel()});
+                            {n->getKey(), n->getVelocity(), n->getChannel()}, 1);
         t->set(4, f.makeBool(n->isUncoupled()));
         return t;
     }

@@ -1,0 +1,127 @@
+#include "ValueHeapFixture.h"
+
+using namespace vm;
+
+namespace
+{
+using ObjectFactoryCache = ValueHeapFixture;
+}
+
+TEST_F(ObjectFactoryCache, IntegersFromMinusOneToSixteenAreShared)
+{
+    EXPECT_EQ(factory.makeInt(16), factory.makeInt(16));
+    EXPECT_EQ(factory.makeInt(-1), factory.makeInt(-1));
+    EXPECT_EQ(factory.makeInt(0), factory.makeInt(0));
+    EXPECT_NE(factory.makeInt(17), factory.makeInt(17));
+    EXPECT_NE(factory.makeInt(-2), factory.makeInt(-2));
+    EXPECT_EQ(factory.makeInt(5)->getValue(), 5);
+}
+
+TEST_F(ObjectFactoryCache, ConstantsAreTheSameObjectEveryTime)
+{
+    EXPECT_EQ(factory.makeBool(false), factory.makeBool(false));
+    EXPECT_EQ(factory.makeBool(true), factory.makeBool(true));
+    EXPECT_NE(factory.makeBool(true), factory.makeBool(false));
+    EXPECT_EQ(factory.makeUndefined(), factory.makeUndefined());
+    EXPECT_EQ(factory.makeSignal(), factory.makeSignal());
+    EXPECT_EQ(factory.makeArray(0), factory.makeArray(0));
+    EXPECT_EQ(factory.makeTuple(0), factory.makeTuple(0));
+    EXPECT_NE(static_cast<const Object*>(factory.makeArray(0)),
+              static_cast<const Object*>(factory.makeTuple(0)));
+}
+
+TEST_F(ObjectFactoryCache, AnEmptyStringIsTheCachedOneWhateverTheBytes)
+{
+    auto* empty = factory.makeString(nullptr, 0);
+    EXPECT_EQ(factory.makeString("ignored", 0), empty);
+    EXPECT_EQ(empty->getLength(), 0);
+    EXPECT_STREQ(empty->getBytes(), "");
+}
+
+TEST_F(ObjectFactoryCache, EverythingElseIsNewEachTime)
+{
+    EXPECT_NE(factory.makeMap(), factory.makeMap());
+    EXPECT_NE(factory.makeFloat(1.0), factory.makeFloat(1.0));
+    EXPECT_NE(factory.makeStart(), factory.makeStart());
+    EXPECT_NE(factory.makeClock(), factory.makeClock());
+    EXPECT_NE(str("a"), str("a"));
+    EXPECT_NE(factory.makeTuple(1), factory.makeTuple(1));
+}
+
+TEST_F(ObjectFactoryCache, StringsCopyTheirBytesAndEndWithAZeroByte)
+{
+    char source[] = "hello";
+    auto* s = factory.makeString(source, 4);
+    source[0] = 'j';
+
+    EXPECT_EQ(s->getLength(), 4);
+    EXPECT_STREQ(s->getBytes(), "hell");
+}
+
+TEST_F(ObjectFactoryCache, NewContainersHaveUnsetElements)
+{
+    auto* t = factory.makeTuple(3);
+    ASSERT_EQ(t->getCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t->get(i), nullptr);
+
+    EXPECT_EQ(t->get(3), nullptr);
+    EXPECT_EQ(factory.makeArray(0)->getElements(), nullptr);
+}
+
+TEST_F(ObjectFactoryCache, MakersStoreMidiFieldsUnchanged)
+{
+    auto* note = factory.makeNoteOn(60, 100, 16, true);
+    EXPECT_EQ(note->getKey(), 60);
+    EXPECT_EQ(note->getVelocity(), 100);
+    EXPECT_EQ(note->getChannel(), 16);
+    EXPECT_TRUE(note->isUncoupled());
+
+    EXPECT_EQ(factory.makePitchBend(16383, 2)->getValue(), 16383);
+    EXPECT_EQ(factory.makeSongPosition(16383)->getPosition(), 16383);
+    EXPECT_EQ(factory.makeCc(7, 127, 1)->getController(), 7);
+
+    const std::uint8_t message[] = {0xF0, 0x7E, 0xF7};
+    auto* sysex = factory.makeSysex(3, message);
+    ASSERT_EQ(sysex->getLength(), 3);
+    EXPECT_EQ(sysex->getBytes()[1], 0x7E);
+    EXPECT_NE(sysex->getBytes(), message);
+}
+
+TEST(ObjectFactoryExhaustion, AValueThatDoesNotFitThrowsAndIsNotLinkedIntoTheHeap)
+{
+    rt::MemoryPool pool(64 * 1024);
+    Heap heap(pool);
+    ObjectFactory factory(heap);
+
+    const int before = heap.getNumObjects();
+    std::string big(200 * 1024, 'x');
+
+    EXPECT_THROW(factory.makeString(big.data(), (int)big.size()), rt::AllocError);
+    EXPECT_EQ(heap.getNumObjects(), before);
+
+    // The string object's own block went back to the pool as well: filling the
+    // pool with small values afterwards reaches the same count as a fresh pool.
+    auto fill = [](ObjectFactory& f)
+    {
+        int made = 0;
+        try
+        {
+            for (;;)
+            {
+                f.makeFloat(1.0);
+                ++made;
+            }
+        }
+        catch (const rt::AllocError&)
+        {
+        }
+        return made;
+    };
+
+    rt::MemoryPool freshPool(64 * 1024);
+    Heap freshHeap(freshPool);
+    ObjectFactory freshFactory(freshHeap);
+
+    EXPECT_EQ(fill(factory), fill(freshFactory));
+}
