@@ -28,7 +28,7 @@ void InnerEventQueue::removeHandler(Handler* handler) noexcept
             h = nullptr;
 }
 
-FifoIndex::Position InnerEventQueue::post(const InnerEvent& event) noexcept
+int InnerEventQueue::post(const InnerEvent& event) noexcept
 {
     if (!isEnabled())
         return 0;
@@ -39,10 +39,11 @@ FifoIndex::Position InnerEventQueue::post(const InnerEvent& event) noexcept
         return -1;
 
     ring[static_cast<std::size_t>(index.slotOf(start))] = event;
-    return index.commit(start, 1);
+    index.commit(start, 1);
+    return 1;
 }
 
-FifoIndex::Position InnerEventQueue::postAll(const std::vector<InnerEvent>& events) noexcept
+int InnerEventQueue::postAll(const std::vector<InnerEvent>& events) noexcept
 {
     if (!isEnabled())
         return 0;
@@ -59,7 +60,8 @@ FifoIndex::Position InnerEventQueue::postAll(const std::vector<InnerEvent>& even
     for (int i = 0; i < count; ++i)
         ring[static_cast<std::size_t>(index.slotOf(start + i))] = events[static_cast<std::size_t>(i)];
 
-    return index.commit(start, count);
+    index.commit(start, count);
+    return 1;
 }
 
 bool InnerEventQueue::dispatch(dataflow::CallState& context)

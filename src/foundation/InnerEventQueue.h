@@ -67,13 +67,13 @@ public:
     /** Message thread, while nothing dispatches. Unmaps every kind mapped to it. */
     void removeHandler(Handler* handler) noexcept;
 
-    /** Any thread. Returns 0 without posting when disabled, -1 when the queue is
-        full (the event is lost), else the result of FifoIndex::commit. */
-    FifoIndex::Position post(const InnerEvent& event) noexcept;
+    /** Any thread. Returns 1 when the event was queued, 0 without posting when
+        disabled, -1 when the queue is full (the event is lost). */
+    int post(const InnerEvent& event) noexcept;
 
     /** Any thread. Posts all the events together, in order, or none of them when
         the queue cannot take them all. Returns like post(). */
-    FifoIndex::Position postAll(const std::vector<InnerEvent>& events) noexcept;
+    int postAll(const std::vector<InnerEvent>& events) noexcept;
 
     /** The audio thread. Hands every committed event, in order, to its kind's
         handler; events of a kind without handler are dropped. Events that a

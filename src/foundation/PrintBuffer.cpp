@@ -29,7 +29,7 @@ bool PrintBuffer::isEnabled() const noexcept
     return enabled.load(std::memory_order_seq_cst);
 }
 
-FifoIndex::Position PrintBuffer::print(const char* text, int length, int source) noexcept
+int PrintBuffer::print(const char* text, int length, int source) noexcept
 {
     if (!isEnabled())
         return 0;
@@ -48,7 +48,8 @@ FifoIndex::Position PrintBuffer::print(const char* text, int length, int source)
     if (length > 0)
         ringcopy::write(ring.get(), size, index.slotOf(start + headerSize), text, length);
 
-    return index.commit(start, headerSize + length);
+    index.commit(start, headerSize + length);
+    return 1;
 }
 
 std::vector<PrintBuffer::Message> PrintBuffer::readAll()

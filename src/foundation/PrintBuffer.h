@@ -37,11 +37,10 @@ public:
     void setEnabled(bool shouldBeEnabled) noexcept;
     bool isEnabled() const noexcept;
 
-    /** Any thread. Queues `length` bytes of text from `source`. Returns 0 when
-        the buffer is disabled, -1 when the ring has no room for the message (or
-        length is negative), else the result of FifoIndex::commit; callers may
-        ignore it. */
-    FifoIndex::Position print(const char* text, int length, int source) noexcept;
+    /** Any thread. Queues `length` bytes of text from `source`. Returns 1 when
+        the message was queued, 0 when the buffer is disabled, -1 when the ring
+        has no room for it (or length is negative); callers may ignore it. */
+    int print(const char* text, int length, int source) noexcept;
 
     /** Reading thread only. Every committed message, in order. */
     std::vector<Message> readAll();
