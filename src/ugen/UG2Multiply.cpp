@@ -72,20 +72,11 @@ bool UG2Multiply::prepare()
     else if (constant)
         variant = Variant::constant;
     else if (operands == Case::constantSecond)
-    {
-        factor = c;
         variant = ugen::countsAsOne(c) ? Variant::copyIn0 : Variant::scaleIn0;
-    }
     else if (a.constant)
-    {
-        factor = in0[0];
-        variant = ugen::countsAsOne(factor) ? Variant::copyIn1 : Variant::scaleIn1;
-    }
+        variant = Variant::scaleIn1;
     else if (b.constant)
-    {
-        factor = in1[0];
-        variant = ugen::countsAsOne(factor) ? Variant::copyIn0 : Variant::scaleIn0;
-    }
+        variant = Variant::scaleIn0;
     else
         variant = Variant::general;
 
@@ -120,12 +111,34 @@ void UG2Multiply::render(int n)
         break;
 
     case Variant::scaleIn0:
+        // Factors are read here, not in prepare: a source renders after every module of the
+        // chain was prepared.
+        factor = operands == Case::constantSecond ? c : in1[0];
+
+        if (ugen::countsAsOne(factor))
+        {
+            std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
+            out += n;
+            in0 += n;
+            break;
+        }
+
         for (int i = 0; i < n; ++i, ++in0)
             *out++ = *in0 * factor;
         in1 += n * stride1;
         break;
 
     case Variant::scaleIn1:
+        factor = in0[0];
+
+        if (ugen::countsAsOne(factor))
+        {
+            std::memcpy(out, in1, sizeof(float) * static_cast<std::size_t>(n));
+            out += n;
+            in1 += n;
+            break;
+        }
+
         for (int i = 0; i < n; ++i, ++in1)
             *out++ = *in1 * factor;
         in0 += n * stride0;
