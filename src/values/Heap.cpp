@@ -21,6 +21,9 @@ void Heap::adopt(VmNode* node) noexcept
 
 void Heap::addRoot(const VmNode* node)
 {
+    if (node == nullptr)
+        return;
+
     auto* record = static_cast<RootRecord*>(pool.allocate(static_cast<int>(sizeof(RootRecord))));
     record->node = node;
     record->next = roots;

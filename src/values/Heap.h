@@ -39,7 +39,7 @@ public:
         as allocated must be the node's most-derived object). */
     void adopt(VmNode* node) noexcept;
 
-    /** Pins a node as a root; a node may be pinned more than once.
+    /** Pins a node as a root; a node may be pinned more than once; null is ignored.
         Throws rt::AllocError when the pool cannot hold the root record. */
     void addRoot(const VmNode* node);
 

@@ -53,6 +53,8 @@ void ObjectFactory::unpin(const VmNode* node) noexcept
 template <class T, class... Args>
 T* ObjectFactory::create(Args&&... args)
 {
+    static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
+
     auto& pool = heap.getPool();
     void* block = pool.allocate(static_cast<int>(sizeof(T)));
     T* value = nullptr;

@@ -71,3 +71,18 @@ TEST_F(MapOperations, RemoveKeepsTheLastEntryRightForLaterAppends)
     map->set(num(5), num(50));
     EXPECT_EQ(text(map), "{5: 50}");
 }
+
+TEST_F(MapOperations, AMapRefusesNoKeyByItselfCallersCheckTheKeyType)
+{
+    auto* map = factory.makeMap();
+    auto* note = factory.makeNoteOn(60, 1, 1, false);
+    auto* inner = factory.makeMap();
+
+    ASSERT_FALSE(isValidMapKeyType(note->getTag()));
+    ASSERT_FALSE(isValidMapKeyType(inner->getTag()));
+
+    map->set(note, num(1));
+    map->set(inner, num(2));
+    EXPECT_EQ(map->size(), 2);
+    EXPECT_EQ(map->get(note), num(1));
+}
