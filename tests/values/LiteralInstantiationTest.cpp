@@ -154,3 +154,24 @@ TEST_F(LiteralInstantiationTest, InstantiatedValuesLiveOnTheHeapLikeAnyOther)
     heap.collect();
     EXPECT_EQ(heap.getNumObjects(), before);
 }
+
+TEST_F(LiteralInstantiationTest, APlaceholderKeyHoldingAMapIsAnInvalidKey)
+{
+    class MapPlaceholders final : public PlaceholderValues
+    {
+    public:
+        explicit MapPlaceholders(const Object* v) : value(v) {}
+        const Object* get(int) const override { return value; }
+
+    private:
+        const Object* value;
+    };
+
+    auto root = parse("{$0: 1}");
+    MapPlaceholders maps(factory.makeMap()), strings(factory.makeString("k", 1));
+
+    EXPECT_EQ(root->typeError(), 0);
+    EXPECT_EQ(root->typeErrorWith(&maps), 2);
+    EXPECT_EQ(root->typeErrorWith(&strings), 0);
+    EXPECT_EQ(text(root->instantiate(factory, &strings)), "{k: 1}");
+}

@@ -145,7 +145,9 @@ TEST(ValueLiteral, MalformedTokensAreUnexpectedSymbols)
 TEST(ValueLiteral, TokensTheGrammarDoesNotAcceptAreASyntaxError)
 {
     for (auto* text : {"[1, 2,]", "(1 2)", "1 2", "[1, 2", "(", ")", "{1}", "{1: }", "{: 1}", "{1: 2,}",
-                       "[1: 2]", "{1: 2: 3}", "(,)", "[,]", "1,", ",", ":", "()()", "[1]]"})
+                       "[1: 2]", "{1: 2: 3}", "(,)", "[,]", "1,", ",", ":", "()()", "[1]]",
+                       // scanning stops at the first error: the bad characters after it are never read
+                       "[1 2 $x", "(1 2 @"})
         EXPECT_EQ(errorOf(text), "syntax error") << "text: " << text;
 }
 
