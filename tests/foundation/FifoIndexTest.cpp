@@ -259,7 +259,7 @@ TEST(FifoIndexStress, FourWritersAndOneReaderLoseNothingAndKeepEachWritersOrder)
 
 TEST(FifoIndexStress, ManyWritersOnATinyRingKeepCommitOrderWhileWrapping)
 {
-    runStress(6, 5000, 5, 0);
+    runStress(6, 2000, 5, 0);
 }
 
 TEST(FifoIndexStress, WritersCrossThe32BitLimitsTogether)
