@@ -11,6 +11,8 @@
     only by vm::ObjectFactory and owned by vm::Heap, which reclaims it by mark
     and sweep. Once a value has been handed to anyone (sent, stored, returned)
     it never changes; only the code that creates a container fills it.
+    Values are created, read and destroyed on the audio thread only; being
+    immutable, one value may be read by many operators in a tick without copying.
 
     This header holds the base class, the tags and the kinds without pool
     memory of their own. StringObj.h, MapObj.h, ElementListObj.h (tuples and

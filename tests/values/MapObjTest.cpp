@@ -86,3 +86,31 @@ TEST_F(MapOperations, AMapRefusesNoKeyByItselfCallersCheckTheKeyType)
     EXPECT_EQ(map->size(), 2);
     EXPECT_EQ(map->get(note), num(1));
 }
+
+TEST(MapExhaustion, AnEntryThatDoesNotFitLeavesTheMapAsItWas)
+{
+    rt::MemoryPool pool(16 * 1024);
+    Heap heap(pool);
+    ObjectFactory factory(heap);
+
+    auto* map = factory.makeMap();
+    auto* key = factory.makeInt(1);
+    auto* otherKey = factory.makeBool(true);
+    auto* two = factory.makeInt(2);
+    map->set(key, key);
+
+    // Fill the pool until nothing is left for another entry.
+    try
+    {
+        for (;;)
+            pool.allocate(8);
+    }
+    catch (const rt::AllocError&)
+    {
+    }
+
+    EXPECT_THROW(map->set(otherKey, key), rt::AllocError);
+    EXPECT_EQ(map->size(), 1);
+    map->set(key, two); // replacing needs no memory
+    EXPECT_EQ(map->get(key), two);
+}

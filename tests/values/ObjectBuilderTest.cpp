@@ -196,3 +196,27 @@ TEST_F(ObjectBuilding, TheMidiBuilderMakesEachMessageAndRemembersTheLast)
     EXPECT_EQ(sysex->getTag(), tagSysex);
     EXPECT_EQ(builder.getResult(), sysex);
 }
+
+TEST(ObjectBuildingExhaustion, AFullPoolRaisesTheAllocationErrorAndTheBuilderStillFreesItsContexts)
+{
+    rt::MemoryPool pool(32 * 1024);
+    Heap heap(pool);
+    ObjectFactory factory(heap);
+
+    auto* probe = pool.allocate(64);
+    pool.deallocate(probe);
+
+    {
+        ObjectBuilder builder(factory, pool);
+        EXPECT_THROW(
+            {
+                for (;;)
+                    builder.beginTuple(1);
+            },
+            rt::AllocError);
+    }
+
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), 0);
+    EXPECT_EQ(pool.allocate(64), probe);
+}
