@@ -33,7 +33,7 @@ public:
     void triggerAsync() noexcept;
 
     /** Message thread: the timer's tick. Calls handleAsyncCallback() when the flag was raised. */
-    void timerCallback() override;
+    void timerCallback() final;
 
 protected:
     /** Message thread. */
