@@ -76,12 +76,13 @@ void LogFile::cutToTail(const juce::File& file, juce::int64 limit)
         return;
 
     juce::TemporaryFile temp(file);
-    juce::FileInputStream in(file);
+    juce::FileInputStream source(file);
+    juce::BufferedInputStream in(source, 16384);
 
     {
         juce::FileOutputStream out(temp.getFile(), 16384);
 
-        if (!in.openedOk() || !out.openedOk())
+        if (!source.openedOk() || !out.openedOk())
             return;
 
         in.setPosition(length - limit);

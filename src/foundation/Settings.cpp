@@ -30,6 +30,8 @@ juce::File fileIn(const juce::File& base)
 }
 
 // Only root or the user may have written the file and the folders above it.
+// A sticky folder such as /tmp may be writable by all: nobody else can
+// replace what we own in it, and what lies below is checked in turn.
 bool isWritableOnlyByOwner(const juce::File& f)
 {
     struct stat st;
@@ -37,7 +39,11 @@ bool isWritableOnlyByOwner(const juce::File& f)
     if (stat(f.getFullPathName().toRawUTF8(), &st) != 0)
         return false;
 
-    return (st.st_uid == 0 || st.st_uid == getuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (st.st_uid != 0 && st.st_uid != getuid())
+        return false;
+
+    const bool stickyFolder = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+    return stickyFolder || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool isTrustedSharedFile(const juce::File& file)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A fresh folder under the system's temporary folder, removed with
+    everything in it when the test ends.
+*/
+class TempFolder
+{
+public:
+    TempFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("tav-foundation-test", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TempFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File operator/(const juce::String& path) const { return folder.getChildFile(path); }
+
+private:
+    juce::File folder;
+};
+
+/** Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME of this test program at a
+    temporary home, so that the process-wide log and resources never touch the
+    real one. Done once, before any test runs.
+*/
+const juce::File& testHome();
