@@ -130,29 +130,43 @@ TEST(ParserRobustness, MalformedTypeExpressionsGiveAnErrorNotACrash)
         EXPECT_EQ(typeOutcome(c.text), c.outcome) << "text: " << c.text.substr(0, 60);
 }
 
-// Random texts over the characters both grammars care about: whatever comes
-// out, each parser answers, and a literal that parses can be checked and built.
+// Random texts made of the pieces both grammars are built from (and a few that
+// break them): whatever comes out, each parser answers, and a literal that
+// parses and passes its check can be built.
 TEST(ParserRobustness, RandomTextsAlwaysGetAnAnswer)
 {
     rt::MemoryPool pool{4 * 1024 * 1024};
     Heap heap{pool};
     ObjectFactory factory{heap};
 
-    const std::string literalAlphabet = "[](){},:'\"\\$0x19.+-e trufalsignd\n";
+    struct Placeholders final : public PlaceholderValues
+    {
+        explicit Placeholders(ObjectFactory& f) : factory(f) {}
+        const Object* get(int index) const override
+        {
+            return index == 0 ? static_cast<const Object*>(factory.makeInt(7)) : factory.makeMap();
+        }
+        ObjectFactory& factory;
+    } placeholders(factory);
+
+    const std::vector<std::string> literalPieces = {
+        "[",          "]",  "(",  ")",    "{",         "}", ",", ":", "1",  "-2.5", "0x1F",   "'s'",
+        "\"t\\x41\"", "$0", "$1", "true", "undefined", " ", "@", "'", "1.", "$",    "signal", "\n"};
     const std::vector<std::string> typeWords = {"any",      "integer", "float", "array", "tuple", "nonempty",
                                                 "positive", "or",      "[",     "]",     "(",     ")",
                                                 ",",        " ",       "map",   "@"};
 
     std::mt19937 random(20261216);
+    int built = 0;
 
-    for (int round = 0; round < 3000; ++round)
+    for (int round = 0; round < 20000; ++round)
     {
-        auto length = random() % 24;
+        auto length = random() % 16;
         std::string literal, type;
 
         for (size_t i = 0; i < length; ++i)
         {
-            literal += literalAlphabet[random() % literalAlphabet.size()];
+            literal += literalPieces[random() % literalPieces.size()];
             type += typeWords[random() % typeWords.size()];
         }
 
@@ -160,8 +174,11 @@ TEST(ParserRobustness, RandomTextsAlwaysGetAnAnswer)
 
         if (parseValue(result, literal))
         {
-            if (auto root = result.releaseRoot(); root != nullptr && root->typeError() == 0)
-                root->instantiate(factory, nullptr);
+            if (auto root = result.releaseRoot(); root != nullptr && root->typeErrorWith(&placeholders) == 0)
+            {
+                root->instantiate(factory, &placeholders);
+                ++built;
+            }
         }
         else
         {
@@ -178,4 +195,6 @@ TEST(ParserRobustness, RandomTextsAlwaysGetAnAnswer)
 
         heap.collect();
     }
+
+    EXPECT_GT(built, 500); // the walk reached the building of values, not just the errors
 }
