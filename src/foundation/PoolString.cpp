@@ -29,7 +29,8 @@ void PoolString::reserveFor(int added)
         return;
 
     auto grown = std::ceil(static_cast<float>(bufferCapacity) * 1.5f);
-    auto newCapacity = grown < static_cast<float>(needed) ? needed : static_cast<int>(grown);
+    auto newCapacity =
+        grown < static_cast<float>(needed) || grown >= 2147483648.0f ? needed : static_cast<int>(grown);
 
     // The capacity is recorded only once the block is there, so that a failed
     // growth can never let a later append write past the old buffer.

@@ -201,6 +201,31 @@ TEST(TlsfGoodFit, aLoneFreeBlockServesRequestsUpToItsListsLowerBound)
     EXPECT_EQ(tlsf_block_size(p), 5000u);
 }
 
+// Pins the class mapping: small sizes (below 256) have exact lists 8 bytes apart;
+// above, each power of two splits into 32 lists and a search starts one list up.
+TEST(TlsfGoodFit, theLargestRequestALoneBlockServesFollowsItsSizeClass)
+{
+    struct Case
+    {
+        std::size_t block, largestRequest;
+    };
+
+    for (auto c :
+         {Case{24, 24}, Case{248, 248}, Case{256, 256}, Case{264, 264}, Case{520, 512}, Case{5000, 4992},
+          Case{65536, 65536}, Case{65544, 65536}, Case{67576, 65536}, Case{67584, 67584}})
+    {
+        Arena arena(tlsf::poolOverhead + c.block);
+        auto* control = tlsf_create(arena.data(), arena.size);
+        ASSERT_NE(control, nullptr);
+
+        auto request = c.block;
+        while (request > 0 && tlsf_malloc(control, request) == nullptr)
+            request -= 8;
+
+        EXPECT_EQ(request, c.largestRequest) << "block " << c.block;
+    }
+}
+
 TEST_F(TlsfTest, zeroAndTooLargeRequestsFailWithoutTouchingThePool)
 {
     auto before = blocksOf(control);
