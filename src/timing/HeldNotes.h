@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+/**
+    Counts which notes sound on which MIDI channel, so that whoever started
+    them can end them: up to 15 note-ons per note and channel in 4-bit counters.
+
+    A plain value type of fixed size: no allocation, copyable byte for byte,
+    usable on the audio thread. One thread at a time. Channels are 1 to 16 and
+    notes 0 to 127; calls outside those ranges are ignored (count gives 0).
+*/
+class HeldNotes
+{
+public:
+    HeldNotes() noexcept { clear(); }
+
+    /** Counts one note-on; a counter at 15 stays at 15. */
+    void noteOn(int note, int channel) noexcept;
+    /** Counts one note-off; nothing when the note is not held. */
+    void noteOff(int note, int channel) noexcept;
+    int count(int note, int channel) const noexcept;
+    /** The channel's total of held notes. */
+    std::int16_t numHeldOnChannel(int channel) const noexcept;
+    /** May refresh the empty flag after a counter dropped to 0. */
+    bool isEmpty() noexcept;
+    void clear() noexcept;
+
+    /** Calls emit (note, channel) once per held count, uncounting each: the usual way to end every note. */
+    template <typename Emit>
+    void releaseAll(Emit&& emit) noexcept
+    {
+        if (isEmpty())
+            return;
+
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            if (numHeldOnChannel(channel) == 0)
+                continue;
+
+            for (int note = 0; note < 128; ++note)
+            {
+                while (count(note, channel) > 0)
+                {
+                    emit(note, channel);
+                    noteOff(note, channel);
+                }
+            }
+        }
+    }
+
+private:
+    struct Channel
+    {
+        std::uint8_t counters[64];
+        std::int16_t total;
+    };
+
+    static bool isValid(int note, int channel) noexcept
+    {
+        return note >= 0 && note < 128 && channel >= 1 && channel <= 16;
+    }
+
+    Channel channels[16];
+    std::uint8_t empty;
+    std::uint8_t stale;
+};
