@@ -1,13 +1,35 @@
 #include "TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+juce::File uniqueFolder(const juce::String& prefix)
+{
+    const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        auto folder =
+            temp.getChildFile(prefix + "-" + juce::String((int)getpid()) + "-" +
+                              juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+
+        // mkdir fails when the name is taken, so the folder is ours alone.
+        if (mkdir(folder.getFullPathName().toRawUTF8(), 0755) == 0)
+            return folder;
+    }
+
+    ADD_FAILURE() << "no temporary folder can be made in " << temp.getFullPathName();
+    return {};
+}
 
 const juce::File& testHome()
 {
     static const juce::File home = []
     {
-        auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("tav-foundation-home", {}, false);
+        auto folder = uniqueFolder("tav-foundation-home");
         folder.getChildFile(".config").createDirectory();
         folder.getChildFile(".local/share").createDirectory();
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);

@@ -2,18 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+/** Creates a folder under the system's temporary folder whose name no other
+    test process (ctest runs them side by side) can pick as well.
+*/
+juce::File uniqueFolder(const juce::String& prefix);
+
 /** A fresh folder under the system's temporary folder, removed with
     everything in it when the test ends.
 */
 class TempFolder
 {
 public:
-    TempFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tav-foundation-test", {}, false))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder(uniqueFolder("tav-foundation-test")) {}
 
     ~TempFolder() { folder.deleteRecursively(); }
 
