@@ -71,15 +71,22 @@ TEST_F(CompoundFixture, InsertPlacesAChildBeforeTheIndex)
 // A child failing part-way, whether by false or by an exception, leaves the
 // document as it was before the call.
 
+namespace
+{
+
 struct PartwayCase
 {
     const char* name;
     Outcome outcome;
+
+    friend std::ostream& operator<<(std::ostream& out, const PartwayCase& c) { return out << c.name; }
 };
 
 class CompoundPartway : public CompoundFixture, public ::testing::WithParamInterface<PartwayCase>
 {
 };
+
+} // namespace
 
 TEST_P(CompoundPartway, APerformThatFailsAtTheSecondChildUndoesTheFirstAndNeverReachesTheThird)
 {

@@ -196,10 +196,15 @@ TEST_F(HistoryFixture, UndoAtTheStartAndRedoAtTheEndChangeNothing)
 // A step that does not happen does not move the cursor: the history stays in line
 // with the document and the step can be tried again.
 
+namespace
+{
+
 struct FailureCase
 {
     const char* name;
     Outcome outcome;
+
+    friend std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 };
 
 class HistoryFailure : public HistoryFixture, public ::testing::WithParamInterface<FailureCase>
@@ -216,6 +221,8 @@ protected:
         return step();
     }
 };
+
+} // namespace
 
 TEST_P(HistoryFailure, AFailedUndoKeepsTheCursorTheFlagsAndTheModifiedFlag)
 {
