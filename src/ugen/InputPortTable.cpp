@@ -9,6 +9,7 @@
 bool InputPortTable::init(UgEngine::Impl* e, int numInputs)
 {
     engine = e;
+    silence = engine->getSilence();
 
     if (numInputs <= 0)
         return true;
@@ -55,24 +56,19 @@ void InputPortTable::bind(int input, const float** cursorSlot) noexcept
     *cursorSlot = engine->getSilence();
 }
 
-void InputPortTable::resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
+void InputPortTable::chooseBinders(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
 {
-    if (dirty)
-    {
-        for (int i = 0; i < count; ++i)
-            chooseBinder(ports[i], feedbackAllowed, orderIndex, chainIndex);
-
-        dirty = false;
-    }
-
     for (int i = 0; i < count; ++i)
-        runBinder(ports[i]);
+        chooseBinder(ports[i], feedbackAllowed, orderIndex, chainIndex);
+
+    dirty = false;
 }
 
 void InputPortTable::chooseBinder(InputPort& p, bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
 {
     p.binder = InputPort::Binder::unconnected;
     p.resolvedModule = nullptr;
+    p.resolvedPort = nullptr;
 
     if (p.sourceChain == -999)
         return;
@@ -95,39 +91,12 @@ void InputPortTable::chooseBinder(InputPort& p, bool feedbackAllowed, int orderI
         return;
 
     p.resolvedModule = source;
+    p.resolvedPort = &source->getOutputPortForBinding(p.sourcePort);
 
     if (feedbackAllowed && source->getOrderIndex() >= orderIndex && source->getChainIndex() == chainIndex)
         p.binder = InputPort::Binder::feedback;
     else
         p.binder = InputPort::Binder::source;
-}
-
-void InputPortTable::runBinder(InputPort& p) noexcept
-{
-    switch (p.binder)
-    {
-    case InputPort::Binder::unconnected:
-        p.silent = p.constant = true;
-        p.audioRate = false;
-        *p.cursorSlot = engine->getSilence();
-        break;
-
-    case InputPort::Binder::feedback:
-        p.silent = p.constant = false;
-        p.audioRate = true;
-        *p.cursorSlot = p.resolvedModule->getHeldValueBuffer(p.sourcePort);
-        break;
-
-    case InputPort::Binder::source:
-    {
-        const auto& out = p.resolvedModule->getOutputPort(p.sourcePort);
-        p.silent = out.silent;
-        p.constant = out.constant;
-        p.audioRate = out.audioRate;
-        *p.cursorSlot = out.silent ? engine->getSilence() : out.buffer;
-        break;
-    }
-    }
 }
 
 void InputPortTable::refreshFeedback(int orderIndex, int chainIndex) noexcept

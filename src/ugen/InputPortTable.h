@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ugen/OutputPortTable.h"
 #include "ugen/UgEngine.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ struct InputPort
     Chain* resolvedChain = nullptr;
     Module* resolvedModule = nullptr;
     Binder binder = Binder::unconnected;
+    /** The source output found at the last resolution; read by the binder every chunk. */
+    OutputPort* resolvedPort = nullptr;
 };
 
 /**
@@ -61,7 +64,14 @@ public:
     bool isDirty() const noexcept { return dirty; }
 
     /** Chooses binders when dirty, then runs every input's binder for this chunk. */
-    void resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept;
+    void resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
+    {
+        if (dirty)
+            chooseBinders(feedbackAllowed, orderIndex, chainIndex);
+
+        for (int i = 0; i < count; ++i)
+            runBinder(ports[i]);
+    }
 
     /** Inputs that close a loop now read their source's buffer from sample 0. */
     void refreshFeedback(int orderIndex, int chainIndex) noexcept;
@@ -70,11 +80,45 @@ public:
     const InputPort& operator[](int input) const noexcept { return ports[input]; }
 
 private:
+    void chooseBinders(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept;
     void chooseBinder(InputPort&, bool feedbackAllowed, int orderIndex, int chainIndex) noexcept;
-    void runBinder(InputPort&) noexcept;
+
+    void runBinder(InputPort& p) noexcept
+    {
+        switch (p.binder)
+        {
+        case InputPort::Binder::unconnected:
+            p.silent = p.constant = true;
+            p.audioRate = false;
+            *p.cursorSlot = silence;
+            break;
+
+        case InputPort::Binder::feedback:
+        {
+            // The held value of the source's output, parked in its last sample.
+            auto& out = *p.resolvedPort;
+            p.silent = p.constant = false;
+            p.audioRate = true;
+            out.buffer[OutputPortTable::bufferSize - 1] = out.lastValue;
+            *p.cursorSlot = out.buffer + OutputPortTable::bufferSize - 1;
+            break;
+        }
+
+        case InputPort::Binder::source:
+        {
+            const auto& out = *p.resolvedPort;
+            p.silent = out.silent;
+            p.constant = out.constant;
+            p.audioRate = out.audioRate;
+            *p.cursorSlot = out.silent ? silence : out.buffer;
+            break;
+        }
+        }
+    }
 
     std::unique_ptr<InputPort[]> ports;
     int count = 0;
     UgEngine::Impl* engine = nullptr;
+    const float* silence = nullptr;
     bool dirty = true;
 };

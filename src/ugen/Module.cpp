@@ -48,25 +48,6 @@ void Module::skipOutputs() noexcept
             outputs.skip(i);
 }
 
-bool Module::prepareInChain() noexcept
-{
-    if (!chain->isActive())
-        return true;
-
-    inputs.resolve(inFeedbackLoop, orderIndex, chainIndex);
-    return prepare();
-}
-
-bool Module::reprepareInChain() noexcept
-{
-    if (!chain->isActive())
-        return true;
-
-    outputs.rewind();
-    inputs.resolve(false, orderIndex, chainIndex);
-    return prepare();
-}
-
 void Module::clearReachable() noexcept
 {
     if (active)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ugen/Chain.h"
 #include "ugen/InputPortTable.h"
 #include "ugen/OutputPortTable.h"
 #include "ugen/UgEngine.h"
 #include "ugen/UgEvent.h"
-
-class Chain;
 
 /**
     Base class of everything the engine renders.
@@ -72,6 +71,8 @@ public:
 
     float* getOutputBuffer(int port) noexcept { return outputs[port].buffer; }
     const OutputPort& getOutputPort(int port) const noexcept { return outputs[port]; }
+    /** The port record itself, for readers that bind to it once per resolution. */
+    OutputPort& getOutputPortForBinding(int port) noexcept { return outputs[port]; }
     const InputPort& getInputPort(int input) const noexcept { return inputs[input]; }
     /** Stores the port's held value into sample 255 and returns its address. */
     float* getHeldValueBuffer(int port) noexcept;
@@ -87,14 +88,34 @@ public:
     bool isOnStack() const noexcept { return onStack; }
     void setOnStack(bool s) noexcept { onStack = s; }
 
-    bool prepareInChain() noexcept;
-    bool reprepareInChain() noexcept;
+    /** Binds the inputs (feedback-aware) and prepares; true without preparing when the chain is inactive. */
+    bool prepareInChain() noexcept
+    {
+        if (!chainIsActive())
+            return true;
+
+        inputs.resolve(inFeedbackLoop, orderIndex, chainIndex);
+        return prepare();
+    }
+
+    /** Rewinds the outputs, binds the inputs without feedback paths and prepares. */
+    bool reprepareInChain() noexcept
+    {
+        if (!chainIsActive())
+            return true;
+
+        outputs.rewind();
+        inputs.resolve(false, orderIndex, chainIndex);
+        return prepare();
+    }
 
     void clearReachable() noexcept;
     void markReachable() noexcept;
     void updateActivation() noexcept;
 
 protected:
+    bool chainIsActive() const noexcept { return chain->isActive(); }
+
     int chainIndex = 0;
     int id = 0;
     int numInputs = 0;

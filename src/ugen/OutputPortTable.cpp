@@ -51,19 +51,6 @@ void OutputPortTable::bind(int port, float** cursorSlot) noexcept
     p.lastValue = 0.0f;
 }
 
-void OutputPortTable::rewind() noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        auto& p = ports[i];
-
-        if (p.cursorSlot != nullptr)
-            *p.cursorSlot = p.buffer;
-
-        p.silent = p.constant = p.audioRate = false;
-    }
-}
-
 void OutputPortTable::markSilent(int port) noexcept
 {
     ports[port].silent = true;

@@ -41,7 +41,18 @@ public:
     void bind(int port, float** cursorSlot) noexcept;
 
     /** Cursors back to sample 0, flags cleared: the start of every chunk. */
-    void rewind() noexcept;
+    void rewind() noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto& p = ports[i];
+
+            if (p.cursorSlot != nullptr)
+                *p.cursorSlot = p.buffer;
+
+            p.silent = p.constant = p.audioRate = false;
+        }
+    }
 
     void markSilent(int port) noexcept;
     void markConstant(int port) noexcept;
