@@ -28,7 +28,7 @@ void UndoHistory::add(const std::shared_ptr<AbstractAction>& action, bool allowM
         auto* newest = actions[cursor - 1]->asMeldable();
         auto* later = action->asMeldable();
 
-        if (newest != nullptr && later != nullptr && newest->canMeldWith(later))
+        if (newest != nullptr && later != nullptr && canMeld(*newest, *later))
         {
             newest->meldWith(later);
             lastAddTime = now;
@@ -103,6 +103,20 @@ void UndoHistory::popSnapshot()
     snapshotActions.clear();
     cursor = std::min(snapshotCursor, actions.size());
     updateFlags();
+}
+
+// The new action is already in effect: a meld test that cannot resolve its target
+// (an accessor whose object is gone) must not keep the action out of the history.
+bool UndoHistory::canMeld(const MeldableAction& newest, const MeldableAction& later) noexcept
+{
+    try
+    {
+        return newest.canMeldWith(&later);
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
 void UndoHistory::updateFlags() noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AbstractAction.h"
+#include "foundation/MeldableAction.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,7 +51,8 @@ public:
 
     /**
         Records an action that the caller has already performed (never null). A redo
-        tail is dropped first, and then nothing melds.
+        tail is dropped first, and then nothing melds. A meld test that throws counts
+        as "does not meld": the action is appended.
     */
     void add(const std::shared_ptr<AbstractAction>& action, bool allowMeld);
 
@@ -79,6 +80,7 @@ public:
     void popSnapshot();
 
 private:
+    static bool canMeld(const MeldableAction& newest, const MeldableAction& later) noexcept;
     void updateFlags() noexcept;
 
     ModifiedFlag& modified;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 namespace
 {
@@ -121,6 +122,23 @@ TEST_F(HistoryFixture, NothingMeldsWhenAnyConditionIsMissing)
     record(std::make_shared<PlainSetValue>(document, "a", 0, 1), true);
     edit("a", 2);
     EXPECT_EQ(undoAll(), 2) << "the newest action is not meldable";
+}
+
+TEST_F(HistoryFixture, AnActionWhoseMeldTestThrowsIsStillRecordedAsAStepOfItsOwn)
+{
+    // The newest action's target is gone, so asking it about melding fails.
+    struct TargetGone : SetValue
+    {
+        using SetValue::SetValue;
+        bool canMeldWith(const MeldableAction*) const override { throw std::bad_cast(); }
+    };
+
+    record(std::make_shared<TargetGone>(document, "a", 0, 1), true);
+    EXPECT_NO_THROW(edit("b", 1));
+
+    EXPECT_TRUE(history.undo());
+    EXPECT_EQ(document.values["b"], 0);
+    EXPECT_EQ(document.values["a"], 1);
 }
 
 TEST_F(HistoryFixture, AnAddIntoAnEmptyHistoryAppends)
