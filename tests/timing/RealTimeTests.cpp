@@ -63,9 +63,9 @@ namespace
 TEST(MidiEndpointsRealTime, theCounterSeesAnAllocation)
 {
     counting = true;
-    auto* p = new int(3);
+    void* p = ::operator new(16);
     counting = false;
-    delete p;
+    ::operator delete(p);
     EXPECT_EQ(allocations.exchange(0), 1);
 }
 

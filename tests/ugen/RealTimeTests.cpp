@@ -125,12 +125,12 @@ TEST(EngineRealTime, blockProcessingNeitherAllocatesNorLocks)
 TEST(EngineRealTime, theCountersSeeAllocationsAndLocks)
 {
     counting = true;
-    auto* p = new int(3);
+    void* p = ::operator new(16);
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_mutex_lock(&mutex);
     pthread_mutex_unlock(&mutex);
     counting = false;
-    delete p;
+    ::operator delete(p);
 
     EXPECT_GE(allocations.load(), 1);
     EXPECT_GE(locks.load(), 1);
