@@ -1,6 +1,7 @@
 #include "foundation/PoolString.h"
 
 #include "foundation/MemoryPool.h"
+#include "foundation/TextHelpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,23 +72,23 @@ void PoolString::append(float value)
 
 void PoolString::append(double value)
 {
-    char text[numberBufferSize];
-    std::snprintf(text, sizeof(text), "%.14g", value);
-    append(text);
+    char digits[numberBufferSize];
+    text::formatDouble(value, digits, sizeof(digits));
+    append(digits);
 }
 
 void PoolString::append(int value)
 {
-    char text[numberBufferSize];
-    std::snprintf(text, sizeof(text), "%i", value);
-    append(text);
+    char digits[numberBufferSize];
+    std::snprintf(digits, sizeof(digits), "%i", value);
+    append(digits);
 }
 
 void PoolString::append(std::int64_t value)
 {
-    char text[numberBufferSize];
-    std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
-    append(text);
+    char digits[numberBufferSize];
+    text::formatInt64(value, digits, sizeof(digits));
+    append(digits);
 }
 
 const char* PoolString::c_str()

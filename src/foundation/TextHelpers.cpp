@@ -16,6 +16,9 @@ locale_t cNumericLocale()
     return locale;
 }
 
+// Made before main, so that the first number formatted on the audio thread does not allocate.
+[[maybe_unused]] const locale_t eagerNumericLocale = cNumericLocale();
+
 // Switches the calling thread to the "C" numeric convention for one formatting call.
 struct CNumericScope
 {
