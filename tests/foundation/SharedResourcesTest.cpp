@@ -166,9 +166,10 @@ TEST(SvgResourceHolderTest, EveryIconInTheBuiltPackagesDecodes)
         {
             if (name.endsWith(".svg"))
             {
-                EXPECT_NE(SvgResourceHolder::getInstance()->getResource(juce::String(package) + "/" + name),
-                          nullptr)
-                    << name;
+                auto* drawing =
+                    SvgResourceHolder::getInstance()->getResource(juce::String(package) + "/" + name);
+                ASSERT_NE(drawing, nullptr) << name;
+                EXPECT_FALSE(drawing->getDrawableBounds().isEmpty()) << name;
             }
         }
     }
