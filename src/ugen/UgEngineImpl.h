@@ -128,7 +128,15 @@ private:
     void copyHostInputs(const float* const* inputs, int start, int length) noexcept;
     void writeHostOutputs(float* const* outputs, int start, int length, bool add) noexcept;
     template <typename Function>
-    void forEachChain(Function&& f);
+    void forEachChain(Function&& f)
+    {
+        f(*inputChain);
+
+        for (auto& voice : voiceChains)
+            f(*voice);
+
+        f(*outputChain);
+    }
 
     VoiceManager* voiceManager = nullptr;
     std::unique_ptr<Chain> inputChain;
