@@ -1,99 +1,13 @@
 #include "foundation/LexicalConverters.h"
 
 #include "foundation/MeterScale.h"
+#include "foundation/TextHelpers.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
 
 namespace
 {
-
-//==============================================================================
-// Number text under the "C" numeric convention, whatever the process locale is.
-
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", (locale_t) nullptr);
-    return locale;
-}
-
-juce::String formatFixed(double value, int decimals)
-{
-    const auto previous = uselocale(cLocale());
-    char buffer[512];
-    const int length = std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, value);
-    juce::String text;
-    if (length >= 0 && length < (int)sizeof(buffer))
-    {
-        text = juce::String(buffer, (size_t)length);
-    }
-    else if (length >= 0)
-    {
-        juce::HeapBlock<char> big((size_t)length + 1);
-        std::snprintf(big.get(), (size_t)length + 1, "%.*f", decimals, value);
-        text = juce::String(big.get(), (size_t)length);
-    }
-    uselocale(previous);
-    return text;
-}
-
-/** Rounded half away from zero in single precision, never "-0". */
-juce::String formatNumber(float value, int decimals)
-{
-    const float r = std::pow(10.0f, (float)decimals);
-    float v = value * r;
-    v = v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f);
-    v = v / r;
-    if (v == 0.0f)
-        v = 0.0f;
-    return formatFixed((double)v, decimals);
-}
-
-/** Leading white space, then the longest number prefix; empty when nothing was read. */
-std::optional<double> parseDouble(const juce::String& text)
-{
-    const char* start = text.toRawUTF8();
-    char* end = nullptr;
-    const double value = strtod_l(start, &end, cLocale());
-    if (end == start)
-        return {};
-    return value;
-}
-
-/** Base 10 after white space and an optional sign; saturates instead of overflowing. */
-std::optional<int> parseInt(const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (juce::CharacterFunctions::isWhitespace(*p))
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    bool anyDigit = false;
-    juce::int64 magnitude = 0;
-    while (*p >= '0' && *p <= '9')
-    {
-        anyDigit = true;
-        magnitude = std::min<juce::int64>(magnitude * 10 + (*p - '0'), juce::int64(1) << 32);
-        ++p;
-    }
-
-    if (!anyDigit)
-        return {};
-    const juce::int64 value = negative ? -magnitude : magnitude;
-    return (int)std::clamp<juce::int64>(value, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max());
-}
 
 /** Integer part of a value, safe for values outside the integer range. */
 juce::int64 integerPart(double value)
@@ -151,7 +65,7 @@ public:
 
     std::optional<double> fromText(juce::String text) const override
     {
-        const auto dB = parseDouble(text);
+        const auto dB = text::parseDouble(text);
         if (!dB)
             return {};
         return meterScale::dbToScaled(std::clamp(*dB, -70.0, 10.0), meterScale::plusTenDb) / 100.0;
@@ -198,7 +112,7 @@ public:
 
     std::optional<double> fromText(juce::String text) const override
     {
-        const auto n = parseInt(keepOnly(text, "-0123456789"));
+        const auto n = text::parseInt(keepOnly(text, "-0123456789"));
         if (!n)
             return {};
         return (double)*n;
@@ -212,7 +126,7 @@ public:
 
     bool isUnipolar() const override { return true; }
 
-    std::optional<double> fromText(juce::String text) const override { return parseDouble(text); }
+    std::optional<double> fromText(juce::String text) const override { return text::parseDouble(text); }
 };
 
 class Percent : public LexicalConverter<double>
@@ -223,13 +137,13 @@ public:
     juce::String toText(double value) const override
     {
         if (decimals > 0)
-            return formatFixed(value, decimals) + "%";
+            return juce::String(value, decimals) + "%";
         return juce::String(integerPart(value)) + "%";
     }
 
     bool isUnipolar() const override { return true; }
 
-    std::optional<double> fromText(juce::String text) const override { return parseDouble(text); }
+    std::optional<double> fromText(juce::String text) const override { return text::parseDouble(text); }
 
 private:
     const int decimals;
@@ -246,7 +160,7 @@ public:
 
     std::optional<double> fromText(juce::String text) const override
     {
-        const auto v = parseDouble(text);
+        const auto v = text::parseDouble(text);
         if (!v)
             return {};
         return *v / 100.0;
@@ -290,7 +204,7 @@ public:
             }
         }
 
-        return (double)std::clamp(parseInt(text).value_or(0), 0, 127);
+        return (double)std::clamp(text::parseInt(text).value_or(0), 0, 127);
     }
 };
 
@@ -310,7 +224,7 @@ public:
 
     std::optional<double> fromText(juce::String text) const override
     {
-        const auto n = parseInt(text);
+        const auto n = text::parseInt(text);
         if (!n)
             return {};
         return (double)*n;
@@ -373,7 +287,7 @@ public:
     {
         if (text == "tied")
             return 101.0;
-        const auto n = parseInt(text);
+        const auto n = text::parseInt(text);
         if (!n)
             return {};
         return (double)std::clamp(*n, 0, 100);

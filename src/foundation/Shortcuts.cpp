@@ -1,5 +1,7 @@
 #include "foundation/Shortcuts.h"
 
+#include "foundation/XmlHelpers.h"
+
 #include <algorithm>
 
 namespace keyboard
@@ -28,12 +30,6 @@ bool sameKeys(const std::vector<juce::KeyPress>& a, const std::vector<juce::KeyP
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-// The element's own text: its first child node, when that is a text node.
-juce::String elementText(const juce::XmlElement& element)
-{
-    const auto* first = element.getFirstChildElement();
-    return first != nullptr && first->isTextElement() ? first->getText() : juce::String();
-}
 } // namespace
 
 Shortcuts::~Shortcuts() = default;
@@ -236,7 +232,7 @@ void Shortcuts::writeToXml(juce::XmlElement& parent) const
         auto* binding = parent.createNewChildElement("Binding");
         binding->setAttribute("Id", id);
         for (const auto& key : command->keys)
-            binding->createNewChildElement("Key")->addTextElement(key.getTextDescription());
+            xml::setText(*binding->createNewChildElement("Key"), key.getTextDescription());
     }
 }
 
@@ -251,7 +247,7 @@ bool Shortcuts::readFromXml(const juce::XmlElement& root)
         command->keys.clear();
         for (const auto* keyElement : binding->getChildWithTagNameIterator("Key"))
         {
-            const auto key = juce::KeyPress::createFromDescription(elementText(*keyElement));
+            const auto key = juce::KeyPress::createFromDescription(xml::getText(*keyElement));
             if (isStorable(key))
                 command->keys.push_back(key);
         }
