@@ -1,7 +1,8 @@
 // Checks that the pool, PoolString and the sample-buffer copy and fill never take
 // memory from the general heap, as the audio thread requires. malloc, calloc and
 // realloc are replaced for this program; they count only on a thread that has
-// switched counting on and otherwise pass straight to the C library.
+// switched counting on and otherwise pass straight to the C library. Sanitizer
+// builds keep their own allocator, so there the checks are skipped.
 
 #include "foundation/MemoryPool.h"
 #include "foundation/PoolString.h"
@@ -13,23 +14,16 @@
 #include <cstdint>
 #include <vector>
 
-extern "C"
-{
-    void* __libc_malloc(std::size_t);
-    void* __libc_calloc(std::size_t, std::size_t);
-    void* __libc_realloc(void*, std::size_t);
-}
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define TAV_COUNT_HEAP_CALLS 0
+#else
+#define TAV_COUNT_HEAP_CALLS 1
+#endif
 
 namespace
 {
 thread_local bool countingHeap = false;
 thread_local long heapCalls = 0;
-
-void noteHeapCall()
-{
-    if (countingHeap)
-        ++heapCalls;
-}
 
 // Counts the calling thread's general-heap requests while it lives.
 class HeapCallCounter
@@ -38,6 +32,8 @@ public:
     HeapCallCounter() : start(heapCalls) { countingHeap = true; }
     ~HeapCallCounter() { countingHeap = false; }
 
+    static bool isAvailable() { return TAV_COUNT_HEAP_CALLS != 0; }
+
     long count() const { return heapCalls - start; }
 
 private:
@@ -45,32 +41,41 @@ private:
 };
 } // namespace
 
+#if TAV_COUNT_HEAP_CALLS
 extern "C"
 {
+    void* __libc_malloc(std::size_t);
+    void* __libc_calloc(std::size_t, std::size_t);
+    void* __libc_realloc(void*, std::size_t);
+
     void* malloc(std::size_t size)
     {
-        noteHeapCall();
+        heapCalls += countingHeap ? 1 : 0;
         return __libc_malloc(size);
     }
 
     void* calloc(std::size_t count, std::size_t size)
     {
-        noteHeapCall();
+        heapCalls += countingHeap ? 1 : 0;
         return __libc_calloc(count, size);
     }
 
     void* realloc(void* pointer, std::size_t size)
     {
-        noteHeapCall();
+        heapCalls += countingHeap ? 1 : 0;
         return __libc_realloc(pointer, size);
     }
 }
+#endif
 
 namespace
 {
 
 TEST(PoolRealTime, theCounterSeesAGeneralHeapAllocation)
 {
+    if (!HeapCallCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
     HeapCallCounter counter;
     std::vector<int> v(100);
     EXPECT_GT(counter.count(), 0);
@@ -78,6 +83,9 @@ TEST(PoolRealTime, theCounterSeesAGeneralHeapAllocation)
 
 TEST(PoolRealTime, poolAllocationsAndPoolStringsNeverTouchTheGeneralHeap)
 {
+    if (!HeapCallCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
     rt::MemoryPool pool(1 << 20);
     PoolString warm(pool);
     warm.append(1.5);
@@ -112,6 +120,9 @@ TEST(PoolRealTime, poolAllocationsAndPoolStringsNeverTouchTheGeneralHeap)
 
 TEST(PoolRealTime, copyAndFillNeverTouchTheGeneralHeap)
 {
+    if (!HeapCallCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
     auto* a = audio::allocateAligned(4096);
     auto* b = audio::allocateAligned(4096);
     ASSERT_TRUE(a && b);
