@@ -24,7 +24,8 @@ juce::String keepOnly(const juce::String& text, const char* allowed)
 }
 
 //==============================================================================
-// Note names: middle C (60) is "C3".
+// Note names: middle C (60) is "C3". The same rule as midi::noteName with sharps and
+// octave offset 3, which lives in the timing library that this one cannot link.
 
 juce::String noteNameWithSharps(int note)
 {
