@@ -4,6 +4,7 @@
 #include "foundation/TextHelpers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -53,8 +54,19 @@ void PoolString::append(const char* bytes, int length)
     if (length <= 0)
         return;
 
+    // Appending part of this string to itself: growth may move the buffer under the source.
+    auto source = reinterpret_cast<std::uintptr_t>(bytes);
+    auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    auto fromSelf =
+        buffer != nullptr && source >= start && source < start + static_cast<std::uintptr_t>(bufferCapacity);
+    auto offset = fromSelf ? source - start : 0;
+
     reserveFor(length);
-    std::memcpy(buffer + textLength, bytes, static_cast<std::size_t>(length));
+
+    if (fromSelf)
+        bytes = buffer + offset;
+
+    std::memmove(buffer + textLength, bytes, static_cast<std::size_t>(length));
     textLength += length;
     buffer[textLength] = 0;
 }

@@ -82,6 +82,24 @@ TEST_F(PoolStringTest, numbersAreFormattedAsTheConsoleShowsThem)
     }
 }
 
+TEST_F(PoolStringTest, aStringCanBeAppendedToItselfWhileItGrows)
+{
+    PoolString text(pool);
+    text.append("abc");
+
+    // A block right behind the text makes the next growth move it.
+    auto* blocker = pool.allocate(8);
+    for (int i = 0; i < 6; ++i)
+        text.append(text.c_str(), text.length());
+    pool.deallocate(blocker);
+
+    EXPECT_EQ(text.length(), 3 * 64);
+    std::string expected;
+    for (int i = 0; i < 64; ++i)
+        expected += "abc";
+    EXPECT_EQ(std::string(text.c_str()), expected);
+}
+
 TEST_F(PoolStringTest, cStrOfAnUntouchedStringIsTheEmptyTextInAOneByteBuffer)
 {
     PoolString text(pool);
