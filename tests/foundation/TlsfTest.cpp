@@ -116,6 +116,19 @@ TEST(TlsfCreate, atTheLowerBoundYieldsAPoolWithOneMinimumFreeBlock)
     }
 }
 
+TEST(TlsfCreate, thePoolSizesInUseGiveOneFreeBlockOfTheSizeLessTheOverhead)
+{
+    // The script engine's smallest and largest blocks, and the processor's pool.
+    for (std::size_t bytes : {98304, 16777216, 33554432})
+    {
+        Arena arena(bytes);
+        auto* control = tlsf_create(arena.data(), arena.size);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(freeSizesOf(control), std::vector<std::size_t>{bytes - tlsf::poolOverhead});
+        EXPECT_EQ(tlsf_check(control), 0);
+    }
+}
+
 TEST(TlsfCreate, aboveTheUpperBoundIsRefusedBeforeTheMemoryIsTouched)
 {
     Arena arena(64);
