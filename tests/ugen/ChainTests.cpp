@@ -265,6 +265,26 @@ TEST_F(Voices, deactivatingAVoiceResetsItsModulesAndItsReadersReadSilence)
     EXPECT_TRUE(probe->silent);
     EXPECT_EQ(probe->samples, (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(voice->renders, 1);
+
+    probe->samples.clear();
+    run(4, {activate});
+    EXPECT_EQ(probe->samples, (std::vector<float>{11, 12, 13, 14}));
+}
+
+TEST_F(Graph, rewiringAModuleThatIsNotRenderedChangesNoOrder)
+{
+    counter(-1, 1, "A");
+    counter(-1, 2, "B");
+    counter(-1, 3, "Idle");
+    engine.setOutputMapping(0, 2, 0);
+    engine.connect(-1, 1, 0, -1, 2, 0);
+    engine.enable();
+    run(16);
+
+    auto* chain = engine.getImpl()->getChain(-1);
+    ASSERT_TRUE(chain->isOrderValid());
+    engine.connect(-1, 1, 0, -1, 3, 0);
+    EXPECT_TRUE(chain->isOrderValid());
 }
 
 TEST_F(Voices, anInactiveVoiceKeepsItsDirtyOrderUntilItIsActive)
