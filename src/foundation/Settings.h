@@ -85,7 +85,10 @@ void setDeletedFactoryPartsets(juce::PropertySet* settings, const juce::String& 
 juce::String getLibraryRoot(const juce::PropertySet* settings);
 
 /** "GlobalCrashHandler" as an integer, non-zero meaning on; missing, it is on
-    in the standalone program and off in the plug-in.
+    in the standalone program and off in the plug-in. Which of the two is
+    running is read from JUCE's program-wide wrapper type
+    (juce::PluginHostType::jucePlugInClientCurrentWrapperType), which the
+    processor core records when it is constructed.
 */
 bool isGlobalCrashHandlerEnabled(const juce::PropertySet* settings);
 
