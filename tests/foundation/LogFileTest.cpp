@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 logging::LogFile::SystemFacts fixedFacts()
@@ -190,4 +192,41 @@ TEST(LogFileTest, TheProcessWideLogLivesInTheConfigurationFolderOfTheEnvironment
 
     log->write("from the test");
     EXPECT_TRUE(log->getFile().loadFileAsString().contains(" - from the test\r\n"));
+}
+
+TEST(LogFileTest, LinesFromSeveralThreadsNeverInterleave)
+{
+    TempFolder config;
+    logging::LogFile log(config.get(), fixedTime, fixedFacts());
+    const int threadsCount = 4, linesEach = 40;
+
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < threadsCount; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < linesEach; ++i)
+                    log.write("thread " + juce::String(t) + " line " + juce::String(i) + " " +
+                              juce::String::repeatedString("x", 100));
+            });
+
+    for (auto& t : threads)
+        t.join();
+
+    const auto lines = juce::StringArray::fromTokens(
+        logIn(config).loadFileAsString().substring(header().length()), "\n", {});
+    int messages = 0;
+
+    for (auto& line : lines)
+    {
+        if (line.isEmpty())
+            continue;
+
+        ++messages;
+        EXPECT_TRUE(line.startsWith("16 Dec 2026 09:05:07 - thread ")) << line;
+        EXPECT_TRUE(line.endsWith(juce::String::repeatedString("x", 100) + "\r")) << line;
+    }
+
+    EXPECT_EQ(messages, threadsCount * linesEach);
 }

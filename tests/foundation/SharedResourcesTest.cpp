@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -235,4 +237,25 @@ TEST(FontHolderTest, TextSizesStepAlongAScaleThatDoublesEveryThirteenSteps)
 
     EXPECT_EQ(fontSizeForStep(13), 30.0f);
     EXPECT_EQ(fontSizeForStep(-13), 7.5f);
+}
+
+TEST(SharedResourcesTest, ThreadsAskingForTheSameFileAtOnceDecodeItOnce)
+{
+    TempFolder config;
+    logging::LogFile log(
+        config.get(), [] { return juce::Time(); }, someFacts());
+    SharedResources resources(getEmbeddedPackages(), &log);
+    CountingStringHolder holder(resources);
+
+    std::vector<std::thread> threads;
+    std::vector<const juce::String*> seen(8);
+
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = holder.getResource("plugin/default.xml"); });
+
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_EQ(holder.decodes, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[0]), (long)seen.size());
 }
