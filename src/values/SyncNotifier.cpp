@@ -1,0 +1,6 @@
+#include "values/SyncNotifier.h"
+
+void SyncNotifier::notify(Attribute&)
+{
+    broadcaster.broadcast();
+}
