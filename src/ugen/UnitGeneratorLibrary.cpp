@@ -1,5 +1,6 @@
 #include "ugen/UnitGeneratorLibrary.h"
 
+#include "ugen/SignalUnitLibrary.h"
 #include "ugen/UG2Add.h"
 #include "ugen/UG2Divide.h"
 #include "ugen/UG2Multiply.h"
@@ -22,4 +23,5 @@ void registerUnitGeneratorLibrary(UgEngine::Impl& engine)
     engine.registerModuleType(14, &UG2Divide::create);
     engine.registerModuleType(26, &UGBounds::create);
     engine.registerModuleType(30, &UGChainState::create);
+    registerSignalUnitLibrary(engine);
 }

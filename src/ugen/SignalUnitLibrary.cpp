@@ -1,0 +1,61 @@
+#include "ugen/SignalUnitLibrary.h"
+
+#include "ugen/EchoModule.h"
+#include "ugen/UGADSR.h"
+#include "ugen/UGCompare.h"
+#include "ugen/UGDLFilter.h"
+#include "ugen/UGDbgDump.h"
+#include "ugen/UGDelay.h"
+#include "ugen/UGFadeIn.h"
+#include "ugen/UGFadeOut.h"
+#include "ugen/UGGenFilter.h"
+#include "ugen/UGInertiaV.h"
+#include "ugen/UGLFO.h"
+#include "ugen/UGLevelMeter.h"
+#include "ugen/UGLinearCrossfade.h"
+#include "ugen/UGMixer.h"
+#include "ugen/UGNoise.h"
+#include "ugen/UGPan.h"
+#include "ugen/UGPhasorHz.h"
+#include "ugen/UGPhasorTempo.h"
+#include "ugen/UGPhasorTuned.h"
+#include "ugen/UGSampleAndHold.h"
+#include "ugen/UGSelectIn.h"
+#include "ugen/UGSmoother.h"
+#include "ugen/UGState.h"
+#include "ugen/UGStatic.h"
+#include "ugen/UGSuperOsc.h"
+#include "ugen/UGWidenStereo.h"
+#include "ugen/UGWrap.h"
+#include "ugen/UgEngineImpl.h"
+
+void registerSignalUnitLibrary(UgEngine::Impl& engine)
+{
+    engine.registerModuleType(0, &UGDbgDump::create);
+    engine.registerModuleType(1, &UGInertiaV::create);
+    engine.registerModuleType(2, &UGADSR::create);
+    engine.registerModuleType(3, &UGFadeIn::create);
+    engine.registerModuleType(4, &UGFadeOut::create);
+    engine.registerModuleType(8, &UGSmoother::create);
+    engine.registerModuleType(9, &UGNoise::create);
+    engine.registerModuleType(10, &UGStatic::create);
+    engine.registerModuleType(15, &UGLinearCrossfade::create);
+    engine.registerModuleType(16, &UGPhasorHz::create);
+    engine.registerModuleType(17, &UGPhasorTuned::create);
+    engine.registerModuleType(18, &UGPhasorTempo::create);
+    engine.registerModuleType(19, &UGDelay::create);
+    engine.registerModuleType(20, &EchoModule::create);
+    engine.registerModuleType(21, &UGMixer::create);
+    engine.registerModuleType(22, &UGPan::create);
+    engine.registerModuleType(23, &UGWrap::create);
+    engine.registerModuleType(24, &UGDLFilter::create);
+    engine.registerModuleType(25, &UGSampleAndHold::create);
+    engine.registerModuleType(27, &UGLFO::create);
+    engine.registerModuleType(28, &UGWidenStereo::create);
+    engine.registerModuleType(29, &UGState::create);
+    engine.registerModuleType(31, &UGCompare::create);
+    engine.registerModuleType(32, &UGSelectIn::create);
+    engine.registerModuleType(33, &UGLevelMeter::create);
+    engine.registerModuleType(34, &UGGenFilter::create);
+    engine.registerModuleType(35, &UGSuperOsc::create);
+}
