@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libx11-dev libxinerama-dev libxext-dev libxrandr-dev libxcursor-dev libgl-dev
  
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev midicsv
   xvfb xauth fonts-lato fonts-dejavu-core
   dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
