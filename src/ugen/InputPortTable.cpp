@@ -45,11 +45,6 @@ bool InputPortTable::getSource(int input, int& chain, int& module, int& port) co
     return true;
 }
 
-bool InputPortTable::isConnected(int input) const noexcept
-{
-    return input >= 0 && input < count && ports[input].sourceChain != -999;
-}
-
 void InputPortTable::bind(int input, const float** cursorSlot) noexcept
 {
     ports[input].cursorSlot = cursorSlot;

@@ -55,7 +55,10 @@ public:
     /** Stores the source; -999 disconnects. The engine rebuilds orders, which rebinds. */
     void connect(int input, int sourceChain, int sourceModule, int sourcePort) noexcept;
     bool getSource(int input, int& chain, int& module, int& port) const noexcept;
-    bool isConnected(int input) const noexcept;
+    bool isConnected(int input) const noexcept
+    {
+        return input >= 0 && input < count && ports[input].sourceChain != -999;
+    }
 
     /** Records the unit generator's cursor member and points it at the silence buffer. */
     void bind(int input, const float** cursorSlot) noexcept;
