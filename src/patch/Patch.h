@@ -1,0 +1,196 @@
+#pragma once
+
+#include "foundation/Broadcaster.h"
+#include "patch/CableConfig.h"
+#include "patch/CableId.h"
+#include "patch/Disposer.h"
+#include "patch/OperatorList.h"
+#include "patch/TypeId.h"
+#include "values/Section.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class Operator;
+class OperatorFactory;
+
+namespace controller
+{
+class ProviderRegistry;
+}
+
+namespace events
+{
+class InnerEventQueue;
+}
+
+namespace module
+{
+class Initialiser;
+}
+
+/**
+    The document section "Patch": every operator of the document and every cable
+    between them.
+
+    Operators form a tree: the root level and, inside each macro, its inner level;
+    each level's OperatorList is also its stacking order. Operators are indexed by
+    persistent id (from 1 upward, 0 standing for the root level) and by runtime
+    serial (from a counter that is never reset). Cables are kept in module form,
+    each with its route.
+
+    The patch owns every operator it holds and every operator removed but not yet
+    handed over with takeDeletedOperators(). Edits arrive through the undoable
+    actions of PatchActions.h. Message thread only; the audio thread works on the
+    snapshot the core builds from getAllOperators(), getCables() and the created
+    and deleted sets.
+*/
+class Patch : public Section, public Broadcaster
+{
+public:
+    /** Told about every operator and cable added or removed; default bodies do nothing. */
+    class OpCollectionListener
+    {
+    public:
+        virtual ~OpCollectionListener() = default;
+        virtual void operatorAdded(Operator*) {}
+        virtual void operatorRemoved(Operator*) {}
+        virtual void cableAdded(const patch::CableId&) {}
+        virtual void cableRemoved(const patch::CableId&) {}
+    };
+
+    /** Deepest macro nesting a load accepts; the root level is depth 0. */
+    static constexpr int maxNestingDepth = 64;
+
+    /** Either pointer may be null (no controller mappings, no event queue). */
+    Patch(controller::ProviderRegistry* providers, events::InnerEventQueue* eventQueue);
+    /** Destroys every operator, inner ones before their macros. */
+    ~Patch() override;
+
+    /** Set once, before the first operator is made; not owned. */
+    void setFactory(OperatorFactory* factoryToUse) noexcept { factory = factoryToUse; }
+
+    //==============================================================================
+    Operator* findOperator(int id) const noexcept;
+    Operator* getOperator(int id) const noexcept { return findOperator(id); }
+    bool hasOperator(int id) const noexcept { return findOperator(id) != nullptr; }
+    Operator* findOperatorBySerial(int serial) const noexcept;
+
+    /** The root list for 0, else the inner list of that macro, which must exist. */
+    OperatorList& getOperatorsIn(int parentId);
+    OperatorList& getRootOperators() noexcept { return rootOperators; }
+
+    /** Every operator depth first: each level in list order, a macro followed by its inner operators. */
+    std::vector<Operator*> getAllOperators() const;
+    /** The same walk, entering only operators of the type (so macros only when asking for macros). */
+    std::vector<Operator*> getAllOperatorsOfType(operators::TypeId type) const;
+
+    const std::set<patch::CableId>& getCables() const noexcept { return cables; }
+    /** The route of a cable the patch holds, looked up in module form. */
+    patch::CableConfig& getCableConfig(const patch::CableId& cable);
+    const patch::CableConfig& getCableConfig(const patch::CableId& cable) const;
+    /** The parent id of the cable's source operator, which must exist. */
+    int getSourceParentId(const patch::CableId& cable) const;
+
+    Broadcaster& getZOrderBroadcaster() noexcept { return zOrderBroadcaster; }
+    Disposer<patch::CableId*>& getCableDisposer() noexcept { return cableDisposer; }
+
+    /** The graph's scroll position of a level: 0 for the root, else a macro's id; (0, 0) for other ids. */
+    juce::Point<int> getViewPosition(int levelId) const;
+    void setViewPosition(int levelId, juce::Point<int> position);
+
+    //==============================================================================
+    /** The smallest id in use by nobody and not below the lower bound, which then moves past it. */
+    int nextFreeId();
+    /** A serial never handed out before. */
+    int nextSerial() noexcept { return serialCounter.fetch_add(1); }
+
+    /**
+        Makes an operator and admits it to the patch. Null, with nothing changed and
+        nobody told, when the id is taken or not positive, the parent is missing or
+        not a macro, the factory makes no such type, or the initialiser refuses. An
+        exception from the initialiser destroys the operator and passes on.
+    */
+    Operator* createOperator(int id, int serial, operators::TypeId type, int parentId, int index, int dx, int dy,
+                             std::shared_ptr<const module::Initialiser> initialiser);
+    /** createOperator(), then the operator's postCreate(). */
+    Operator* createAndActivateOperator(int id, int serial, operators::TypeId type, int parentId, int index, int dx,
+                                        int dy, std::shared_ptr<const module::Initialiser> initialiser);
+    /** Detaches the operator from its level and listeners; it stays findable by id and serial. */
+    void removeOperator(Operator* op);
+    /** removeOperator(), then moves it to the deleted set and forgets its id and serial. */
+    void deleteOperator(int id);
+
+    /** The operators made since the last call (still owned by the patch). */
+    std::set<Operator*> takeCreatedOperators();
+    /** Runs release() on each removed operator and hands them over; the caller destroys them. */
+    std::vector<std::unique_ptr<Operator>> takeDeletedOperators();
+
+    //==============================================================================
+    /** Whether both ends exist on one level and the pins exist with the cable's kind. Changes nothing. */
+    bool isCableValid(const patch::CableId& cable) const;
+    /** False for a duplicate or invalid cable; otherwise stores it (default route when none) and tells listeners. */
+    bool addCable(const patch::CableId& cable, std::optional<patch::CableConfig> config = std::nullopt);
+    /** Tells listeners and the disposer, then forgets the cable and its route. */
+    void removeCable(const patch::CableId& cable);
+    /** Removes every cable, then every operator (to the deleted set). Does not broadcast. */
+    void clear();
+
+    /** The cable with a macro end replaced by the macro's inner pin module and key 0. */
+    patch::CableId toModuleForm(const patch::CableId& cable) const;
+    /** The cable with an inner pin module end replaced by its macro and the module's id as key. */
+    patch::CableId toMacroForm(const patch::CableId& cable) const;
+
+    //==============================================================================
+    void addOpCollectionListener(OpCollectionListener* listener) { collectionListeners.push_back(listener); }
+    /** Removes every entry; during a notification the entries are only nulled. */
+    void removeOpCollectionListener(OpCollectionListener* listener);
+
+private:
+    bool doSave(juce::XmlElement& element) override;
+    bool doLoad(const juce::XmlElement& element) override;
+    void doSetDefault() override;
+    void doClear() override;
+
+    template <typename Event>
+    void notifyCollectionListeners(Event&& event);
+    void collectOperators(const OperatorList& level, std::vector<Operator*>& result) const;
+    void collectOperatorsOfType(const OperatorList& level, operators::TypeId type,
+                                std::vector<Operator*>& result) const;
+    bool isMacro(const Operator* op) const;
+    void destroyOperators();
+
+    friend class PatchLoader;
+
+    Disposer<patch::CableId*> cableDisposer;
+    controller::ProviderRegistry* providers;
+    Broadcaster zOrderBroadcaster;
+    std::vector<OpCollectionListener*> collectionListeners;
+    int notificationDepth = 0;
+    bool compactionPending = false;
+    std::map<int, Operator*> operatorsById;
+    std::map<int, Operator*> operatorsBySerial;
+    events::InnerEventQueue* eventQueue;
+    OperatorFactory* factory = nullptr;
+    std::set<patch::CableId> cables;
+    std::map<patch::CableId, patch::CableConfig> routes;
+    OperatorList rootOperators;
+    std::set<Operator*> createdOperators;
+    std::set<Operator*> deletedOperators;
+    std::atomic<int> nextId{1};
+    std::atomic<int> serialCounter{1};
+    juce::Point<int> rootViewPosition;
+};
+
+namespace patch
+{
+/** Patch::nextFreeId for code that only has the patch. */
+inline int allocateOperatorId(Patch& patch)
+{
+    return patch.nextFreeId();
+}
+} // namespace patch
