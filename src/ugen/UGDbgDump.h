@@ -34,9 +34,6 @@ public:
     /** 32767 x x x gain, truncated, kept to its low 16 bits. */
     static std::int16_t convert(float x, float gain) noexcept;
 
-    /** The file written so far; empty until the writer created it. */
-    std::string getPath() const { return writer != nullptr ? writer->getPath() : std::string(); }
-
 private:
     const float* in = nullptr;
     int stride = 0;
