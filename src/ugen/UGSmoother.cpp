@@ -55,8 +55,12 @@ void UGSmoother::render(int n)
         return;
     }
 
-    for (int i = 0; i < n; ++i)
-        renderOne();
+    float y = state;
+
+    for (int i = 0; i < n; ++i, in += stride)
+        *out++ = y = y + (*in - y) * coefficient + ugen::denormalGuard;
+
+    state = lastOutput = y;
 }
 
 void UGSmoother::renderOne()

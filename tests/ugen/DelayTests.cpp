@@ -131,6 +131,19 @@ TEST_F(DelayLine, aFractionalDelayInterpolatesByTheHermiteCurve)
     EXPECT_NE(tap->samples()[7], 3.0f);
 }
 
+TEST_F(DelayLine, insideAFeedbackLoopEachSampleCarriesTheDenormalGuard)
+{
+    auto* d = delayOf(0.0f);
+    r.connect(10, 0, 10, 0);
+    auto* tap = r.tap(10);
+    r.run(256);
+
+    EXPECT_TRUE(d->isInFeedbackLoop());
+    // Delay 0 passes its input, which is its own previous sample: the guard accumulates.
+    EXPECT_NEAR(tap->samples()[0], 1.0e-8f, 1.0e-12f);
+    EXPECT_NEAR(tap->samples()[255], 256.0e-8f, 1.0e-9f);
+}
+
 TEST(CubicReads, wrappedReadsTakeTheLastSampleBeforePositionZeroAndClampedReadsTakeZero)
 {
     float table[4] = {1.0f, 2.0f, 3.0f, 4.0f};
