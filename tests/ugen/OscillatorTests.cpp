@@ -421,6 +421,51 @@ TEST(BandLimitedOscillator, sawAfterARestartStartsNearZeroFallsAndJumpsOncePerCy
     EXPECT_EQ(wraps, 10);
 }
 
+TEST(BandLimitedOscillator, readsABlockPitchOncePerGroupOf24SamplesAndAnAudioRatePitchAtEverySample)
+{
+    for (auto kind : {Feed::Kind::block, Feed::Kind::audioRate})
+    {
+        std::vector<float> pitches(64);
+
+        for (std::size_t i = 0; i < pitches.size(); ++i)
+            pitches[i] = 1000.0f + static_cast<float>(i);
+
+        Rig r(44100.0f);
+        r.engine.setExp2Function(&pitchIsHz);
+        r.feed(1, kind, pitches);
+        auto* osc = r.add<UGSuperOsc>(35, 10);
+        r.connect(1, 0, 10, 0);
+        r.tap(10);
+        r.run(30);
+
+        const float read = kind == Feed::Kind::block ? 1024.0f : 1029.0f;
+        EXPECT_FLOAT_EQ(osc->getIncrement(), read / 44100.0f);
+    }
+}
+
+TEST(BandLimitedOscillator, aWaveformChangeRestartsTheNewWaveAfterTheOldOnesLastSamples)
+{
+    Rig r(44100.0f);
+    r.engine.setExp2Function(&pitchIsHz);
+    r.constant(1, 441.0f);
+    r.constant(2, 0.5f);
+    auto* osc = r.add<UGSuperOsc>(35, 10);
+    r.connect(1, 0, 10, 0);
+    r.connect(2, 0, 10, 2);
+    auto* tap = r.tap(10);
+    r.run(30);
+    tap->clear();
+
+    r.send(10, UgEvent::makeInt(29, 2));
+    r.run(30);
+    const auto& s = tap->samples();
+
+    // The saw was falling through -0.6; the pulse starts high, 4 samples on.
+    EXPECT_LT(s[0], -0.5f);
+    EXPECT_GT(s[8], 0.8f);
+    EXPECT_NEAR(osc->getPhase(), 30.0f * 0.01f - 0.01f, 1.0e-5f);
+}
+
 TEST(BandLimitedOscillator, pulseWidthsOutsideTheCycleAreMirroredAtOneIncrement)
 {
     const float inc = 0.01f;
