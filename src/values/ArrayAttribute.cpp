@@ -1,5 +1,6 @@
 #include "values/ArrayAttribute.h"
 
+#include "foundation/TextHelpers.h"
 #include "foundation/XmlHelpers.h"
 #include "values/RunLengthText.h"
 
@@ -8,6 +9,20 @@
 
 namespace attr
 {
+
+namespace
+{
+
+// The child's text as a saturating decimal integer; `fallback` when the child is
+// missing or holds no text. Read here rather than through xml::getChildInt, so that
+// a count of twenty or more digits saturates instead of wrapping into range.
+int readCount(const juce::XmlElement& element, const char* tag, int fallback)
+{
+    auto text = xml::getChildText(element, tag, {});
+    return text.isEmpty() ? fallback : text::parseInt(text).value_or(0);
+}
+
+} // namespace
 
 void ArrayAttribute::Buffer::resize(int newCount)
 {
@@ -76,7 +91,7 @@ void ArrayAttribute::commit(const Buffer& workingCopy)
 
 bool ArrayAttribute::loadFromXml(const juce::XmlElement& element)
 {
-    auto count = xml::getChildInt(element, "Size", 0);
+    auto count = readCount(element, "Size", 0);
     if (count < 0 || count > maxSize)
         return false;
 

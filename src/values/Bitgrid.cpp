@@ -1,5 +1,6 @@
 #include "values/Bitgrid.h"
 
+#include "foundation/TextHelpers.h"
 #include "foundation/XmlHelpers.h"
 
 #include <algorithm>
@@ -9,6 +10,15 @@ namespace attr
 
 namespace
 {
+
+// The child's text as a saturating decimal integer; `fallback` when the child is
+// missing or holds no text. Read here rather than through xml::getChildInt, so that
+// a count of twenty or more digits saturates instead of wrapping into range.
+int readCount(const juce::XmlElement& element, const char* tag, int fallback)
+{
+    auto text = xml::getChildText(element, tag, {});
+    return text.isEmpty() ? fallback : text::parseInt(text).value_or(0);
+}
 
 int wordsFor(int bits)
 {
@@ -109,8 +119,8 @@ void Bitgrid::commit(const Buffer& workingCopy)
 
 bool Bitgrid::loadFromXml(const juce::XmlElement& element)
 {
-    auto rows = xml::getChildInt(element, "NumRows", -1);
-    auto columns = xml::getChildInt(element, "NumColumns", -1);
+    auto rows = readCount(element, "NumRows", -1);
+    auto columns = readCount(element, "NumColumns", -1);
     if (rows == -1 || columns == -1 || !dimensionsAllowed(rows, columns))
         return false;
 
