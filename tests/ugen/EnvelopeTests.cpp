@@ -3,6 +3,7 @@
 #include "ugen/UGADSR.h"
 #include "ugen/UGFadeOut.h"
 #include "ugen/UGInertiaV.h"
+#include "ugen/VoiceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,66 @@ TEST_F(AdsrEnvelope, aZeroAttackStartsTheDecayInTheGateChunkWithoutReaching1)
 
     for (float x : tap->samples())
         ASSERT_LT(x, 1.0f);
+}
+
+/** One voice, always voice 0, marked sounding when allocated. */
+class SingleVoice : public VoiceManager
+{
+public:
+    SingleVoice() : VoiceManager(1) {}
+
+    int allocate(int, int, int, Allocation* out) override
+    {
+        slot(0).words[5] = stateSounding;
+        out[0] = {0, 1};
+        return 1;
+    }
+    int findVoices(int, int* out) override
+    {
+        out[0] = 0;
+        return isVoiceInUse(0) ? 1 : 0;
+    }
+};
+
+TEST(VoiceEnding, anEnvelopeOrAFadeThatCanFinishFreesItsVoiceWhenItHasEnded)
+{
+    struct Case
+    {
+        int type, timeEvent;
+    };
+
+    for (auto c : {Case{2, 11}, Case{4, 11}})
+    {
+        SingleVoice voices;
+        Rig r(48000.0f);
+        r.engine.setVoiceManager(&voices);
+        r.engine.createModule(rig::Feed::type, 0, 1);
+        r.engine.createModule(c.type, 0, 10);
+        r.engine.connect(0, 1, 0, 0, 10, 0);
+        r.add<rig::Tap>(rig::Tap::type, 250);
+        r.engine.connect(0, 10, 0, -1, 250, 0);
+
+        auto* feed = dynamic_cast<rig::Feed*>(r.engine.findModule(0, 1));
+        feed->kind = rig::Feed::Kind::constant;
+        feed->value = 1.0f;
+
+        auto toVoice = [](UgEvent e) { return e.targetVoiceModule(0, 10); };
+        r.events = {UgEvent::makeAllocate(0, 60),          toVoice(UgEvent::makeBool(6, true)),
+                    toVoice(UgEvent::makeFloat(8, 1.0f)),  toVoice(UgEvent::makeFloat(9, 1.0f)),
+                    toVoice(UgEvent::makeFloat(10, 0.5f)), toVoice(UgEvent::makeFloat(c.timeEvent, 5.0f)),
+                    toVoice(UgEvent::makeBool(7, true))};
+        r.run(1024);
+        ASSERT_TRUE(voices.isVoiceInUse(0)) << c.type;
+
+        r.events = {toVoice(UgEvent::makeBool(7, false))};
+        r.run(256);
+        EXPECT_EQ(voices.getSlot(0).getState(), VoiceManager::stateReleasing) << c.type;
+
+        // 5 ms of release are 240 samples; the voice ends at a later chunk boundary.
+        r.run(512);
+        EXPECT_FALSE(voices.isVoiceInUse(0)) << c.type;
+        EXPECT_FALSE(r.engine.getImpl()->getChain(0)->isActive()) << c.type;
+    }
 }
 
 TEST(Fades, fadeInAt48kHzOver15MillisecondsRisesBy1Over720PerSampleThenPassesTheInput)
