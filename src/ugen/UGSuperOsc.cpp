@@ -153,7 +153,7 @@ void UGSuperOsc::emit(float value, float syncOut) noexcept
     *syncOutput++ = syncOut;
 }
 
-void UGSuperOsc::restart() noexcept
+void UGSuperOsc::restart(RestartIn where) noexcept
 {
     updateIncrement(*pitch);
     const float inc = increment;
@@ -171,7 +171,7 @@ void UGSuperOsc::restart() noexcept
 
     case pulse:
         phase = -inc;
-        edgePosition = readWidth();
+        edgePosition = where == RestartIn::block ? readWidth() : 0.5f;
         addStepAtPhase(0.5f, 0.0f);
         level = 0.5f;
         edgeState = false;
@@ -429,7 +429,7 @@ template <int Wave, bool Sync>
 void UGSuperOsc::renderBlock(int n) noexcept
 {
     if (restartPending)
-        restart();
+        restart(RestartIn::block);
 
     // A pitch without audio rate is read once per group of samples.
     const int group = pitchAudioRate ? 1 : (pitchConstant ? n : groupLength);
@@ -498,7 +498,7 @@ void UGSuperOsc::render(int n)
 void UGSuperOsc::renderOne()
 {
     if (restartPending)
-        restart();
+        restart(RestartIn::perSample);
 
     updateIncrement(*pitch);
     pitch += pitchStride;

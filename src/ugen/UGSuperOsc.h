@@ -55,7 +55,14 @@ private:
     void addStepAtPhase(float amplitude, float tablePhase) noexcept;
     void addRampAtPhase(float amplitude, float tablePhase) noexcept;
     float readWidth() const noexcept { return foldWidth(*width, increment); }
-    void restart() noexcept;
+    /** Where a restart runs: a block variant reads the pulse width, the per-sample one starts at 0.5. */
+    enum class RestartIn
+    {
+        block,
+        perSample
+    };
+
+    void restart(RestartIn where) noexcept;
 
     template <int Wave>
     float freeRun(float& syncOut) noexcept;
