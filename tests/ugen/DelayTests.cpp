@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -111,6 +112,25 @@ TEST_F(DelayLine, aDelayOfAWholeRingReadsTheCurrentInputAndANegativeDelayWraps)
     r.run(40);
     // -3 samples in a ring of 10 reads what was written 7 samples ago.
     EXPECT_EQ(tap->samples()[30], tap->samples()[23] + 7.0f);
+}
+
+TEST_F(DelayLine, hugeOrNaNDelaysStayInsideTheRing)
+{
+    for (float delay : {1.0e30f, -1.0e30f, std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        Rig fresh{48000.0f};
+        fresh.feed(1, Feed::Kind::block, ramp(64));
+        fresh.add(19, 10);
+        fresh.engine.setModuleParameter(-1, 10, {0, 100});
+        fresh.engine.setSampleRate(1000.0f);
+        fresh.connect(1, 0, 10, 0);
+        auto* tap = fresh.tap(10);
+        fresh.send(10, UgEvent::makeFloat(12, delay));
+        fresh.run(64);
+
+        for (float x : tap->samples())
+            ASSERT_TRUE(std::isfinite(x)) << delay;
+    }
 }
 
 TEST_F(DelayLine, aFractionalDelayInterpolatesByTheHermiteCurve)
