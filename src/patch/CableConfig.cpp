@@ -39,7 +39,7 @@ CableConfig::Points CableConfig::computeRoute(juce::Point<int> outletPoint, juce
     }
 
     const double dx = x2 - x1, dy = y2 - y1;
-    const int distance = (int) std::sqrt(dx * dx + dy * dy);
+    const int distance = (int)std::sqrt(dx * dx + dy * dy);
 
     if (y1 < y2 || distance <= 5)
         return {{x1, y1}, {x1, y1 + 7}, {x2, y2 - 8}, {x2, y2}};
@@ -47,8 +47,8 @@ CableConfig::Points CableConfig::computeRoute(juce::Point<int> outletPoint, juce
     if (std::abs(x1 - x2) > 4)
         return {{x1, y1}, {x1, y1 + 12}, {x2, y2 - 12}, {x2, y2}};
 
-    return {{x1, y1},      {x1, y1 + 10}, {x1 - 10, y1 + 10}, {x1 - 10, y1},
-            {x2 - 10, y2}, {x2 - 10, y2 - 10}, {x2, y2 - 10}, {x2, y2}};
+    return {{x1, y1},      {x1, y1 + 10},      {x1 - 10, y1 + 10}, {x1 - 10, y1},
+            {x2 - 10, y2}, {x2 - 10, y2 - 10}, {x2, y2 - 10},      {x2, y2}};
 }
 
 //==============================================================================
@@ -143,7 +143,8 @@ private:
 class CableNotifyWrapper : public AbstractAction
 {
 public:
-    CableNotifyWrapper(CableChangeEvents& hub, std::vector<CableId> cables, std::shared_ptr<AbstractAction> inner)
+    CableNotifyWrapper(CableChangeEvents& hub, std::vector<CableId> cables,
+                       std::shared_ptr<AbstractAction> inner)
         : hub(hub), cables(std::move(cables)), inner(std::move(inner))
     {
     }
@@ -173,8 +174,9 @@ std::unique_ptr<AbstractAction> CableConfig::makeSetCableAuto(std::shared_ptr<Ac
     return std::make_unique<SetCableAutoAction>(std::move(accessor), automatic);
 }
 
-std::unique_ptr<AbstractAction> CableConfig::makeSetCableManualPoints(std::shared_ptr<Accessor<CableConfig>> accessor,
-                                                                      const Points& oldPoints, const Points& newPoints)
+std::unique_ptr<AbstractAction>
+CableConfig::makeSetCableManualPoints(std::shared_ptr<Accessor<CableConfig>> accessor,
+                                      const Points& oldPoints, const Points& newPoints)
 {
     return std::make_unique<SetCableManualPointsAction>(std::move(accessor), oldPoints, newPoints);
 }

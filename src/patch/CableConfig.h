@@ -39,17 +39,22 @@ public:
     /** The polyline to draw between the outlet and the inlet point. */
     Points computeRoute(juce::Point<int> outletPoint, juce::Point<int> inletPoint) const;
 
-    bool operator==(const CableConfig& other) const { return automatic == other.automatic && points == other.points; }
+    bool operator==(const CableConfig& other) const
+    {
+        return automatic == other.automatic && points == other.points;
+    }
     bool operator!=(const CableConfig& other) const { return !operator==(other); }
 
     /** Switches the route between automatic and manual; undo restores the points seen when it was made. */
     static std::unique_ptr<AbstractAction> makeSetCableAuto(std::shared_ptr<Accessor<CableConfig>> accessor,
                                                             bool automatic);
     /** Replaces the manual points; later point edits of the same cable meld into it. */
-    static std::unique_ptr<AbstractAction> makeSetCableManualPoints(std::shared_ptr<Accessor<CableConfig>> accessor,
-                                                                    const Points& oldPoints, const Points& newPoints);
+    static std::unique_ptr<AbstractAction>
+    makeSetCableManualPoints(std::shared_ptr<Accessor<CableConfig>> accessor, const Points& oldPoints,
+                             const Points& newPoints);
     /** Announces the listed cables as changed after each perform and undo that succeeded. */
-    static std::unique_ptr<AbstractAction> makeNotifyWrapper(CableChangeEvents& hub, const std::vector<CableId>& cables,
+    static std::unique_ptr<AbstractAction> makeNotifyWrapper(CableChangeEvents& hub,
+                                                             const std::vector<CableId>& cables,
                                                              std::shared_ptr<AbstractAction> inner);
 
 private:

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <tuple>
+#include <utility>
+
+namespace juce
+{
+class XmlElement;
+}
 
 namespace patch
 {
+
+class CableConfig;
 
 /**
     A cable of the patch by value: source operator id, outlet key, destination
@@ -34,6 +43,9 @@ public:
     void setDestinationId(int newId) noexcept { destinationId = newId; }
     void setInlet(int newInlet) noexcept { inlet = newInlet; }
 
+    /** A new "Cable" element with the five numbers and, for a manual route, its "Nodes". */
+    std::unique_ptr<juce::XmlElement> toXml(const CableConfig& config) const;
+
     bool operator==(const CableId& other) const noexcept { return tie() == other.tie(); }
     bool operator!=(const CableId& other) const noexcept { return !operator==(other); }
     bool operator<(const CableId& other) const noexcept { return tie() < other.tie(); }
@@ -50,5 +62,12 @@ private:
     int inlet = 0;
     int kind = 0;
 };
+
+/**
+    Reads a "Cable" element: the five numbers (missing ones read 0) and the route,
+    manual when a "Nodes" child exists. Throws std::runtime_error
+    "Cable description is not correct." for an element of another tag.
+*/
+std::pair<CableId, CableConfig> readCable(const juce::XmlElement& element);
 
 } // namespace patch

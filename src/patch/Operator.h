@@ -236,11 +236,11 @@ public:
     Outlet* createOutlet(int index);
     /** Throws boost::bad_index out of range. */
     Outlet* getOutlet(int position) const;
-    int getNumOutlets() const noexcept { return (int) outlets.size(); }
+    int getNumOutlets() const noexcept { return (int)outlets.size(); }
     bool isAnyOutletConnected() const noexcept { return anyOutletConnected.load(std::memory_order_acquire); }
     void setAnyOutletConnected(bool connected) noexcept;
 
-    dataflow::Arguments& getArguments() noexcept { return *arguments; }
+    dataflow::Arguments& getArguments() noexcept;
     vm::PinnedObject& getHeldValue() noexcept { return heldValue; }
 
     /** The way every value enters an operator: type check, depth check, then doReceive(). Audio thread. */
@@ -358,5 +358,4 @@ private:
     PropertiesSettings* propertiesSettings = nullptr;
     vm::PinnedObject heldValue;
     std::unique_ptr<dataflow::Arguments> arguments;
-
 };

@@ -15,5 +15,6 @@ class OperatorFactory
 {
 public:
     virtual ~OperatorFactory() = default;
-    virtual std::unique_ptr<Operator> createOperator(int id, int serial, operators::TypeId type, Operator* parent) = 0;
+    virtual std::unique_ptr<Operator> createOperator(int id, int serial, operators::TypeId type,
+                                                     Operator* parent) = 0;
 };

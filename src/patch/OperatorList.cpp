@@ -21,5 +21,5 @@ void OperatorList::remove(Operator* op)
 int OperatorList::indexOf(const Operator* op) const noexcept
 {
     auto found = std::find(operators.begin(), operators.end(), op);
-    return found != operators.end() ? (int) (found - operators.begin()) : -1;
+    return found != operators.end() ? (int)(found - operators.begin()) : -1;
 }

@@ -14,9 +14,9 @@ class Operator;
 class OperatorList
 {
 public:
-    int size() const noexcept { return (int) operators.size(); }
+    int size() const noexcept { return (int)operators.size(); }
     /** No bounds check: callers iterate from 0 to size() - 1. */
-    Operator* get(int index) const noexcept { return operators[(std::size_t) index]; }
+    Operator* get(int index) const noexcept { return operators[(std::size_t)index]; }
     /** -1 appends; any other index inserts before that position. */
     void insert(Operator* op, int index);
     /** Removes the first entry equal to `op`; nothing when absent. */

@@ -6,6 +6,7 @@
 #include "patch/Disposer.h"
 #include "patch/OperatorList.h"
 #include "patch/TypeId.h"
+#include "values/PatchLookup.h"
 #include "values/Section.h"
 
 #include <atomic>
@@ -49,7 +50,7 @@ class Initialiser;
     snapshot the core builds from getAllOperators(), getCables() and the created
     and deleted sets.
 */
-class Patch : public Section, public Broadcaster
+class Patch : public Section, public Broadcaster, public PatchLookup
 {
 public:
     /** Told about every operator and cable added or removed; default bodies do nothing. */
@@ -115,11 +116,12 @@ public:
         not a macro, the factory makes no such type, or the initialiser refuses. An
         exception from the initialiser destroys the operator and passes on.
     */
-    Operator* createOperator(int id, int serial, operators::TypeId type, int parentId, int index, int dx, int dy,
-                             std::shared_ptr<const module::Initialiser> initialiser);
+    Operator* createOperator(int id, int serial, operators::TypeId type, int parentId, int index, int dx,
+                             int dy, std::shared_ptr<const module::Initialiser> initialiser);
     /** createOperator(), then the operator's postCreate(). */
-    Operator* createAndActivateOperator(int id, int serial, operators::TypeId type, int parentId, int index, int dx,
-                                        int dy, std::shared_ptr<const module::Initialiser> initialiser);
+    Operator* createAndActivateOperator(int id, int serial, operators::TypeId type, int parentId, int index,
+                                        int dx, int dy,
+                                        std::shared_ptr<const module::Initialiser> initialiser);
     /** Detaches the operator from its level and listeners; it stays findable by id and serial. */
     void removeOperator(Operator* op);
     /** removeOperator(), then moves it to the deleted set and forgets its id and serial. */
@@ -133,7 +135,8 @@ public:
     //==============================================================================
     /** Whether both ends exist on one level and the pins exist with the cable's kind. Changes nothing. */
     bool isCableValid(const patch::CableId& cable) const;
-    /** False for a duplicate or invalid cable; otherwise stores it (default route when none) and tells listeners. */
+    /** False for a duplicate or invalid cable; otherwise stores it (default route when none) and tells
+     * listeners. */
     bool addCable(const patch::CableId& cable, std::optional<patch::CableConfig> config = std::nullopt);
     /** Tells listeners and the disposer, then forgets the cable and its route. */
     void removeCable(const patch::CableId& cable);
@@ -149,6 +152,15 @@ public:
     void addOpCollectionListener(OpCollectionListener* listener) { collectionListeners.push_back(listener); }
     /** Removes every entry; during a notification the entries are only nulled. */
     void removeOpCollectionListener(OpCollectionListener* listener);
+
+    //==============================================================================
+    // What attribute accessors look up.
+    AttributeOwner* findAttributeOwner(int operatorId) const override;
+    std::vector<PinEnd> getCableDestinations(int sourceOperatorId) const override;
+    bool hasCableInto(int operatorId, int inletKey) const override;
+    bool hasCableFrom(int operatorId, int outletKey) const override;
+    std::optional<juce::String> findArgumentName(int operatorId, int inletKey) const override;
+    int getTypeId(int operatorId) const override;
 
 private:
     bool doSave(juce::XmlElement& element) override;

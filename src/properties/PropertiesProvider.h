@@ -55,7 +55,8 @@ public:
     {
         auto copy = disposalListeners;
         for (auto* listener : copy)
-            if (std::find(disposalListeners.begin(), disposalListeners.end(), listener) != disposalListeners.end())
+            if (std::find(disposalListeners.begin(), disposalListeners.end(), listener) !=
+                disposalListeners.end())
                 listener->providerDisposed(*this);
     }
 

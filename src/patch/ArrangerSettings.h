@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/Broadcaster.h"
+#include "values/Section.h"
+
+#include <utility>
+
+/** The document section "ArrangerSettings": the timeline's quantize, follow and loop. Message thread. */
+class ArrangerSettings : public Section, public Broadcaster
+{
+public:
+    using Range = std::pair<double, double>;
+
+    int getQuantize() const noexcept { return quantize; }
+    void setQuantize(int value);
+    bool isFollow() const noexcept { return follow; }
+    void setFollow(bool value);
+    bool isLoopEnabled() const noexcept { return loopEnabled; }
+    void setLoopEnabled(bool value);
+    /** Start and finish in the timeline's loop units. */
+    Range getLoopRange() const noexcept { return loopRange; }
+    void setLoopRange(Range value);
+
+private:
+    bool doSave(juce::XmlElement& element) override;
+    bool doLoad(const juce::XmlElement& element) override;
+    void doSetDefault() override;
+    void doClear() override {}
+
+    int quantize = 0;
+    bool follow = false;
+    bool loopEnabled = false;
+    Range loopRange{0.0, 16.0};
+};
