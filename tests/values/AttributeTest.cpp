@@ -1,3 +1,4 @@
+#include "foundation/AsyncBroadcaster.h"
 #include "values/AsyncNotifier.h"
 #include "values/AttributeText.h"
 #include "values/CallbackNotifier.h"
@@ -357,4 +358,65 @@ TEST(NotifierTest, LoadingAnEqualValueNotifiesNobody)
     attribute.loadFromXml(elementWithText("10"));
     EXPECT_EQ(attribute.getValue(), 10);
     EXPECT_EQ(listener.calls, 1);
+}
+
+TEST(NotifierTest, AsyncNotifierRaisesItsBroadcasterOnceForManyChanges)
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    AsyncBroadcaster broadcaster(100000);
+    struct Listener : AsyncBroadcaster::Listener
+    {
+        int calls = 0;
+        void asyncBroadcasterChanged(AsyncBroadcaster&) override { ++calls; }
+    } listener;
+    broadcaster.addListener(&listener);
+
+    AttrInt attribute(0);
+    attribute.addNotifier(std::make_unique<AsyncNotifier>(&broadcaster));
+    attribute.setValue(1);
+    attribute.setValue(2);
+    EXPECT_EQ(listener.calls, 0);
+
+    // The timer's tick, called here rather than waited for.
+    broadcaster.timerCallback();
+    broadcaster.timerCallback();
+    EXPECT_EQ(listener.calls, 1);
+    broadcaster.removeListener(&listener);
+}
+
+TEST(HostileValueTextTest, EveryPlainKindLoadsHostileTextWithoutThrowingAndWithinItsRange)
+{
+    struct Case
+    {
+        const char* text;
+        int cnInt;
+        double cnDouble;
+        int enumIndex;
+    };
+    const Case cases[] = {
+        {"99999999999999999999999", 127, 1.0, 3},
+        {"-99999999999999999999999", 0, 0.0, 0},
+        {"nan", 0, 0.0, 0},
+        {"inf", 0, 1.0, 0},
+        {"-inf", 0, 0.0, 0},
+        {"1e999", 1, 1.0, 1},
+        {"0x7fffffff", 0, 1.0, 0},
+        {"\xff\xfe garbage", 0, 0.0, 0},
+    };
+
+    for (auto& c : cases)
+    {
+        CnAttrInt cnInt(64, 0, 127);
+        CnAttrDouble cnDouble(0.5, 0.0, 1.0);
+        AttrEnum choice(4, 2);
+        juce::XmlElement element("Attr");
+        element.addTextElement(juce::String::fromUTF8(c.text));
+
+        EXPECT_NO_THROW(EXPECT_TRUE(cnInt.loadFromXml(element)));
+        EXPECT_NO_THROW(EXPECT_TRUE(cnDouble.loadFromXml(element)));
+        EXPECT_NO_THROW(EXPECT_TRUE(choice.loadFromXml(element)));
+        EXPECT_EQ(cnInt.getValue(), c.cnInt) << c.text;
+        EXPECT_EQ(cnDouble.getValue(), c.cnDouble) << c.text;
+        EXPECT_EQ(choice.getValue(), c.enumIndex) << c.text;
+    }
 }
