@@ -235,3 +235,21 @@ TEST_F(ArrayActions, actionsOnDifferentArraysOrOfDifferentKindsDoNotMeld)
     EXPECT_FALSE(here->canMeldWith(resize.get()));
     EXPECT_FALSE(here->canMeldWith(nullptr));
 }
+
+TEST_F(ArrayActions, sizesAreHeldInsideTheRangeADocumentMayHold)
+{
+    struct Case
+    {
+        int requested, stored;
+    };
+
+    for (auto c :
+         std::vector<Case>{{-5, 0}, {0, 0}, {3, 3}, {ArrayAttribute::maxSize + 1, ArrayAttribute::maxSize}})
+    {
+        auto action = attr::makeSetArraySizeAction(accessor, c.requested);
+        action->perform();
+        EXPECT_EQ(array().getSize(), c.stored) << c.requested;
+        action->undo();
+        EXPECT_EQ(array().getSize(), 16) << c.requested;
+    }
+}

@@ -209,3 +209,26 @@ TEST_F(BitgridActions, actionsOfOtherKindsOrOtherGridsDoNotMeld)
     EXPECT_FALSE(bits->canMeldWith(dims.get()));
     EXPECT_FALSE(dims->canMeldWith(bits.get()));
 }
+
+TEST_F(BitgridActions, dimensionsAreHeldInsideTheRangeADocumentMayHold)
+{
+    struct Case
+    {
+        int rows, columns, storedRows, storedColumns;
+    };
+
+    for (auto c : std::vector<Case>{{-1, 3, 0, 3},
+                                    {3, -7, 3, 0},
+                                    {5000, 1, Bitgrid::maxDimension, 1},
+                                    {4096, 4096, 4096, 256},
+                                    {2, 40, 2, 40}})
+    {
+        auto action = attr::makeSetDimensionsAction(accessor, c.rows, c.columns);
+        action->perform();
+        EXPECT_EQ(grid().getNumRows(), c.storedRows) << c.rows << " x " << c.columns;
+        EXPECT_EQ(grid().getNumColumns(), c.storedColumns) << c.rows << " x " << c.columns;
+        action->undo();
+        EXPECT_EQ(grid().getNumRows(), 8);
+        EXPECT_EQ(grid().getNumColumns(), 8);
+    }
+}
