@@ -22,7 +22,7 @@ int PinsConfig::getNumPins() const
 
 juce::String PinsConfig::getPinName(int index) const
 {
-    // The name is copied outside the lock: copying a juce::String may allocate.
+    // Copying a juce::String only counts a reference: no allocation under the lock.
     juce::String name;
     {
         SpinLock::ScopedLock hold(lock);
