@@ -83,7 +83,8 @@ public:
         heading.setBounds(8, 8, 200, 20);
         text.setTopLeftPosition(8, 32);
         text.fitToWidth(width - 16);
-        list.setBounds(8, 68, width - 16, 200);
+        // A narrow page wraps the text onto more lines than the usual place of the list leaves room for.
+        list.setBounds(8, juce::jmax(68, text.getBottom() + 4), width - 16, 200);
     }
 
     int getNumRows() override { return rows.size(); }
