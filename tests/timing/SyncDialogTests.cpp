@@ -66,6 +66,13 @@ TEST_F(SyncPage, aNarrowPageMovesTheListBelowTheWrappedText)
     EXPECT_GT(list->getY(), 68);
 }
 
+TEST_F(SyncPage, aPortThatIsPluggedInWhileThePageIsOpenAppearsWithinASecond)
+{
+    devices.addInputPort("Unplugged Box");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1300);
+    ASSERT_EQ(list->getModel()->getNumRows(), 3);
+}
+
 TEST_F(SyncPage, aClickOnTheCheckBoxTogglesButAClickOnTheNameOnlySelects)
 {
     auto* model = list->getModel();
