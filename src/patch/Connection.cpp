@@ -1,0 +1,55 @@
+#include "patch/Connection.h"
+
+#include "patch/Operator.h"
+#include "values/ObjectFactory.h"
+
+Connection::Connection(const patch::CableId& cableId, Operator* sourceOperator, Operator* destinationOperator)
+    : cable(cableId), source(sourceOperator), destination(destinationOperator)
+{
+    if (cable.getKind() == 1)
+        tracker = std::make_unique<HeldNotes>();
+}
+
+Connection::~Connection() = default;
+
+bool Connection::receiveAtDestination(const vm::Object* value, dataflow::CallState& state)
+{
+    return destination->receive(cable.getInlet(), value, state);
+}
+
+void Connection::flushHeldNotes(dataflow::CallState& state, vm::ObjectFactory& factory)
+{
+    if (tracker == nullptr)
+        return;
+
+    // Each note-off is made before the count drops, so a full pool leaves the
+    // unsent notes counted for a later flush rather than forgetting them.
+    tracker->releaseAll(
+        [&](int key, int channel)
+        {
+            const auto* noteOff = factory.makeNoteOff(key, 0, channel, false);
+            destination->receive(cable.getInlet(), noteOff, state);
+        });
+}
+
+void Connection::clearHeldNotes() noexcept
+{
+    if (tracker != nullptr)
+        tracker->clear();
+}
+
+void Connection::markFinished() noexcept
+{
+    finished.store(true, std::memory_order_seq_cst);
+}
+
+bool Connection::isFinished() const noexcept
+{
+    return finished.load(std::memory_order_seq_cst);
+}
+
+void Connection::setOperators(Operator* newSource, Operator* newDestination) noexcept
+{
+    source = newSource;
+    destination = newDestination;
+}

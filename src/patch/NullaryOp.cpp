@@ -1,0 +1,48 @@
+#include "patch/NullaryOp.h"
+
+#include "patch/CallState.h"
+#include "patch/Outlet.h"
+#include "patch/Pins.h"
+#include "values/AttributeWriter.h"
+#include "values/PodAttrBase.h"
+
+namespace module
+{
+
+NullaryOp::NullaryOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
+                     const NullaryDescriptor& descriptorToUse)
+    : Operator(id, serial, type, parent, common), descriptor(descriptorToUse)
+{
+    setRuntimeFlags(wantsTick | wantsReset);
+    setModuleStyle(2);
+    setIconNumber(0);
+
+    getInlets()->addPin(0, "call", 0, true);
+    getOutlets()->addPin(0, descriptor.outletName(), 0, false);
+    outlet = createOutlet(0);
+    setupEvent = addPersistable("setupEvent", std::make_unique<AttrBool>(true));
+}
+
+bool NullaryOp::sendValue(dataflow::CallState& state)
+{
+    return outlet->send(descriptor.operation(*getFactory()), state);
+}
+
+bool NullaryOp::doReceive(int, const vm::Object*, dataflow::CallState& state)
+{
+    return sendValue(state);
+}
+
+void NullaryOp::onReset(dataflow::CallState& state)
+{
+    if (setupEvent->getValue())
+        sendValue(state);
+}
+
+void NullaryOp::onTick(dataflow::CallState& state)
+{
+    if (sendPending.exchange(0, std::memory_order_seq_cst) != 0)
+        sendValue(state);
+}
+
+} // namespace module
