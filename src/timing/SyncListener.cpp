@@ -5,10 +5,10 @@
 namespace midi
 {
 
-class SyncListener::ClockToPlayer : public MidiBeatClock::Listener
+class SyncListener::MidiBeatClockListener : public MidiBeatClock::Listener
 {
 public:
-    explicit ClockToPlayer(SyncPlayer* p) : player(p) {}
+    explicit MidiBeatClockListener(SyncPlayer* p) : player(p) {}
 
     void tempoChanged(double bpm) override
     {
@@ -39,7 +39,7 @@ private:
 };
 
 SyncListener::SyncListener(SyncSources& s, SyncPlayer* player, MidiDeviceAccess& d)
-    : sources(s), devices(d), clockListener(std::make_unique<ClockToPlayer>(player)),
+    : sources(s), devices(d), clockListener(std::make_unique<MidiBeatClockListener>(player)),
       clock(std::make_unique<MidiBeatClock>(clockListener.get()))
 {
     refresh();

@@ -63,7 +63,7 @@ public:
     void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
 
 private:
-    class ClockToPlayer;
+    class MidiBeatClockListener;
 
     struct OpenInput
     {
@@ -75,7 +75,7 @@ private:
 
     SyncSources& sources;
     MidiDeviceAccess& devices;
-    std::unique_ptr<ClockToPlayer> clockListener;
+    std::unique_ptr<MidiBeatClockListener> clockListener;
     std::unique_ptr<MidiBeatClock> clock;
     std::vector<OpenInput> inputs;
     std::atomic<bool> enabled{false};
