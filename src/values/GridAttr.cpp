@@ -4,11 +4,14 @@
 #include "values/RunLengthText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
 namespace
 {
+
+std::atomic<std::uint64_t> nextInstanceId{1};
 
 int checkedRows(int rows)
 {
@@ -21,7 +24,8 @@ int checkedRows(int rows)
 } // namespace
 
 GridAttr::GridAttr(const controller::RangeSource* r, int rows)
-    : range(r), numRows(checkedRows(rows)), bits(static_cast<size_t>(GridBits::bytesFor(rows, numSteps)), 0)
+    : range(r), numRows(checkedRows(rows)), bits(static_cast<size_t>(GridBits::bytesFor(rows, numSteps)), 0),
+      instanceId(nextInstanceId.fetch_add(1, std::memory_order_relaxed))
 {
 }
 

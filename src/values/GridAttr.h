@@ -48,6 +48,10 @@ public:
 
     std::int32_t getChangeCount() const noexcept;
 
+    /** Unique to this object for the process's life, so a cache never mistakes a new object at a freed
+     * address for the old one. */
+    std::uint64_t getInstanceId() const noexcept { return instanceId; }
+
     /**
         Fills rows from the "Subrow" children in order. A token with more than one
         ":" returns false at once, with the rows read before it in place.
@@ -64,4 +68,5 @@ private:
     std::vector<std::uint8_t> bits;
     SpinLock spin;
     std::int32_t changeCount = 0;
+    const std::uint64_t instanceId;
 };

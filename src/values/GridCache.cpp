@@ -19,7 +19,7 @@ bool GridCache::update(const GridAttr& grid, int count) noexcept
 
     auto counter = grid.getChangeCount();
 
-    if (source == &grid && seenCount == counter)
+    if (sourceId == grid.getInstanceId() && seenCount == counter)
     {
         if (stepsCopied >= count)
             return false;
@@ -29,7 +29,7 @@ bool GridCache::update(const GridAttr& grid, int count) noexcept
         return true;
     }
 
-    source = &grid;
+    sourceId = grid.getInstanceId();
     seenCount = counter;
     grid.copyBitRange(bytes.data(), 0, count);
     stepsCopied = count;

@@ -32,7 +32,7 @@ public:
 private:
     int numRows;
     std::vector<std::uint8_t> bytes;
-    const GridAttr* source = nullptr;
+    std::uint64_t sourceId = 0;
     std::int32_t seenCount = 0;
     int stepsCopied = 0;
 };

@@ -5,10 +5,17 @@
 #include "values/RunLengthText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+namespace
+{
+std::atomic<std::uint64_t> nextInstanceId{1};
+}
+
 RowAttr::RowAttr(int kind, const controller::RangeSource& r, double defaultVal)
-    : steps(kind, defaultVal, numSteps), range(r), defaultValue(defaultVal)
+    : steps(kind, defaultVal, numSteps), range(r), defaultValue(defaultVal),
+      instanceId(nextInstanceId.fetch_add(1, std::memory_order_relaxed))
 {
 }
 

@@ -52,6 +52,10 @@ public:
     /** Read under the lock. */
     std::int32_t getChangeCount() const noexcept;
 
+    /** Unique to this object for the process's life, so a cache never mistakes a new object at a freed
+     * address for the old one. */
+    std::uint64_t getInstanceId() const noexcept { return instanceId; }
+
     /**
         Reads the run-length text of the element. A token with ":" that does not
         split into exactly two parts returns false; the steps read before it
@@ -69,4 +73,5 @@ private:
     const double defaultValue;
     SpinLock spin;
     std::int32_t changeCount = 1;
+    const std::uint64_t instanceId;
 };

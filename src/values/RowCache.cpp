@@ -34,7 +34,7 @@ bool RowCache::update(const RowAttr& row, int count) noexcept
     // Read before copying: a change that lands in between makes the next update copy again.
     auto counter = row.getChangeCount();
 
-    if (source == &row && seenCount == counter)
+    if (sourceId == row.getInstanceId() && seenCount == counter)
     {
         if (stepsCopied >= count)
             return false;
@@ -44,7 +44,7 @@ bool RowCache::update(const RowAttr& row, int count) noexcept
         return true;
     }
 
-    source = &row;
+    sourceId = row.getInstanceId();
     seenCount = counter;
     row.copyRange(data, 0, count);
     stepsCopied = count;

@@ -39,7 +39,7 @@ private:
     int kind;
     int bufferSize;
     std::uint8_t* data;
-    const RowAttr* source = nullptr;
+    std::uint64_t sourceId = 0;
     std::int32_t seenCount = 0;
     int stepsCopied = 0;
 };

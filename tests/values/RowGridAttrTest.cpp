@@ -346,3 +346,20 @@ TEST(SubRowAttrWriter, writesAsManyStepsAsTheStepCountHoldsAtSaveTime)
     writer.write(row, f);
     EXPECT_EQ(f.getAllSubText(), "4:100");
 }
+
+TEST(RowCache, aNewRowAtTheAddressOfAFreedOneIsCopiedAgain)
+{
+    FixedRange range(0, 127, 1);
+    alignas(RowAttr) unsigned char storage[sizeof(RowAttr)];
+    RowCache cache(2);
+
+    auto* first = new (storage) RowAttr(2, range, 10);
+    cache.update(*first, 16);
+    first->~RowAttr();
+
+    auto* second = new (storage) RowAttr(2, range, 20);
+    EXPECT_EQ(second->getChangeCount(), 1);
+    EXPECT_TRUE(cache.update(*second, 16));
+    EXPECT_EQ(cache.getData()[0], 20);
+    second->~RowAttr();
+}
