@@ -15,6 +15,7 @@
 #include "values/AreaAttribute.h"
 #include "values/AttrString.h"
 #include "values/AttributeWriter.h"
+#include "values/PropertiesSettings.h"
 #include "values/SyncNotifier.h"
 #include "values/TypeMatcher.h"
 
@@ -85,6 +86,8 @@ Operator::Operator(int id, int serial, operators::TypeId type, Operator* parent,
     auto size = operators::getDefaultGraphSize(type);
     graphBounds = addPersistable(
         "graphBounds", std::make_unique<AreaAttribute>(juce::Rectangle<int>(0, 0, size.width, size.height)));
+    propertiesSettings = addPersistable("openProperties", std::make_unique<PropertiesSettings>());
+    propertiesSettings->addDefaultOpenGroup("General");
 
     nameAttribute->addNotifier(std::make_unique<SyncNotifier>());
     infoAttribute->addNotifier(std::make_unique<SyncNotifier>());

@@ -4,6 +4,7 @@
 #include "patch/TypeId.h"
 #include "properties/PropertiesProvider.h"
 #include "values/AttributeOwner.h"
+#include "values/AttributeWriter.h"
 #include "values/PinnedObject.h"
 
 #include <juce_core/juce_core.h>

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "foundation/MemoryPool.h"
+#include "foundation/PrintBuffer.h"
+#include "patch/LevelViewPosition.h"
+#include "patch/Operator.h"
+#include "patch/OperatorFactory.h"
+#include "patch/OperatorList.h"
+#include "patch/Patch.h"
+#include "patch/Pins.h"
+#include "values/Heap.h"
+#include "values/ObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace patchtest
+{
+
+/** Counts the order in which postCreate runs across operators. */
+extern int postCreateCounter;
+
+/** Module types the test factory makes. */
+enum Types
+{
+    macroType = 14,
+    dataInletModule = 15,
+    dataOutletModule = 16,
+    midiInletModule = 17,
+    midiOutletModule = 18,
+    plainType = 21,    ///< data inlets 0 and 1, data outlet 0, MIDI inlet 5 and outlet 5
+    panelType = 52,    ///< a plain operator with the panel attributes
+    sequencerType = 1, ///< a plain operator with "patternConduct"
+};
+
+/** Every test operator: records when its postCreate ran. */
+class TestOp : public Operator
+{
+public:
+    using Operator::Operator;
+    void postCreate() override { postCreateOrder = ++postCreateCounter; }
+    int postCreateOrder = 0;
+};
+
+/** A small operator with fixed pins: data inlets 0 and 1, data outlet 0, MIDI inlet and outlet 5. */
+class PlainOp : public TestOp
+{
+public:
+    PlainOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
+};
+
+/** A macro: owns its inner level and exposes its inner pin modules as pins keyed by their ids. */
+class MacroOp : public TestOp, public Patch::OpCollectionListener, public patch::LevelViewPosition
+{
+public:
+    MacroOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
+
+    OperatorList* getChildren() override { return &children; }
+    void operatorAdded(Operator* op) override;
+    void operatorRemoved(Operator* op) override;
+    juce::Point<int> getLevelViewPosition() const override { return view; }
+    void setLevelViewPosition(juce::Point<int> position) override { view = position; }
+
+private:
+    OperatorList children;
+    juce::Point<int> view;
+};
+
+/** A macro's inner inlet (an outlet pin 0) or outlet module (an inlet pin 0). */
+class PinModule : public TestOp
+{
+public:
+    PinModule(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
+};
+
+class TestFactory : public OperatorFactory
+{
+public:
+    explicit TestFactory(const CommonOpObjs& common) : common(common) {}
+    std::unique_ptr<Operator> createOperator(int id, int serial, operators::TypeId type,
+                                             Operator* parent) override;
+
+private:
+    CommonOpObjs common;
+};
+
+/** Records what a patch announces, one line per event. */
+class CollectionLog : public Patch::OpCollectionListener
+{
+public:
+    void operatorAdded(Operator* op) override { events.push_back("+op " + std::to_string(op->getId())); }
+    void operatorRemoved(Operator* op) override { events.push_back("-op " + std::to_string(op->getId())); }
+    void cableAdded(const patch::CableId& c) override { events.push_back("+cable " + text(c)); }
+    void cableRemoved(const patch::CableId& c) override { events.push_back("-cable " + text(c)); }
+
+    static std::string text(const patch::CableId& c);
+    std::vector<std::string> events;
+};
+
+class PatchFixture : public ::testing::Test
+{
+protected:
+    PatchFixture();
+    ~PatchFixture() override;
+
+    /** Adds an operator of the type at the end of its level, with a fresh id and serial. */
+    Operator* add(operators::TypeId type, int parentId = 0);
+    std::vector<int> idsIn(int parentId);
+    std::vector<std::string> consoleTexts();
+
+    rt::MemoryPool pool{4 * 1024 * 1024};
+    vm::Heap heap{pool};
+    vm::ObjectFactory values{heap};
+    PrintBuffer console{32768};
+    std::atomic<std::int32_t> argumentsPending{0};
+    CommonOpObjs common;
+    std::unique_ptr<TestFactory> factory;
+    std::unique_ptr<Patch> patch;
+};
+
+} // namespace patchtest
