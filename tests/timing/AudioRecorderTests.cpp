@@ -179,3 +179,34 @@ TEST(AudioRecorder, AFileStillOpenAtShutdownIsCompletedAndStaysInThePool)
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->lengthInSamples, 512);
 }
+
+TEST(AudioRecorder, ASampleRateChangeAppliesToTheNextFileOnly)
+{
+    RecorderRig rig;
+    ASSERT_TRUE(rig.play(2, 1));
+    rig.writer->setSampleRate(48000.0);
+    ASSERT_TRUE(rig.play(2, 2));
+
+    EXPECT_EQ(readerFor(rig.pool.getFile(0)->getPath())->sampleRate, 44100.0);
+    EXPECT_EQ(readerFor(rig.pool.getFile(1)->getPath())->sampleRate, 48000.0);
+}
+
+TEST(AudioRecorder, RecordingEnabledWhileThePlayingTransportRunsOpensAFileFromThenOn)
+{
+    RecorderRig rig;
+    rig.pool.setRecordingFlag(false);
+    rig.writer->start();
+    juce::AudioBuffer<float> block(2, 512);
+    block.clear();
+    rig.writer->write(block); // not recorded: recording is off
+
+    rig.pool.setRecordingFlag(true);
+    const auto file = rig.folder / "recording-2021-01-01-10-00-00.wav";
+    ASSERT_TRUE(rig.loop.runUntil([&] { return file.existsAsFile(); }));
+    rig.writer->write(block);
+    rig.writer->write(block);
+    rig.writer->stop();
+
+    ASSERT_TRUE(rig.loop.runUntil([&] { return rig.pool.getNumFiles() == 1; }));
+    EXPECT_EQ(readerFor(file.getFullPathName())->lengthInSamples, 1024);
+}
