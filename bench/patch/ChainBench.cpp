@@ -1,0 +1,147 @@
+#include "HeapAllocationCounter.h"
+
+#include "foundation/MemoryPool.h"
+#include "foundation/PrintBuffer.h"
+#include "patch/CallState.h"
+#include "patch/Connection.h"
+#include "patch/Operator.h"
+#include "patch/Outlet.h"
+#include "patch/RuntimeConnections.h"
+#include "values/Heap.h"
+#include "values/ObjectFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+/** Adds 1 to every integer it receives and sends the sum on. */
+class AddOne : public Operator
+{
+public:
+    AddOne(int id, const CommonOpObjs& common) : Operator(id, id, 139, nullptr, common)
+    {
+        outlet = createOutlet(0);
+    }
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
+    {
+        const auto* number = static_cast<const vm::IntObj*>(value);
+        return outlet->send(getFactory()->makeInt(number->getValue() + 1), state);
+    }
+
+    static constexpr std::int64_t addsPerHop = 1;
+    Outlet* outlet = nullptr;
+};
+
+/** Sends every value on unchanged: the dispatch alone, without making values. */
+class Forward : public Operator
+{
+public:
+    Forward(int id, const CommonOpObjs& common) : Operator(id, id, 1, nullptr, common)
+    {
+        outlet = createOutlet(0);
+    }
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
+    {
+        return outlet->send(value, state);
+    }
+
+    static constexpr std::int64_t addsPerHop = 0;
+    Outlet* outlet = nullptr;
+};
+
+/** Keeps the last value of the chain. */
+class Sink : public Operator
+{
+public:
+    Sink(int id, const CommonOpObjs& common) : Operator(id, id, 1, nullptr, common) {}
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState&) override
+    {
+        last = value;
+        return true;
+    }
+
+    const vm::Object* last = nullptr;
+};
+
+constexpr int chainLength = 100;
+constexpr int ticksPerBlock = 64;
+
+template <class Hop>
+void chainOf100(benchmark::State& benchState)
+{
+    rt::MemoryPool pool(16 << 20);
+    vm::Heap heap(pool);
+    vm::ObjectFactory factory(heap);
+    PrintBuffer console(1 << 15);
+    std::atomic<std::int32_t> pending{0};
+    CommonOpObjs common{&pool, &factory, &console, &pending};
+
+    std::vector<std::unique_ptr<Operator>> ops;
+    for (int id = 1; id <= chainLength; ++id)
+        ops.push_back(std::make_unique<Hop>(id, common));
+    auto sinkOwner = std::make_unique<Sink>(chainLength + 1, common);
+    auto* sink = sinkOwner.get();
+    ops.push_back(std::move(sinkOwner));
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (size_t i = 0; i + 1 < ops.size(); ++i)
+    {
+        patch::CableId cable(ops[i]->getId(), 0, ops[i + 1]->getId(), 0, 0);
+        connections.push_back(std::make_unique<Connection>(cable, ops[i].get(), ops[i + 1].get()));
+        dataflow::installConnections(*ops[i], {{0, {connections.back().get()}}});
+    }
+
+    auto* first = ops.front().get();
+    const auto* start = factory.makeInt(0);
+    std::int64_t ticks = 0;
+    std::int64_t allocationsDuringTicks = 0;
+    std::int64_t lastSum = 0;
+
+    for (auto _ : benchState)
+    {
+        const auto before = heapAllocationCount();
+        for (int t = 0; t < ticksPerBlock; ++t)
+        {
+            dataflow::CallState state(dataflow::CallState::defaultDepthLimit,
+                                      dataflow::CallState::defaultCallLimit, true, ticks++, 0);
+            first->receive(0, start, state);
+        }
+        lastSum = static_cast<const vm::IntObj*>(sink->last)->getValue();
+        // Blocks collect the heap between ticks, as the engine does.
+        heap.collect();
+        allocationsDuringTicks += heapAllocationCount() - before;
+    }
+
+    if (lastSum != chainLength * Hop::addsPerHop)
+        benchState.SkipWithError("the chain lost its count");
+
+    const double hops = static_cast<double>(benchState.iterations()) * ticksPerBlock * chainLength;
+    benchState.counters["ns_per_hop"] =
+        benchmark::Counter(hops, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchState.counters["ticks"] = static_cast<double>(ticks);
+    benchState.counters["heap_allocs_in_ticks"] = static_cast<double>(allocationsDuringTicks);
+}
+
+void BM_ChainOf100AddersPerHop(benchmark::State& state)
+{
+    chainOf100<AddOne>(state);
+}
+
+void BM_ChainOf100ForwardersPerHop(benchmark::State& state)
+{
+    chainOf100<Forward>(state);
+}
+
+// 10^5 ticks: 1563 blocks of 64 ticks.
+BENCHMARK(BM_ChainOf100AddersPerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChainOf100ForwardersPerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "foundation/MemoryPool.h"
+#include "foundation/PrintBuffer.h"
+#include "patch/CallState.h"
+#include "patch/Connection.h"
+#include "patch/Operator.h"
+#include "patch/Outlet.h"
+#include "patch/RuntimeConnections.h"
+#include "values/Heap.h"
+#include "values/ObjectFactory.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dataflowtest
+{
+
+/** The pool, value heap, factory and console that operators are built with. */
+struct Engine
+{
+    Engine() : pool(4 << 20), heap(pool), factory(heap), console(1 << 16)
+    {
+        console.setEnabled(true);
+        common.pool = &pool;
+        common.factory = &factory;
+        common.console = &console;
+        common.argumentsPending = &argumentsPending;
+    }
+
+    ~Engine() { console.setEnabled(false); }
+
+    std::vector<std::string> consoleTexts()
+    {
+        std::vector<std::string> texts;
+        for (auto& message : console.readAll())
+            texts.push_back(message.second);
+        return texts;
+    }
+
+    static dataflow::CallState tickState()
+    {
+        return {dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit, false, 0, 0};
+    }
+
+    rt::MemoryPool pool;
+    vm::Heap heap;
+    vm::ObjectFactory factory;
+    PrintBuffer console;
+    std::atomic<std::int32_t> argumentsPending{0};
+    CommonOpObjs common;
+};
+
+/**
+    A small test operator: one outlet (index 0), records every value it takes
+    with its inlet, refuses values while `refuses` is set, and sends every
+    accepted value on when `forwards` is set.
+*/
+class Probe : public Operator
+{
+public:
+    Probe(Engine& engine, int id) : Operator(id, id, 1, nullptr, engine.common) { outlet = createOutlet(0); }
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override
+    {
+        received.push_back({inlet, value});
+        if (refuses)
+            return false;
+        return forwards ? outlet->send(value, state) : true;
+    }
+
+    struct Arrival
+    {
+        int inlet;
+        const vm::Object* value;
+    };
+
+    Outlet* outlet = nullptr;
+    std::vector<Arrival> received;
+    bool refuses = false;
+    bool forwards = false;
+};
+
+/** Runtime records for test cables, owned here; wires them as the engine would. */
+class Wiring
+{
+public:
+    Connection& connect(Operator& source, Operator& destination, int inlet, int kind = 0)
+    {
+        patch::CableId cable(source.getId(), 0, destination.getId(), inlet, kind);
+        connections.push_back(std::make_unique<Connection>(cable, &source, &destination));
+        bySource[&source].push_back(connections.back().get());
+        return *connections.back();
+    }
+
+    void install()
+    {
+        for (auto& [source, list] : bySource)
+            dataflow::installConnections(*source, {{0, list}});
+    }
+
+private:
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::map<Operator*, std::vector<Connection*>> bySource;
+};
+
+} // namespace dataflowtest

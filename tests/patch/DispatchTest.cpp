@@ -1,0 +1,149 @@
+#include "DataflowFixture.h"
+
+#include "patch/DataflowErrors.h"
+
+#include <gtest/gtest.h>
+
+using namespace dataflowtest;
+
+namespace
+{
+
+struct DispatchTest : ::testing::Test
+{
+    Engine engine;
+    Wiring wiring;
+    dataflow::CallState state = Engine::tickState();
+};
+
+} // namespace
+
+TEST_F(DispatchTest, AValueSentFromAnOutletReachesEveryInletWiredToItWithinTheSameCall)
+{
+    Probe source(engine, 1), first(engine, 2), second(engine, 3);
+    wiring.connect(source, first, 0);
+    wiring.connect(source, second, 0);
+    wiring.connect(source, second, 1);
+    wiring.install();
+
+    const auto* value = engine.factory.makeInt(42);
+    EXPECT_TRUE(source.outlet->send(value, state));
+
+    ASSERT_EQ(first.received.size(), 1u);
+    EXPECT_EQ(first.received[0].value, value);
+    ASSERT_EQ(second.received.size(), 2u);
+    EXPECT_EQ(second.received[0].inlet, 0);
+    EXPECT_EQ(second.received[1].inlet, 1);
+    EXPECT_EQ(state.calls, 1);
+    EXPECT_EQ(state.depth, 0);
+    EXPECT_TRUE(source.isAnyOutletConnected());
+}
+
+TEST_F(DispatchTest, ADataValueRefusedByTheSecondOfThreeReceiversStopsThereWhileMidiReachesAllThree)
+{
+    Probe source(engine, 1), a(engine, 2), b(engine, 3), c(engine, 4);
+    wiring.connect(source, a, 0);
+    wiring.connect(source, b, 0);
+    wiring.connect(source, c, 0);
+    wiring.install();
+    b.refuses = true;
+
+    EXPECT_FALSE(source.outlet->send(engine.factory.makeInt(7), state));
+    EXPECT_EQ(a.received.size(), 1u);
+    EXPECT_EQ(b.received.size(), 1u);
+    EXPECT_TRUE(c.received.empty());
+
+    EXPECT_TRUE(source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state));
+    EXPECT_EQ(a.received.size(), 2u);
+    EXPECT_EQ(b.received.size(), 2u);
+    EXPECT_EQ(c.received.size(), 1u);
+}
+
+TEST_F(DispatchTest, SendingOnAnUnconnectedOutletSucceedsAndCountsNoCall)
+{
+    Probe source(engine, 1);
+    EXPECT_FALSE(source.outlet->isConnected());
+    EXPECT_TRUE(source.outlet->send(engine.factory.makeInt(1), state));
+    EXPECT_EQ(state.calls, 0);
+}
+
+TEST_F(DispatchTest, The257thNestedReceiveFailsWithTheRecursionErrorAndTheDepthUnwinds)
+{
+    std::vector<std::unique_ptr<Probe>> chain;
+    for (int id = 1; id <= 258; ++id)
+    {
+        chain.push_back(std::make_unique<Probe>(engine, id));
+        chain.back()->forwards = true;
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        wiring.connect(*chain[i], *chain[i + 1], 0);
+    wiring.install();
+
+    EXPECT_FALSE(chain[0]->outlet->send(engine.factory.makeInt(1), state));
+
+    // chain[1] takes the first receive, chain[256] the 256th; chain[257] would be the 257th.
+    EXPECT_EQ(chain[256]->received.size(), 1u);
+    EXPECT_TRUE(chain[257]->received.empty());
+    EXPECT_TRUE(chain[257]->hasError());
+    EXPECT_FALSE(chain[256]->hasError());
+    EXPECT_EQ(state.depth, 0);
+
+    const auto messages = engine.console.readAll();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, "call recursion depth exceeded");
+    EXPECT_EQ(messages[0].first, chain[257]->getSerial());
+}
+
+TEST_F(DispatchTest, TheCallAfterTwoMillionInOneTickFailsWithTheCallCountError)
+{
+    Probe source(engine, 1), sink(engine, 2);
+    wiring.connect(source, sink, 0);
+    wiring.install();
+
+    const auto* value = engine.factory.makeInt(3);
+    bool allSent = true;
+    for (int i = 0; i < dataflow::CallState::defaultCallLimit; ++i)
+        allSent = source.outlet->send(value, state) && allSent;
+
+    EXPECT_TRUE(allSent);
+    EXPECT_TRUE(engine.consoleTexts().empty());
+    sink.received.clear();
+
+    EXPECT_FALSE(source.outlet->send(value, state));
+    EXPECT_TRUE(sink.received.empty());
+    EXPECT_TRUE(source.hasError());
+    EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
+
+    auto nextTick = Engine::tickState();
+    EXPECT_TRUE(source.outlet->send(value, nextTick));
+    EXPECT_EQ(sink.received.size(), 1u);
+}
+
+TEST_F(DispatchTest, InstallingConnectionsReplacesTheListAndAnOutletWithoutAnEntryIsEmptied)
+{
+    Probe source(engine, 1), a(engine, 2), b(engine, 3);
+    Connection toA(patch::CableId(1, 0, 2, 0, 0), &source, &a);
+    Connection toB(patch::CableId(1, 0, 3, 0, 0), &source, &b);
+
+    dataflow::installConnections(source, {{0, {&toB, &toA}}});
+    EXPECT_EQ(source.outlet->getConnection(0), &toB);
+    EXPECT_EQ(source.outlet->getConnection(1), &toA);
+
+    dataflow::installConnections(source, {{0, {&toB, &toA}}});
+    EXPECT_EQ(source.outlet->getNumConnections(), 2);
+
+    dataflow::installConnections(source, {});
+    EXPECT_FALSE(source.outlet->isConnected());
+    EXPECT_FALSE(source.isAnyOutletConnected());
+}
+
+TEST_F(DispatchTest, TheErrorTableHoldsFifteenFixedTexts)
+{
+    EXPECT_STREQ(dataflow::errorText(0), "array is not homogeneous");
+    EXPECT_STREQ(dataflow::errorText(dataflow::Error::missingArgument), "missing argument");
+    EXPECT_STREQ(dataflow::errorText(7), "call recursion depth exceeded");
+    EXPECT_STREQ(dataflow::errorText(8), "call count exceeded");
+    EXPECT_STREQ(dataflow::errorText(14), "unexpected token type");
+    EXPECT_STREQ(dataflow::errorText(15), "");
+    EXPECT_STREQ(dataflow::errorText(-1), "");
+}

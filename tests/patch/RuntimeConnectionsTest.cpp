@@ -1,0 +1,111 @@
+#include "DataflowFixture.h"
+
+#include "values/MidiObjects.h"
+
+#include <gtest/gtest.h>
+
+using namespace dataflowtest;
+
+namespace
+{
+
+struct RuntimeConnectionsTest : ::testing::Test
+{
+    std::vector<int> noteOffKeys(const Probe& probe)
+    {
+        std::vector<int> keys;
+        for (auto& arrival : probe.received)
+            if (auto* off = vm::objectCast<vm::NoteOffObj>(arrival.value))
+            {
+                EXPECT_EQ(off->getVelocity(), 0);
+                EXPECT_EQ(off->getChannel(), 1);
+                EXPECT_EQ(arrival.inlet, 2);
+                keys.push_back(off->getKey());
+            }
+        return keys;
+    }
+
+    Engine engine;
+    Wiring wiring;
+    dataflow::CallState state = Engine::tickState();
+    Probe source{engine, 1};
+    Probe destination{engine, 2};
+};
+
+} // namespace
+
+TEST_F(RuntimeConnectionsTest, RemovingAMidiCableThatHoldsNotes60And60And64SendsThreeNoteOffsInThatOrder)
+{
+    auto& cable = wiring.connect(source, destination, 2, 1);
+    wiring.install();
+
+    for (int key : {64, 60, 60})
+        source.outlet->send(engine.factory.makeNoteOn(key, 100, 1, false), state);
+    destination.received.clear();
+
+    dataflow::removeConnection(source, cable, state);
+    cable.markFinished();
+
+    EXPECT_EQ(noteOffKeys(destination), (std::vector<int>{60, 60, 64}));
+    EXPECT_FALSE(source.outlet->isConnected());
+    EXPECT_TRUE(cable.isFinished());
+    EXPECT_TRUE(cable.getHeldNotes()->isEmpty());
+}
+
+TEST_F(RuntimeConnectionsTest, ANoteOffReleasesItsNoteAndAnUncoupledNoteIsNeverCounted)
+{
+    auto& cable = wiring.connect(source, destination, 2, 1);
+    wiring.install();
+
+    source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state);
+    source.outlet->send(engine.factory.makeNoteOn(62, 0, 1, false), state);
+    source.outlet->send(engine.factory.makeNoteOff(60, 64, 1, false), state);
+    source.outlet->send(engine.factory.makeNoteOn(67, 100, 1, true), state);
+    destination.received.clear();
+
+    dataflow::removeConnection(source, cable, state);
+
+    EXPECT_EQ(noteOffKeys(destination), (std::vector<int>{62}));
+}
+
+TEST_F(RuntimeConnectionsTest, RemovingADataCableSendsNothing)
+{
+    auto& cable = wiring.connect(source, destination, 0, 0);
+    wiring.install();
+    source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state);
+    destination.received.clear();
+
+    EXPECT_EQ(cable.getHeldNotes(), nullptr);
+    dataflow::removeConnection(source, cable, state);
+
+    EXPECT_TRUE(destination.received.empty());
+    EXPECT_FALSE(source.outlet->isConnected());
+}
+
+TEST_F(RuntimeConnectionsTest, ClearingHeldNotesForgetsThemWithoutNoteOffs)
+{
+    auto& cable = wiring.connect(source, destination, 2, 1);
+    wiring.install();
+    source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state);
+    destination.received.clear();
+
+    source.outlet->clearHeldNotes();
+    dataflow::removeConnection(source, cable, state);
+
+    EXPECT_TRUE(destination.received.empty());
+}
+
+TEST_F(RuntimeConnectionsTest, RemovingOneConnectionKeepsTheOthersOfTheOutlet)
+{
+    Probe other(engine, 3);
+    wiring.connect(source, other, 0);
+    auto& removed = wiring.connect(source, destination, 1);
+    wiring.connect(source, destination, 0);
+    wiring.install();
+
+    dataflow::removeConnection(source, removed, state);
+
+    ASSERT_EQ(source.outlet->getNumConnections(), 2);
+    EXPECT_EQ(source.outlet->getConnection(0)->getDestination(), &other);
+    EXPECT_EQ(source.outlet->getConnection(1)->getCable().getInlet(), 0);
+}
