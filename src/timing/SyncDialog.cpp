@@ -3,6 +3,8 @@
 #include "foundation/FontHolder.h"
 #include "foundation/SvgResourceHolder.h"
 
+#include <cmath>
+
 namespace midi
 {
 namespace
