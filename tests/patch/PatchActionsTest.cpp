@@ -1,0 +1,210 @@
+#include "PatchFixture.h"
+
+#include "foundation/MeldableAction.h"
+#include "patch/Initialiser.h"
+#include "patch/PatchActions.h"
+#include "values/AreaAttribute.h"
+#include "values/AttrString.h"
+
+using namespace patchtest;
+using patch::CableId;
+
+namespace
+{
+
+class PatchActionsTest : public PatchFixture
+{
+protected:
+    std::vector<std::string> names(int parentId = 0)
+    {
+        std::vector<std::string> result;
+        for (auto* op : patch->getOperatorsIn(parentId))
+            result.push_back(op->getName().toStdString());
+        return result;
+    }
+
+    /** Five operators named A to E at the root. */
+    void addFive()
+    {
+        for (auto name : {"A", "B", "C", "D", "E"})
+            add(plainType)->getNameAttribute()->setValue(name);
+    }
+};
+
+} // namespace
+
+TEST_F(PatchActionsTest, AddUndoRedoRecreatesTheSameIdAndSerial)
+{
+    const int id = patch->nextFreeId();
+    auto action =
+        makeAddModuleAction(*patch, id, plainType, 0, -1, 10, 20,
+                            std::shared_ptr<const module::Initialiser>(module::makeNameInitialiser("x")));
+    CollectionLog log;
+    patch->addOpCollectionListener(&log);
+
+    ASSERT_TRUE(action->perform());
+    const int serial = patch->findOperator(id)->getSerial();
+    EXPECT_EQ(patch->findOperator(id)->getName(), "x");
+    EXPECT_EQ(patch->findOperator(id)->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(10, 20));
+
+    EXPECT_TRUE(action->undo());
+    EXPECT_FALSE(patch->hasOperator(id));
+    ASSERT_TRUE(action->perform());
+    EXPECT_EQ(patch->findOperator(id)->getSerial(), serial);
+    EXPECT_EQ(patch->findOperator(id)->getName(), "x");
+
+    EXPECT_EQ(log.events, (std::vector<std::string>{"+op 1", "-op 1", "+op 1"}));
+    patch->removeOpCollectionListener(&log);
+}
+
+TEST_F(PatchActionsTest, AnAddWhoseIdWasTakenReportsFalse)
+{
+    auto action = makeAddModuleAction(*patch, 1, plainType, 0, -1, 0, 0, nullptr);
+    add(plainType);
+    EXPECT_FALSE(action->perform());
+}
+
+TEST_F(PatchActionsTest, DeleteUndoRestoresPlaceStateIdAndSerial)
+{
+    addFive();
+    auto* c = patch->findOperator(3);
+    c->getInfoAttribute()->setValue("note");
+    c->getGraphBounds()->setBounds({40, 50, 100, 30});
+    const int serial = c->getSerial();
+    auto action = makeDeleteModuleAction(*patch, 3);
+
+    ASSERT_TRUE(action->perform());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "D", "E"}));
+    ASSERT_TRUE(action->undo());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+
+    auto* back = patch->findOperator(3);
+    EXPECT_EQ(back->getSerial(), serial);
+    EXPECT_EQ(back->getInfoAttribute()->getValue(), "note");
+    EXPECT_EQ(back->getGraphBounds()->getBounds(), juce::Rectangle<int>(40, 50, 100, 30));
+
+    ASSERT_TRUE(action->perform());
+    EXPECT_FALSE(patch->hasOperator(3));
+}
+
+TEST_F(PatchActionsTest, RemovingACableAndUndoingBringsBackItsManualPoints)
+{
+    add(plainType);
+    add(plainType);
+    const CableId cable(1, 0, 2, 0, 0);
+    patch::CableConfig route;
+    route.setAutomatic(false);
+    route.setPoints({{1, 2}, {3, 4}});
+
+    auto addAction = makeAddCableAction(*patch, cable, route);
+    ASSERT_TRUE(addAction->perform());
+    EXPECT_FALSE(makeAddCableAction(*patch, cable, route)->perform());
+
+    auto removeAction = makeRemoveCableAction(*patch, cable);
+    ASSERT_TRUE(removeAction->perform());
+    EXPECT_EQ(patch->getCables().count(cable), 0u);
+    ASSERT_TRUE(removeAction->undo());
+    EXPECT_EQ(patch->getCableConfig(cable), route);
+    ASSERT_TRUE(removeAction->perform());
+    EXPECT_TRUE(patch->getCables().empty());
+}
+
+TEST_F(PatchActionsTest, GraphBoundsChangesOfOneModuleMeldIntoOneStep)
+{
+    add(plainType);
+    add(plainType);
+    auto start = patch->findOperator(1)->getGraphBounds()->getBounds();
+    auto first = makeSetGraphBoundsAction(*patch, 1, start, start.translated(1, 0));
+    ASSERT_TRUE(first->perform());
+
+    for (int i = 2; i <= 10; ++i)
+    {
+        auto later = makeSetGraphBoundsAction(*patch, 1, start.translated(i - 1, 0), start.translated(i, 0));
+        ASSERT_TRUE(later->perform());
+        ASSERT_TRUE(first->asMeldable()->canMeldWith(later->asMeldable()));
+        first->asMeldable()->meldWith(later->asMeldable());
+    }
+
+    auto other = makeSetGraphBoundsAction(*patch, 2, start, start.translated(5, 5));
+    EXPECT_FALSE(first->asMeldable()->canMeldWith(other->asMeldable()));
+
+    ASSERT_TRUE(first->undo());
+    EXPECT_EQ(patch->findOperator(1)->getGraphBounds()->getBounds(), start);
+    ASSERT_TRUE(first->perform());
+    EXPECT_EQ(patch->findOperator(1)->getGraphBounds()->getBounds(), start.translated(10, 0));
+}
+
+TEST_F(PatchActionsTest, RenameAndInfoPerformUndoAndRedo)
+{
+    add(plainType)->getNameAttribute()->setValue("old");
+    auto rename = makeRenameModuleAction(*patch, 1, "new");
+    auto info = makeSetModuleInfoAction(*patch, 1, "text");
+
+    ASSERT_TRUE(rename->perform() && info->perform());
+    EXPECT_EQ(patch->findOperator(1)->getName(), "new");
+    EXPECT_EQ(patch->findOperator(1)->getInfoAttribute()->getValue(), "text");
+    ASSERT_TRUE(info->undo() && rename->undo());
+    EXPECT_EQ(patch->findOperator(1)->getName(), "old");
+    EXPECT_TRUE(patch->findOperator(1)->getInfoAttribute()->getValue().isEmpty());
+    ASSERT_TRUE(rename->perform());
+    EXPECT_EQ(patch->findOperator(1)->getName(), "new");
+
+    patch->deleteOperator(1);
+    EXPECT_TRUE(rename->undo());
+}
+
+TEST_F(PatchActionsTest, RenamingToTheCurrentNameNotifiesNobody)
+{
+    struct Counter : Attribute::Notifier
+    {
+        int* count;
+        void notify(Attribute&) override { ++*count; }
+    };
+    int count = 0;
+    auto* op = add(plainType);
+    auto notifier = std::make_unique<Counter>();
+    notifier->count = &count;
+    op->getNameAttribute()->addNotifier(std::move(notifier));
+
+    EXPECT_TRUE(makeRenameModuleAction(*patch, 1, op->getName())->perform());
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(PatchActionsTest, StackingOrderMovesKeepRelativeOrderAndUndo)
+{
+    struct Case
+    {
+        int target;
+        std::vector<std::string> expected;
+    };
+
+    for (auto& c : {Case{0, {"B", "D", "A", "C", "E"}}, Case{5, {"A", "C", "E", "B", "D"}},
+                    Case{2, {"A", "B", "D", "C", "E"}}, Case{1, {"A", "B", "D", "C", "E"}}})
+    {
+        patch->clear();
+        patch->takeDeletedOperators();
+        patch->setDefault();
+        addFive();
+
+        auto action = makeSetOpsZAction(*patch, {2, 4}, 0, c.target);
+        ASSERT_TRUE(action->perform());
+        EXPECT_EQ(names(), c.expected) << "target " << c.target;
+        ASSERT_TRUE(action->undo());
+        EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "D", "E"})) << "target " << c.target;
+        ASSERT_TRUE(action->perform());
+        EXPECT_EQ(names(), c.expected) << "target " << c.target;
+    }
+}
+
+TEST_F(PatchActionsTest, StackingOrderWorksInsideAMacro)
+{
+    auto* macro = add(macroType);
+    for (auto name : {"A", "B", "C"})
+        add(plainType, macro->getId())->getNameAttribute()->setValue(name);
+
+    auto action = makeSetOpsZAction(*patch, {2}, macro->getId(), 3);
+    ASSERT_TRUE(action->perform());
+    EXPECT_EQ(names(macro->getId()), (std::vector<std::string>{"B", "C", "A"}));
+    ASSERT_TRUE(action->undo());
+    EXPECT_EQ(names(macro->getId()), (std::vector<std::string>{"A", "B", "C"}));
+}
