@@ -196,35 +196,22 @@ private:
 
         file->setTicksPerQuarterNote(metre::ticksPerQuarter);
 
-        const juce::MessageManagerLock mml(&owner.thread);
-
-        if (!mml.lockWasGained())
-            return;
-
+        // Handed to the message thread rather than taken under the message-manager
+        // lock: this job holds the jobs thread's callback lock, and a recorder being
+        // removed from the message thread waits for that lock, so waiting here for
+        // the message thread could deadlock.
         const auto base = owner.trackConfig.getName();
-        juce::String name;
+        std::shared_ptr<const juce::MidiFile> take = std::move(file);
+        auto* recorder = &owner;
 
-        for (int i = 1;; ++i)
-        {
-            name = base + " " + juce::String(i);
+        juce::MessageManager::callAsync(
+            [alive = std::weak_ptr<WriteToMidiPool>(owner.alive), recorder, base, modificationTime, take]
+            {
+                if (alive.expired())
+                    return;
 
-            if (!hasElementNamed(name))
-                break;
-        }
-
-        auto add =
-            makeAddElementToPoolAction(owner.pool, name, randomElementColour(), modificationTime, file);
-        owner.performAction(std::shared_ptr<AbstractAction>(makeNotifyAction(owner.pool, std::move(add))),
-                            false);
-    }
-
-    bool hasElementNamed(const juce::String& name) const
-    {
-        for (int i = 0; i < owner.pool.getNumElements(); ++i)
-            if (owner.pool.getElement(i)->getName() == name)
-                return true;
-
-        return false;
+                recorder->addToPool(base, modificationTime, take);
+            });
     }
 
     WriteToMidiPool& owner;
@@ -238,13 +225,39 @@ WriteToMidiPool::WriteToMidiPool(Pool& poolToFill, TrackConfig& config, juce::Ti
                                  PerformAction perform, Clock clockToUse)
     : pool(poolToFill), trackConfig(config), thread(jobsThread), performAction(std::move(perform)),
       clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getCurrentTime(); })),
-      job(std::make_unique<Job>(*this))
+      job(std::make_unique<Job>(*this)), alive(this, [](WriteToMidiPool*) {})
 {
 }
 
 WriteToMidiPool::~WriteToMidiPool()
 {
     removeJob();
+}
+
+void WriteToMidiPool::addToPool(const juce::String& base, juce::Time time,
+                                std::shared_ptr<const juce::MidiFile> file)
+{
+    auto hasElementNamed = [this](const juce::String& candidate)
+    {
+        for (int i = 0; i < pool.getNumElements(); ++i)
+            if (pool.getElement(i)->getName() == candidate)
+                return true;
+
+        return false;
+    };
+
+    juce::String name;
+
+    for (int i = 1;; ++i)
+    {
+        name = base + " " + juce::String(i);
+
+        if (!hasElementNamed(name))
+            break;
+    }
+
+    auto add = makeAddElementToPoolAction(pool, name, randomElementColour(), time, std::move(file));
+    performAction(std::shared_ptr<AbstractAction>(makeNotifyAction(pool, std::move(add))), false);
 }
 
 void WriteToMidiPool::addJob()

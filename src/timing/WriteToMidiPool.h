@@ -28,8 +28,10 @@ class Pool;
     record. The job, on the processor core's "jobs" thread, collects the
     messages per track, ends notes still held at the stop, and adds a type-1
     file at 960 ticks per quarter note to the pool as one undo step named
-    after the owner ("Bass 1", "Bass 2"…), under the message-manager lock. A
-    take without messages adds nothing.
+    after the owner ("Bass 1", "Bass 2"…), on the message thread (a take still
+    on its way there when the recorder is destroyed is dropped). A take
+    without messages adds nothing. The recorder is destroyed on the message
+    thread.
 
     The messages of one recorder come from one thread at a time (sendMessage
     assembles its record in one scratch area).
@@ -77,6 +79,8 @@ private:
     class Job;
 
     void writeRecord(const std::uint8_t* record, int size) noexcept;
+    /** Message thread: names the take after the base and adds it as one undo step. */
+    void addToPool(const juce::String& base, juce::Time time, std::shared_ptr<const juce::MidiFile> file);
 
     Pool& pool;
     TrackConfig& trackConfig;
@@ -87,6 +91,9 @@ private:
     std::array<std::uint8_t, ringBytes> ring{};
     std::unique_ptr<Job> job;
     std::array<std::uint8_t, 10 + maxMessageBytes> scratch{};
+    // Expires with the recorder, so a take handed to the message thread after
+    // its recorder has gone is dropped there. Owns nothing.
+    std::shared_ptr<WriteToMidiPool> alive;
 
     JUCE_DECLARE_NON_COPYABLE(WriteToMidiPool)
 };

@@ -295,3 +295,29 @@ TEST(MidiPoolRecorder, AFullRingDropsRecordsSilently)
     ASSERT_TRUE(rig.waitForElements(1));
     EXPECT_EQ(channelEvents(*rig.file(0)->getTrack(0)).size(), 8u);
 }
+
+TEST(MidiPoolRecorder, ATakeStillOnItsWayWhenTheRecorderIsDestroyedIsDropped)
+{
+    pooltest::MessageLoop loop;
+    Pool pool;
+    Tracks tracks;
+    juce::TimeSliceThread jobs{"jobs"};
+    jobs.startThread();
+    int performed = 0;
+
+    {
+        WriteToMidiPool recorder(pool, tracks, jobs,
+                                 [&](std::shared_ptr<AbstractAction>, bool) { return ++performed > 0; });
+        recorder.addJob();
+        recorder.start(0);
+        const std::uint8_t noteOn[] = {0x90, 60, 100};
+        recorder.sendMessage(0, 0, noteOn, 3);
+        recorder.stop(960);
+        juce::Thread::sleep(300); // the job finishes the take; the message loop is not run meanwhile
+    }
+
+    loop.runUntil([] { return false; }, 100);
+    EXPECT_EQ(performed, 0);
+    EXPECT_EQ(pool.getNumElements(), 0);
+    jobs.stopThread(2000);
+}
