@@ -49,12 +49,12 @@ std::int64_t readInteger(const juce::String& text, std::int64_t low, std::int64_
         negative = p.getAndAdvance() == '-';
 
     // Saturates instead of wrapping: a stored count must not turn negative.
+    constexpr auto saturated = static_cast<std::uint64_t>(INT64_MAX) + 1;
     std::uint64_t magnitude = 0;
     for (; juce::CharacterFunctions::isDigit(*p); ++p)
     {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (magnitude > static_cast<std::uint64_t>(INT64_MAX))
-            magnitude = static_cast<std::uint64_t>(INT64_MAX) + 1;
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
     }
 
     if (negative)

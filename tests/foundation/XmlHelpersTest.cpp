@@ -1,3 +1,4 @@
+#include <climits>
 #include "foundation/XmlHelpers.h"
 #include "foundation/StepMigration.h"
 
@@ -32,6 +33,33 @@ TEST(XmlHelpers, childTextsRoundTripEveryType)
     EXPECT_DOUBLE_EQ(xml::getChildDouble(*reread, "Tempo", 0.0), 0.123457);
     EXPECT_TRUE(xml::getChildBool(*reread, "Enabled", false));
     EXPECT_EQ(xml::getChildText(*reread, "Enabled", ""), "true");
+}
+
+TEST(XmlHelpers, integerTextsOfAnyLengthSaturateInsteadOfWrapping)
+{
+    struct Case
+    {
+        const char* text;
+        int asInt;
+        std::int64_t asInt64;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", INT_MAX, INT64_MAX},
+        {"9223372036854775808", INT_MAX, INT64_MAX},
+        {"184467440737095516170", INT_MAX, INT64_MAX},
+        {"-9223372036854775808", INT_MIN, INT64_MIN},
+        {"-99999999999999999999999999", INT_MIN, INT64_MIN},
+        {"-2147483649", INT_MIN, -2147483649LL},
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        juce::XmlElement e("E");
+        xml::addChildText(e, "N", juce::String(c.text));
+        EXPECT_EQ(xml::getChildInt(e, "N", 0), c.asInt);
+        EXPECT_EQ(xml::getChildInt64(e, "N", 0), c.asInt64);
+    }
 }
 
 TEST(XmlHelpers, doublesAreWrittenWithSixSignificantDigits)
