@@ -1,0 +1,136 @@
+#pragma once
+
+#include "patch/Operator.h"
+#include "patch/OperatorFactory.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <random>
+
+class ActionHandler;
+class AsyncBroadcaster;
+class ControllerMappings;
+class FilterGraph;
+class InternalMappingSources;
+class KeyPressRecord;
+class KeyStateRecord;
+class MidiPoolPlayerRecord;
+class MidiSinkRegistry;
+class MidiSourceRegistry;
+class ParameterManagerImpl;
+class PerformanceParameters;
+
+namespace arrange
+{
+class AutomationItc;
+}
+namespace juce
+{
+class TimeSliceThread;
+}
+namespace metre
+{
+class SignatureSource;
+}
+namespace midi
+{
+class Pool;
+}
+namespace mixer
+{
+class Mixer;
+}
+namespace patch
+{
+class Debugger;
+}
+namespace pattern
+{
+class Playlist;
+}
+namespace scale
+{
+class ScalesConduit;
+}
+namespace ui
+{
+class MessageQueue;
+}
+
+/**
+    The services the processor core hands to operators through the factory. The
+    first four go to every operator inside CommonOpObjs; the others reach only
+    the kinds that need them. None is owned; a service the core has not made yet
+    is null, and a kind that needs it is not registered until it is.
+*/
+struct OperatorServices
+{
+    rt::MemoryPool* pool = nullptr;
+    vm::ObjectFactory* values = nullptr;
+    PrintBuffer* console = nullptr;
+    std::atomic<std::int32_t>* argumentsPending = nullptr;
+    Patch* patch = nullptr;
+    juce::TimeSliceThread* jobs = nullptr;
+    AsyncBroadcaster* refresh = nullptr;
+    scale::ScalesConduit* scales = nullptr;
+    MidiSinkRegistry* midiSinks = nullptr;
+    MidiSourceRegistry* midiSources = nullptr;
+    FilterGraph* filterGraph = nullptr;
+    metre::SignatureSource* signature = nullptr;
+    mixer::Mixer* mixer = nullptr;
+    KeyStateRecord* keyState = nullptr;
+    KeyPressRecord* keyPresses = nullptr;
+    midi::Pool* midiPool = nullptr;
+    ActionHandler* actions = nullptr;
+    InternalMappingSources* internalMappingSources = nullptr;
+    ControllerMappings* controllerMappings = nullptr;
+    ParameterManagerImpl* parameters = nullptr;
+    PerformanceParameters* performanceParameters = nullptr;
+    juce::String* clipboard = nullptr;
+    patch::Debugger* debugger = nullptr;
+    pattern::Playlist* playlist = nullptr;
+    std::mutex* documentMutex = nullptr;
+    MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
+    ui::MessageQueue* messageQueue = nullptr;
+    std::mt19937* random = nullptr;
+    arrange::AutomationItc* automation = nullptr;
+};
+
+/**
+    The processor core's operator factory: a table of creator functions by type
+    number. Each creator builds one operator class with the type's extra
+    constructor arguments taken from the services. The table starts with every
+    kind whose class exists in the libraries below the core; the libraries that
+    add operator kinds register their creators with setCreator().
+
+    Numbers without an operator (0, 46, 104, 134, 219, 261, 262, 295, anything
+    above 317 or below 1) can never have a creator. Message thread.
+*/
+class OperatorFactoryImpl : public OperatorFactory
+{
+public:
+    using Creator = std::unique_ptr<Operator> (*)(int id, int serial, operators::TypeId type,
+                                                  Operator* parent, const CommonOpObjs& common,
+                                                  const OperatorServices& services);
+
+    static constexpr operators::TypeId maxType = 317;
+
+    /** The services must stay valid for the factory's life; pool, values and console must be set. */
+    explicit OperatorFactoryImpl(const OperatorServices& services);
+
+    /** Null for a number without an operator or without a registered class. */
+    std::unique_ptr<Operator> createOperator(int id, int serial, operators::TypeId type,
+                                             Operator* parent) override;
+
+    /** Whether the number names a module type that has an operator. */
+    static bool isAssigned(operators::TypeId type) noexcept;
+    /** Installs the creator of an assigned number; false (nothing stored) for other numbers. */
+    bool setCreator(operators::TypeId type, Creator creator) noexcept;
+    bool hasCreator(operators::TypeId type) const noexcept;
+
+private:
+    OperatorServices services;
+    std::array<Creator, maxType + 1> creators{};
+};
