@@ -1,0 +1,155 @@
+#include "PatchFixture.h"
+
+#include "patch/CallState.h"
+#include "values/AreaAttribute.h"
+#include "values/AttrString.h"
+#include "values/TypeMatcher.h"
+
+using namespace patchtest;
+
+namespace
+{
+
+class OperatorTest : public PatchFixture
+{
+};
+
+/** Forwards every value to the next operator of a chain, or stops at the end. */
+class Relay : public TestOp
+{
+public:
+    using TestOp::TestOp;
+    Operator* next = nullptr;
+    int received = 0;
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override
+    {
+        ++received;
+        return next == nullptr || next->receive(0, value, state);
+    }
+};
+
+class RemovingListener : public Operator::Listener
+{
+public:
+    Operator* owner = nullptr;
+    int calls = 0;
+    void operatorRemoved(Operator*) override
+    {
+        ++calls;
+        owner->removeListener(this);
+    }
+};
+
+} // namespace
+
+TEST_F(OperatorTest, SavingWritesTheCommonAttributesInOrderAndLoadingSkipsMissingOnes)
+{
+    auto* op = add(plainType);
+    op->getInfoAttribute()->setValue("kept");
+    juce::XmlElement saved("Module");
+    op->savePersistables(saved, false);
+
+    juce::StringArray tags;
+    for (auto* child : saved.getChildIterator())
+        tags.add(child->getTagName());
+    EXPECT_EQ(tags.joinIntoString(","), "Name,Info,GraphBounds,OpenProperties");
+
+    juce::XmlElement withoutInfo("Module");
+    withoutInfo.createNewChildElement("Name")->addTextElement("renamed");
+    EXPECT_TRUE(op->loadPersistables(withoutInfo, false));
+    EXPECT_EQ(op->getName(), "renamed");
+    EXPECT_EQ(op->getInfoAttribute()->getValue(), "kept");
+}
+
+TEST_F(OperatorTest, ErrorMarksKeepTheHighestLevelAndClearUpwards)
+{
+    auto* macro = add(macroType);
+    auto* a = add(plainType, macro->getId());
+    auto* b = add(plainType, macro->getId());
+
+    a->markError(1);
+    a->markError(0);
+    EXPECT_EQ(a->getErrorLevel(), 1);
+    EXPECT_TRUE(macro->hasError());
+
+    a->clearErrorFlags(0);
+    EXPECT_TRUE(a->hasError());
+
+    b->markError(0);
+    a->clearErrorFlags(1);
+    EXPECT_FALSE(a->hasError());
+    EXPECT_TRUE(macro->hasError()) << "another child is still marked";
+
+    b->clearErrorFlags(1);
+    EXPECT_FALSE(macro->hasError());
+}
+
+TEST_F(OperatorTest, ASecondMatcherForAnInletKeepsTheFirst)
+{
+    auto* op = add(plainType);
+    op->addInletMatcher(0, "first", vm::makeAnyMatcher());
+    op->addInletMatcher(0, "second", vm::makeAutoBooleanMatcher());
+    EXPECT_EQ(op->getInletLabel(0), "first");
+}
+
+TEST_F(OperatorTest, AListenerRemovingItselfIsSkippedAndLeavesNoGap)
+{
+    auto* op = add(plainType);
+    RemovingListener first, second;
+    first.owner = second.owner = op;
+    op->addListener(&first);
+    op->addListener(&first);
+    op->addListener(&second);
+
+    op->notifyRemoved();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+
+    op->notifyRemoved();
+    EXPECT_EQ(first.calls, 1);
+}
+
+TEST_F(OperatorTest, AValueOfTheWrongTypeIsRefusedWithOneMessage)
+{
+    auto* relay = new Relay(1, 42, plainType, nullptr, common);
+    std::unique_ptr<Relay> owner(relay);
+    relay->addInletMatcher(0, "x", vm::makeIntegerMatcher());
+    dataflow::CallState state(256, 2000000, false, 0, 0);
+
+    EXPECT_FALSE(relay->receive(0, values.makeString("no", 2), state));
+    EXPECT_EQ(relay->received, 0);
+    EXPECT_FALSE(relay->isActive());
+    auto messages = console.readAll();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, 42);
+    EXPECT_EQ(messages[0].second.rfind("unexpected type at 'x': expected ", 0), 0u) << messages[0].second;
+
+    EXPECT_TRUE(relay->receive(0, values.makeInt(3), state));
+    EXPECT_EQ(relay->received, 1);
+    EXPECT_TRUE(relay->isActive());
+    EXPECT_EQ(state.depth, 0);
+}
+
+TEST_F(OperatorTest, The257thNestedReceiveExceedsTheDepth)
+{
+    std::vector<Relay*> chain;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto relay = std::make_unique<Relay>(i + 1, i + 1, plainType, nullptr, common);
+        chain.push_back(relay.release());
+    }
+    for (int i = 0; i + 1 < 300; ++i)
+        chain[(size_t)i]->next = chain[(size_t)i + 1];
+
+    dataflow::CallState state(256, 2000000, false, 0, 0);
+    EXPECT_FALSE(chain[0]->receive(0, values.makeInt(1), state));
+    EXPECT_EQ(state.depth, 0);
+    EXPECT_EQ(chain[255]->received, 1);
+    EXPECT_EQ(chain[256]->received, 0);
+    EXPECT_TRUE(chain[256]->hasError());
+    EXPECT_EQ(consoleTexts(), (std::vector<std::string>{"call recursion depth exceeded"}));
+
+    for (auto* relay : chain)
+        delete relay;
+}
