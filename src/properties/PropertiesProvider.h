@@ -5,61 +5,87 @@
 #include <algorithm>
 #include <vector>
 
+class EditorBase;
 class Properties;
 class PropertiesDisplay;
-class UIEditor;
 
 /**
-    Anything that can show a property sheet: operators, tracks, patterns.
+    Anything that can show a property sheet: operators, pool elements, tracks,
+    patterns.
 
-    The property sheets themselves are built by the editor; this base only names
-    the sheet and tells interested parties when the provider goes away, so that an
-    open sheet can close. Message thread.
+    The provider names its sheet and makes it; the sidebar that shows the sheet
+    registers as a DisposalListener so that it drops the sheet before the
+    provider goes. Every concrete provider calls notifyDisposed() in its own
+    destructor, while its members still exist. Message thread.
+
+    Header-only so that libraries below the property-sheet framework (the
+    operator base) can derive from it without linking it.
 */
 class PropertiesProvider
 {
 public:
-    /** Told that a provider is going away; registered listeners are never owned. */
+    /** Told that a provider is going away; listeners are never owned. */
     class DisposalListener
     {
     public:
         virtual ~DisposalListener() = default;
-        virtual void providerDisposed(PropertiesProvider& provider) = 0;
+        virtual void providerDisposed(PropertiesProvider* provider) = 0;
     };
 
     PropertiesProvider() = default;
+    /** Only frees the list: derived destructors must call notifyDisposed() themselves. */
     virtual ~PropertiesProvider() = default;
     PropertiesProvider(const PropertiesProvider&) = delete;
     PropertiesProvider& operator=(const PropertiesProvider&) = delete;
 
-    /** The title of the sheet. */
+    /** The title shown above the sheet. */
     virtual juce::String getPropertiesTitle() = 0;
 
     /**
-        A new sheet owned by the caller, or null when the provider has none. The
-        property-sheet library supplies the basic module sheet through its own
-        providers; without it nothing can be shown.
+        A new, still empty sheet owned by the caller, who then calls
+        Properties::showProperties(). Null when the provider has no sheet yet.
     */
-    virtual Properties* createProperties(PropertiesDisplay&, UIEditor&) { return nullptr; }
+    virtual Properties* createProperties(PropertiesDisplay&, EditorBase&) { return nullptr; }
 
+    /** Appends without a duplicate check. */
     void addDisposalListener(DisposalListener* listener) { disposalListeners.push_back(listener); }
 
+    /** Removes every occurrence; during a notification the slot is nulled and compacted afterwards. */
     void removeDisposalListener(DisposalListener* listener)
     {
-        disposalListeners.erase(std::remove(disposalListeners.begin(), disposalListeners.end(), listener),
-                                disposalListeners.end());
+        if (notifying > 0)
+            for (auto& slot : disposalListeners)
+            {
+                if (slot == listener)
+                {
+                    slot = nullptr;
+                    needsCompaction = true;
+                }
+            }
+        else
+            disposalListeners.erase(std::remove(disposalListeners.begin(), disposalListeners.end(), listener),
+                                    disposalListeners.end());
     }
 
-    /** Tells a copy of the listener list, skipping listeners removed meanwhile. */
+    /** Tells every listener, in registration order, that this provider is going away. */
     void notifyDisposed()
     {
-        auto copy = disposalListeners;
-        for (auto* listener : copy)
-            if (std::find(disposalListeners.begin(), disposalListeners.end(), listener) !=
-                disposalListeners.end())
-                listener->providerDisposed(*this);
+        ++notifying;
+
+        for (size_t i = 0; i < disposalListeners.size(); ++i)
+            if (auto* listener = disposalListeners[i])
+                listener->providerDisposed(this);
+
+        if (--notifying == 0 && needsCompaction)
+        {
+            disposalListeners.erase(std::remove(disposalListeners.begin(), disposalListeners.end(), nullptr),
+                                    disposalListeners.end());
+            needsCompaction = false;
+        }
     }
 
 private:
     std::vector<DisposalListener*> disposalListeners;
+    int notifying = 0;
+    bool needsCompaction = false;
 };

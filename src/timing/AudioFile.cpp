@@ -2,5 +2,13 @@
 
 namespace audio
 {
-AudioFile::AudioFile(AudioPool& owner, const juce::String& fullPath) : pool(owner), path(fullPath) {}
+AudioFile::AudioFile(AudioPool& owner, const juce::String& fullPath) : pool(owner), path(fullPath)
+{
+    settings.addDefaultOpenGroup("General");
+}
+
+AudioFile::~AudioFile()
+{
+    notifyDisposed();
+}
 } // namespace audio

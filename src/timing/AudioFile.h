@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/Broadcaster.h"
+#include "properties/PropertiesProvider.h"
+#include "values/PropertiesSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,15 +12,20 @@ class AudioPool;
 
 /**
     One recorded file listed in the audio pool: the pool owns it and deletes
-    it through the virtual destructor. The pool view adds its preview and
-    property sheet on top. Message thread, or the recorder's thread while it
-    holds the message-manager lock.
+    it through the virtual destructor. Its property sheet ("Audio File") is
+    made by the pool view, which builds on this; the sheet's open groups live
+    here ("General" open by default) for as long as the entry does. Message
+    thread, or the recorder's thread while it holds the message-manager lock.
 */
-class AudioFile : public Broadcaster
+class AudioFile : public PropertiesProvider, public Broadcaster
 {
 public:
     AudioFile(AudioPool& pool, const juce::String& path);
-    ~AudioFile() override = default;
+    /** Tells an open sheet to let go first. */
+    ~AudioFile() override;
+
+    juce::String getPropertiesTitle() override { return "Audio File"; }
+    PropertiesSettings& getPropertiesSettings() noexcept { return settings; }
 
     juce::String getPath() const { return path; }
     AudioPool& getPool() const noexcept { return pool; }
@@ -26,6 +33,7 @@ public:
 private:
     AudioPool& pool;
     juce::String path;
+    PropertiesSettings settings;
 
     JUCE_DECLARE_NON_COPYABLE(AudioFile)
 };

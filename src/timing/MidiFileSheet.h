@@ -8,6 +8,9 @@
 #include <vector>
 
 class AbstractAction;
+class EditorBase;
+class Properties;
+class PropertiesDisplay;
 
 namespace midi
 {
@@ -86,5 +89,15 @@ private:
     PerformAction perform;
     juce::Colour startColour;
 };
+
+/**
+    The on-screen "MIDI File" sheet of an element (what PoolElement::createProperties
+    returns): the rows of buildRows() in their groups, the "Name" and "Colour" rows
+    editing through the editor's action handler, one undo step per edit. The open
+    groups and the scroll position are the element's own PropertiesSettings.
+    Owned by the caller, who then calls showProperties().
+*/
+std::unique_ptr<Properties> makeMidiFileProperties(PropertiesDisplay& display, EditorBase& editor,
+                                                   std::shared_ptr<PoolElement> element);
 } // namespace sheet
 } // namespace midi

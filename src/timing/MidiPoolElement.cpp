@@ -1,6 +1,8 @@
 #include "timing/MidiPoolElement.h"
 
 #include "foundation/TimeAndSizeText.h"
+#include "properties/base/Properties.h"
+#include "timing/MidiFileSheet.h"
 
 namespace midi
 {
@@ -12,7 +14,20 @@ PoolElement::PoolElement(Pool& owner, const juce::String& elementName, juce::Col
     groups.addDefaultOpenGroup("Tracks");
 }
 
-PoolElement::~PoolElement() = default;
+PoolElement::~PoolElement()
+{
+    notifyDisposed();
+}
+
+Properties* PoolElement::createProperties(PropertiesDisplay& display, EditorBase& editor)
+{
+    auto self = weak_from_this().lock();
+
+    if (self == nullptr)
+        return nullptr;
+
+    return sheet::makeMidiFileProperties(display, editor, std::move(self)).release();
+}
 
 void PoolElement::setName(const juce::String& newName)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/Broadcaster.h"
-#include "timing/OpenPropertyGroups.h"
+#include "properties/PropertiesProvider.h"
+#include "values/PropertiesSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
@@ -23,23 +24,31 @@ class Pool;
     a share of the element may read it; everything else belongs to the
     message thread. Length, channels and track names are worked out on first
     request and kept.
+
+    As a PropertiesProvider it makes the "MIDI File" sheet. Elements are always
+    shared (std::shared_ptr): the sheet keeps a share, so an element removed from
+    the pool while its sheet is shown stays valid, and the sheet refuses edits.
 */
-class PoolElement : public Broadcaster
+class PoolElement : public Broadcaster,
+                    public PropertiesProvider,
+                    public std::enable_shared_from_this<PoolElement>
 {
 public:
     PoolElement(Pool& pool, const juce::String& name, juce::Colour colour, juce::Time modificationTime,
                 std::shared_ptr<const juce::MidiFile> file);
     ~PoolElement() override;
 
-    /** The title of the element's property sheet. */
-    static juce::String getPropertiesTitle() { return "MIDI File"; }
+    /** "MIDI File". */
+    juce::String getPropertiesTitle() override { return "MIDI File"; }
+    /** The "MIDI File" sheet, owned by the caller; null for an element not held by a shared pointer. */
+    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
 
     Pool& getPool() const noexcept { return pool; }
     const juce::String& getName() const noexcept { return name; }
     juce::Colour getColour() const noexcept { return colour; }
     juce::Time getModificationTime() const noexcept { return modificationTime; }
     std::shared_ptr<const juce::MidiFile> getMidiFile() const { return file; }
-    OpenPropertyGroups& getPropertiesSettings() noexcept { return groups; }
+    PropertiesSettings& getPropertiesSettings() noexcept { return groups; }
 
     /** Broadcast when the value changes. */
     void setName(const juce::String& newName);
@@ -65,7 +74,7 @@ private:
     bool channelsCached = false;
     std::set<int> channels;
     std::map<int, std::optional<juce::String>> trackNames;
-    OpenPropertyGroups groups;
+    PropertiesSettings groups;
 
     JUCE_DECLARE_NON_COPYABLE(PoolElement)
 };

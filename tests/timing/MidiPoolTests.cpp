@@ -81,7 +81,7 @@ TEST(MidiPool, ElementsSurviveSaveAndLoadWithTheirFilesAndSheetGroups)
     auto first =
         std::make_shared<PoolElement>(pool, "Bass 1", juce::Colour(0xff123456), juce::Time(1609495200000),
                                       makeFile({{"Bass", {1, 2}}, {"", {10}}}));
-    first->getPropertiesSettings().setOpen("Tracks", false);
+    first->getPropertiesSettings().closeGroup("Tracks");
     pool.addElement(first);
     pool.addElement(element(pool, "Lead"));
 
@@ -101,7 +101,8 @@ TEST(MidiPool, ElementsSurviveSaveAndLoadWithTheirFilesAndSheetGroups)
     auto* back = loaded.getElement(0);
     EXPECT_EQ(back->getColour(), juce::Colour(0xff123456));
     EXPECT_EQ(back->getModificationTime().toMilliseconds(), 1609495200000);
-    EXPECT_EQ(back->getPropertiesSettings().getOpenGroups(), juce::StringArray("General"));
+    EXPECT_TRUE(back->getPropertiesSettings().isGroupOpen("General"));
+    EXPECT_FALSE(back->getPropertiesSettings().isGroupOpen("Tracks"));
     EXPECT_EQ(back->getNumTracks(), 2);
     EXPECT_EQ(back->getTrackName(0), std::optional<juce::String>("Bass"));
     EXPECT_EQ(back->getEventChannels(), (std::set<int>{1, 2, 10}));
@@ -118,7 +119,8 @@ TEST(MidiPool, MissingNameColourAndGroupsLoadWithTheirDefaults)
     EXPECT_EQ(loaded->getName(), "");
     EXPECT_EQ(loaded->getColour(), juce::Colour(0xff8cbc55));
     EXPECT_EQ(loaded->getModificationTime().toMilliseconds(), 0);
-    EXPECT_EQ(loaded->getPropertiesSettings().getOpenGroups(), juce::StringArray("General", "Tracks"));
+    EXPECT_TRUE(loaded->getPropertiesSettings().isGroupOpen("General"));
+    EXPECT_TRUE(loaded->getPropertiesSettings().isGroupOpen("Tracks"));
     EXPECT_EQ(pool.getPreviewHeight(), 40);
 }
 
@@ -288,14 +290,14 @@ TEST(MidiPoolEdits, UndoAndRedoOfAnAdditionMakeAFreshElementAtTheEnd)
     auto add = makeAddElementToPoolAction(pool, "New", juce::Colours::blue, {}, makeFile({{"", {1}}}));
 
     ASSERT_TRUE(add->perform());
-    pool.getElement(1)->getPropertiesSettings().setOpen("General", false);
+    pool.getElement(1)->getPropertiesSettings().closeGroup("General");
     ASSERT_TRUE(add->undo());
     EXPECT_EQ(names(pool), juce::StringArray("A"));
 
     ASSERT_TRUE(add->perform());
     EXPECT_EQ(names(pool), juce::StringArray("A", "New"));
-    EXPECT_EQ(pool.getElement(1)->getPropertiesSettings().getOpenGroups(),
-              juce::StringArray("General", "Tracks"));
+    EXPECT_TRUE(pool.getElement(1)->getPropertiesSettings().isGroupOpen("General"));
+    EXPECT_TRUE(pool.getElement(1)->getPropertiesSettings().isGroupOpen("Tracks"));
 }
 
 TEST(MidiPoolEdits, RenamingBroadcastsThePoolAndTheElementOnlyWhenTheNameChanges)
