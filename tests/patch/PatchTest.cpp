@@ -1,6 +1,7 @@
 #include "PatchFixture.h"
 
 #include "patch/ModuleTypeInfo.h"
+#include "patch/UniqueName.h"
 #include "values/AreaAttribute.h"
 #include "values/AttrString.h"
 
@@ -248,4 +249,15 @@ TEST_F(PatchTest, SerialsKeepGrowingAcrossALoad)
     ASSERT_TRUE(patch->load(saved));
 
     EXPECT_GT(patch->findOperator(1)->getSerial(), before);
+}
+
+TEST_F(PatchTest, UniqueNamesCountAcrossEveryMacroLevel)
+{
+    auto* macro = add(macroType);
+    add(plainType, macro->getId());
+    const auto label = operators::getShortName(plainType);
+
+    EXPECT_EQ(operators::makeUniqueName(plainType, *patch), label + " (2)");
+    patch->findOperator(2)->getNameAttribute()->setValue(label + " (2)");
+    EXPECT_EQ(operators::makeUniqueName(plainType, *patch), label);
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/Broadcaster.h"
+#include "patch/Patch.h"
+#include "values/Section.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+class PropertiesSettings;
+
+/**
+    The document section "PanelSettings": how the panel editor shows the panel.
+    Besides the saved values it keeps, unsaved, the macro whose panel is shown and
+    the view offset; it returns to the top level when that macro leaves the patch
+    or stops showing itself on the panel. Setters announce only a change.
+    Message thread.
+*/
+class DashboardSettings : public Section,
+                          public Broadcaster,
+                          public Patch::OpCollectionListener,
+                          private Broadcaster::Listener
+{
+public:
+    static constexpr double minZoom = 0.2;
+    static constexpr double maxZoom = 4.0;
+    static constexpr juce::uint32 defaultBackground = 0xfff0f8ff;
+
+    /** Listens to the patch's removals and to the core's panel-layout changes until destroyed. */
+    DashboardSettings(Patch& patch, Broadcaster& dashboardChange);
+    ~DashboardSettings() override;
+
+    double getZoom() const noexcept { return zoom; }
+    /** Clamps to 0.2 to 4.0 first. */
+    void setZoom(double value);
+    bool isSnapToGrid() const noexcept { return snapToGrid; }
+    void setSnapToGrid(bool value);
+    int getEditMode() const noexcept { return editMode; }
+    void setEditMode(int value);
+    juce::Colour getBackgroundColour() const noexcept { return background; }
+    void setBackgroundColour(juce::Colour value);
+    /** Snapped to multiples of 10 while snap to grid is on; not announced. */
+    juce::Point<int> getGridOffset() const noexcept { return offset; }
+    void setGridOffset(juce::Point<int> value);
+    /** The macro whose panel is shown, 0 for the top level; not announced. */
+    int getShownMacro() const noexcept { return shownMacro; }
+    void setShownMacro(int id) noexcept { shownMacro = id; }
+    PropertiesSettings& getPropertiesSettings() noexcept { return *properties; }
+
+    void operatorRemoved(Operator* op) override;
+
+private:
+    bool doSave(juce::XmlElement& element) override;
+    bool doLoad(const juce::XmlElement& element) override;
+    void doSetDefault() override;
+    void doClear() override {}
+    void broadcasterChanged(Broadcaster& source) override;
+    void returnToTopLevel();
+
+    Patch& patch;
+    Broadcaster& dashboardChange;
+    double zoom = 1.0;
+    int editMode = 1;
+    bool snapToGrid = true;
+    juce::Colour background{defaultBackground};
+    std::unique_ptr<PropertiesSettings> properties;
+    int shownMacro = 0;
+    juce::Point<int> offset;
+};

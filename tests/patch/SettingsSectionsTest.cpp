@@ -1,0 +1,169 @@
+#include "PatchFixture.h"
+
+#include "patch/ActionHandler.h"
+#include "patch/ArrangerSettings.h"
+#include "patch/ChangeSettingsAction.h"
+#include "patch/DashboardSettings.h"
+#include "patch/MetronomeSettings.h"
+#include "patch/RackSettings.h"
+
+using namespace patchtest;
+
+namespace
+{
+
+struct Counter : Broadcaster::Listener
+{
+    void broadcasterChanged(Broadcaster&) override { ++count; }
+    int count = 0;
+};
+
+/** Performs and records actions the way the core's handler does. */
+struct RecordingHandler : ActionHandler
+{
+    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
+    {
+        if (!action->perform())
+            return false;
+        history.push_back(action);
+        return true;
+    }
+    std::vector<std::shared_ptr<AbstractAction>> history;
+};
+
+std::unique_ptr<juce::XmlElement> element(const char* text)
+{
+    return juce::parseXML(juce::String(text));
+}
+
+class SettingsSectionsTest : public PatchFixture
+{
+};
+
+} // namespace
+
+TEST(SettingsSections, LoadingClampsVolumeAndZoom)
+{
+    struct Case
+    {
+        const char* xml;
+        double volume, zoom;
+    };
+
+    for (auto& c : {Case{"<S><Volume>1.5</Volume><Zoom>10</Zoom></S>", 1.0, 4.0},
+                    Case{"<S><Volume>-0.2</Volume><Zoom>0.1</Zoom></S>", 0.0, 0.2},
+                    Case{"<S/>", MetronomeSettings::defaultVolume, 1.0}})
+    {
+        MetronomeSettings metronome;
+        RackSettings rack;
+        ASSERT_TRUE(metronome.load(*element(c.xml)));
+        ASSERT_TRUE(rack.load(*element(c.xml)));
+        EXPECT_DOUBLE_EQ(metronome.getVolume(), c.volume) << c.xml;
+        EXPECT_DOUBLE_EQ(rack.getZoom(), c.zoom) << c.xml;
+    }
+}
+
+TEST(SettingsSections, BooleansReadTrueFalseOneAndZero)
+{
+    struct Case
+    {
+        const char* text;
+        bool expected;
+    };
+
+    for (auto& c :
+         {Case{"true", true}, Case{"1", true}, Case{"false", false}, Case{"0", false}, Case{"yes", true}})
+    {
+        RackSettings rack;
+        ASSERT_TRUE(
+            rack.load(*element(("<S><SnapToGrid>" + std::string(c.text) + "</SnapToGrid></S>").c_str())));
+        EXPECT_EQ(rack.isSnapToGrid(), c.expected) << c.text;
+    }
+}
+
+TEST(SettingsSections, AMissingLoopKeepsTheLoopValues)
+{
+    ArrangerSettings arranger;
+    arranger.setLoopEnabled(true);
+    arranger.setLoopRange({4.0, 8.0});
+
+    ASSERT_TRUE(arranger.load(*element("<S><Follow>true</Follow></S>")));
+    EXPECT_TRUE(arranger.isLoopEnabled());
+    EXPECT_EQ(arranger.getLoopRange(), ArrangerSettings::Range(4.0, 8.0));
+
+    juce::XmlElement saved("ArrangerSettings");
+    arranger.save(saved);
+    ArrangerSettings copy;
+    ASSERT_TRUE(copy.load(saved));
+    EXPECT_EQ(copy.getLoopRange(), ArrangerSettings::Range(4.0, 8.0));
+    EXPECT_TRUE(copy.isFollow());
+}
+
+TEST(SettingsSections, ChangeSettingRecordsOnlyARealChangeAndUndoes)
+{
+    RackSettings rack;
+    RecordingHandler handler;
+    Counter counter;
+    rack.addListener(&counter);
+
+    auto get = [&rack] { return rack.isFade(); };
+    auto set = [&rack](bool value) { rack.setFade(value); };
+    changeSetting<bool>(false, get, set, handler);
+    EXPECT_TRUE(handler.history.empty());
+
+    changeSetting<bool>(true, get, set, handler);
+    ASSERT_EQ(handler.history.size(), 1u);
+    EXPECT_TRUE(rack.isFade());
+    ASSERT_TRUE(handler.history[0]->undo());
+    EXPECT_FALSE(rack.isFade());
+    EXPECT_EQ(counter.count, 2);
+    rack.removeListener(&counter);
+}
+
+TEST_F(SettingsSectionsTest, ThePanelOffsetSnapsToTheGrid)
+{
+    Broadcaster change;
+    DashboardSettings dashboard(*patch, change);
+
+    dashboard.setGridOffset({14, 15});
+    EXPECT_EQ(dashboard.getGridOffset(), juce::Point<int>(10, 20));
+    dashboard.setGridOffset({-15, -16});
+    EXPECT_EQ(dashboard.getGridOffset(), juce::Point<int>(-10, -20));
+    dashboard.setGridOffset({5, -5});
+    EXPECT_EQ(dashboard.getGridOffset(), juce::Point<int>(10, 0));
+}
+
+TEST_F(SettingsSectionsTest, RemovingTheShownMacroReturnsThePanelToTheTopLevel)
+{
+    Broadcaster change;
+    DashboardSettings dashboard(*patch, change);
+    auto* macro = add(macroType);
+    dashboard.setShownMacro(macro->getId());
+    dashboard.setGridOffset({30, 30});
+
+    change.broadcast();
+    EXPECT_EQ(dashboard.getShownMacro(), 0) << "a macro that is not shown on the panel is left";
+
+    dashboard.setShownMacro(macro->getId());
+    patch->deleteOperator(macro->getId());
+    EXPECT_EQ(dashboard.getShownMacro(), 0);
+    EXPECT_EQ(dashboard.getGridOffset(), juce::Point<int>());
+}
+
+TEST_F(SettingsSectionsTest, ThePanelSectionSavesAndLoadsItsColourAndZoom)
+{
+    Broadcaster change;
+    DashboardSettings dashboard(*patch, change), copy(*patch, change);
+    dashboard.setZoom(2.0);
+    dashboard.setBackgroundColour(juce::Colour(0xff102030));
+
+    juce::XmlElement saved("PanelSettings");
+    ASSERT_TRUE(dashboard.save(saved));
+    ASSERT_TRUE(copy.load(saved));
+    EXPECT_EQ(copy.getBackgroundColour(), juce::Colour(0xff102030));
+    EXPECT_DOUBLE_EQ(copy.getZoom(), 2.0);
+
+    ASSERT_TRUE(copy.load(
+        *element("<PanelSettings><BackgroundColour>0xfff0f8ff</BackgroundColour></PanelSettings>")));
+    EXPECT_EQ(copy.getBackgroundColour(), juce::Colour(0xfff0f8ff));
+}
