@@ -1,0 +1,13 @@
+#include "core/FactoryPresets.h"
+
+FactoryPresets::FactoryPresets(const juce::String& bankText) : text(bankText) {}
+
+const juce::XmlElement* FactoryPresets::getRoot()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+
+    if (root == nullptr && text.isNotEmpty())
+        root = juce::XmlDocument(text).getDocumentElement();
+
+    return root.get();
+}

@@ -1,0 +1,251 @@
+#include "DocumentRig.h"
+
+#include "core/FactoryPresets.h"
+#include "core/HostState.h"
+#include "core/PresetReader.h"
+#include "core/PresetService.h"
+#include "core/PresetWriter.h"
+#include "foundation/FileSystemImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+/** Records what the roads ask of the core, and whether a host thread could
+    have read the document while the engine was being reset.
+*/
+struct FakeCore : PresetService::Core
+{
+    explicit FakeCore(std::recursive_mutex& m) : documentMutex(m) {}
+
+    void suspendProcessing(bool suspend) override
+    {
+        suspended = suspend;
+        calls.push_back(suspend ? "suspend" : "resume");
+    }
+    void prepareForNewDocument() override
+    {
+        calls.push_back(suspended ? "prepare while suspended" : "prepare while running");
+        std::thread host(
+            [this]
+            {
+                hostCouldReadDuringReset = documentMutex.try_lock();
+                if (hostCouldReadDuringReset)
+                    documentMutex.unlock();
+            });
+        host.join();
+    }
+    void clearUndoHistory() override { calls.push_back("clear undo"); }
+    void updateHostDisplay() override { calls.push_back("update host"); }
+    void showAlert(const juce::String& text) override { alerts.add(text); }
+    void log(const juce::String& text) override { logLines.add(text); }
+    void addToRecentPresets(const juce::String& location) override { recent.add(location); }
+
+    std::recursive_mutex& documentMutex;
+    bool suspended = false;
+    bool hostCouldReadDuringReset = false;
+    std::vector<juce::String> calls;
+    juce::StringArray alerts, logLines, recent;
+};
+
+/** A stream that accepts nothing, as a full disk would. */
+struct FailingStream : juce::OutputStream
+{
+    void flush() override {}
+    bool setPosition(juce::int64) override { return false; }
+    juce::int64 getPosition() override { return 0; }
+    bool write(const void*, size_t) override { return false; }
+};
+
+struct ServiceRig : DocumentRig
+{
+    explicit ServiceRig(PresetWriter::StreamOpener opener = {}) : writer(std::move(opener))
+    {
+        root.createDirectory();
+        presets = juce::File(files.getFolder("Presets"));
+    }
+    ~ServiceRig() { root.deleteRecursively(); }
+
+    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("tav-document-service-" + juce::String(juce::Random().nextInt64()));
+    filesystem::FileSystemImpl files{root.getFullPathName(), BaseFolders{root, root, root}};
+    juce::File presets;
+    FactoryPresets factory{R"(<Bank><Program Application="Tavrelion" Name="F1"><Parameters/></Program>
+        <Program Application="Tavrelion" Name="F2"><Parameters/><Lanes Text="factory"/></Program></Bank>)"};
+    PresetReader reader{files, factory};
+    PresetWriter writer;
+    std::recursive_mutex documentMutex;
+    FakeCore core{documentMutex};
+    PresetService service{core, document, reader, writer, files, documentMutex};
+};
+
+juce::MemoryBlock stateOf(const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    hoststate::encode(*juce::parseXML(xml), block);
+    return block;
+}
+
+const std::vector<juce::String> newDocumentSteps{"suspend", "prepare while suspended", "clear undo", "resume",
+                                                 "update host"};
+} // namespace
+
+TEST(PresetService, LoadingAPresetResetsTheEngineBeforeProcessingResumesAndHoldsTheDocumentLock)
+{
+    ServiceRig rig;
+    EXPECT_TRUE(rig.service.loadPreset("[Fact]/2"));
+
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "F2");
+    EXPECT_EQ(rig.document.getPresetAttributes().getLocation(), "[Fact]/2");
+    EXPECT_EQ(rig.section("Lanes").text, "factory");
+    EXPECT_EQ(rig.core.calls, newDocumentSteps);
+    EXPECT_FALSE(rig.core.hostCouldReadDuringReset);
+    EXPECT_EQ(rig.core.logLines, juce::StringArray({"Loading preset from [Fact]/2", "Preset loaded OK"}));
+}
+
+TEST(PresetService, AMissingPresetIsReportedAndLeavesTheDocumentAsItWas)
+{
+    ServiceRig rig;
+    rig.document.getPresetAttributes().setName("Mine");
+
+    EXPECT_FALSE(rig.service.loadPreset("[User]/Missing.xml"));
+    EXPECT_EQ(rig.core.alerts, juce::StringArray("Preset could not be loaded."));
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Mine");
+    EXPECT_EQ(rig.core.calls, newDocumentSteps);
+}
+
+TEST(PresetService, AHostStateRoundTripsWithFileUrlOnlyForUserPresets)
+{
+    ServiceRig rig;
+    rig.presets.getChildFile("Lead.xml").replaceWithText("<Program/>");
+    rig.document.getPresetAttributes().setName("Lead");
+    rig.document.getPresetAttributes().setLocation("[User]/Lead.xml");
+    rig.section("Patch").text = "cables";
+
+    juce::MemoryBlock state;
+    rig.service.getState(state);
+    EXPECT_EQ(hoststate::decode(state.getData(), state.getSize())->getStringAttribute("FileUrl"),
+              "[User]/Lead.xml");
+
+    ServiceRig other;
+    other.service.setState(state.getData(), (int)state.getSize());
+    EXPECT_EQ(other.document.getPresetAttributes().getName(), "Lead");
+    EXPECT_EQ(other.section("Patch").text, "cables");
+    EXPECT_EQ(other.core.calls, newDocumentSteps);
+
+    rig.document.getPresetAttributes().setLocation("[Fact]/1");
+    rig.service.getState(state);
+    EXPECT_FALSE(hoststate::decode(state.getData(), state.getSize())->hasAttribute("FileUrl"));
+}
+
+TEST(PresetService, AFileUrlOutsideTheUserPresetsRestoresAsAHostState)
+{
+    ServiceRig rig;
+    for (auto url : {"[User]/../../x", "[User]/", "/etc/passwd", "[Fact]/1", "[Part]/x.xml"})
+    {
+        const auto state = stateOf(R"(<Program Application="Tavrelion" Name="Hostile" FileUrl=")" +
+                                   juce::String(url) + R"("><Parameters/></Program>)");
+        rig.service.setState(state.getData(), (int)state.getSize());
+        EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Hostile") << url;
+        EXPECT_EQ(rig.document.getPresetAttributes().getLocation(), "[Host]") << url;
+
+        juce::MemoryBlock saved;
+        rig.service.getState(saved);
+        EXPECT_FALSE(hoststate::decode(saved.getData(), saved.getSize())->hasAttribute("FileUrl")) << url;
+    }
+    EXPECT_FALSE(rig.service.savePreset());
+}
+
+TEST(PresetService, ARefusedStateIsShownAndStillResetsTheEngineAndUndo)
+{
+    ServiceRig rig;
+    rig.document.getPresetAttributes().setName("Mine");
+
+    rig.service.setState("VC2!", 4);
+    EXPECT_EQ(rig.core.alerts, juce::StringArray("Tavrelion state could not be restored because it does not "
+                                                 "appear to contain valid preset data."));
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Mine");
+    EXPECT_EQ(rig.core.calls, newDocumentSteps);
+}
+
+TEST(PresetService, StatesFromAHostThreadWaitAndOnlyTheNewestIsApplied)
+{
+    ServiceRig rig;
+    const auto first = stateOf(R"(<Program Application="Tavrelion" Name="First"><Parameters/></Program>)");
+    const auto second = stateOf(R"(<Program Application="Tavrelion" Name="Second"><Parameters/></Program>)");
+
+    std::thread host(
+        [&]
+        {
+            rig.service.setState(first.getData(), (int)first.getSize());
+            rig.service.setState(second.getData(), (int)second.getSize());
+        });
+    host.join();
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "untitled preset");
+
+    rig.service.applyPendingState();
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Second");
+    EXPECT_EQ(rig.core.calls, newDocumentSteps);
+
+    rig.service.applyPendingState();
+    EXPECT_EQ(rig.core.calls.size(), newDocumentSteps.size());
+}
+
+TEST(PresetService, SavingWritesTheProgramWithoutDeclarationInCrLfLinesAndClearsModified)
+{
+    ServiceRig rig;
+    rig.document.getPresetAttributes().setLocation("[User]/Sub/Pad.preset");
+    rig.presets.getChildFile("Sub").createDirectory();
+    rig.modified.set(true);
+
+    ASSERT_TRUE(rig.service.savePreset());
+    const auto text = rig.presets.getChildFile("Sub/Pad.xml").loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<Program Version=\"1\" Application=\"Tavrelion\""));
+    EXPECT_TRUE(text.contains("\r\n"));
+    EXPECT_FALSE(rig.document.isModified());
+    EXPECT_EQ(rig.core.recent, juce::StringArray("[User]/Sub/Pad.preset"));
+    EXPECT_EQ(rig.presets.getChildFile("Sub").getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST(PresetService, AFailedSaveKeepsTheOldFileReportsTheFailureAndStaysModified)
+{
+    const juce::String cannotWrite =
+        "Preset could not be saved because Tavrelion cannot write to the specified file.";
+
+    {
+        ServiceRig rig([](const juce::File&) { return std::make_unique<FailingStream>(); });
+        rig.presets.getChildFile("Old.xml").replaceWithText("old preset");
+        rig.document.getPresetAttributes().setLocation("[User]/Old.xml");
+        rig.modified.set(true);
+
+        EXPECT_FALSE(rig.service.savePreset());
+        EXPECT_EQ(rig.presets.getChildFile("Old.xml").loadFileAsString(), "old preset");
+        EXPECT_EQ(rig.core.alerts, juce::StringArray(cannotWrite));
+        EXPECT_TRUE(rig.document.isModified());
+        EXPECT_TRUE(rig.core.recent.isEmpty());
+        EXPECT_EQ(rig.presets.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    }
+
+    for (auto location : {"[User]/Blocker/Pad.xml", "[Host]", "[Fact]/1", "[BkCk]/1", ""})
+    {
+        ServiceRig rig;
+        rig.presets.getChildFile("Blocker").replaceWithText("a file where a folder should be");
+        rig.document.getPresetAttributes().setLocation(location);
+
+        EXPECT_FALSE(rig.service.savePreset()) << location;
+        EXPECT_EQ(rig.core.alerts, juce::StringArray(cannotWrite)) << location;
+        EXPECT_EQ(rig.presets.getChildFile("Blocker").loadFileAsString(), "a file where a folder should be");
+    }
+}
+
+TEST(PresetService, SettingToDefaultResetsUnderTheLockBeforeProcessingResumes)
+{
+    ServiceRig rig;
+    rig.document.getPresetAttributes().setName("Mine");
+    EXPECT_TRUE(rig.service.setToDefault());
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "untitled preset");
+    EXPECT_EQ(rig.core.calls, newDocumentSteps);
+    EXPECT_FALSE(rig.core.hostCouldReadDuringReset);
+}
