@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/RtCommand.h"
+
+#include <memory>
+#include <vector>
+
+class Operator;
+
+/**
+    Disposes of operators removed from the patch. Made by the core when it
+    rebuilds the runtime snapshot with the operators Patch::takeDeletedOperators()
+    handed over. The audio thread empties them (held value, outlet lists,
+    arguments, run state) once it has moved past the last snapshot that used
+    them; the message thread then destroys them. A command destroyed without its
+    completion still destroys them.
+*/
+class CleanOperatorRtCommand : public rt::Command
+{
+public:
+    /** Message thread; takes the operators. */
+    explicit CleanOperatorRtCommand(std::vector<std::unique_ptr<Operator>> removed);
+    ~CleanOperatorRtCommand() override;
+
+    /** Audio thread: releases what the operators hold on the real-time pool and the value heap. */
+    void perform() override;
+    /** Message thread: destroys the operators, once. */
+    void complete() override;
+
+private:
+    std::vector<std::unique_ptr<Operator>> operators;
+    bool done = false;
+};
