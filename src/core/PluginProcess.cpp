@@ -1,0 +1,201 @@
+#include "core/PluginProcess.h"
+
+#include "core/HostParameter.h"
+#include "core/Player.h"
+#include "core/UIEditor.h"
+#include "core/WrapperType.h"
+#include "foundation/DefaultCommands.h"
+#include "patch/ArrangerSettings.h"
+#include "patch/MetronomeSettings.h"
+#include "patch/MixerSettings.h"
+#include "patch/RackSettings.h"
+#include "patch/TransportSettings.h"
+#include "timing/AudioPool.h"
+#include "timing/Metre.h"
+#include "timing/MidiPool.h"
+#include "timing/Scales.h"
+#include "ugen/UgEngine.h"
+
+#include <ctime>
+
+juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
+{
+    BusesProperties buses;
+    buses.addBus(false, "Main Stereo Output", juce::AudioChannelSet::stereo(), true);
+    for (int i = 2; i <= numOutputBuses; ++i)
+        buses.addBus(false, "Stereo Output " + juce::String(i), juce::AudioChannelSet::stereo(), false);
+    return buses;
+}
+
+PluginProcess::PluginProcess()
+    : ProcessBase(0, 2 * numOutputBuses, false, makeBusesProperties()),
+      random((std::mt19937::result_type)std::time(nullptr))
+{
+    scales = std::make_unique<scale::Scales>();
+    audioPool = std::make_unique<audio::AudioPool>();
+    midiPool = std::make_unique<midi::Pool>();
+
+    readSettingsElement("Layout", [this](const juce::XmlElement& e) { layout.readFromXml(e); });
+
+    // The core is built stopped; the player starts on request.
+    if (auto* player = Player::getStandalonePlayer())
+        player->setPlayingNow(false);
+
+    log("Setting up audio processor graph");
+    setupEngineModules();
+
+    log("Setting up performance parameters");
+    setupPerformanceParameters();
+
+    rackSettings = std::make_unique<RackSettings>();
+    registerSections();
+
+    log("Opening plug-in cache file");
+    log("Populating known plug-ins list");
+    log("Creating preset validator");
+    log("Creating mapping sources and sinks");
+
+    log("Starting job thread");
+    jobsThread.startThread();
+
+    finishSetup();
+    applyTransportSyncSettings();
+
+    keyboard::addProcessCommands(getShortcuts());
+    readSettingsElement("KeyBindings", [this](const juce::XmlElement& e) { getShortcuts().readFromXml(e); });
+
+    messageQueueTimer.startTimer(40);
+
+    if (isStandaloneWrapper())
+        createDefaultMixerNodes();
+    else
+        startTimer(100);
+
+    readSettingsElement("DpiUnawarePlugins", [this](const juce::XmlElement& e)
+                        { dpiUnawarePlugins = std::make_unique<juce::XmlElement>(e); });
+
+    log("Finished initialisation");
+}
+
+PluginProcess::~PluginProcess()
+{
+    stopTimer();
+    messageQueueTimer.stopTimer();
+    jobsThread.stopThread(-1);
+    writeSettings();
+}
+
+void PluginProcess::readSettingsElement(const char* key,
+                                        const std::function<void(const juce::XmlElement&)>& reader)
+{
+    if (auto* settings = getSettings())
+        if (auto element = settings->getXmlValue(key))
+            reader(*element);
+}
+
+void PluginProcess::writeSettings()
+{
+    auto* settings = getSettings();
+    if (settings == nullptr)
+        return;
+
+    juce::XmlElement layoutElement("LAYOUT");
+    layout.writeToXml(layoutElement);
+    settings->setValue("Layout", &layoutElement);
+
+    juce::XmlElement bindings("KeyBindings");
+    getShortcuts().writeToXml(bindings);
+    settings->setValue("KeyBindings", &bindings);
+
+    juce::XmlElement dpi("DpiUnawarePlugins");
+    if (dpiUnawarePlugins != nullptr)
+        for (auto* child : dpiUnawarePlugins->getChildIterator())
+            dpi.addChildElement(new juce::XmlElement(*child));
+    settings->setValue("DpiUnawarePlugins", &dpi);
+}
+
+void PluginProcess::setupEngineModules()
+{
+    auto& engine = getEngine();
+    engine.setNumOutputs(0);
+    engine.enable();
+}
+
+void PluginProcess::setupPerformanceParameters()
+{
+    for (int i = 0; i < numHostParameters; ++i)
+        addParameter(new HostParameter(i));
+}
+
+void PluginProcess::registerSections()
+{
+    auto& sections = getDocumentSections();
+    sections.add("MidiPool", *midiPool);
+    sections.add("AudioPool", *audioPool);
+    scales->addBuiltInScales();
+    sections.add("Scales", *scales);
+    sections.add("RackSettings", *rackSettings);
+
+    metre = std::make_unique<Metre>();
+    sections.add("Metre", *metre);
+    metronomeSettings = std::make_unique<MetronomeSettings>();
+    sections.add("MetronomeSettings", *metronomeSettings);
+    arrangerSettings = std::make_unique<ArrangerSettings>();
+    sections.add("ArrangerSettings", *arrangerSettings);
+    transportSettings = std::make_unique<TransportSettings>();
+    sections.add("TransportSettings", *transportSettings);
+    mixerSettings = std::make_unique<MixerSettings>();
+    sections.add("MixerSettings", *mixerSettings);
+}
+
+void PluginProcess::applyTransportSyncSettings()
+{
+    if (isStandaloneWrapper())
+        externalSync = transportSettings->isExternalSync();
+}
+
+void PluginProcess::createDefaultMixerNodes()
+{
+    if (defaultNodesCreated)
+        return;
+    defaultNodesCreated = true;
+
+    log("Creating default mixer nodes");
+    log("Done creating default mixer nodes");
+}
+
+void PluginProcess::timerCallback()
+{
+    stopTimer();
+    const std::lock_guard<std::mutex> lock(defaultNodesMutex);
+    createDefaultMixerNodes();
+}
+
+juce::AudioProcessorEditor* PluginProcess::createEditor()
+{
+    createDefaultMixerNodes();
+    return new UIEditor(*this);
+}
+
+bool PluginProcess::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    if (!layout.inputBuses.isEmpty())
+        return false;
+    for (auto& bus : layout.outputBuses)
+        if (!bus.isDisabled() && bus != juce::AudioChannelSet::stereo())
+            return false;
+    return !layout.outputBuses.isEmpty() && !layout.outputBuses.getReference(0).isDisabled();
+}
+
+void PluginProcess::numChannelsChanged(int, int) {}
+
+void PluginProcess::prepareProcessing(double, int) {}
+
+void PluginProcess::releaseProcessing() {}
+
+void PluginProcess::resetEngine() {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcess();
+}

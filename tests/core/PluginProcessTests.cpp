@@ -1,0 +1,283 @@
+#include "TestHome.h"
+#include "core/PluginProcess.h"
+#include "core/WrapperType.h"
+#include "foundation/LogFile.h"
+#include "foundation/Settings.h"
+#include "foundation/Shortcuts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Wrapper = juce::AudioProcessor::WrapperType;
+
+std::unique_ptr<PluginProcess> makeCore(Wrapper type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
+    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    return core;
+}
+
+/** The texts that one instance wrote to the program's log, in order. */
+juce::StringArray logLinesOf(const juce::String& prefix)
+{
+    juce::StringArray lines, mine;
+    lines.addLines(logging::LogFile::getInstance()->getFile().loadFileAsString());
+    for (auto& line : lines)
+        if (line.contains(prefix + " "))
+            mine.add(line.fromFirstOccurrenceOf(prefix + " ", false, false));
+    return mine;
+}
+
+int countOf(const juce::StringArray& lines, const juce::String& text)
+{
+    int n = 0;
+    for (auto& line : lines)
+        n += line == text ? 1 : 0;
+    return n;
+}
+
+void pumpMessages(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+void storeSetting(const juce::String& key, const juce::XmlElement* value)
+{
+    auto settings = settings::openSettingsFile();
+    if (value != nullptr)
+        settings->setValue(key, value);
+    else
+        settings->removeValue(key);
+    settings->saveIfNeeded();
+}
+
+std::unique_ptr<juce::XmlElement> readSetting(const juce::String& key)
+{
+    return settings::openSettingsFile()->getXmlValue(key);
+}
+
+class PluginProcessTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    void SetUp() override { storeSetting("KeyBindings", nullptr); }
+};
+
+TEST_F(PluginProcessTest, ConstructionLogsItsStepsInOrderForBothWrappers)
+{
+    for (auto [type, name] : {std::pair{juce::AudioProcessor::wrapperType_Standalone, "standalone"},
+                              std::pair{juce::AudioProcessor::wrapperType_VST, "vst"}})
+    {
+        auto core = makeCore(type);
+        const auto prefix = core->getInstanceLog()->getPrefix();
+        juce::StringArray expected{"Instance started",
+                                   juce::String("Running as ") + name,
+                                   "Opening preferences file",
+                                   "Preferences opened OK",
+                                   "Creating filesystem",
+                                   "Opening factory presets",
+                                   "Creating document for current state",
+                                   "Creating audio renderer",
+                                   "Setting up audio processor graph",
+                                   "Setting up performance parameters",
+                                   "Opening plug-in cache file",
+                                   "Populating known plug-ins list",
+                                   "Creating preset validator",
+                                   "Creating mapping sources and sinks",
+                                   "Starting job thread",
+                                   "Setting preset state to default"};
+        if (type == juce::AudioProcessor::wrapperType_Standalone)
+            expected.addArray({"Creating default mixer nodes", "Done creating default mixer nodes"});
+        expected.add("Finished initialisation");
+
+        auto lines = logLinesOf(prefix);
+        lines.removeString("Installing global crash handler");
+        EXPECT_EQ(lines.joinIntoString("\n"), expected.joinIntoString("\n")) << name;
+        EXPECT_EQ(getProgramWrapperType(), type == juce::AudioProcessor::wrapperType_Standalone ? 7 : 1);
+
+        core = nullptr;
+        EXPECT_EQ(logLinesOf(prefix).strings.getLast(), "Instance closed");
+    }
+}
+
+TEST(WrapperTypeNames, NameEveryKnownWrapperAndCallTheRestUndefined)
+{
+    const char* names[] = {"undefined", "vst", "vst3", "au", "au3", "rtas", "aax", "standalone", "undefined"};
+    for (int type = 0; type <= 8; ++type)
+        EXPECT_STREQ(getWrapperTypeName(type), names[type]) << type;
+}
+
+TEST_F(PluginProcessTest, RegistersTheDocumentSectionsThatExistInTheirFixedOrder)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    EXPECT_EQ(core->getDocumentSections().getNames().joinIntoString(","),
+              "MidiPool,AudioPool,Scales,RackSettings,Metre,MetronomeSettings,ArrangerSettings,"
+              "TransportSettings,MixerSettings");
+}
+
+TEST_F(PluginProcessTest, OffersSixteenStereoOutputBusesWithOnlyTheMainOneEnabled)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    EXPECT_EQ(core->getBusCount(true), 0);
+    ASSERT_EQ(core->getBusCount(false), 16);
+    EXPECT_EQ(core->getBus(false, 0)->getName(), "Main Stereo Output");
+    EXPECT_TRUE(core->getBus(false, 0)->isEnabled());
+    for (int i = 1; i < 16; ++i)
+    {
+        EXPECT_EQ(core->getBus(false, i)->getName(), "Stereo Output " + juce::String(i + 1));
+        EXPECT_FALSE(core->getBus(false, i)->isEnabled());
+        EXPECT_EQ(core->getBus(false, i)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    }
+    EXPECT_EQ(core->getTotalNumOutputChannels(), 2);
+}
+
+TEST_F(PluginProcessTest, Offers256ParametersNamedParam000ToParam255ShownAsPercent)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    auto& parameters = core->getParameters();
+    ASSERT_EQ(parameters.size(), 256);
+    EXPECT_EQ(parameters[0]->getName(64), "Param000");
+    EXPECT_EQ(parameters[7]->getName(64), "Param007");
+    EXPECT_EQ(parameters[255]->getName(64), "Param255");
+    EXPECT_EQ(parameters[3]->getLabel(), "%");
+    EXPECT_EQ(parameters[3]->getText(0.5f, 64), "50.00");
+    parameters[3]->setValue(2.0f);
+    EXPECT_EQ(parameters[3]->getValue(), 1.0f);
+}
+
+TEST_F(PluginProcessTest, HoldsTheWholeCommandTableIn15Groups)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+    auto& shortcuts = core->getShortcuts();
+    ASSERT_EQ(shortcuts.getNumGroups(), 15);
+    const char* groups[] = {"File",      "Edit",     "Menu",    "Browser", "Windows",
+                            "Transport", "View",     "Graph",   "Panel",   "Arrangement",
+                            "Mixer",     "Debugger", "Modules", "Mapping", "Sequencer Editor"};
+    int commands = 0;
+    for (int g = 0; g < 15; ++g)
+    {
+        EXPECT_EQ(shortcuts.getGroupName(g), groups[g]);
+        commands += shortcuts.getNumCommandsInGroup(g);
+    }
+    EXPECT_EQ(commands, 165);
+    EXPECT_EQ(shortcuts.getCommandGroup("properties--toggle-pin"), 4);
+    EXPECT_TRUE(shortcuts.isAssignable("seq--toggle-note-preview"));
+}
+
+TEST_F(PluginProcessTest, StoredKeyBindingsOverrideKnownCommandsAndIgnoreUnknownOnes)
+{
+    juce::XmlElement bindings("KeyBindings");
+    auto* known = bindings.createNewChildElement("Binding");
+    known->setAttribute("Id", "transport--play");
+    known->createNewChildElement("Key")->addTextElement("ctrl + P");
+    auto* unknown = bindings.createNewChildElement("Binding");
+    unknown->setAttribute("Id", "nothing--at-all");
+    unknown->createNewChildElement("Key")->addTextElement("ctrl + Q");
+    storeSetting("KeyBindings", &bindings);
+
+    auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+    auto& shortcuts = core->getShortcuts();
+    const juce::KeyPress ctrlP('p', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_TRUE(shortcuts.matches("transport--play", ctrlP));
+    EXPECT_FALSE(
+        shortcuts.matches("nothing--at-all", juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE(shortcuts.matches("windows--toggle-mappings",
+                                  juce::KeyPress('m', juce::ModifierKeys::commandModifier, 0)));
+}
+
+TEST_F(PluginProcessTest, TeardownWritesLayoutKeyBindingsAndDpiUnawarePlugins)
+{
+    juce::XmlElement dpi("DpiUnawarePlugins");
+    dpi.createNewChildElement("Id")->addTextElement("VST-Kars-1");
+    storeSetting("DpiUnawarePlugins", &dpi);
+    storeSetting("Layout", nullptr);
+
+    {
+        auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+        core->getShortcuts().addKey("transport--stop",
+                                    juce::KeyPress('k', juce::ModifierKeys::altModifier, 0));
+    }
+
+    auto layout = readSetting("Layout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->hasTagName("LAYOUT"));
+
+    auto bindings = readSetting("KeyBindings");
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->getNumChildElements(), 165);
+    keyboard::Shortcuts reread;
+    reread.addGroup("Transport");
+    reread.addCommand("transport--stop", "Stop", {}, 0, 2);
+    reread.readFromXml(*bindings);
+    EXPECT_TRUE(reread.matches("transport--stop", juce::KeyPress('k', juce::ModifierKeys::altModifier, 0)));
+
+    auto dpiAfter = readSetting("DpiUnawarePlugins");
+    ASSERT_NE(dpiAfter, nullptr);
+    EXPECT_TRUE(dpiAfter->isEquivalentTo(&dpi, false));
+}
+
+TEST_F(PluginProcessTest, ThePlugInCreatesTheDefaultMixerNodesOnceOnItsFirstTick)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    const auto prefix = core->getInstanceLog()->getPrefix();
+    EXPECT_FALSE(core->haveDefaultMixerNodes());
+    pumpMessages(300);
+    EXPECT_TRUE(core->haveDefaultMixerNodes());
+    core->createDefaultMixerNodes();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(core->createEditor());
+    EXPECT_EQ(countOf(logLinesOf(prefix), "Creating default mixer nodes"), 1);
+    core->editorBeingDeleted(editor.get());
+}
+
+TEST_F(PluginProcessTest, AnEditorRequestedBeforeTheFirstTickCreatesTheNodesAndTheTickDoesNothing)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    const auto prefix = core->getInstanceLog()->getPrefix();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(core->createEditor());
+    EXPECT_TRUE(core->haveDefaultMixerNodes());
+    pumpMessages(300);
+    auto lines = logLinesOf(prefix);
+    EXPECT_EQ(countOf(lines, "Creating default mixer nodes"), 1);
+    core->editorBeingDeleted(editor.get());
+}
+
+TEST_F(PluginProcessTest, StateRoundTripsAndForeignStateLeavesTheDocumentAsItWas)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    juce::MemoryBlock first, second;
+    core->getStateInformation(first);
+    EXPECT_GT(first.getSize(), 0u);
+    core->setStateInformation(first.getData(), (int)first.getSize());
+    core->getStateInformation(second);
+    EXPECT_EQ(first, second);
+
+    const char junk[] = "not a state";
+    core->setStateInformation(junk, (int)sizeof(junk));
+    juce::MemoryBlock third;
+    core->getStateInformation(third);
+    EXPECT_EQ(first, third);
+}
+
+TEST_F(PluginProcessTest, PrepareAndReleasePublishTheAudioConfigurationAndBlocksComeOutSilent)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    core->prepareToPlay(48000.0, 256);
+    EXPECT_TRUE(core->getAudioConfig().prepared.load());
+    EXPECT_EQ(core->getAudioConfig().sampleRate.load(), 48000.0f);
+    EXPECT_EQ(core->getAudioConfig().numOutputs.load(), 2);
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    buffer.setSample(0, 0, 1.0f);
+    core->processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 256), 0.0f);
+    EXPECT_EQ(core->getNumProcessedBlocks(), 1);
+
+    core->releaseResources();
+    EXPECT_FALSE(core->getAudioConfig().prepared.load());
+}
+
+} // namespace
