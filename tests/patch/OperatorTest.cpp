@@ -3,6 +3,7 @@
 #include "patch/CallState.h"
 #include "values/AreaAttribute.h"
 #include "values/AttrString.h"
+#include "values/PodAttrBase.h"
 #include "values/TypeMatcher.h"
 
 using namespace patchtest;
@@ -152,4 +153,21 @@ TEST_F(OperatorTest, The257thNestedReceiveExceedsTheDepth)
 
     for (auto* relay : chain)
         delete relay;
+}
+
+TEST_F(OperatorTest, ANewPanelControlAvoidsTheCornersOfShownControls)
+{
+    auto show = [this](juce::Point<int> at)
+    {
+        auto* op = add(panelType);
+        dynamic_cast<AttrBool*>(op->findPersistable("ShowUiOnPanel"))->setValue(true);
+        op->getPanelBounds()->setBounds(op->getPanelBounds()->getBounds().withPosition(at));
+    };
+
+    show({10, 10});
+    show({0, 0});
+    add(panelType); // not shown: its corner at (0, 0) does not count
+    auto* fresh = add(panelType);
+
+    EXPECT_EQ(fresh->findFreePanelPosition(*patch), juce::Point<int>(20, 20));
 }

@@ -31,6 +31,17 @@ PlainOp::PlainOp(int id, int serial, operators::TypeId type, Operator* parent, c
         addPersistable("patternConduct", std::make_unique<AttrEnum>(3, 0));
 }
 
+bool PlainOp::isShownOnPanel()
+{
+    auto* shown = dynamic_cast<AttrBool*>(findPersistable("ShowUiOnPanel"));
+    return shown != nullptr && shown->getValue();
+}
+
+AreaAttribute* PlainOp::getPanelBounds()
+{
+    return dynamic_cast<AreaAttribute*>(findPersistable("PanelBounds"));
+}
+
 MacroOp::MacroOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
     : TestOp(id, serial, type, parent, common)
 {

@@ -51,6 +51,10 @@ class PlainOp : public TestOp
 {
 public:
     PlainOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
+
+    /** Panel-type operators show on the panel when "ShowUiOnPanel" is set. */
+    bool isShownOnPanel() override;
+    AreaAttribute* getPanelBounds() override;
 };
 
 /** A macro: owns its inner level and exposes its inner pin modules as pins keyed by their ids. */
