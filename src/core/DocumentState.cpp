@@ -2,9 +2,12 @@
 
 #include "core/DocumentSections.h"
 #include "core/ModifiedFlag.h"
+#include "core/PartsetDescriptor.h"
 #include "core/PresetValidator.h"
+#include "foundation/CompoundAction.h"
 #include "foundation/ParameterChanger.h"
 #include "foundation/Settings.h"
+#include "patch/ActionHandler.h"
 
 #include <stdexcept>
 
@@ -159,6 +162,22 @@ std::shared_ptr<juce::XmlElement> DocumentState::makePartsetElement() const
     root->setAttribute("Version", (int)formatVersion);
     root->setAttribute("Application", applicationName);
     return root;
+}
+
+void DocumentState::loadPartset(const juce::XmlElement& root, const PartsetDescriptor& descriptor,
+                                ActionHandler& actions)
+{
+    auto* values = root.hasTagName("Partset") ? root.getChildByName("Parameters") : nullptr;
+    if (values == nullptr)
+        failInvalidData();
+
+    auto compound = std::make_shared<CompoundAction>();
+    for (auto& element : descriptor.getElements())
+        if (auto action = element->makeAction(*values))
+            compound->add(std::move(action));
+
+    actions.performAction(compound, false);
+    broadcast();
 }
 
 void DocumentState::saveSnapshot()

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <vector>
 
+class ActionHandler;
 class DocumentSections;
+class PartsetDescriptor;
 class ModifiedFlag;
 class ParameterChanger;
 class UndoHistory;
@@ -91,6 +93,13 @@ public:
 
     /** The root a "Partset" file starts from: "Version" and "Application" only. */
     std::shared_ptr<juce::XmlElement> makePartsetElement() const;
+
+    /** Applies a "Partset" element as one undoable action through the handler
+        (not melded), then broadcasts; throws the invalid-data text when the root
+        is not a "Partset" with "Parameters". Message thread.
+    */
+    void loadPartset(const juce::XmlElement& root, const PartsetDescriptor& descriptor,
+                     ActionHandler& actions);
 
     /** Keeps the document, its location and modified flag, and the undo history's list. */
     void saveSnapshot();

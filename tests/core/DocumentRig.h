@@ -80,7 +80,7 @@ public:
     float getValue(int i) const override { return values[(size_t)i]; }
     int getRestorePass(int i) const override { return i == 0 ? 1 : 0; }
 
-    void setParameterNotifyingHost(int, float) override {}
+    void setParameterNotifyingHost(int index, float value) override { values[(size_t)index] = value; }
     void beginParameterChangeGesture(int) override {}
     void endParameterChangeGesture(int) override {}
     void changeParameter(int index, int, float value) override

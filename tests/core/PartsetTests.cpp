@@ -1,0 +1,104 @@
+#include "DocumentRig.h"
+
+#include "core/PartsetRegistry.h"
+#include "foundation/AbstractAction.h"
+#include "patch/ActionHandler.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct RecordingHandler : ActionHandler
+{
+    bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override
+    {
+        melded = allowMeld;
+        performed = action;
+        return action->perform();
+    }
+
+    std::shared_ptr<AbstractAction> performed;
+    bool melded = true;
+};
+
+PartsetDescriptor& addMixKind(PartsetRegistry& registry, DocumentRig& rig)
+{
+    auto descriptor = std::make_unique<PartsetDescriptor>("Mix", "Mix partsets");
+    descriptor->addElement(partset::makeParameterElement(1, "Level", rig.parameters, rig.parameters));
+    descriptor->addElement(partset::makeParameterElement(3, "Pan", rig.parameters, rig.parameters));
+    auto& kind = *descriptor;
+    registry.add(7, std::move(descriptor));
+    return kind;
+}
+} // namespace
+
+TEST(Partsets, APartsetAppliesAsOneUndoableActionWithDefaultsForMissingValues)
+{
+    DocumentRig rig;
+    PartsetRegistry registry(nullptr);
+    auto& kind = addMixKind(registry, rig);
+    RecordingHandler handler;
+    rig.parameters.values = {0.0f, 0.1f, 0.2f, 0.3f};
+
+    rig.document.loadPartset(*juce::parseXML(R"(<Partset><Parameters Level="0.9"/></Partset>)"), kind,
+                             handler);
+    EXPECT_FLOAT_EQ(rig.parameters.values[1], 0.9f);
+    EXPECT_FLOAT_EQ(rig.parameters.values[3], 0.75f);
+    EXPECT_FALSE(handler.melded);
+
+    ASSERT_TRUE(handler.performed->undo());
+    EXPECT_FLOAT_EQ(rig.parameters.values[1], 0.1f);
+    EXPECT_FLOAT_EQ(rig.parameters.values[3], 0.3f);
+
+    auto written = rig.document.makePartsetElement();
+    auto* values = written->createNewChildElement("Parameters");
+    for (auto& element : kind.getElements())
+        EXPECT_TRUE(element->write(*values));
+    EXPECT_FLOAT_EQ((float)values->getDoubleAttribute("Level"), 0.1f);
+}
+
+TEST(Partsets, AnythingButAPartsetWithParametersIsInvalidData)
+{
+    DocumentRig rig;
+    PartsetRegistry registry(nullptr);
+    auto& kind = addMixKind(registry, rig);
+    RecordingHandler handler;
+
+    for (auto text : {"<Program><Parameters/></Program>", "<Partset/>"})
+        EXPECT_THROW(rig.document.loadPartset(*juce::parseXML(text), kind, handler), std::runtime_error)
+            << text;
+    EXPECT_EQ(handler.performed, nullptr);
+}
+
+TEST(PartsetRegistry, UnknownIdsAreRefusedAndDeletedListsReachTheSettings)
+{
+    DocumentRig rig;
+    juce::PropertySet settings;
+    settings.setValue("DeletedFactoryPartsets"
+                      "Mix",
+                      "Old");
+    {
+        PartsetRegistry registry(&settings);
+        EXPECT_THROW(registry.getDescriptor(7), std::runtime_error);
+        EXPECT_THROW(registry.getDescriptorAt(0), std::runtime_error);
+
+        addMixKind(registry, rig);
+        EXPECT_EQ(registry.getDescriptor(7).getName(), "Mix");
+        EXPECT_EQ(registry.getDescriptorAt(0).getTitle(), "Mix partsets");
+        EXPECT_EQ(registry.getDeletedList("Mix"), juce::StringArray("Old"));
+        EXPECT_TRUE(registry.getDeletedList("Other").isEmpty());
+        EXPECT_EQ(registry.findBank("Mix"), nullptr);
+
+        registry.setDeletedList("Mix", juce::StringArray({"A", "B"}));
+    }
+    EXPECT_EQ(settings.getValue("DeletedFactoryPartsetsMix"), "A,B");
+
+    try
+    {
+        PartsetRegistry(nullptr).getDescriptor(1);
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Invalid partsetId");
+    }
+}
