@@ -1,6 +1,8 @@
 #include "PatchFixture.h"
 
 #include "foundation/MeldableAction.h"
+#include "foundation/NotifyAction.h"
+#include "foundation/UndoHistory.h"
 #include "patch/Initialiser.h"
 #include "patch/PatchActions.h"
 #include "values/AreaAttribute.h"
@@ -207,4 +209,36 @@ TEST_F(PatchActionsTest, StackingOrderWorksInsideAMacro)
     EXPECT_EQ(names(macro->getId()), (std::vector<std::string>{"B", "C", "A"}));
     ASSERT_TRUE(action->undo());
     EXPECT_EQ(names(macro->getId()), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(PatchActionsTest, AStackingOrderChangeRunsThroughTheHistoryAndAnnouncesEachStep)
+{
+    struct Flag : UndoHistory::ModifiedFlag
+    {
+        bool isSet() const override { return value; }
+        void set(bool modified) override { value = modified; }
+        bool value = false;
+    } flag;
+    struct Counter : Broadcaster::Listener
+    {
+        void broadcasterChanged(Broadcaster&) override { ++count; }
+        int count = 0;
+    } counter;
+
+    addFive();
+    UndoHistory history(flag, [] { return 0u; });
+    patch->getZOrderBroadcaster().addListener(&counter);
+
+    std::shared_ptr<AbstractAction> action =
+        makeNotifyAction(patch->getZOrderBroadcaster(), makeSetOpsZAction(*patch, {2, 4}, 0, 0));
+    ASSERT_TRUE(action->perform());
+    history.add(action, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "D", "A", "C", "E"}));
+
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    ASSERT_TRUE(history.redo());
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "D", "A", "C", "E"}));
+    EXPECT_EQ(counter.count, 3);
+    patch->getZOrderBroadcaster().removeListener(&counter);
 }
