@@ -1,0 +1,109 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Hosts VST 2 plug-ins through JUCE's VST 2 host, as the mixer does. */
+class VstHost : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+
+    std::unique_ptr<juce::AudioPluginInstance> load(const juce::String& path,
+                                                    juce::PluginDescription* descriptionOut = nullptr)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, path);
+        if (found.isEmpty())
+            return nullptr;
+        if (descriptionOut != nullptr)
+            *descriptionOut = *found[0];
+        juce::String error;
+        return format.createInstanceFromDescription(*found[0], 44100.0, 512, error);
+    }
+
+    /** Runs blocks with one note held from the first; answers the loudest sample. */
+    static float play(juce::AudioPluginInstance& plugin, int blocks)
+    {
+        plugin.setPlayConfigDetails(0, plugin.getTotalNumOutputChannels(), 44100.0, 512);
+        plugin.prepareToPlay(44100.0, 512);
+        juce::AudioBuffer<float> buffer(juce::jmax(2, plugin.getTotalNumOutputChannels()), 512);
+        float loudest = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+            buffer.clear();
+            plugin.processBlock(buffer, midi);
+            loudest = juce::jmax(loudest, buffer.getMagnitude(0, 512));
+        }
+        plugin.releaseResources();
+        return loudest;
+    }
+};
+
+TEST_F(VstHost, OurPlugInLoadsWithItsNameVendorVersionCategoryAndParameters)
+{
+    juce::PluginDescription description;
+    auto plugin = load(TAV_VST_PLUGIN, &description);
+    ASSERT_NE(plugin, nullptr);
+
+    EXPECT_EQ(description.manufacturerName, "Sorvix");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_EQ(plugin->getName(), "Tavrelion");
+
+    // The plug-in's own answers, as a host asks them through the VST 2 dispatcher.
+    constexpr int getEffectName = 45, getPlugCategory = 35, getVendorString = 47, getProductString = 48,
+                  getVendorVersion = 49;
+    constexpr int synthCategory = 2;
+    char text[256] = {};
+    juce::VSTPluginFormat::dispatcher(plugin.get(), getEffectName, 0, 0, text, 0.0f);
+    EXPECT_STREQ(text, "Tavrelion");
+    std::fill(std::begin(text), std::end(text), 0);
+    juce::VSTPluginFormat::dispatcher(plugin.get(), getVendorString, 0, 0, text, 0.0f);
+    EXPECT_STREQ(text, "Sorvix");
+    std::fill(std::begin(text), std::end(text), 0);
+    juce::VSTPluginFormat::dispatcher(plugin.get(), getProductString, 0, 0, text, 0.0f);
+    EXPECT_STREQ(text, "Tavrelion");
+    EXPECT_EQ(juce::VSTPluginFormat::dispatcher(plugin.get(), getVendorVersion, 0, 0, nullptr, 0.0f), 1050);
+    EXPECT_EQ(juce::VSTPluginFormat::dispatcher(plugin.get(), getPlugCategory, 0, 0, nullptr, 0.0f),
+              synthCategory);
+
+    auto& parameters = plugin->getParameters();
+    ASSERT_EQ(parameters.size(), 256);
+    EXPECT_EQ(parameters[0]->getName(64), "Param000");
+    EXPECT_EQ(parameters[255]->getName(64), "Param255");
+}
+
+TEST_F(VstHost, OurPlugInProcessesHundredsOfBlocksAndRoundTripsItsState)
+{
+    auto plugin = load(TAV_VST_PLUGIN);
+    ASSERT_NE(plugin, nullptr);
+
+    EXPECT_EQ(play(*plugin, 300), 0.0f);
+
+    juce::MemoryBlock first, second;
+    plugin->getStateInformation(first);
+    ASSERT_GT(first.getSize(), 0u);
+    plugin->setStateInformation(first.getData(), (int)first.getSize());
+    plugin->getStateInformation(second);
+    EXPECT_EQ(first, second);
+
+    plugin = nullptr; // closing must be clean
+}
+
+TEST_F(VstHost, AThirdPartySynthGivesSoundOnANote)
+{
+    const juce::File kars("/usr/lib/vst/Kars-vst.so");
+    if (!kars.existsAsFile())
+        GTEST_SKIP() << "dpf-plugins-vst is not installed";
+
+    auto plugin = load(kars.getFullPathName());
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_GT(play(*plugin, 40), 0.01f);
+}
+
+} // namespace
