@@ -2,6 +2,7 @@
 
 #include "core/DocumentState.h"
 #include "core/HostState.h"
+#include "core/PartsetRegistry.h"
 #include "core/PresetReader.h"
 #include "core/PresetWriter.h"
 #include "foundation/FileSystem.h"
@@ -111,6 +112,26 @@ bool PresetService::setToDefault()
         finishNewDocument();
     }
     core.updateHostDisplay();
+    return true;
+}
+
+bool PresetService::loadPartset(PartsetRegistry& registry, ActionHandler& actions, int partsetId,
+                                const juce::String& path)
+{
+    try
+    {
+        auto& descriptor = registry.getDescriptor(partsetId);
+        auto bank = registry.findBank(descriptor.getName());
+        auto element = reader.readPartset(bank.get(), path);
+        if (element == nullptr)
+            throw std::runtime_error(couldNotLoadMessage);
+
+        document.loadPartset(*element, descriptor, actions);
+    }
+    catch (const std::runtime_error& e)
+    {
+        core.showAlert(e.what());
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <mutex>
 
+class ActionHandler;
 class DocumentState;
+class PartsetRegistry;
 class PresetReader;
 class PresetWriter;
 namespace filesystem
@@ -75,6 +77,13 @@ public:
 
     /** The default document; always true. */
     bool setToDefault();
+
+    /** Applies the partset of a kind as one undoable action; failures ("Invalid
+        partsetId", a partset that cannot be read or is refused) are shown, not
+        returned: always true. Processing goes on and the undo history stays.
+    */
+    bool loadPartset(PartsetRegistry& registry, ActionHandler& actions, int partsetId,
+                     const juce::String& path);
 
     /** The host state: the document, with "FileUrl" for a user preset. Any thread. */
     void getState(juce::MemoryBlock& destination);

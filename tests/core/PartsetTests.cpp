@@ -1,7 +1,12 @@
 #include "DocumentRig.h"
 
+#include "core/FactoryPresets.h"
 #include "core/PartsetRegistry.h"
+#include "core/PresetReader.h"
+#include "core/PresetService.h"
+#include "core/PresetWriter.h"
 #include "foundation/AbstractAction.h"
+#include "foundation/FileSystemImpl.h"
 #include "patch/ActionHandler.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +106,47 @@ TEST(PartsetRegistry, UnknownIdsAreRefusedAndDeletedListsReachTheSettings)
     {
         EXPECT_STREQ(e.what(), "Invalid partsetId");
     }
+}
+
+TEST(Partsets, ThePartsetRoadShowsItsFailuresAndAppliesAFactoryPartset)
+{
+    DocumentRig rig;
+    PartsetRegistry registry(nullptr);
+    auto descriptor = std::make_unique<PartsetDescriptor>("Mix", "Mix partsets");
+    descriptor->addElement(partset::makeParameterElement(1, "Level", rig.parameters, rig.parameters));
+    registry.add(
+        7, std::move(descriptor),
+        std::shared_ptr<juce::XmlElement>(juce::parseXML(
+            R"(<Partsets><Partset Application="Tavrelion"><Parameters Level="0.6"/></Partset></Partsets>)")));
+
+    struct Core : PresetService::Core
+    {
+        void suspendProcessing(bool) override { ++calls; }
+        void prepareForNewDocument() override { ++calls; }
+        void clearUndoHistory() override { ++calls; }
+        void updateHostDisplay() override {}
+        void showAlert(const juce::String& text) override { alerts.add(text); }
+        void log(const juce::String&) override { ++calls; }
+        juce::StringArray alerts;
+        int calls = 0;
+    } core;
+
+    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("tav-document-partset-" + juce::String(juce::Random().nextInt64()));
+    filesystem::FileSystemImpl files{root.getFullPathName(), BaseFolders{root, root, root}};
+    FactoryPresets factory{{}};
+    PresetReader reader{files, factory};
+    PresetWriter writer;
+    std::recursive_mutex mutex;
+    PresetService service{core, rig.document, reader, writer, files, mutex};
+    RecordingHandler handler;
+
+    EXPECT_TRUE(service.loadPartset(registry, handler, 3, "[FPrt]/1"));
+    EXPECT_TRUE(service.loadPartset(registry, handler, 7, "[FPrt]/2"));
+    EXPECT_EQ(core.alerts, juce::StringArray({"Invalid partsetId", "Preset could not be loaded."}));
+
+    EXPECT_TRUE(service.loadPartset(registry, handler, 7, "[FPrt]/1"));
+    EXPECT_FLOAT_EQ(rig.parameters.values[1], 0.6f);
+    EXPECT_EQ(core.calls, 0);
+    root.deleteRecursively();
 }
