@@ -2,7 +2,9 @@
 # folder under src/, one GoogleTest program per folder under tests/, one
 # Google Benchmark program per subsystem under bench/.
 
-set(TAV_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports JUCE's ListenerList iterator bookkeeping as a dangling pointer
+# in every file that notifies through one; the pattern is sound.
+set(TAV_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-dangling-pointer)
 if(TAV_WARNINGS_AS_ERRORS)
   list(APPEND TAV_WARNING_FLAGS -Werror)
 endif()
