@@ -7,7 +7,7 @@
 #include <memory>
 
 /** The standalone program: one main window playing one processor core. */
-class AppClass : public juce::JUCEApplication
+class AppClass : public juce::JUCEApplication, private juce::Timer
 {
 public:
     AppClass() = default;
@@ -23,6 +23,13 @@ public:
     void memoryWarningReceived() override {}
     bool backButtonPressed() override { return false; }
 
+    /** Async-signal-safe: asks the running program to quit as its close button
+        would (installed for SIGINT and SIGTERM).
+    */
+    static void requestQuitFromSignal(int signalNumber);
+
 private:
+    void timerCallback() override;
+
     std::unique_ptr<StandaloneAppWindow> mainWindow;
 };
