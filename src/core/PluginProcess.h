@@ -6,7 +6,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 
 class Metre;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -184,10 +185,11 @@ TEST_F(PlayerTest, CommandsBeyondTheQueueSizeAreDroppedAndTheQueuedOnesApplyInOr
     EXPECT_FALSE(now().isPlaying);
 }
 
-TEST_F(PlayerTest, CommandsPostedFromSeveralThreadsAtOnceAllArrive)
+TEST_F(PlayerTest, CommandsPostedFromSeveralThreadsAtOnceArriveWhole)
 {
-    // Each thread raises the time signature's numerator; commands from one
-    // thread keep their order, so the largest value of each thread is seen.
+    // Each thread posts loop ranges (its own number, then 0..5); the ranges of
+    // one thread keep their order, so the last one applied is some thread's
+    // last, with both halves from the same post.
     constexpr int threads = 4, perThread = 6;
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t)
@@ -205,6 +207,9 @@ TEST_F(PlayerTest, CommandsPostedFromSeveralThreadsAtOnceAllArrive)
     runBlock(16);
     // Only the last applied range survives; it came from one thread's last post.
     EXPECT_EQ(now().ppqLoopEnd, perThread - 1.0);
+    EXPECT_GE(now().ppqLoopStart, 0.0);
+    EXPECT_LT(now().ppqLoopStart, (double)threads);
+    EXPECT_EQ(now().ppqLoopStart, std::floor(now().ppqLoopStart));
     player.setProcessor(nullptr);
 }
 
