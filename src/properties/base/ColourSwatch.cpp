@@ -2,6 +2,8 @@
 
 #include "foundation/ColourPalette.h"
 
+#include <algorithm>
+
 class ColourSwatch::Box : public juce::Component
 {
 public:
@@ -104,6 +106,22 @@ ColourSwatch::~ColourSwatch()
     closePicker();
 }
 
+void ColourSwatch::removeListener(Listener* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+// Walks a copy, skipping listeners removed meanwhile.
+template <typename Call>
+void ColourSwatch::callListeners(Call&& call)
+{
+    const auto copy = listeners;
+
+    for (auto* listener : copy)
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+            call(*listener);
+}
+
 void ColourSwatch::setColour(juce::Colour c)
 {
     if (c != colour)
@@ -130,7 +148,7 @@ void ColourSwatch::openPicker()
     closePicker();
 
     editOpen = true;
-    listeners.call([this](Listener& l) { l.colourChangeStarted(*this); });
+    callListeners([this](Listener& l) { l.colourChangeStarted(*this); });
 
     auto content = std::make_unique<Picker>(*this, hasAlpha);
     picker = content.get();
@@ -152,7 +170,7 @@ void ColourSwatch::resized()
 void ColourSwatch::applyColour(juce::Colour c)
 {
     showColour(c);
-    listeners.call([this, c](Listener& l) { l.colourChanged(*this, c); });
+    callListeners([this, c](Listener& l) { l.colourChanged(*this, c); });
 }
 
 void ColourSwatch::notifyChangeEnded()
@@ -161,7 +179,7 @@ void ColourSwatch::notifyChangeEnded()
         return;
 
     editOpen = false;
-    listeners.call([this](Listener& l) { l.colourChangeEnded(*this); });
+    callListeners([this](Listener& l) { l.colourChangeEnded(*this); });
 }
 
 void ColourSwatch::commitTypedText()
@@ -180,12 +198,12 @@ void ColourSwatch::commitTypedText()
     if (c == colour)
         return;
 
-    listeners.call([this](Listener& l) { l.colourChangeStarted(*this); });
+    callListeners([this](Listener& l) { l.colourChangeStarted(*this); });
 
     if (c != colour)
         applyColour(c);
 
-    listeners.call([this](Listener& l) { l.colourChangeEnded(*this); });
+    callListeners([this](Listener& l) { l.colourChangeEnded(*this); });
 }
 
 void ColourSwatch::textEditorReturnKeyPressed(juce::TextEditor&)

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <vector>
+
 /**
     The colour field of a colour row: a box showing the colour and a text field
     holding it in hexadecimal (six digits, eight with alpha). Clicking the box
@@ -38,8 +40,8 @@ public:
     void showColour(juce::Colour colour);
     juce::Colour getColour() const noexcept { return colour; }
 
-    void addListener(Listener* listener) { listeners.add(listener); }
-    void removeListener(Listener* listener) { listeners.remove(listener); }
+    void addListener(Listener* listener) { listeners.push_back(listener); }
+    void removeListener(Listener* listener);
 
     /** Ends an edit still open, closing its pop-up. */
     void closePicker();
@@ -56,6 +58,8 @@ private:
     class Box;
     class Picker;
 
+    template <typename Call>
+    void callListeners(Call&& call);
     void applyColour(juce::Colour c);
     void notifyChangeEnded();
     void commitTypedText();
@@ -70,7 +74,7 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> popup;
     juce::Component::SafePointer<Picker> picker;
     bool editOpen = false;
-    juce::ListenerList<Listener> listeners;
+    std::vector<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(ColourSwatch)
 };
