@@ -142,7 +142,7 @@ TEST(MidiFileSheetView, ShowsTheElementsNameColourAndFileInItsGroups)
     // Laid out: labelled rows put their widget right of the label, inside the visible content.
     auto& name = shown.text("Name");
     EXPECT_EQ(name.getLabelBounds().getWidth(), shown.display.getLabelWidth());
-    EXPECT_TRUE(name.getTextEditor().isShowing() || name.getTextEditor().getParentComponent() != nullptr);
+    EXPECT_EQ(name.getTextEditor().getParentComponent(), &shown.display.getContent());
     EXPECT_GT(name.getTextEditor().getWidth(), 100);
 
     const auto image = shown.display.createComponentSnapshot(shown.display.getLocalBounds());
