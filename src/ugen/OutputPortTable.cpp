@@ -51,6 +51,17 @@ void OutputPortTable::bind(int port, float** cursorSlot) noexcept
     p.lastValue = 0.0f;
 }
 
+void OutputPortTable::mark(int port, bool silent, bool constant, bool audioRate) noexcept
+{
+    if (silent)
+        markSilent(port);
+    else if (constant)
+        markConstant(port);
+
+    if (audioRate)
+        markAudioRate(port);
+}
+
 void OutputPortTable::markSilent(int port) noexcept
 {
     ports[port].silent = true;

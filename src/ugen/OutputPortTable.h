@@ -57,6 +57,8 @@ public:
     void markSilent(int port) noexcept;
     void markConstant(int port) noexcept;
     void markAudioRate(int port) noexcept;
+    /** Marks silent, else constant, then audio-rate where asked: the usual end of a prepare. */
+    void mark(int port, bool silent, bool constant, bool audioRate) noexcept;
 
     void write(int port, float value) noexcept;
     void skip(int port) noexcept;

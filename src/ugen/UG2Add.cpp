@@ -2,38 +2,16 @@
 
 #include "ugen/UnitGeneratorLibrary.h"
 
-#include <cstring>
-
-UG2Add::UG2Add()
-{
-    numInputs = 2;
-    numOutputs = 1;
-}
-
 std::unique_ptr<Module> UG2Add::create()
 {
     return std::make_unique<UG2Add>();
-}
-
-void UG2Add::declarePorts()
-{
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    outputs.bind(0, &out);
-}
-
-void UG2Add::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        c = event.getFloat();
 }
 
 bool UG2Add::prepare()
 {
     const auto& a = inputs[0];
     const auto& b = inputs[1];
-    stride0 = a.constant ? 0 : 1;
-    stride1 = b.constant ? 0 : 1;
+    takeStrides();
     in1Connected = inputs.isConnected(1);
 
     bool silent, constant, audio;
@@ -51,15 +29,7 @@ bool UG2Add::prepare()
         audio = a.audioRate;
     }
 
-    if (silent)
-        outputs.markSilent(0);
-    else if (constant)
-        outputs.markConstant(0);
-
-    if (audio)
-        outputs.markAudioRate(0);
-
-    silentOutput = silent;
+    markOutput(silent, constant, audio);
 
     if (silent)
         variant = Variant::silent;
@@ -91,15 +61,11 @@ void UG2Add::render(int n)
         break;
 
     case Variant::copyIn0:
-        std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
-        out += n;
-        in0 += n;
+        copyToOutput(in0, n);
         break;
 
     case Variant::copyIn1:
-        std::memcpy(out, in1, sizeof(float) * static_cast<std::size_t>(n));
-        out += n;
-        in1 += n;
+        copyToOutput(in1, n);
         break;
 
     case Variant::sum:

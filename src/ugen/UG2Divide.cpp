@@ -2,28 +2,9 @@
 
 #include "ugen/UnitGeneratorLibrary.h"
 
-UG2Divide::UG2Divide()
-{
-    numInputs = 2;
-    numOutputs = 1;
-}
-
 std::unique_ptr<Module> UG2Divide::create()
 {
     return std::make_unique<UG2Divide>();
-}
-
-void UG2Divide::declarePorts()
-{
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    outputs.bind(0, &out);
-}
-
-void UG2Divide::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        c = event.getFloat();
 }
 
 float UG2Divide::compute(float a, float b) const noexcept
@@ -46,8 +27,7 @@ bool UG2Divide::prepare()
 {
     const auto& a = inputs[0];
     const auto& b = inputs[1];
-    stride0 = a.constant ? 0 : 1;
-    stride1 = b.constant ? 0 : 1;
+    takeStrides();
 
     bool silent, constant, audio;
 
@@ -73,15 +53,7 @@ bool UG2Divide::prepare()
         audio = a.audioRate || b.audioRate;
     }
 
-    if (silent)
-        outputs.markSilent(0);
-    else if (constant)
-        outputs.markConstant(0);
-
-    if (audio)
-        outputs.markAudioRate(0);
-
-    silentOutput = silent;
+    markOutput(silent, constant, audio);
     variant = silent ? Variant::silent : (constant ? Variant::constant : Variant::general);
     return true;
 }

@@ -1,32 +1,22 @@
 #pragma once
 
-#include "ugen/Module.h"
+#include "ugen/BinaryArithmeticUnit.h"
 
 /**
     Type 14: in0 / in1. The constant c (event type 12) stands for in0 when in0
     is unconnected, else for in1 when in1 is unconnected. A divisor whose
     magnitude is at most 1e-6 gives 0.
 */
-class UG2Divide : public Module
+class UG2Divide : public BinaryArithmeticUnit
 {
 public:
-    UG2Divide();
     static std::unique_ptr<Module> create();
 
-    void declarePorts() override;
     bool prepare() override;
     void render(int numSamples) override;
     void renderOne() override;
-    void handleEvent(const UgEvent& event) override;
 
 private:
-    enum class Case
-    {
-        bothConnected,
-        constantFirst,
-        constantSecond
-    };
-
     enum class Variant
     {
         none,
@@ -41,13 +31,5 @@ private:
 
     float compute(float a, float b) const noexcept;
 
-    const float* in0 = nullptr;
-    const float* in1 = nullptr;
-    float c = 0.0f;
-    int stride0 = 0, stride1 = 0;
-    float* out = nullptr;
     Variant variant = Variant::none;
-    Case operands = Case::bothConnected;
-    bool silentOutput = false;
-    float factor = 0.0f;
 };

@@ -2,30 +2,9 @@
 
 #include "ugen/UnitGeneratorLibrary.h"
 
-#include <cstring>
-
-UG2Multiply::UG2Multiply()
-{
-    numInputs = 2;
-    numOutputs = 1;
-}
-
 std::unique_ptr<Module> UG2Multiply::create()
 {
     return std::make_unique<UG2Multiply>();
-}
-
-void UG2Multiply::declarePorts()
-{
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    outputs.bind(0, &out);
-}
-
-void UG2Multiply::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        c = event.getFloat();
 }
 
 float UG2Multiply::compute(float a, float b) const noexcept
@@ -37,8 +16,7 @@ bool UG2Multiply::prepare()
 {
     const auto& a = inputs[0];
     const auto& b = inputs[1];
-    stride0 = a.constant ? 0 : 1;
-    stride1 = b.constant ? 0 : 1;
+    takeStrides();
 
     bool silent, constant, audio;
 
@@ -57,15 +35,7 @@ bool UG2Multiply::prepare()
         audio = a.audioRate && !ugen::countsAsZero(c);
     }
 
-    if (silent)
-        outputs.markSilent(0);
-    else if (constant)
-        outputs.markConstant(0);
-
-    if (audio)
-        outputs.markAudioRate(0);
-
-    silentOutput = silent;
+    markOutput(silent, constant, audio);
 
     if (silent)
         variant = Variant::silent;
@@ -97,16 +67,12 @@ void UG2Multiply::render(int n)
         break;
 
     case Variant::copyIn0:
-        std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
-        out += n;
-        in0 += n;
+        copyToOutput(in0, n);
         in1 += n * stride1;
         break;
 
     case Variant::copyIn1:
-        std::memcpy(out, in1, sizeof(float) * static_cast<std::size_t>(n));
-        out += n;
-        in1 += n;
+        copyToOutput(in1, n);
         in0 += n * stride0;
         break;
 
@@ -117,9 +83,7 @@ void UG2Multiply::render(int n)
 
         if (ugen::countsAsOne(factor))
         {
-            std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
-            out += n;
-            in0 += n;
+            copyToOutput(in0, n);
             break;
         }
 
@@ -133,9 +97,7 @@ void UG2Multiply::render(int n)
 
         if (ugen::countsAsOne(factor))
         {
-            std::memcpy(out, in1, sizeof(float) * static_cast<std::size_t>(n));
-            out += n;
-            in1 += n;
+            copyToOutput(in1, n);
             break;
         }
 

@@ -2,30 +2,9 @@
 
 #include "ugen/UnitGeneratorLibrary.h"
 
-#include <cstring>
-
-UG2Subtract::UG2Subtract()
-{
-    numInputs = 2;
-    numOutputs = 1;
-}
-
 std::unique_ptr<Module> UG2Subtract::create()
 {
     return std::make_unique<UG2Subtract>();
-}
-
-void UG2Subtract::declarePorts()
-{
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    outputs.bind(0, &out);
-}
-
-void UG2Subtract::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        c = event.getFloat();
 }
 
 float UG2Subtract::compute(float a, float b) const noexcept
@@ -47,8 +26,7 @@ bool UG2Subtract::prepare()
 {
     const auto& a = inputs[0];
     const auto& b = inputs[1];
-    stride0 = a.constant ? 0 : 1;
-    stride1 = b.constant ? 0 : 1;
+    takeStrides();
 
     bool silent, constant, audio;
 
@@ -74,15 +52,7 @@ bool UG2Subtract::prepare()
         audio = a.audioRate || b.audioRate;
     }
 
-    if (silent)
-        outputs.markSilent(0);
-    else if (constant)
-        outputs.markConstant(0);
-
-    if (audio)
-        outputs.markAudioRate(0);
-
-    silentOutput = silent;
+    markOutput(silent, constant, audio);
 
     if (silent)
         variant = Variant::silent;
@@ -110,9 +80,7 @@ void UG2Subtract::render(int n)
         break;
 
     case Variant::copyIn0:
-        std::memcpy(out, in0, sizeof(float) * static_cast<std::size_t>(n));
-        out += n;
-        in0 += n;
+        copyToOutput(in0, n);
         break;
 
     case Variant::copyIn1:

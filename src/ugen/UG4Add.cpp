@@ -32,14 +32,7 @@ bool UG4Add::prepare()
         constant = constant && inputs[i].constant;
         audio = audio || inputs[i].audioRate;
     }
-
-    if (silent)
-        outputs.markSilent(0);
-    else if (constant)
-        outputs.markConstant(0);
-
-    if (audio)
-        outputs.markAudioRate(0);
+    outputs.mark(0, silent, constant, audio);
 
     variant = silent ? Variant::silent : (constant ? Variant::constant : Variant::sum);
     return true;

@@ -41,14 +41,7 @@ bool UGBounds::prepare()
     stride = input.constant ? 0 : 1;
     silentOutput = input.silent && lower <= 0.0f && 0.0f <= upper;
     constantOutput = !silentOutput && input.constant;
-
-    if (silentOutput)
-        outputs.markSilent(0);
-    else if (constantOutput)
-        outputs.markConstant(0);
-
-    if (input.audioRate)
-        outputs.markAudioRate(0);
+    outputs.mark(0, silentOutput, constantOutput, input.audioRate);
 
     return true;
 }

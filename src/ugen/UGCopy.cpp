@@ -25,14 +25,7 @@ bool UGCopy::prepare()
 {
     const auto& input = inputs[0];
     stride = input.constant ? 0 : 1;
-
-    if (input.silent)
-        outputs.markSilent(0);
-    else if (input.constant)
-        outputs.markConstant(0);
-
-    if (input.audioRate)
-        outputs.markAudioRate(0);
+    outputs.mark(0, input.silent, input.constant, input.audioRate);
 
     return true;
 }

@@ -33,14 +33,7 @@ bool UGSelectIn::prepare()
     secondConnected = inputs.isConnected(1);
     silentOutput = inputs[0].silent && inputs[1].silent && secondConnected;
     constantOutput = !silentOutput && inputs[0].constant && inputs[1].constant && inputs[2].constant;
-
-    if (silentOutput)
-        outputs.markSilent(0);
-    else if (constantOutput)
-        outputs.markConstant(0);
-
-    if (inputs[0].audioRate || inputs[1].audioRate)
-        outputs.markAudioRate(0);
+    outputs.mark(0, silentOutput, constantOutput, inputs[0].audioRate || inputs[1].audioRate);
 
     return true;
 }

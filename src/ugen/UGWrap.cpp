@@ -46,14 +46,7 @@ bool UGWrap::prepare()
     stride = input.constant ? 0 : 1;
     silentOutput = input.silent;
     constantOutput = !silentOutput && input.constant;
-
-    if (silentOutput)
-        outputs.markSilent(0);
-    else if (constantOutput)
-        outputs.markConstant(0);
-
-    if (input.audioRate)
-        outputs.markAudioRate(0);
+    outputs.mark(0, silentOutput, constantOutput, input.audioRate);
 
     return true;
 }
