@@ -68,6 +68,17 @@ void UgEngine::Impl::registerModuleType(int typeId, ModuleFactory factory)
         factories.emplace(typeId, std::move(factory));
 }
 
+std::vector<int> UgEngine::Impl::getRegisteredTypes() const
+{
+    std::vector<int> types;
+    types.reserve(factories.size());
+
+    for (const auto& [type, factory] : factories)
+        types.push_back(type);
+
+    return types;
+}
+
 Chain* UgEngine::Impl::getChain(int index) const noexcept
 {
     if (index == -2)

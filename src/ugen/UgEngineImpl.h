@@ -36,6 +36,8 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     void registerModuleType(int typeId, ModuleFactory factory);
+    /** Every registered type id, in ascending order; setup only. */
+    std::vector<int> getRegisteredTypes() const;
     int createModule(int typeId, int chain, int moduleId);
     bool addModuleToChain(int typeId, int chain, int moduleId);
     bool removeModule(int chain, int moduleId);

@@ -4,73 +4,29 @@
 #include "timing/MidiSourceRegistry.h"
 #include "timing/PhysicalMidiOutput.h"
 
+#include "support/HeapCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <thread>
-
-// The replaced operators below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-// Only allocations of the thread that counts: the output thread may allocate freely.
-thread_local bool counting = false;
-std::atomic<int> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
 
 TEST(MidiEndpointsRealTime, theCounterSeesAnAllocation)
 {
-    counting = true;
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    HeapCounter counter;
     void* p = ::operator new(16);
-    counting = false;
+    EXPECT_EQ(counter.allocations(), 1);
     ::operator delete(p);
-    EXPECT_EQ(allocations.exchange(0), 1);
 }
 
 TEST(MidiEndpointsRealTime, sendingFlushingFillingAndTakingDoNotAllocate)
 {
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
     InProcessMidiDevices devices;
     devices.addOutputPort("Synth");
     devices.addInputPort("Keys");
@@ -86,34 +42,38 @@ TEST(MidiEndpointsRealTime, sendingFlushingFillingAndTakingDoNotAllocate)
 
     juce::MidiBuffer hostOut, hostIn;
     hostOut.ensureSize(16384);
+    std::int64_t allocations = 0;
 
     for (int round = 0; round < 10; ++round)
     {
         for (int i = 0; i < 20; ++i)
             devices.inject("Keys", juce::MidiMessage::controllerEvent(1, 7, i));
 
-        counting = true;
-        sources.fillAll(hostIn, 512);
-
-        for (int i = 0; i < 100; ++i)
         {
-            host->sendNoteOn(i, 100, 1 + i % 16, i * 5);
-            host->sendNoteOff(i, 0, 1 + i % 16, i * 5 + 1);
-            hardware->sendController(7, i, 1, i * 5);
+            // Only allocations of this thread count: the output thread may allocate freely.
+            HeapCounter counter;
+            sources.fillAll(hostIn, 512);
+
+            for (int i = 0; i < 100; ++i)
+            {
+                host->sendNoteOn(i, 100, 1 + i % 16, i * 5);
+                host->sendNoteOff(i, 0, 1 + i % 16, i * 5 + 1);
+                hardware->sendController(7, i, 1, i * 5);
+            }
+
+            if (round == 5)
+                sinks.requestAllNotesOff();
+
+            sinks.flushAll(44100.0, 64);
+            hostOut.clear();
+            host->takeBlock(hostOut, 512);
+            allocations += counter.allocations();
         }
-
-        if (round == 5)
-            sinks.requestAllNotesOff();
-
-        sinks.flushAll(44100.0, 64);
-        hostOut.clear();
-        host->takeBlock(hostOut, 512);
-        counting = false;
 
         EXPECT_EQ(keys->events.getNumEvents(), 20);
     }
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     sinks.remove(hardware.get());
 }
 

@@ -1,77 +1,21 @@
 #include "TestModules.h"
 
-// The replaced operators below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <new>
+#include <cstdint>
 #include <pthread.h>
-
-namespace
-{
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-std::atomic<int> locks{0};
-} // namespace
-
-// The test program replaces the global allocator and the mutex entry so that it can see
-// whether the engine's block processing reaches either.
-void* operator new(std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
-{
-    using Lock = int (*)(pthread_mutex_t*);
-    static Lock real = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-
-    if (counting.load())
-        ++locks;
-
-    return real(mutex);
-}
+#include <string>
 
 namespace
 {
 
 TEST(EngineRealTime, blockProcessingNeitherAllocatesNorLocks)
 {
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
     UgEngine engine;
     registerTestModules(engine);
 
@@ -111,31 +55,106 @@ TEST(EngineRealTime, blockProcessingNeitherAllocatesNorLocks)
 
     engine.process(nullptr, outputs, 512, events, false);
 
-    counting = true;
+    HeapCounter counter;
 
     for (int round = 0; round < 20; ++round)
         engine.process(nullptr, outputs, 512, events, round % 2 == 0);
 
-    counting = false;
-
-    EXPECT_EQ(allocations.load(), 0);
-    EXPECT_EQ(locks.load(), 0);
+    EXPECT_EQ(counter.allocations(), 0);
+    EXPECT_EQ(counter.locks(), 0);
 }
 
 TEST(EngineRealTime, theCountersSeeAllocationsAndLocks)
 {
-    counting = true;
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    HeapCounter counter;
     void* p = ::operator new(16);
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_mutex_lock(&mutex);
     pthread_mutex_unlock(&mutex);
-    counting = false;
     ::operator delete(p);
 
-    EXPECT_GE(allocations.load(), 1);
-    EXPECT_GE(locks.load(), 1);
-    allocations = 0;
-    locks = 0;
+    EXPECT_GE(counter.allocations(), 1);
+    EXPECT_GE(counter.locks(), 1);
+}
+
+struct Counted
+{
+    std::int64_t allocations, locks;
+};
+
+// Builds one unit of the type with every input fed by a source of the given kind and
+// every output read by a probe, then counts what ten blocks with events take.
+Counted countBlockProcessing(int type, TestSource::Kind kind)
+{
+    UgEngine engine;
+    registerTestModules(engine);
+
+    auto* source =
+        dynamic_cast<TestSource*>(engine.findModule(-1, engine.createModule(TestSource::type, -1, 1)));
+    source->kind = kind;
+    source->value = 0.25f;
+    source->step = 0.001f;
+
+    const int unit = engine.createModule(type, -1, 10);
+    auto* module = engine.findModule(-1, unit);
+
+    if (module == nullptr)
+        return {-1, -1};
+
+    for (int input = 0; input < module->getNumInputs(); ++input)
+        engine.connect(-1, 1, 0, -1, unit, input);
+
+    for (int port = 0; port < module->getNumOutputs(); ++port)
+    {
+        engine.createModule(TestProbe::type, -1, 20 + port);
+        engine.connect(-1, unit, port, -1, 20 + port, 0);
+    }
+
+    engine.setSampleRate(44100.0f);
+    engine.enable();
+
+    std::vector<UgEvent> events;
+    events.reserve(64);
+
+    for (int i = 0; i < 64; ++i)
+        events.push_back(UgEvent::makeFloat(UgEvent::setConstant, 0.1f * static_cast<float>(i % 7))
+                             .setTime((i * 37) % 500)
+                             .targetOutputChainModule(unit));
+
+    engine.process(nullptr, nullptr, 512, events, false);
+
+    HeapCounter counter;
+
+    // Ten blocks stay within what each probe reserved for its samples.
+    for (int round = 0; round < 10; ++round)
+        engine.process(nullptr, nullptr, 512, events, false);
+
+    return {counter.allocations(), counter.locks()};
+}
+
+TEST(EngineRealTime, everyRegisteredUnitProcessesBlocksWithoutAllocatingOrLocking)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    const auto types = UgEngine().getImpl()->getRegisteredTypes();
+    EXPECT_EQ(types.size(), 36u);
+
+    for (const int type : types)
+    {
+        for (const auto kind :
+             {TestSource::Kind::block, TestSource::Kind::audioRate, TestSource::Kind::constant})
+        {
+            const auto counted = countBlockProcessing(type, kind);
+            SCOPED_TRACE("type " + std::to_string(type) + ", source kind " +
+                         std::to_string(static_cast<int>(kind)));
+            EXPECT_EQ(counted.allocations, 0);
+            EXPECT_EQ(counted.locks, 0);
+        }
+    }
 }
 
 } // namespace
