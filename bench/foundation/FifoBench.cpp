@@ -1,8 +1,8 @@
-#include "AllocationCounter.h"
-
 #include "foundation/FifoIndex.h"
 #include "foundation/InnerEventQueue.h"
 #include "foundation/MessageQueue.h"
+
+#include "support/HeapCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ void FifoThroughput(benchmark::State& state)
     std::int64_t readerAllocations = 0;
 
     {
-        allocationCounter::ScopedCounting counting;
+        HeapCounter counting;
 
         for (auto _ : state)
         {
@@ -86,7 +86,7 @@ void FifoThroughput(benchmark::State& state)
             }
         }
 
-        readerAllocations = counting.count();
+        readerAllocations = counting.allocations();
     }
 
     stop = true;
@@ -128,7 +128,7 @@ void InnerEventPostAndDispatch(benchmark::State& state)
     std::int64_t allocations = 0;
 
     {
-        allocationCounter::ScopedCounting counting;
+        HeapCounter counting;
 
         for (auto _ : state)
         {
@@ -141,7 +141,7 @@ void InnerEventPostAndDispatch(benchmark::State& state)
             queue.dispatch(callState);
         }
 
-        allocations = counting.count();
+        allocations = counting.allocations();
     }
 
     benchmark::DoNotOptimize(handler.sum);
@@ -174,7 +174,7 @@ void UiMessagePostAndDispatch(benchmark::State& state)
     std::int64_t allocations = 0;
 
     {
-        allocationCounter::ScopedCounting counting;
+        HeapCounter counting;
 
         for (auto _ : state)
         {
@@ -184,7 +184,7 @@ void UiMessagePostAndDispatch(benchmark::State& state)
             queue.dispatch();
         }
 
-        allocations = counting.count();
+        allocations = counting.allocations();
     }
 
     benchmark::DoNotOptimize(listener.bytes);
