@@ -393,7 +393,10 @@ void Operator::clearErrorFlags(int level) noexcept
 //==============================================================================
 void Operator::setActive(bool isActive) noexcept
 {
-    active.store(isActive, std::memory_order_seq_cst);
+    // Only the audio thread writes the flag, so its own relaxed read is exact; skipping
+    // the fenced store when nothing changes keeps it off every receive.
+    if (active.load(std::memory_order_relaxed) != isActive)
+        active.store(isActive, std::memory_order_seq_cst);
 }
 
 void Operator::setInitialised(bool isInitialised) noexcept
