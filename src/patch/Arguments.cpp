@@ -285,7 +285,7 @@ bool Arguments::passesInletType(int inlet, const vm::Object* value)
     try
     {
         message.append("unexpected type at '");
-        message.append(owner.getInletLabel(inlet).c_str());
+        message.append(owner.getInletLabel(inlet));
         message.append("': expected ");
         message.append(description);
     }

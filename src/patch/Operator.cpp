@@ -248,10 +248,11 @@ const vm::TypeMatcher* Operator::getInletMatcher(int inlet) const
     return found != inletTypes.end() ? found->second.matcher.get() : nullptr;
 }
 
-std::string Operator::getInletLabel(int inlet) const
+const char* Operator::getInletLabel(int inlet) const
 {
+    // A pointer into the stored label, so the audio thread's error texts need no copy.
     auto found = inletTypes.find(inlet);
-    return found != inletTypes.end() ? found->second.label : std::string();
+    return found != inletTypes.end() ? found->second.label.c_str() : "";
 }
 
 Outlet* Operator::createOutlet(int index)

@@ -231,7 +231,7 @@ public:
     /** The inlet's matcher or null (every value accepted). */
     const vm::TypeMatcher* getInletMatcher(int inlet) const;
     /** The label that names the inlet in type errors; empty without a matcher. */
-    std::string getInletLabel(int inlet) const;
+    const char* getInletLabel(int inlet) const;
 
     /** Appends an outlet with the given index; the operator owns it. */
     Outlet* createOutlet(int index);

@@ -91,7 +91,7 @@ TEST_F(OperatorTest, ASecondMatcherForAnInletKeepsTheFirst)
     auto* op = add(plainType);
     op->addInletMatcher(0, "first", vm::makeAnyMatcher());
     op->addInletMatcher(0, "second", vm::makeAutoBooleanMatcher());
-    EXPECT_EQ(op->getInletLabel(0), "first");
+    EXPECT_STREQ(op->getInletLabel(0), "first");
 }
 
 TEST_F(OperatorTest, AListenerRemovingItselfIsSkippedAndLeavesNoGap)
