@@ -1,4 +1,4 @@
-#include "HeapAllocationCounter.h"
+#include "support/HeapCounter.h"
 
 #include "foundation/MemoryPool.h"
 #include "foundation/PrintBuffer.h"
@@ -103,11 +103,12 @@ void chainOf100(benchmark::State& benchState)
     const auto* start = factory.makeInt(0);
     std::int64_t ticks = 0;
     std::int64_t allocationsDuringTicks = 0;
+    std::int64_t locksDuringTicks = 0;
     std::int64_t lastSum = 0;
 
     for (auto _ : benchState)
     {
-        const auto before = heapAllocationCount();
+        const HeapCounter counter;
         for (int t = 0; t < ticksPerBlock; ++t)
         {
             dataflow::CallState state(dataflow::CallState::defaultDepthLimit,
@@ -117,7 +118,8 @@ void chainOf100(benchmark::State& benchState)
         lastSum = static_cast<const vm::IntObj*>(sink->last)->getValue();
         // Blocks collect the heap between ticks, as the engine does.
         heap.collect();
-        allocationsDuringTicks += heapAllocationCount() - before;
+        allocationsDuringTicks += counter.allocations();
+        locksDuringTicks += counter.locks();
     }
 
     if (lastSum != chainLength * Hop::addsPerHop)
@@ -128,6 +130,7 @@ void chainOf100(benchmark::State& benchState)
         benchmark::Counter(hops, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchState.counters["ticks"] = static_cast<double>(ticks);
     benchState.counters["heap_allocs_in_ticks"] = static_cast<double>(allocationsDuringTicks);
+    benchState.counters["mutex_locks_in_ticks"] = static_cast<double>(locksDuringTicks);
 }
 
 void BM_ChainOf100AddersPerHop(benchmark::State& state)
