@@ -27,13 +27,7 @@ public:
     void declarePorts() override { outputs.bind(0, &out); }
     bool prepare() override
     {
-        if (kind == Kind::silent)
-            outputs.markSilent(0);
-        else if (kind == Kind::constant)
-            outputs.markConstant(0);
-        else if (kind == Kind::audioRate)
-            outputs.markAudioRate(0);
-
+        outputs.mark(0, kind == Kind::silent, kind == Kind::constant, kind == Kind::audioRate);
         return true;
     }
     void render(int n) override
