@@ -9,20 +9,33 @@ if(TAV_WARNINGS_AS_ERRORS)
   list(APPEND TAV_WARNING_FLAGS -Werror)
 endif()
 
-# tav_add_subsystem(<name> [DEPS <libs>...])
-# Builds every source below src/<name>/ into the static library tav_<name>.
+# tav_add_subsystem(<name> [DEPS <libs>...] [EXCLUDE_SUBDIRS <dirs>...])
+# Builds every source below src/<name>/ into the static library tav_<name>,
+# except those below the EXCLUDE_SUBDIRS, which are libraries of their own.
 # Headers are included as "<name>/Header.h" from the src/ folder.
 function(tav_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE_SUBDIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(dir IN LISTS ARG_EXCLUDE_SUBDIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
+  # A subsystem whose folder holds no sources yet has no library; those who
+  # will need it link what exists of it so far.
+  set(deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep} OR NOT dep MATCHES "^tav_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
   add_library(tav_${name} STATIC ${sources} ${headers})
   target_include_directories(tav_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tav_${name} PRIVATE ${TAV_WARNING_FLAGS})
-  target_link_libraries(tav_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_link_libraries(tav_${name} PUBLIC ${deps} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # tav_add_tests(<name> [DEPS <libs>...] [DISPLAY])

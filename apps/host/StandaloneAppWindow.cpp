@@ -1,8 +1,8 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "core/PluginProcess.h"
-#include "core/UIEditor.h"
+#include "core/root/PluginProcess.h"
+#include "core/root/UIEditor.h"
 #include "foundation/Settings.h"
 
 namespace

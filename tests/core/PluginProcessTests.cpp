@@ -1,5 +1,5 @@
 #include "TestHome.h"
-#include "core/PluginProcess.h"
+#include "core/root/PluginProcess.h"
 #include "core/WrapperType.h"
 #include "foundation/LogFile.h"
 #include "foundation/Settings.h"

@@ -1,8 +1,8 @@
-#include "core/PluginProcess.h"
+#include "core/root/PluginProcess.h"
 
 #include "core/HostParameter.h"
 #include "core/Player.h"
-#include "core/UIEditor.h"
+#include "core/root/UIEditor.h"
 #include "core/WrapperType.h"
 #include "foundation/DefaultCommands.h"
 #include "patch/ArrangerSettings.h"

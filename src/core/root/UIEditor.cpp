@@ -1,4 +1,4 @@
-#include "core/UIEditor.h"
+#include "core/root/UIEditor.h"
 
 #include "core/PluginCore.h"
 #include "foundation/ProductInfo.h"
