@@ -9,6 +9,19 @@ if(TAV_WARNINGS_AS_ERRORS)
   list(APPEND TAV_WARNING_FLAGS -Werror)
 endif()
 
+# tav_existing_deps(<out> <libs>...)
+# A subsystem whose folder holds no sources yet has no library; those who
+# will need it link what exists of it so far.
+function(tav_existing_deps out)
+  set(deps)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep} OR NOT dep MATCHES "^tav_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  set(${out} ${deps} PARENT_SCOPE)
+endfunction()
+
 # tav_add_subsystem(<name> [DEPS <libs>...] [EXCLUDE_SUBDIRS <dirs>...])
 # Builds every source below src/<name>/ into the static library tav_<name>,
 # except those below the EXCLUDE_SUBDIRS, which are libraries of their own.
@@ -24,14 +37,7 @@ function(tav_add_subsystem name)
   if(NOT sources)
     return()
   endif()
-  # A subsystem whose folder holds no sources yet has no library; those who
-  # will need it link what exists of it so far.
-  set(deps)
-  foreach(dep IN LISTS ARG_DEPS)
-    if(TARGET ${dep} OR NOT dep MATCHES "^tav_")
-      list(APPEND deps ${dep})
-    endif()
-  endforeach()
+  tav_existing_deps(deps ${ARG_DEPS})
   add_library(tav_${name} STATIC ${sources} ${headers})
   target_include_directories(tav_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tav_${name} PRIVATE ${TAV_WARNING_FLAGS})
@@ -52,7 +58,8 @@ function(tav_add_tests name)
   target_compile_options(tav_${name}_tests PRIVATE ${TAV_WARNING_FLAGS})
   target_compile_definitions(tav_${name}_tests PRIVATE
     TAV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_link_libraries(tav_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tav_existing_deps(deps ${ARG_DEPS})
+  target_link_libraries(tav_${name}_tests PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(tav_${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${name})
@@ -67,5 +74,6 @@ function(tav_add_bench name)
   endif()
   add_executable(tav_${name}_bench ${sources})
   target_compile_options(tav_${name}_bench PRIVATE ${TAV_WARNING_FLAGS})
-  target_link_libraries(tav_${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  tav_existing_deps(deps ${ARG_DEPS})
+  target_link_libraries(tav_${name}_bench PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
