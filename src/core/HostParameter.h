@@ -4,29 +4,51 @@
 
 #include <atomic>
 
+class ParameterManager;
+
 /**
-    One of the 256 host parameters: a normalised value 0..1 shown to the host
-    as 0 to 100 "%" with two decimals. The value is an atomic float, so the
-    host, the audio thread and the editor may read and write it from any thread.
+    One host parameter as the host sees it: a juce::AudioProcessorParameter
+    that forwards to a slot of the core's ParameterManager. The host's set call
+    is ParameterManager::setValue at sample offset 0; texts longer than 15
+    characters are cut to 16; fewer than 2 steps are reported as continuous
+    (0x7FFFFFFF); a parameter restored in the second pass is a meta parameter.
+
+    Values may be read and set from any thread (the host's, the audio thread);
+    names and texts are read on the host's threads as JUCE allows.
 */
 class HostParameter : public juce::AudioProcessorParameter
 {
 public:
-    /** "Param" and the index padded to three digits. */
+    /** Forwards to slot `index` of the manager, which must outlive the parameter. */
+    HostParameter(ParameterManager& manager, int index);
+
+    /** A parameter with a value of its own, "Param" and the index padded to
+        three digits, shown 0 to 100 with two decimals: what the core offers
+        while it has no parameter manager.
+    */
     explicit HostParameter(int index);
 
-    float getValue() const override { return value.load(std::memory_order_relaxed); }
-    void setValue(float newValue) override
-    {
-        value.store(juce::jlimit(0.0f, 1.0f, newValue), std::memory_order_relaxed);
-    }
-    float getDefaultValue() const override { return 0.0f; }
-    juce::String getName(int maximumLength) const override { return name.substring(0, maximumLength); }
-    juce::String getLabel() const override { return "%"; }
+    /** Adds one forwarding parameter per slot of the manager (its count at
+        the time of the call) to the processor, which owns them. Message
+        thread, before the processor is handed to a host; call once.
+    */
+    static void addAll(juce::AudioProcessor& processor, ParameterManager& manager);
+
+    float getValue() const override;
+    void setValue(float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName(int maximumLength) const override;
+    juce::String getLabel() const override;
     juce::String getText(float normalised, int maximumLength) const override;
     float getValueForText(const juce::String& text) const override;
+    int getNumSteps() const override;
+    bool isMetaParameter() const override;
 
 private:
-    juce::String name;
-    std::atomic<float> value{0.0f};
+    ParameterManager* manager = nullptr;
+    const int index;
+    juce::String ownName;
+    std::atomic<float> ownValue{0.0f};
+
+    JUCE_DECLARE_NON_COPYABLE(HostParameter)
 };
