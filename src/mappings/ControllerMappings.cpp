@@ -1,0 +1,481 @@
+#include "mappings/ControllerMappings.h"
+
+#include "foundation/XmlHelpers.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+constexpr std::uint8_t mappingEventKind = 1;
+constexpr std::uint8_t booleanEvent = 1;
+constexpr std::uint8_t triggerEvent = 2;
+constexpr std::uint8_t numericEvent = 3;
+} // namespace
+
+/**
+    The audio thread's view of the collection: a snapshot of (source, mapping,
+    filter) per mapping in list order, behind a one-byte spin lock that readers
+    hold for a whole walk and the message thread only for a pointer swap.
+
+    A delivered event's filter runs after the lock is released, so that a sink that
+    reports into the mappings again cannot dead-lock; the count of filters running
+    lets the message thread wait, after swapping a mapping out, until no filter of
+    it can still be running before it destroys the mapping.
+*/
+class ControllerMappings::ActiveState : public events::InnerEventQueue::Handler
+{
+public:
+    struct Entry
+    {
+        controller::Source* source;
+        controller::Mapping* mapping;
+        controller::Filter* filter;
+    };
+
+    using Snapshot = std::vector<Entry>;
+
+    explicit ActiveState(events::InnerEventQueue& q) : queue(q), snapshot(std::make_unique<Snapshot>())
+    {
+        queue.setHandler(mappingEventKind, this);
+    }
+
+    ~ActiveState() override { queue.removeHandler(this); }
+
+    void handleInnerEvent(const InnerEvent& event, dataflow::CallState& state) override
+    {
+        controller::Filter* filter = nullptr;
+        {
+            SpinLock::ScopedLock hold(lock);
+            for (auto& entry : *snapshot)
+                if (entry.filter->getId() == event.target)
+                {
+                    filter = entry.filter;
+                    filtersRunning.fetch_add(1, std::memory_order_seq_cst);
+                    break;
+                }
+        }
+
+        if (filter == nullptr)
+            return;
+
+        switch (event.subCommand)
+        {
+        case booleanEvent:
+            filter->handleBoolean(event.flag != 0, state);
+            break;
+        case triggerEvent:
+            filter->handleTrigger(state);
+            break;
+        case numericEvent:
+            filter->handleNumeric(event.value, state);
+            break;
+        default:
+            break;
+        }
+
+        filtersRunning.fetch_sub(1, std::memory_order_seq_cst);
+    }
+
+    /** Message thread: only this thread writes the snapshot, so it may read it without the lock. */
+    const Snapshot& current() const noexcept { return *snapshot; }
+
+    /** Message thread: swaps the new snapshot in and frees the old one outside the lock. */
+    void publish(std::unique_ptr<Snapshot> next)
+    {
+        {
+            SpinLock::ScopedLock hold(lock);
+            std::swap(snapshot, next);
+        }
+        next.reset();
+    }
+
+    /** Message thread, after a publish: returns once no filter taken from an older snapshot runs. */
+    void waitForRunningFilters() const
+    {
+        while (filtersRunning.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
+    }
+
+    template <typename Visit>
+    void walk(Visit&& visit) const noexcept
+    {
+        SpinLock::ScopedLock hold(lock);
+        for (auto& entry : *snapshot)
+            visit(entry);
+    }
+
+private:
+    events::InnerEventQueue& queue;
+    SpinLock lock;
+    std::unique_ptr<Snapshot> snapshot;
+    std::atomic<int> filtersRunning{0};
+};
+
+ControllerMappings::ControllerMappings(controller::SourceProviders& sources, controller::SinkProviders& sinks,
+                                       events::InnerEventQueue& eventQueue)
+    : sourceProviders(sources), sinkProviders(sinks), queue(eventQueue),
+      activeState(std::make_unique<ActiveState>(eventQueue))
+{
+    sinkProviders.addListener(this);
+}
+
+ControllerMappings::~ControllerMappings()
+{
+    sinkProviders.removeListener(this);
+    collectionListeners.clear();
+    activeState.reset();
+    mappings.clear();
+}
+
+controller::Mapping* ControllerMappings::getMapping(int index) const noexcept
+{
+    if (index < 0 || index >= getNumMappings())
+        return nullptr;
+
+    return mappings[static_cast<size_t>(index)].get();
+}
+
+int ControllerMappings::indexOf(const controller::Tag& source, const controller::Tag& sink) const
+{
+    for (int i = 0; i < getNumMappings(); ++i)
+        if (mappings[static_cast<size_t>(i)]->getSinkTag() == sink &&
+            mappings[static_cast<size_t>(i)]->getSourceTag() == source)
+            return i;
+
+    return -1;
+}
+
+int ControllerMappings::indexOfMapping(const controller::Mapping* mapping) const
+{
+    for (int i = 0; i < getNumMappings(); ++i)
+        if (mappings[static_cast<size_t>(i)].get() == mapping)
+            return i;
+
+    return -1;
+}
+
+bool ControllerMappings::isSinkMapped(const controller::Tag& sink) const
+{
+    return !findBySink(sink).empty();
+}
+
+std::vector<int> ControllerMappings::findBySource(const controller::Tag& source) const
+{
+    std::vector<int> found;
+    for (int i = 0; i < getNumMappings(); ++i)
+        if (mappings[static_cast<size_t>(i)]->getSourceTag() == source)
+            found.push_back(i);
+
+    return found;
+}
+
+std::vector<int> ControllerMappings::findBySink(const controller::Tag& sink) const
+{
+    std::vector<int> found;
+    for (int i = 0; i < getNumMappings(); ++i)
+        if (mappings[static_cast<size_t>(i)]->getSinkTag() == sink)
+            found.push_back(i);
+
+    return found;
+}
+
+void ControllerMappings::addCollectionListener(CollectionListener* listener)
+{
+    collectionListeners.push_back(listener);
+}
+
+void ControllerMappings::removeCollectionListener(CollectionListener* listener)
+{
+    if (notifyDepth > 0)
+    {
+        for (auto& slot : collectionListeners)
+            if (slot == listener)
+            {
+                slot = nullptr;
+                listenerRemoved = true;
+            }
+        return;
+    }
+
+    collectionListeners.erase(std::remove(collectionListeners.begin(), collectionListeners.end(), listener),
+                              collectionListeners.end());
+}
+
+template <typename Call>
+void ControllerMappings::notifyCollectionListeners(Call&& call)
+{
+    ++notifyDepth;
+    auto count = collectionListeners.size();
+    for (size_t i = 0; i < count; ++i)
+        if (auto* listener = collectionListeners[i])
+            call(*listener);
+
+    if (--notifyDepth == 0 && listenerRemoved)
+    {
+        collectionListeners.erase(
+            std::remove(collectionListeners.begin(), collectionListeners.end(), nullptr),
+            collectionListeners.end());
+        listenerRemoved = false;
+    }
+}
+
+bool ControllerMappings::addMapping(const controller::Tag& sourceTag, const controller::Tag& sinkTag,
+                                    bool enabled, const juce::XmlElement* filterSettings)
+{
+    auto* sinkProvider = sinkProviders.find(sinkTag.getString("OwnerId"));
+    if (sinkProvider == nullptr)
+        return false;
+
+    auto* sourceProvider = sourceProviders.find(sourceTag.getString("OwnerId"));
+    if (sourceProvider == nullptr)
+        return false;
+
+    if (getNumMappings() >= maxMappings)
+        return false;
+
+    auto source = sourceProvider->createSource(sourceTag);
+    auto sink = sinkProvider->createSink(sinkTag);
+    if (source == nullptr || sink == nullptr)
+        return false;
+
+    auto filter = controller::makeFilter(*source, *sink, filterSettings);
+    if (filter == nullptr)
+        return false;
+
+    auto next = std::make_unique<ActiveState::Snapshot>(activeState->current());
+    next->push_back({source.get(), nullptr, filter.get()});
+    mappings.reserve(mappings.size() + 1);
+
+    auto mapping = std::make_unique<controller::Mapping>(sourceTag, *sourceProvider, std::move(source),
+                                                         sinkTag, *sinkProvider, std::move(sink),
+                                                         std::move(filter), sourceProviders, sinkProviders);
+    mapping->setEnabled(enabled);
+    next->back().mapping = mapping.get();
+
+    activeState->publish(std::move(next));
+    mappings.push_back(std::move(mapping));
+
+    auto* added = mappings.back().get();
+    notifyCollectionListeners([added](CollectionListener& l) { l.mappingAdded(added); });
+    return true;
+}
+
+void ControllerMappings::removeMapping(int index)
+{
+    auto* mapping = getMapping(index);
+    jassert(mapping != nullptr);
+    if (mapping == nullptr)
+        return;
+
+    auto next = std::make_unique<ActiveState::Snapshot>(activeState->current());
+    next->erase(next->begin() + index);
+    activeState->publish(std::move(next));
+    activeState->waitForRunningFilters();
+
+    notifyCollectionListeners([mapping](CollectionListener& l) { l.mappingRemoved(mapping); });
+
+    mappings.erase(mappings.begin() + index);
+    broadcast();
+}
+
+void ControllerMappings::clear()
+{
+    activeState->publish(std::make_unique<ActiveState::Snapshot>());
+    activeState->waitForRunningFilters();
+
+    for (auto& mapping : mappings)
+    {
+        auto* removed = mapping.get();
+        notifyCollectionListeners([removed](CollectionListener& l) { l.mappingRemoved(removed); });
+    }
+
+    mappings.clear();
+}
+
+void ControllerMappings::doClear()
+{
+    clear();
+    broadcast();
+}
+
+bool ControllerMappings::saveState(juce::XmlElement& sectionElement) const
+{
+    if (mappings.empty())
+        return false;
+
+    for (auto& mapping : mappings)
+    {
+        auto* element = sectionElement.createNewChildElement("Mapping");
+        xml::addChildText(*element, "Enabled", mapping->isEnabled());
+        mapping->getSourceTag().saveToXml(*element->createNewChildElement("Source"));
+        mapping->getSinkTag().saveToXml(*element->createNewChildElement("Sink"));
+        mapping->getFilter().saveState(*element->createNewChildElement("Filter"));
+    }
+
+    return true;
+}
+
+bool ControllerMappings::loadState(const juce::XmlElement& sectionElement)
+{
+    int count = 0;
+    for (auto* child : sectionElement.getChildWithTagNameIterator("Mapping"))
+    {
+        juce::ignoreUnused(child);
+        if (++count > maxMappings)
+            return false;
+    }
+
+    for (auto* child : sectionElement.getChildWithTagNameIterator("Mapping"))
+        if (!loadMapping(*child))
+            return false;
+
+    broadcast();
+    return true;
+}
+
+bool ControllerMappings::loadMapping(const juce::XmlElement& mappingElement)
+{
+    auto* sourceElement = mappingElement.getChildByName("Source");
+    auto* sinkElement = mappingElement.getChildByName("Sink");
+    if (sourceElement == nullptr || sinkElement == nullptr)
+        return false;
+
+    auto sourceTag = controller::Tag::fromXml(*sourceElement);
+    auto sinkTag = controller::Tag::fromXml(*sinkElement);
+    if (!sourceTag || !sinkTag)
+        return false;
+
+    auto enabled = xml::getChildBool(mappingElement, "Enabled", true);
+
+    try
+    {
+        // A mapping that cannot be made now is dropped; only a failure of the making refuses the document.
+        addMapping(*sourceTag, *sinkTag, enabled, mappingElement.getChildByName("Filter"));
+    }
+    catch (...)
+    {
+        return false;
+    }
+
+    return true;
+}
+
+void ControllerMappings::broadcasterChanged(Broadcaster& changed)
+{
+    if (&changed != &sinkProviders)
+        return;
+
+    for (auto& mapping : mappings)
+        mapping->forgetUnregisteredProviders();
+
+    broadcast();
+}
+
+void ControllerMappings::setActive(bool shouldBeActive) noexcept
+{
+    active.store(shouldBeActive ? 1 : 0, std::memory_order_seq_cst);
+}
+
+void ControllerMappings::setSuspended(bool shouldBeSuspended) noexcept
+{
+    suspended.store(shouldBeSuspended ? 1 : 0, std::memory_order_seq_cst);
+}
+
+bool ControllerMappings::takeActivity() noexcept
+{
+    return activity.exchange(0, std::memory_order_seq_cst) != 0;
+}
+
+template <typename Matches>
+bool ControllerMappings::post(Matches&& matches, std::uint8_t subCommand, double value,
+                              std::uint8_t flag) noexcept
+{
+    if (suspended.load(std::memory_order_seq_cst) != 0 || active.load(std::memory_order_seq_cst) == 0)
+        return false;
+
+    bool matched = false;
+    activeState->walk(
+        [&](const ActiveState::Entry& entry)
+        {
+            if (!entry.mapping->isEnabled() || !matches(*entry.source))
+                return;
+
+            matched = true;
+            activity.store(1, std::memory_order_seq_cst);
+
+            InnerEvent event;
+            event.value = value;
+            event.target = entry.filter->getId();
+            event.flag = flag;
+            event.kind = mappingEventKind;
+            event.subCommand = subCommand;
+            queue.post(event);
+        });
+
+    return matched;
+}
+
+void ControllerMappings::handleMidiCc(int channel, int controllerNumber, int value) noexcept
+{
+    auto ch = static_cast<std::uint8_t>(channel);
+    auto cc = static_cast<std::uint8_t>(controllerNumber);
+    post([ch, cc](const controller::Source& s) { return s.matchesMidiCc(ch, cc); }, numericEvent,
+         static_cast<std::uint8_t>(value) / 127.0, 0);
+}
+
+void ControllerMappings::handleNoteOn(int channel, int note) noexcept
+{
+    auto ch = static_cast<std::uint8_t>(channel);
+    auto n = static_cast<std::uint8_t>(note);
+    post([ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 1);
+}
+
+void ControllerMappings::handleNoteOff(int channel, int note) noexcept
+{
+    auto ch = static_cast<std::uint8_t>(channel);
+    auto n = static_cast<std::uint8_t>(note);
+    post([ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 0);
+}
+
+bool ControllerMappings::handleKeyDown(const juce::KeyPress& key)
+{
+    return post([&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 1);
+}
+
+bool ControllerMappings::handleKeyUp(const juce::KeyPress& key)
+{
+    return post([&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 0);
+}
+
+void ControllerMappings::handleInternalValue(int sourceId, double value) noexcept
+{
+    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, numericEvent, value,
+         0);
+}
+
+void ControllerMappings::handleInternalBoolean(int sourceId, bool value) noexcept
+{
+    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, booleanEvent, 0.0,
+         value ? 1 : 0);
+}
+
+void ControllerMappings::handleInternalTrigger(int sourceId) noexcept
+{
+    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, triggerEvent, 0.0,
+         0);
+}
+
+void ControllerMappings::handleAutomationCurve(int curveId, double value) noexcept
+{
+    post([curveId](const controller::Source& s) { return s.matchesAutomationCurve(curveId); }, numericEvent,
+         value, 0);
+}
+
+void ControllerMappings::handlePluginParameter(int index, double value) noexcept
+{
+    post([index](const controller::Source& s) { return s.matchesPluginParameter(index); }, numericEvent,
+         value, 0);
+}

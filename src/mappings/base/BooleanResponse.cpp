@@ -1,0 +1,11 @@
+#include "mappings/base/BooleanResponse.h"
+
+namespace controller
+{
+
+bool BooleanResponse::getState() const
+{
+    return false;
+}
+
+} // namespace controller
