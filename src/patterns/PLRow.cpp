@@ -1,0 +1,41 @@
+#include "patterns/PLRow.h"
+
+#include "foundation/ColourPalette.h"
+
+namespace pattern
+{
+
+PLRow::PLRow(int rowId) : id(rowId), colour(colourPalette::get(0))
+{
+    propertySettings.addDefaultOpenGroup("General");
+}
+
+PLRow::~PLRow()
+{
+    notifyDisposed();
+}
+
+void PLRow::setName(const juce::String& newName)
+{
+    if (name == newName)
+        return;
+
+    name = newName;
+    broadcast();
+}
+
+void PLRow::setColour(juce::Colour newColour)
+{
+    if (colour == newColour)
+        return;
+
+    colour = newColour;
+    broadcast();
+}
+
+juce::String PLRow::getPropertiesTitle()
+{
+    return "Scene";
+}
+
+} // namespace pattern
