@@ -1,0 +1,17 @@
+#pragma once
+
+class OperatorFactoryImpl;
+
+namespace operators
+{
+
+/**
+    Installs the creators of the built-in operator kinds this library holds:
+    "MIDI input" (6), "MIDI output" (7), "print" (10), "macro" (14), "error"
+    (260) and "debug print" (303). A kind whose service the core has not given
+    the factory (the MIDI registries) makes no operator, so the patch refuses
+    it. Message thread, once per factory.
+*/
+void registerBuiltInOperators(OperatorFactoryImpl& factory);
+
+} // namespace operators

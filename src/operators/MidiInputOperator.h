@@ -1,0 +1,96 @@
+#pragma once
+
+#include "operators/MidiSourceDirectory.h"
+#include "patch/Operator.h"
+#include "timing/SpinFlag.h"
+#include "values/CallbackNotifier.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+class MidiDeviceAccess;
+class MidiInputDeviceAttribute;
+class MidiSource;
+class MidiSourceRegistry;
+
+/**
+    The "MIDI input" operator (type 6): binds by name to a MIDI source (the
+    core's "Host" source, another registered source or a system input it opens)
+    and sends every event the source delivers for the slice as a MIDI value on
+    its one outlet, in the tick at or after the event's sample position.
+
+    It filters nothing: every message it can represent goes out; others (lone
+    status bytes, system messages other than the clock family, meta events,
+    messages shorter than their status needs) are dropped without a word.
+
+    Threads: the message thread chooses and binds the device ("device"
+    attribute, retry timer every 250 ms while the named device is absent); the
+    audio thread copies the slice's events in beginBlock() and sends them in
+    onTick(). The two meet only under a one-byte spin flag held for a pointer
+    swap or one block's copy or one tick's sends.
+*/
+class MidiInputOperator : public Operator, private CallbackNotifier::Listener, private juce::Timer
+{
+public:
+    static constexpr operators::TypeId typeId = 6;
+    static constexpr int retryMilliseconds = 250;
+    static constexpr int bufferBytes = 8192;
+
+    /** The registry and the device access must outlive the operator. */
+    MidiInputOperator(int id, int serial, operators::TypeId type, Operator* parent,
+                      const CommonOpObjs& common, MidiSourceRegistry& registry, MidiDeviceAccess& devices);
+    ~MidiInputOperator() override;
+
+    /** The "device" attribute: a source name or "None". */
+    MidiInputDeviceAttribute& getDeviceAttribute() const noexcept { return *device; }
+
+    /**
+        Binds the source of that name: a registered one, else a system input of exactly
+        that name (opened and registered), else nothing new; while nothing is bound the
+        retry timer runs. Empty or "None" unbinds. Message thread.
+    */
+    void openDevice(const juce::String& name);
+
+    /** The bound source; empty while unbound. Message thread. */
+    std::shared_ptr<MidiSource> getSource() const;
+    bool isWaitingForDevice() const noexcept { return isTimerRunning(); }
+
+    /** The retry timer's work, also callable by tests. Message thread. */
+    void retryOpenDevice();
+
+    /** The device name while bound, else "None". */
+    juce::String getDisplayText() override;
+
+    /** Audio thread, once per slice before its ticks: carries the late events over and copies the source's.
+     */
+    void beginBlock(int numSamples) override;
+    /** Audio thread: sends every pending event at or before the tick's sample. */
+    void onTick(dataflow::CallState& state) override;
+    /** Message thread, when the patch lets go of the operator: releases the source. */
+    void release() override;
+
+private:
+    void attributeChanged(Attribute& changed) override;
+    void timerCallback() override;
+    void setSource(std::shared_ptr<MidiSource> newSource);
+    void fetchPending() noexcept;
+    void sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state);
+
+    MidiSourceRegistry& registry;
+    MidiDeviceAccess& devices;
+    MidiSourceDirectory directory;
+    MidiInputDeviceAttribute* device = nullptr;
+    std::shared_ptr<MidiSource> source;
+    mutable SpinFlag sourceLock;
+    juce::MidiBuffer blockEvents, carryEvents;
+    juce::MidiBufferIterator cursor;
+    const std::uint8_t* pendingData = nullptr;
+    int pendingLength = 0;
+    int pendingPosition = 0;
+    bool pending = false;
+    int previousSliceLength = 0;
+    juce::String statusText{"None"};
+    Outlet* outlet = nullptr;
+};

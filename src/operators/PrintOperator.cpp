@@ -1,0 +1,30 @@
+#include "operators/PrintOperator.h"
+
+#include "foundation/PoolString.h"
+#include "foundation/PrintBuffer.h"
+#include "patch/Debugger.h"
+#include "patch/Pins.h"
+#include "values/ValueFunctions.h"
+
+PrintOperator::PrintOperator(int id, int serial, operators::TypeId type, Operator* parent,
+                             const CommonOpObjs& common, Mode modeToUse, const patch::Debugger* debuggerToUse)
+    : Operator(id, serial, type, parent, common), mode(modeToUse), debugger(debuggerToUse)
+{
+    setIconNumber(mode == Mode::always ? 13 : 12);
+    getInlets()->addPin(0, {}, Pins::data, true);
+}
+
+bool PrintOperator::doReceive(int, const vm::Object* value, dataflow::CallState&)
+{
+    if (mode == Mode::onlyWhileDebugging && (debugger == nullptr || !debugger->isEnabled()))
+        return true;
+
+    if (auto* console = getConsole())
+    {
+        PoolString text(*getPool());
+        vm::toText(value, text);
+        console->print(text.c_str(), text.length(), getSerial());
+    }
+
+    return true;
+}

@@ -1,0 +1,312 @@
+#include "OperatorRig.h"
+
+#include "operators/MidiInputOperator.h"
+#include "patch/Pins.h"
+#include "timing/InProcessMidiDevices.h"
+#include "timing/MidiSource.h"
+#include "timing/MidiSourceRegistry.h"
+#include "values/MidiDeviceAttribute.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using optest::Probe;
+
+class MidiInputOperatorTest : public ::testing::Test
+{
+protected:
+    MidiInputOperatorTest()
+    {
+        registry.add("Host", host);
+        input = makeInput(1);
+        wiring.connect(*input, probe, 1);
+        wiring.install();
+    }
+
+    std::unique_ptr<MidiInputOperator> makeInput(int id)
+    {
+        return std::make_unique<MidiInputOperator>(id, id, MidiInputOperator::typeId, nullptr, engine.common,
+                                                   registry, devices);
+    }
+
+    void hostEvent(std::vector<std::uint8_t> bytes, int position)
+    {
+        host->events.addEvent(bytes.data(), (int)bytes.size(), position);
+    }
+
+    /** One slice: the source's events (then cleared), the block start and a tick at each position. */
+    void slice(int numSamples, std::vector<int> ticks)
+    {
+        input->beginBlock(numSamples);
+        host->events.clear();
+
+        for (auto position : ticks)
+        {
+            auto state = optest::Engine::tickAt(position);
+            input->onTick(state);
+        }
+    }
+
+    optest::MessageLoop loop;
+    optest::Engine engine;
+    InProcessMidiDevices devices;
+    MidiSourceRegistry registry{nullptr};
+    std::shared_ptr<MidiSource> host{makeRawMidiSource()};
+    std::unique_ptr<MidiInputOperator> input;
+    Probe probe{engine, 50};
+    optest::Wiring wiring;
+};
+
+TEST_F(MidiInputOperatorTest, HasOneUnnamedMidiOutletNoInletsAndShowsNoneUntilADeviceIsChosen)
+{
+    EXPECT_EQ(input->getInlets()->size(), 0);
+    ASSERT_EQ(input->getOutlets()->size(), 1);
+    EXPECT_EQ(input->getOutlets()->getKey(0), 0);
+    EXPECT_EQ(input->getOutlets()->getName(0), "");
+    EXPECT_EQ(input->getOutlets()->getType(0), Pins::midi);
+    EXPECT_EQ(input->getIconNumber(), 11);
+    EXPECT_EQ(input->getDeviceAttribute().getValue(), "None");
+    EXPECT_EQ(input->getDisplayText(), "None");
+    EXPECT_EQ(host->getUseCount(), 0);
+}
+
+TEST_F(MidiInputOperatorTest, ANoteFromTheHostSourceLeavesTheOutletInTheTickOfItsSample)
+{
+    input->getDeviceAttribute().setValue("Host");
+    EXPECT_EQ(input->getDisplayText(), "Host");
+    EXPECT_EQ(host->getUseCount(), 1);
+
+    hostEvent({0x90, 60, 100}, 37);
+    slice(512, {0, 36, 37, 38});
+
+    EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 60 100 1", 37}}));
+}
+
+TEST_F(MidiInputOperatorTest, AnEventOneSampleAfterATickWaitsForTheNextTick)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0x80, 60, 0}, 11);
+    hostEvent({0x90, 62, 90}, 10);
+    slice(512, {10, 20});
+
+    EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 62 90 1", 10}, {"noteoff 60 0 1", 20}}));
+}
+
+TEST_F(MidiInputOperatorTest, AnEventAfterTheLastTickIsCarriedIntoTheNextSliceAndSentInItsFirstTick)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0x90, 64, 80}, 500);
+    slice(512, {0, 480});
+    EXPECT_TRUE(probe.received.empty());
+
+    hostEvent({0x90, 65, 81}, 0);
+    slice(512, {0});
+
+    // The carried event stands at -12, before the new slice's own event at 0.
+    EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 64 80 1", 0}, {"noteon 65 81 1", 0}}));
+}
+
+TEST_F(MidiInputOperatorTest, EveryMessageKindBecomesItsValue)
+{
+    struct Case
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string expected; // empty: nothing is sent
+    };
+
+    const Case cases[] = {
+        {{0x93, 60, 100}, "noteon 60 100 4"},
+        {{0x90, 60, 0}, "noteoff 60 0 1"},
+        {{0x8f, 61, 64}, "noteoff 61 64 16"},
+        {{0xc1, 5}, "program 5 2"},
+        {{0xb0, 7, 99}, "controller 7 99 1"},
+        {{0xe0, 0, 64}, "pitchbend 8192 1"},
+        {{0xe2, 127, 127}, "pitchbend 16383 3"},
+        {{0xd5, 33}, "channelpressure 33 6"},
+        {{0xa0, 60, 20}, "polypressure 60 20 1"},
+        {{0xf8}, "clock"},
+        {{0xfa}, "start"},
+        {{0xfc}, "stop"},
+        {{0xfb}, "continue"},
+        {{0xf2, 1, 2}, "songposition 257"},
+        {{0xf0, 0x7e, 0x01, 0x02, 0xf7}, "sysex f0 7e 01 02 f7"},
+        {{0xf0, 0x01, 0xf7}, "sysex f0 01 f7"},
+        {{0xf1, 3}, ""},
+        {{0xf6}, ""},
+        {{0xfe}, ""},
+        {{0xff, 0x01, 0x03, 'a', 'b', 'c'}, ""}, // five bytes or more without 0xF0
+        {{0x90, 60}, ""},                        // cut short of its velocity
+    };
+
+    input->getDeviceAttribute().setValue("Host");
+
+    for (auto& c : cases)
+    {
+        probe.received.clear();
+        hostEvent(c.bytes, 3);
+        slice(64, {3});
+
+        if (c.expected.empty())
+            EXPECT_TRUE(probe.received.empty()) << (int)c.bytes[0];
+        else
+            EXPECT_EQ(probe.values(), std::vector<std::string>{c.expected}) << c.expected;
+    }
+}
+
+TEST_F(MidiInputOperatorTest, EventsOfOneTickGoOutInBufferOrder)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0xb0, 1, 1}, 5);
+    hostEvent({0xb0, 1, 2}, 2);
+    hostEvent({0xb0, 1, 3}, 5);
+    slice(64, {8});
+
+    EXPECT_EQ(probe.values(),
+              (std::vector<std::string>{"controller 1 2 1", "controller 1 1 1", "controller 1 3 1"}));
+}
+
+TEST_F(MidiInputOperatorTest, ChoosingNoneUnbindsAndSendsNothingFurther)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0x90, 60, 100}, 0);
+    slice(512, {0});
+    ASSERT_EQ(probe.received.size(), 1u);
+
+    input->getDeviceAttribute().setValue("None");
+    EXPECT_EQ(input->getDisplayText(), "None");
+    EXPECT_EQ(host->getUseCount(), 0);
+    EXPECT_FALSE(input->isWaitingForDevice());
+
+    hostEvent({0x80, 60, 0}, 0);
+    slice(512, {0, 100});
+    EXPECT_EQ(probe.received.size(), 1u);
+}
+
+TEST_F(MidiInputOperatorTest, AnUnboundOperatorDropsTheEventsItWasCarrying)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0x90, 60, 100}, 500);
+    slice(512, {0});
+
+    input->getDeviceAttribute().setValue("None");
+    slice(512, {0});
+    input->getDeviceAttribute().setValue("Host");
+    slice(512, {0, 511});
+
+    EXPECT_TRUE(probe.received.empty());
+}
+
+TEST_F(MidiInputOperatorTest, AnAbsentDeviceIsWaitedForAndBoundWithinAQuarterSecondOfAppearing)
+{
+    input->getDeviceAttribute().setValue("Keys");
+    EXPECT_EQ(input->getDisplayText(), "None");
+    EXPECT_TRUE(input->isWaitingForDevice());
+    EXPECT_EQ(input->getSource(), nullptr);
+
+    devices.addInputPort("Keys");
+    const auto start = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE(loop.runUntil([&] { return input->getSource() != nullptr; }));
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u);
+
+    EXPECT_EQ(input->getDisplayText(), "Keys");
+    EXPECT_FALSE(input->isWaitingForDevice());
+    EXPECT_TRUE(registry.contains("Keys"));
+}
+
+TEST_F(MidiInputOperatorTest, ASystemInputIsOpenedRegisteredAndItsMessagesReachTheOutlet)
+{
+    devices.addInputPort("Keys");
+    input->getDeviceAttribute().setValue("Keys");
+    ASSERT_TRUE(registry.contains("Keys"));
+
+    devices.inject("Keys", juce::MidiMessage::noteOn(2, 72, (juce::uint8)90));
+    registry.fillAll({}, 512);
+    input->beginBlock(512);
+    auto state = optest::Engine::tickAt(511);
+    input->onTick(state);
+
+    EXPECT_EQ(probe.values(), std::vector<std::string>{"noteon 72 90 2"});
+}
+
+TEST_F(MidiInputOperatorTest, TwoOperatorsOnOneDeviceBothSendEveryEventAndReleasingOneKeepsItOpen)
+{
+    devices.addInputPort("Keys");
+    auto second = makeInput(2);
+    Probe secondProbe{engine, 51};
+    optest::Wiring secondWiring;
+    secondWiring.connect(*second, secondProbe, 1);
+    secondWiring.install();
+
+    input->getDeviceAttribute().setValue("Keys");
+    second->getDeviceAttribute().setValue("Keys");
+    auto source = registry.find("Keys");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source.get(), input->getSource().get());
+    EXPECT_EQ(source.get(), second->getSource().get());
+    EXPECT_EQ(source->getUseCount(), 2);
+
+    devices.inject("Keys", juce::MidiMessage::controllerEvent(1, 74, 10));
+    registry.fillAll({}, 512);
+
+    for (auto* op : {input.get(), second.get()})
+    {
+        op->beginBlock(512);
+        auto state = optest::Engine::tickAt(511);
+        op->onTick(state);
+    }
+
+    EXPECT_EQ(probe.values(), std::vector<std::string>{"controller 74 10 1"});
+    EXPECT_EQ(secondProbe.values(), std::vector<std::string>{"controller 74 10 1"});
+
+    second->release();
+    EXPECT_TRUE(registry.contains("Keys"));
+    EXPECT_EQ(source->getUseCount(), 1);
+
+    input->release();
+    EXPECT_FALSE(registry.contains("Keys"));
+}
+
+TEST_F(MidiInputOperatorTest, DestroyingTheOperatorLetsGoOfItsSource)
+{
+    input->getDeviceAttribute().setValue("Host");
+    EXPECT_EQ(host->getUseCount(), 1);
+
+    input.reset();
+    EXPECT_EQ(host->getUseCount(), 0);
+}
+
+TEST_F(MidiInputOperatorTest, ChoosingAnotherSourceMovesTheUse)
+{
+    auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());
+    registry.add("Other", other);
+
+    input->getDeviceAttribute().setValue("Host");
+    input->getDeviceAttribute().setValue("Other");
+    EXPECT_EQ(host->getUseCount(), 0);
+    EXPECT_EQ(other->getUseCount(), 1);
+    EXPECT_EQ(input->getDisplayText(), "Other");
+
+    // A name that is nowhere keeps the bound source and starts no waiting.
+    input->getDeviceAttribute().setValue("Nowhere");
+    EXPECT_EQ(other->getUseCount(), 1);
+    EXPECT_FALSE(input->isWaitingForDevice());
+}
+
+TEST_F(MidiInputOperatorTest, TheDeviceIsSavedAndALoadedNameOpensIt)
+{
+    input->getDeviceAttribute().setValue("Host");
+    juce::XmlElement saved("Module");
+    input->savePersistables(saved, false);
+
+    auto loaded = makeInput(2);
+    ASSERT_TRUE(loaded->loadPersistables(saved, false));
+    EXPECT_EQ(loaded->getDeviceAttribute().getValue(), "Host");
+    EXPECT_EQ(loaded->getDisplayText(), "Host");
+    EXPECT_EQ(host->getUseCount(), 2);
+}
+
+} // namespace

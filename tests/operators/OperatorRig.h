@@ -1,0 +1,97 @@
+#pragma once
+
+#include "foundation/MemoryPool.h"
+#include "foundation/PrintBuffer.h"
+#include "patch/CallState.h"
+#include "patch/Connection.h"
+#include "patch/Operator.h"
+#include "patch/Outlet.h"
+#include "patch/RuntimeConnections.h"
+#include "values/Heap.h"
+#include "values/ObjectFactory.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace optest
+{
+
+/** The pool, value heap, value factory and console every operator is built with. */
+struct Engine
+{
+    Engine();
+    ~Engine();
+
+    /** The texts the console received since the last call. */
+    std::vector<std::string> consoleTexts();
+    std::vector<PrintBuffer::Message> consoleMessages();
+
+    /** A tick's call state at a sample position of the slice. */
+    static dataflow::CallState tickAt(int sampleOffset);
+
+    rt::MemoryPool pool;
+    vm::Heap heap;
+    vm::ObjectFactory factory;
+    PrintBuffer console;
+    std::atomic<std::int32_t> argumentsPending{0};
+    CommonOpObjs common;
+};
+
+/** "noteon 60 100 1", "pitchbend 8192 1", "sysex f0 01 f7", "42": a value in words, for comparisons. */
+std::string describe(const vm::Object* value);
+
+/**
+    A receiver with one inlet of each kind: records each value in words with the
+    sample position of its tick, answers `answer`, and has one outlet (index 0) to
+    send from.
+*/
+class Probe : public Operator
+{
+public:
+    Probe(Engine& engine, int id, Operator* parent = nullptr);
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
+
+    struct Arrival
+    {
+        std::string value;
+        int sample;
+        bool operator==(const Arrival& other) const { return value == other.value && sample == other.sample; }
+    };
+
+    std::vector<std::string> values() const;
+
+    Outlet* outlet = nullptr;
+    std::vector<Arrival> received;
+    bool answer = true;
+};
+
+/** Runtime cables for tests, owned here and installed as the engine would. */
+class Wiring
+{
+public:
+    void connect(Operator& source, Operator& destination, int kind = 0, int inlet = 0);
+    void install();
+
+private:
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::map<Operator*, std::vector<Connection*>> bySource;
+};
+
+/** Makes the test thread JUCE's message thread and runs its loop until a condition holds. */
+class MessageLoop
+{
+public:
+    bool runUntil(const std::function<bool()>& done, int limitMilliseconds = 3000);
+
+private:
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+} // namespace optest
