@@ -1,0 +1,166 @@
+#pragma once
+
+#include "foundation/Broadcaster.h"
+#include "hosting/mixer/NodeIds.h"
+#include "hosting/mixer/Track.h"
+#include "patch/Disposer.h"
+#include "timing/AudioFileWriter.h"
+#include "values/Section.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class ActionHandler;
+class AsyncBroadcaster;
+class MidiSinkRegistry;
+class MidiSourceRegistry;
+namespace juce
+{
+class TimeSliceThread;
+}
+namespace midi
+{
+class Pool;
+}
+
+namespace mixer
+{
+
+/**
+    The model of the mixer: the ordered tracks and the master, and the document
+    section "Mixer".
+
+    Section content, in order: one "Track" element per track (Track::save),
+    then "Master", the master node's state as base-64 text. Loading reads the
+    master state, then the tracks in document order; it is refused (false)
+    when the section holds more than maxTracks tracks, when a track id is not
+    a UUID or repeats one already loaded, when a node id that a track would
+    own is outside the track range, repeats within the track or belongs to a
+    node that already exists (ids 1 to 9, another track's nodes), or when a
+    track's content is malformed (Track::load). Counts are checked before
+    anything is made. A refused track leaves nothing behind; the tracks loaded
+    before it stay, and the document resets the whole section after any
+    refusal. No exception leaves load.
+
+    This build has no plug-in graph yet: ids 1 to 9 and the tracks' nodes are
+    bookkeeping only, node states and plug-ins are kept as stored text and
+    elements, and nothing is rewired.
+
+    The mixer broadcasts (as a Broadcaster) after a successful load, set
+    default and clear; the track-change broadcaster broadcasts whenever a
+    track's name, colour or pan law changes. Creating, loading and removing
+    single tracks does not broadcast: their callers do.
+
+    Message thread.
+*/
+class Mixer : public Section, private Track::Listener, public Broadcaster
+{
+public:
+    static constexpr int maxTracks = 1024;
+
+    /**
+        Keeps references to the core's objects that tracks will hand to their
+        nodes, and owns the recorder (may be null). The plug-in graph and the
+        controller sink providers of the full mixer are left out: this build has
+        neither. Makes no node; ids 1 to 9 come with the first ensureDefaultNodes.
+    */
+    Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
+          std::unique_ptr<audio::AudioFileWriter> recorder, midi::Pool& pool, juce::TimeSliceThread& jobs,
+          ActionHandler& actionHandler);
+    ~Mixer() override;
+
+    int getNumTracks() const noexcept { return static_cast<int>(tracks.size()); }
+
+    /** Null when the index is negative or not below the count. */
+    Track* getTrack(int index) const;
+
+    /** -1 when the track is not one of the mixer's. */
+    int indexOfTrack(const Track* track) const;
+
+    /** The track with that id; null when none. */
+    Track* findTrack(const boost::uuids::uuid& id) const;
+
+    /**
+        Makes a track and inserts it at index (0 to the count; any other value
+        appends). Creates the default nodes first. Does not broadcast.
+    */
+    Track* createTrack(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
+                       const Track::FixedNodeIds& nodes, int index);
+
+    /**
+        Makes a track from a "Track" element and inserts it at index, as
+        createTrack does. False, with nothing made, when the element is refused
+        (see the class comment). Does not broadcast.
+    */
+    bool loadTrack(const juce::XmlElement& element, int index);
+
+    /** Removes the track at index (-1: the last); disposal listeners hear of it first. Does not broadcast. */
+    void removeTrack(int index);
+
+    /** Removes every track and returns the master to its defaults. Does not broadcast. */
+    void removeAllTracks();
+
+    /** Brings ids 1 to 9 into being once; later calls do nothing. */
+    void ensureDefaultNodes();
+
+    /** The processor core's entry to ensureDefaultNodes, called once at start-up (or on the plug-in's first
+     * tick). */
+    void createDefaultNodes() { ensureDefaultNodes(); }
+
+    bool haveDefaultNodes() const noexcept { return defaultNodesCreated; }
+
+    /** True for ids 1 to 9 once they exist, and for every node a track owns. */
+    bool hasNode(int nodeId) const;
+
+    int getMasterNodeId() const noexcept { return nodeids::master; }
+
+    /** The master node's state as base-64 text; empty while it holds its defaults. */
+    const juce::String& getMasterState() const noexcept { return masterState; }
+
+    /** The first track that owns the node; null when none. */
+    Track* findTrackOwningNode(int nodeId) const;
+
+    /** The plug-in configuration on that node; null when the node is not a plug-in of a track. */
+    PluginConfig* findPluginConfig(int nodeId) const;
+
+    /** Broadcasts once for every change of a track's name, colour or pan law. */
+    Broadcaster& getTrackChangeBroadcaster() noexcept { return trackChangeBroadcaster; }
+
+    /** Told about a track just before it is deleted. Not owned; remove before it dies. */
+    void addDisposalListener(Disposer<Track*>::Listener* listener) { disposer.addListener(listener); }
+    void removeDisposalListener(Disposer<Track*>::Listener* listener) { disposer.removeListener(listener); }
+
+private:
+    bool doSave(juce::XmlElement& element) override;
+    bool doLoad(const juce::XmlElement& element) override;
+    void doSetDefault() override;
+    void doClear() override;
+
+    void trackChanged(Track* track) override;
+
+    bool loadTrack(const juce::XmlElement& element, int index, std::set<int>& usedNodeIds);
+    /** Ids 1 to 9 once they exist and every node the tracks own: the graph's ids in this build. */
+    std::set<int> collectUsedNodeIds() const;
+    Track* insertTrack(std::unique_ptr<Track> track, int index);
+    void releaseTrack(Track& track);
+
+    Broadcaster trackChangeBroadcaster;
+    bool defaultNodesCreated = false;
+    Disposer<Track*> disposer;
+    midi::Pool& pool;
+    juce::TimeSliceThread& jobs;
+    ActionHandler& actionHandler;
+    std::unique_ptr<audio::AudioFileWriter> recorder;
+    AsyncBroadcaster& asyncBroadcaster;
+    MidiSourceRegistry& sources;
+    MidiSinkRegistry& sinks;
+    std::vector<std::unique_ptr<Track>> tracks;
+    juce::String masterState;
+
+    JUCE_DECLARE_NON_COPYABLE(Mixer)
+};
+
+} // namespace mixer
