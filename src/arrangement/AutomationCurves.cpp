@@ -1,6 +1,8 @@
 #include "arrangement/AutomationCurves.h"
 
+#include "arrangement/CurveSinkProvider.h"
 #include "foundation/XmlHelpers.h"
+#include "mappings/base/SinkProviders.h"
 
 #include <cmath>
 #include <iterator>
@@ -22,7 +24,11 @@ double readUnitValue(const juce::XmlElement& segment, juce::StringRef tag)
 
 AutomationCurves::AutomationCurves(zu::AsyncButler& asyncButler) : butler(asyncButler) {}
 
-AutomationCurves::~AutomationCurves() = default;
+AutomationCurves::~AutomationCurves()
+{
+    for (const auto& entry : curves)
+        unregister(*entry.second);
+}
 
 Curve* AutomationCurves::curveAt(int index) const
 {
@@ -77,7 +83,26 @@ Curve* AutomationCurves::createCurve(int id, const juce::String& name)
 
     auto& slot = curves[id];
     slot = std::make_unique<Curve>(butler, id, name);
+
+    if (sinkProviders != nullptr)
+        sinkProviders->add(slot->getSinkProvider());
+
     return slot.get();
+}
+
+void AutomationCurves::setSinkProviders(controller::SinkProviders* registry)
+{
+    if (registry == sinkProviders)
+        return;
+
+    for (const auto& entry : curves)
+        unregister(*entry.second);
+
+    sinkProviders = registry;
+
+    if (sinkProviders != nullptr)
+        for (const auto& entry : curves)
+            sinkProviders->add(entry.second->getSinkProvider());
 }
 
 void AutomationCurves::removeCurve(int id)
@@ -87,8 +112,14 @@ void AutomationCurves::removeCurve(int id)
         return;
 
     disposer.dispose(found->second.get());
+
     // The listeners may have removed curves themselves; look the id up again.
-    curves.erase(id);
+    const auto still = curves.find(id);
+    if (still == curves.end())
+        return;
+
+    unregister(*still->second);
+    curves.erase(still);
 }
 
 bool AutomationCurves::doSave(juce::XmlElement& element)
@@ -159,9 +190,18 @@ void AutomationCurves::doClear()
 {
     // Listeners hear about each curve in id order while all of them still exist.
     for (const auto& entry : curves)
+    {
         disposer.dispose(entry.second.get());
+        unregister(*entry.second);
+    }
 
     curves.clear();
+}
+
+void AutomationCurves::unregister(Curve& curve)
+{
+    if (sinkProviders != nullptr)
+        sinkProviders->remove(curve.getSinkProvider());
 }
 
 } // namespace arrange

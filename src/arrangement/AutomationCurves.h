@@ -8,6 +8,11 @@
 #include <map>
 #include <memory>
 
+namespace controller
+{
+class SinkProviders;
+}
+
 namespace arrange
 {
 
@@ -21,6 +26,9 @@ namespace arrange
     on this Broadcaster). Before any curve is deleted, other than by the
     destructor, the disposer's listeners are told, so that views, selections
     and the playback drop their pointers.
+
+    Each curve's sink provider is in the processor's registry of mapping sink
+    providers (when one is set) while the curve is here.
 
     Saved form: one "Curve" per curve with "Name", "Colour", its
     "CurveSegment"s and "OpenPropertyGroups"; nothing at all (save reports
@@ -38,7 +46,10 @@ public:
     /** Empty. The butler is not owned and must outlive the collection and its curves. */
     explicit AutomationCurves(zu::AsyncButler& butler);
 
-    /** Deletes the curves without telling the disposer's listeners. */
+    /**
+        Deletes the curves without telling the disposer's listeners; their sink
+        providers leave the registry first, which must then still exist.
+    */
     ~AutomationCurves() override;
 
     int getNumCurves() const noexcept { return (int)curves.size(); }
@@ -55,11 +66,26 @@ public:
     /** "automation curve", or "automation curve (n)" with the smallest free n from 2. */
     juce::String uniqueName() const;
 
-    /** Creates and inserts a curve; null, and nothing created, when the id is taken. No broadcast. */
+    /**
+        Creates and inserts a curve and registers its sink provider when a
+        registry is set; null, and nothing created, when the id is taken. No
+        broadcast.
+    */
     Curve* createCurve(int id, const juce::String& name);
 
-    /** Tells the disposer's listeners, then deletes the curve; nothing when there is none. No broadcast. */
+    /**
+        Tells the disposer's listeners, takes the curve's provider out of the
+        registry, then deletes the curve; nothing when there is none. No broadcast.
+    */
     void removeCurve(int id);
+
+    /**
+        The processor's registry of mapping sink providers, set by the core
+        after construction (null: none). The curves' providers leave the old
+        registry and join the new one. Not owned: it must outlive the
+        collection, or be unset first.
+    */
+    void setSinkProviders(controller::SinkProviders* registry);
 
     /** Told about each curve just before it is deleted. */
     CurveDisposer& getDisposer() noexcept { return disposer; }
@@ -70,10 +96,13 @@ private:
     void doSetDefault() override {}
     void doClear() override;
 
+    void unregister(Curve& curve);
+
     bool loadCurve(const juce::XmlElement& curveElement);
 
     zu::AsyncButler& butler;
     CurveDisposer disposer;
+    controller::SinkProviders* sinkProviders = nullptr;
     std::map<int, std::unique_ptr<Curve>> curves;
 
     JUCE_DECLARE_NON_COPYABLE(AutomationCurves)

@@ -1,5 +1,6 @@
 #include "arrangement/Curve.h"
 
+#include "arrangement/CurveSinkProvider.h"
 #include "foundation/ColourPalette.h"
 
 #include <limits>
@@ -23,7 +24,8 @@ std::int64_t addTicks(std::int64_t a, std::int64_t b) noexcept
 } // namespace
 
 Curve::Curve(zu::AsyncButler& butler, int curveId, const juce::String& curveName)
-    : zu::AsyncSubject(butler), id(curveId), name(curveName), colour(defaultColourForId(curveId))
+    : zu::AsyncSubject(butler), id(curveId), name(curveName), colour(defaultColourForId(curveId)),
+      sinkProvider(std::make_unique<CurveSinkProvider>(*this))
 {
     propertySettings.addDefaultOpenGroup("General");
 }

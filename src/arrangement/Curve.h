@@ -10,10 +10,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace arrange
 {
+
+class CurveSinkProvider;
 
 /**
     An automation curve: a named, coloured breakpoint line over time, from tick
@@ -84,6 +87,9 @@ public:
     /** +1, -1 or 0 by the sign of getDelta(). */
     double getDirection(int index) const;
 
+    /** Offers the curve's on/off switch to the controller mappings; owned, made with the curve. */
+    CurveSinkProvider& getSinkProvider() noexcept { return *sinkProvider; }
+
     /** Which groups of the curve's property sheet are open; owned. */
     PropertiesSettings& getPropertiesSettings() noexcept { return propertySettings; }
     const PropertiesSettings& getPropertiesSettings() const noexcept { return propertySettings; }
@@ -100,6 +106,7 @@ private:
     juce::Colour colour;
     std::atomic<bool> enabled{true};
     std::vector<CurveSegment> segments;
+    std::unique_ptr<CurveSinkProvider> sinkProvider;
     PropertiesSettings propertySettings;
 
     JUCE_DECLARE_NON_COPYABLE(Curve)
