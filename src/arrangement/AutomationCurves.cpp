@@ -3,6 +3,7 @@
 #include "arrangement/CurveSinkProvider.h"
 #include "foundation/XmlHelpers.h"
 #include "mappings/base/SinkProviders.h"
+#include "patterns/IntAttribute.h"
 
 #include <cmath>
 #include <iterator>
@@ -166,7 +167,7 @@ bool AutomationCurves::doLoad(const juce::XmlElement& element)
 
 bool AutomationCurves::loadCurve(const juce::XmlElement& curveElement)
 {
-    const auto id = curveElement.getIntAttribute("Id", 0);
+    const auto id = pattern::readIntAttribute(curveElement, "Id", 0);
     createCurve(id, xml::getChildText(curveElement, "Name", {}));
 
     // A second "Curve" with an id already loaded adds to the first one.

@@ -1,6 +1,7 @@
 #include "arrangement/Lanes.h"
 
 #include "foundation/XmlHelpers.h"
+#include "patterns/IntAttribute.h"
 
 #include <algorithm>
 
@@ -98,9 +99,10 @@ bool Lanes::doSave(juce::XmlElement& element)
 bool Lanes::doLoad(const juce::XmlElement& element)
 {
     for (const auto* laneElement : element.getChildWithTagNameIterator("Lane"))
-        lanes.push_back(std::make_unique<Lane>(
-            laneElement->getIntAttribute("Type", 0), laneElement->getIntAttribute("Id", 0),
-            xml::getChildDouble(*laneElement, "Height", Lane::defaultHeight)));
+        lanes.push_back(
+            std::make_unique<Lane>(pattern::readIntAttribute(*laneElement, "Type", 0),
+                                   pattern::readIntAttribute(*laneElement, "Id", 0),
+                                   xml::getChildDouble(*laneElement, "Height", Lane::defaultHeight)));
 
     broadcast();
     return true;

@@ -2,6 +2,7 @@
 
 #include "foundation/ColourPalette.h"
 #include "foundation/XmlHelpers.h"
+#include "patterns/IntAttribute.h"
 
 #include <algorithm>
 #include <climits>
@@ -234,10 +235,10 @@ Playlist::ColumnCells Playlist::loadColumnCells(const juce::XmlElement& element)
     for (const auto* cellElement : cellsElement->getChildWithTagNameIterator("Cell"))
     {
         PlaylistCell cell;
-        cell.type = cellElement->getIntAttribute("Type", 0);
+        cell.type = readIntAttribute(*cellElement, "Type", 0);
         cell.patternIndex =
             cell.type == PlaylistCell::pattern ? xml::getChildInt(*cellElement, "Pattern", 0) : 0;
-        cells[cellElement->getIntAttribute("Row", 0)] = cell;
+        cells[readIntAttribute(*cellElement, "Row", 0)] = cell;
     }
 
     return cells;
@@ -277,7 +278,7 @@ bool Playlist::doLoad(const juce::XmlElement& element)
 
     for (const auto* rowElement : rowsElement->getChildWithTagNameIterator("Row"))
     {
-        auto row = std::make_unique<PLRow>(rowElement->getIntAttribute("Id", 0));
+        auto row = std::make_unique<PLRow>(readIntAttribute(*rowElement, "Id", 0));
         row->setSize(xml::getChildInt(*rowElement, "Size", sizeWhenMissing));
         row->setName(xml::getChildText(*rowElement, "Name", {}));
         row->setColour(
@@ -290,7 +291,7 @@ bool Playlist::doLoad(const juce::XmlElement& element)
     }
 
     for (const auto* columnElement : columnsElement->getChildWithTagNameIterator("Column"))
-        columns.push_back({columnElement->getIntAttribute("Id", 0),
+        columns.push_back({readIntAttribute(*columnElement, "Id", 0),
                            xml::getChildInt(*columnElement, "Size", sizeWhenMissing),
                            loadColumnCells(*columnElement)});
 
