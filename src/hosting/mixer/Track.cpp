@@ -287,12 +287,23 @@ void Track::notifyTrackChanged()
     const auto count = listeners.size();
 
     ++notificationDepth;
-    for (size_t i = 0; i < count; ++i)
-        if (auto* listener = listeners[i])
-            listener->trackChanged(this);
-    --notificationDepth;
+    try
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (auto* listener = listeners[i])
+                listener->trackChanged(this);
+    }
+    catch (...)
+    {
+        endNotification();
+        throw;
+    }
+    endNotification();
+}
 
-    if (notificationDepth == 0 && compactionPending)
+void Track::endNotification()
+{
+    if (--notificationDepth == 0 && compactionPending)
     {
         listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
         compactionPending = false;

@@ -171,6 +171,7 @@ public:
 
 private:
     void notifyTrackChanged();
+    void endNotification();
 
     std::vector<Listener*> listeners;
     int notificationDepth = 0;
