@@ -78,11 +78,23 @@ std::vector<int> idsOf(const std::vector<Operator*>& ops)
 } // namespace
 
 //==============================================================================
-MacroOperator::PinOpListener::PinOpListener(MacroOperator& ownerToTell, Operator& watched)
-    : owner(ownerToTell)
+MacroOperator::PinOpListener::PinOpListener(MacroOperator& ownerToTell, Operator& watchedOp)
+    : owner(ownerToTell), watched(watchedOp)
 {
     relay.add(*watched.getGraphBounds());
     relay.add(*watched.getNameAttribute());
+    watched.addListener(static_cast<Operator::Listener*>(this));
+}
+
+MacroOperator::PinOpListener::~PinOpListener()
+{
+    watched.removeListener(static_cast<Operator::Listener*>(this));
+}
+
+void MacroOperator::PinOpListener::operatorRemoved(Operator* op)
+{
+    // Destroys this listener: nothing of it is touched afterwards.
+    owner.pinWatchers.erase(op);
 }
 
 void MacroOperator::PinOpListener::attributeChanged(PersistableAttribute&)

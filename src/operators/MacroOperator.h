@@ -35,16 +35,23 @@ class MacroOperator : public UiOperator, public Patch::OpCollectionListener, pub
 public:
     static constexpr operators::TypeId typeId = 14;
 
-    /** Watches one inner pin module's "graphBounds" and "name" and rebuilds the macro's pins on a change. */
-    class PinOpListener : private AttributeRelay::Listener
+    /**
+        Watches one inner pin module's "graphBounds" and "name" and rebuilds the macro's
+        pins on a change. It lets go by itself when the module leaves the patch, so that
+        it never outlives what it watches, whatever order the patch destroys them in.
+    */
+    class PinOpListener : private AttributeRelay::Listener, private Operator::Listener
     {
     public:
         PinOpListener(MacroOperator& owner, Operator& watched);
+        ~PinOpListener() override;
 
     private:
         void attributeChanged(PersistableAttribute& changed) override;
+        void operatorRemoved(Operator* op) override;
 
         MacroOperator& owner;
+        Operator& watched;
         AttributeRelay relay{*this};
     };
 

@@ -268,6 +268,23 @@ TEST_F(MacroOperatorTest, OperatorsInsideANestedMacroDoNotChangeTheOuterMacrosPi
     EXPECT_EQ(inner.getOutlets()->size(), 1);
 }
 
+TEST_F(MacroOperatorTest, AnInnerModuleThatLeavesThePatchAfterItsMacroIsNoLongerWatched)
+{
+    auto& macro = addMacro();
+    auto* inlet = add(15, macro.getId());
+    const int innerId = inlet->getId();
+
+    // The macro goes first, so the patch no longer tells it about its inner level.
+    patch->deleteOperator(macro.getId());
+    patch->deleteOperator(innerId);
+    ASSERT_EQ(macro.getInlets()->size(), 1);
+
+    // A watcher left behind would rebuild the pins from the now empty inner level.
+    inlet->getNameAttribute()->setValue("gone");
+    EXPECT_EQ(keysOf(*macro.getInlets()), std::vector<int>{innerId});
+    EXPECT_NE(macro.getInlets()->getName(0), "gone");
+}
+
 TEST_F(MacroOperatorTest, TheViewPositionIsKeptForTheGraphEditorThroughThePatch)
 {
     auto& macro = addMacro();

@@ -296,6 +296,20 @@ TEST_F(MidiInputOperatorTest, ChoosingAnotherSourceMovesTheUse)
     EXPECT_FALSE(input->isWaitingForDevice());
 }
 
+TEST_F(MidiInputOperatorTest, TheDeviceChoiceKeepsRegisteredSourcesAndSystemInputsAndTakesNoneForOthers)
+{
+    devices.addInputPort("Keys");
+
+    input->getDeviceAttribute().setDevice("Host");
+    EXPECT_EQ(input->getDeviceAttribute().getValue(), "Host");
+    input->getDeviceAttribute().setDevice("Keys");
+    EXPECT_EQ(input->getDeviceAttribute().getValue(), "Keys");
+    EXPECT_EQ(input->getDisplayText(), "Keys");
+    input->getDeviceAttribute().setDevice("keys");
+    EXPECT_EQ(input->getDeviceAttribute().getValue(), "None");
+    EXPECT_EQ(input->getSource(), nullptr);
+}
+
 TEST_F(MidiInputOperatorTest, TheDeviceIsSavedAndALoadedNameOpensIt)
 {
     input->getDeviceAttribute().setValue("Host");
