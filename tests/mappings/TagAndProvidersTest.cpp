@@ -1,5 +1,6 @@
 #include "MappingsTestSupport.h"
 
+#include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 #include "mappings/base/Tag.h"
@@ -177,4 +178,28 @@ TEST(SinkProviders, BroadcastsEveryAddAndRemoveEvenARefusedAdd)
     EXPECT_EQ(listener.count, 3);
     EXPECT_EQ(registry.find("module-3"), nullptr);
     registry.removeListener(&listener);
+}
+
+TEST(ProviderRegistryImpl, EntersThePatchsProvidersIntoBothRegistries)
+{
+    controller::SourceProviders sources;
+    controller::SinkProviders sinks;
+    CountingListener listener;
+    sinks.addListener(&listener);
+    controller::ProviderRegistryImpl registry(sources, sinks);
+    NamedSourceProvider source("module-4");
+    NamedSinkProvider sink("module-4");
+
+    controller::ProviderRegistry& patchSide = registry;
+    patchSide.addSourceProvider(source);
+    patchSide.addSinkProvider(sink);
+    EXPECT_EQ(sources.find("module-4"), &source);
+    EXPECT_EQ(sinks.find("module-4"), &sink);
+
+    patchSide.removeSinkProvider(sink);
+    patchSide.removeSourceProvider(source);
+    EXPECT_EQ(sources.size(), 0);
+    EXPECT_EQ(sinks.size(), 0);
+    EXPECT_EQ(listener.count, 2);
+    sinks.removeListener(&listener);
 }
