@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace mappingstest;
 
 namespace
@@ -400,4 +403,39 @@ TEST(MappingDispatch, ReportingAndDeliveringAllocateNothingAndLockNoMutex)
     EXPECT_EQ(counter.locks(), 0);
     // The note's default filter toggles on a press and does nothing on a release.
     EXPECT_EQ(world.moduleProvider.received.size(), 2u);
+}
+
+TEST(MappingDispatch, MappingsComeAndGoWhileTheAudioThreadReportsAndDelivers)
+{
+    MappingsWorld world;
+    world.prepare();
+    world.moduleProvider.received.reserve(1u << 20);
+    std::atomic<bool> done{false};
+
+    std::thread audio(
+        [&]
+        {
+            dataflow::CallState state(dataflow::CallState::defaultDepthLimit,
+                                      dataflow::CallState::defaultCallLimit, true, 0, 0);
+            while (!done.load())
+            {
+                world.mappings->handleMidiCc(1, 7, 64);
+                world.queue->dispatch(state);
+            }
+        });
+
+    for (int round = 0; round < 500; ++round)
+    {
+        world.mappings->addMapping(ccTag(1, 7), attributeTag(7, "value"), true, nullptr);
+        world.mappings->addMapping(ccTag(1, 8), attributeTag(7, "value"), true, nullptr);
+        world.mappings->removeMapping(0);
+        if (world.mappings->getNumMappings() > 8)
+            world.mappings->clear();
+    }
+
+    done = true;
+    audio.join();
+
+    for (auto value : world.moduleProvider.received)
+        ASSERT_EQ(value, 64.0);
 }
