@@ -63,7 +63,7 @@ void Curve::setEnabled(bool shouldBeEnabled) noexcept
 CurveSegment Curve::getSegment(int index) const
 {
     jassert(juce::isPositiveAndBelow(index, getNumSegments()));
-    return segments[(size_t)index];
+    return juce::isPositiveAndBelow(index, getNumSegments()) ? segments[(size_t)index] : CurveSegment{};
 }
 
 void Curve::setSegment(int index, double start, double curvature, std::int64_t length)

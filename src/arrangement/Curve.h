@@ -59,9 +59,9 @@ public:
     void setEnabled(bool shouldBeEnabled) noexcept;
 
     int getNumSegments() const noexcept { return (int)segments.size(); }
-    /** A copy of the segment at an index in range. */
+    /** A copy of the segment at an index in range (a default segment outside it). */
     CurveSegment getSegment(int index) const;
-    /** Overwrites the segment at an index in range. */
+    /** Overwrites the segment at an index in range (nothing outside it). */
     void setSegment(int index, double start, double curvature, std::int64_t length);
     /** Inserts before the index; -1 (or any index outside the chain) appends. */
     void insertSegment(int index, double start, double curvature, std::int64_t length);

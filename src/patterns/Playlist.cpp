@@ -58,7 +58,7 @@ Playlist::~Playlist()
 Playlist::RowPtr Playlist::getRow(int index) const
 {
     jassert(juce::isPositiveAndBelow(index, getNumRows()));
-    return rows[(size_t)index];
+    return juce::isPositiveAndBelow(index, getNumRows()) ? rows[(size_t)index] : nullptr;
 }
 
 Playlist::RowPtr Playlist::findRow(int rowId) const
@@ -92,7 +92,7 @@ std::optional<int> Playlist::getRowIdAtOffset(int rowId, int offset) const
 int Playlist::getColumnId(int index) const
 {
     jassert(juce::isPositiveAndBelow(index, getNumColumns()));
-    return columns[(size_t)index].operatorId;
+    return juce::isPositiveAndBelow(index, getNumColumns()) ? columns[(size_t)index].operatorId : 0;
 }
 
 bool Playlist::containsColumn(int operatorId) const

@@ -50,7 +50,7 @@ public:
 
     int getNumRows() const noexcept { return (int)rows.size(); }
 
-    /** The row at an index in range. */
+    /** The row at an index in range (null outside it). */
     RowPtr getRow(int index) const;
 
     /** The first row with the id; null when none. */
@@ -61,13 +61,13 @@ public:
     /** Index of toRowId minus index of fromRowId; 0 when either id has no row. */
     int getRowDistance(int fromRowId, int toRowId) const;
 
-    /** The id of the row `offset` places after (negative: before) rowId; empty when outside the rows or rowId
-     * has no row. */
+    /** The id of the row `offset` places after (negative: before) rowId; empty past either end, or without
+     * rowId. */
     std::optional<int> getRowIdAtOffset(int rowId, int offset) const;
 
     int getNumColumns() const noexcept { return (int)columns.size(); }
 
-    /** Operator id of the column at an index in range. */
+    /** Operator id of the column at an index in range (0 outside it). */
     int getColumnId(int index) const;
 
     bool containsColumn(int operatorId) const;
