@@ -38,6 +38,10 @@ class SourceProviders;
     queue's dispatch inside a patch tick hands each to the mapping's filter, which
     drives the sink. Nothing is posted until setActive(true), nor while suspended.
 
+    The processor core registers it as the last document section, under
+    "RemoteMappings", so that the patch, the curves and the mixer, whose providers
+    the mappings need, are loaded before it.
+
     Message thread, except the handle operations (see each) and the dispatch.
     Broadcasts when the collection changes; its own addMapping() does not (callers
     do), removeMapping() and a cleared section do.
