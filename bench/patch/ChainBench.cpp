@@ -6,7 +6,6 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "patch/RuntimeConnections.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
@@ -96,7 +95,7 @@ void chainOf100(benchmark::State& benchState)
     {
         patch::CableId cable(ops[i]->getId(), 0, ops[i + 1]->getId(), 0, 0);
         connections.push_back(std::make_unique<Connection>(cable, ops[i].get(), ops[i + 1].get()));
-        dataflow::installConnections(*ops[i], {{0, {connections.back().get()}}});
+        ops[i]->installConnections({{0, {connections.back().get()}}});
     }
 
     auto* first = ops.front().get();

@@ -12,24 +12,29 @@ Connection::Connection(const patch::CableId& cableId, Operator* sourceOperator, 
 
 Connection::~Connection() = default;
 
-bool Connection::receiveAtDestination(const vm::Object* value, dataflow::CallState& state)
-{
-    return destination->receive(cable.getInlet(), value, state);
-}
-
 void Connection::flushHeldNotes(dataflow::CallState& state, vm::ObjectFactory& factory)
 {
-    if (tracker == nullptr)
+    if (tracker == nullptr || tracker->isEmpty())
         return;
 
     // Each note-off is made before the count drops, so a full pool leaves the
-    // unsent notes counted for a later flush rather than forgetting them.
-    tracker->releaseAll(
-        [&](int key, int channel)
+    // unsent notes counted for a later flush rather than forgetting them. The
+    // tracker's own release walk cannot be used: it may not throw.
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        if (tracker->numHeldOnChannel(channel) == 0)
+            continue;
+
+        for (int key = 0; key < 128; ++key)
         {
-            const auto* noteOff = factory.makeNoteOff(key, 0, channel, false);
-            destination->receive(cable.getInlet(), noteOff, state);
-        });
+            while (tracker->count(key, channel) > 0)
+            {
+                const auto* noteOff = factory.makeNoteOff(key, 0, channel, false);
+                tracker->noteOff(key, channel);
+                destination->receive(cable.getInlet(), noteOff, state);
+            }
+        }
+    }
 }
 
 void Connection::clearHeldNotes() noexcept

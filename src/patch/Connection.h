@@ -2,13 +2,12 @@
 
 #include "patch/CableId.h"
 #include "patch/CallState.h"
+#include "patch/Operator.h"
 #include "timing/HeldNotes.h"
 #include "values/MidiObjects.h"
 
 #include <atomic>
 #include <memory>
-
-class Operator;
 
 namespace vm
 {
@@ -40,7 +39,7 @@ public:
         if (tracker != nullptr)
             track(value);
 
-        return receiveAtDestination(value, state);
+        return destination->receive(cable.getInlet(), value, state);
     }
 
     /**
@@ -64,7 +63,9 @@ public:
     HeldNotes* getHeldNotes() const noexcept { return tracker.get(); }
 
     /** Message thread, while the audio thread does not run this record's
-        snapshot: operators re-created by undo get their new addresses. */
+        snapshot: operators re-created by undo get their new addresses. The
+        source's outlet takes the new destination when the next snapshot's
+        connections are installed on it. */
     void setOperators(Operator* newSource, Operator* newDestination) noexcept;
 
 private:
@@ -86,8 +87,6 @@ private:
         else
             tracker->noteOff(note->getKey(), note->getChannel());
     }
-
-    bool receiveAtDestination(const vm::Object* value, dataflow::CallState& state);
 
     const patch::CableId cable;
     Operator* source;

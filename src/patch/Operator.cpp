@@ -6,6 +6,7 @@
 #include "foundation/TextHelpers.h"
 #include "patch/Arguments.h"
 #include "patch/CallState.h"
+#include "patch/Connection.h"
 #include "patch/DataflowErrors.h"
 #include "patch/ModuleTypeInfo.h"
 #include "patch/OperatorList.h"
@@ -239,7 +240,16 @@ void Operator::addInletMatcher(int inlet, const std::string& label, std::unique_
     if (inletTypes.find(inlet) != inletTypes.end())
         return;
 
+    const bool checked = matcher != nullptr;
     inletTypes[inlet] = InletType{label, std::move(matcher)};
+
+    if (checked)
+    {
+        if (static_cast<unsigned>(inlet) < maskedInlets)
+            matcherMask |= std::uint64_t(1) << inlet;
+        else
+            matchersBeyondMask = true;
+    }
 }
 
 const vm::TypeMatcher* Operator::getInletMatcher(int inlet) const
@@ -274,51 +284,83 @@ void Operator::setAnyOutletConnected(bool connected) noexcept
     anyOutletConnected.store(connected, std::memory_order_seq_cst);
 }
 
+void Operator::installConnections(const std::map<int, std::vector<Connection*>>& connectionsByOutlet)
+{
+    bool anyConnected = false;
+
+    for (auto& outlet : outlets)
+    {
+        auto found = connectionsByOutlet.find(outlet->getIndex());
+
+        if (found != connectionsByOutlet.end())
+            outlet->setConnections(found->second);
+        else
+            outlet->disconnectAll();
+
+        anyConnected = anyConnected || outlet->isConnected();
+    }
+
+    setAnyOutletConnected(anyConnected);
+    outletsConnected();
+}
+
+void Operator::removeConnection(Connection* connection, dataflow::CallState& state)
+{
+    if (connection == nullptr)
+        return;
+
+    const auto cable = connection->getCable();
+
+    for (auto& outlet : outlets)
+    {
+        if (outlet->getIndex() != cable.getOutlet())
+            continue;
+
+        // A full pool may stop the note-offs half way; the record must leave the
+        // outlet all the same, because it is marked finished and freed next.
+        try
+        {
+            connection->flushHeldNotes(state, *factory);
+        }
+        catch (...)
+        {
+            outlet->removeConnectionTo(cable.getDestinationId(), cable.getInlet());
+            throw;
+        }
+
+        outlet->removeConnectionTo(cable.getDestinationId(), cable.getInlet());
+        return;
+    }
+}
+
 //==============================================================================
-bool Operator::receive(int inlet, const vm::Object* value, dataflow::CallState& state)
+bool Operator::inletAccepts(int inlet, const vm::Object* value)
 {
     auto found = inletTypes.find(inlet);
 
-    if (found != inletTypes.end() && found->second.matcher != nullptr &&
-        !found->second.matcher->matches(value))
+    if (found == inletTypes.end() || found->second.matcher == nullptr ||
+        found->second.matcher->matches(value))
+        return true;
+
+    // Built on the real-time pool: the audio thread never touches the general heap.
+    char* description = found->second.matcher->describe(*pool);
     {
-        // Built on the real-time pool: the audio thread never touches the general heap.
-        char* description = found->second.matcher->describe(*pool);
-        {
-            PoolString text(*pool);
-            text.append("unexpected type at '");
-            text.append(found->second.label.c_str());
-            text.append("': expected ");
-            text.append(description);
-            pool->deallocate(description);
-            errorRaiser.raiseError(text.c_str(), 0);
-        }
-        return false;
+        PoolString text(*pool);
+        text.append("unexpected type at '");
+        text.append(found->second.label.c_str());
+        text.append("': expected ");
+        text.append(description);
+        pool->deallocate(description);
+        errorRaiser.raiseError(text.c_str(), 0);
     }
+    return false;
+}
 
-    if (++state.depth > state.depthLimit)
-    {
-        --state.depth;
-        raiseError(dataflow::errorText(dataflow::Error::recursionDepthExceeded), 0);
-        return false;
-    }
-
-    setActive(true);
-
-    bool result = false;
-
-    try
-    {
-        result = doReceive(inlet, value, state);
-    }
-    catch (...)
-    {
-        --state.depth;
-        throw;
-    }
-
+bool Operator::depthExceeded(dataflow::CallState& state)
+{
     --state.depth;
-    return result;
+    raiseError(dataflow::errorText(dataflow::Error::recursionDepthExceeded), 0);
+    return false;
 }
 
 void Operator::runTick(dataflow::CallState& state)
@@ -392,14 +434,6 @@ void Operator::clearErrorFlags(int level) noexcept
 }
 
 //==============================================================================
-void Operator::setActive(bool isActive) noexcept
-{
-    // Only the audio thread writes the flag, so its own relaxed read is exact; skipping
-    // the fenced store when nothing changes keeps it off every receive.
-    if (active.load(std::memory_order_relaxed) != isActive)
-        active.store(isActive, std::memory_order_seq_cst);
-}
-
 void Operator::setInitialised(bool isInitialised) noexcept
 {
     initialised.store(isInitialised, std::memory_order_seq_cst);

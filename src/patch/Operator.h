@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ErrorRaiser.h"
+#include "patch/CallState.h"
 #include "patch/TypeId.h"
 #include "properties/PropertiesProvider.h"
 #include "values/AttributeOwner.h"
@@ -43,7 +44,6 @@ class SourceProvider;
 namespace dataflow
 {
 class Arguments;
-class CallState;
 } // namespace dataflow
 
 namespace events
@@ -241,11 +241,51 @@ public:
     bool isAnyOutletConnected() const noexcept { return anyOutletConnected.load(std::memory_order_acquire); }
     void setAnyOutletConnected(bool connected) noexcept;
 
+    /**
+        Installs a snapshot's connections on the outlets: each outlet whose index
+        has an entry gets that list, in order (an unchanged list is kept without
+        allocating); every other outlet is emptied. Then refreshes the
+        any-outlet-connected flag and calls outletsConnected(). Audio thread;
+        throws rt::AllocError when the pool cannot hold the list nodes.
+    */
+    void installConnections(const std::map<int, std::vector<Connection*>>& connectionsByOutlet);
+
+    /**
+        Takes a retired connection whose source is this operator off its outlet:
+        sends the note-offs it still holds to the destination, then unlinks it
+        from the outlet with the cable's outlet index (nothing when there is
+        none; null is ignored). Audio thread. The record leaves the outlet even
+        when a note-off cannot be made; that rt::AllocError then passes on.
+    */
+    void removeConnection(Connection* connection, dataflow::CallState& state);
+
     dataflow::Arguments& getArguments() noexcept;
     vm::PinnedObject& getHeldValue() noexcept { return heldValue; }
 
-    /** The way every value enters an operator: type check, depth check, then doReceive(). Audio thread. */
-    bool receive(int inlet, const vm::Object* value, dataflow::CallState& state);
+    /**
+        The way every value enters an operator: type check, depth check, then
+        doReceive(). False when the inlet's matcher refuses the value, past the
+        tick's depth limit, or when doReceive() refuses it. Audio thread.
+    */
+    bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
+    {
+        if (hasMatcherAt(inlet) && !inletAccepts(inlet, value))
+            return false;
+
+        if (++state.depth > state.depthLimit)
+            return depthExceeded(state);
+
+        setActive(true);
+
+        // Lowers the depth on every way out, exceptions included.
+        struct DepthScope
+        {
+            dataflow::CallState& state;
+            ~DepthScope() { --state.depth; }
+        } scope{state};
+
+        return doReceive(inlet, value, state);
+    }
 
     //==============================================================================
     /** Marks this operator and its ancestors and prints the message with the serial. Any thread. */
@@ -321,7 +361,22 @@ private:
 
     void registerAttribute(const juce::String& name, std::unique_ptr<PersistableAttribute> attribute,
                            std::unique_ptr<AttributeWriter> writer);
-    void setActive(bool isActive) noexcept;
+    void setActive(bool isActive) noexcept
+    {
+        // Only the audio thread writes the flag, so its own relaxed read is exact; skipping
+        // the fenced store when nothing changes keeps it off every receive.
+        if (active.load(std::memory_order_relaxed) != isActive)
+            active.store(isActive, std::memory_order_seq_cst);
+    }
+
+    bool hasMatcherAt(int inlet) const noexcept
+    {
+        return static_cast<unsigned>(inlet) < maskedInlets ? ((matcherMask >> inlet) & 1u) != 0
+                                                           : matchersBeyondMask;
+    }
+
+    bool inletAccepts(int inlet, const vm::Object* value);
+    bool depthExceeded(dataflow::CallState& state);
     void setInitialised(bool isInitialised) noexcept;
     void markErrorLocked(int level) noexcept;
 
@@ -336,6 +391,10 @@ private:
     PrintBuffer* const consoleBuffer;
     console::OpErrorRaiser errorRaiser{*this};
     std::map<int, InletType> inletTypes;
+    // Which inlets have a matcher, so that a receive looks nothing up for the others.
+    static constexpr unsigned maskedInlets = 64;
+    std::uint64_t matcherMask = 0;
+    bool matchersBeyondMask = false;
     std::vector<Listener*> listeners;
     int listenerDepth = 0;
     bool listenersRemoved = false;

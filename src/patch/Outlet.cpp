@@ -21,6 +21,22 @@ bool Outlet::callLimitExceeded()
     return false;
 }
 
+bool Outlet::sendToEach(Node* first, const vm::Object* value, dataflow::CallState& state)
+{
+    if (isMidi(value))
+    {
+        for (auto* node = first; node != nullptr; node = node->next)
+            node->connection->deliver(value, state);
+        return true;
+    }
+
+    for (auto* node = first; node != nullptr; node = node->next)
+        if (!node->connection->deliver(value, state))
+            return false;
+
+    return true;
+}
+
 bool Outlet::holdsExactly(const std::vector<Connection*>& connections) const noexcept
 {
     auto* node = head;
@@ -33,27 +49,52 @@ bool Outlet::holdsExactly(const std::vector<Connection*>& connections) const noe
     return node == nullptr;
 }
 
+void Outlet::refreshLoneConnection() noexcept
+{
+    const bool lone = head != nullptr && head->next == nullptr && head->connection->getHeldNotes() == nullptr;
+    loneDestination = lone ? head->connection->getDestination() : nullptr;
+    loneInlet = lone ? head->connection->getCable().getInlet() : 0;
+}
+
 void Outlet::setConnections(const std::vector<Connection*>& connections)
 {
+    // Operators re-created by undo give an unchanged record a new destination.
     if (holdsExactly(connections))
+    {
+        refreshLoneConnection();
         return;
+    }
 
     disconnectAll();
 
     auto& pool = factory->getPool();
     Node** tail = &head;
-    for (auto* connection : connections)
+
+    try
     {
-        auto* node = static_cast<Node*>(pool.allocate(static_cast<int>(sizeof(Node))));
-        node->connection = connection;
-        node->next = nullptr;
-        *tail = node;
-        tail = &node->next;
+        for (auto* connection : connections)
+        {
+            auto* node = static_cast<Node*>(pool.allocate(static_cast<int>(sizeof(Node))));
+            node->connection = connection;
+            node->next = nullptr;
+            *tail = node;
+            tail = &node->next;
+        }
     }
+    catch (...)
+    {
+        // Half a list would deliver to some cables of the snapshot and not others.
+        disconnectAll();
+        throw;
+    }
+
+    refreshLoneConnection();
 }
 
 void Outlet::disconnectAll() noexcept
 {
+    loneDestination = nullptr;
+
     if (head == nullptr)
         return;
 
@@ -83,6 +124,8 @@ void Outlet::removeConnectionTo(int destinationId, int inlet) noexcept
             link = &node->next;
         }
     }
+
+    refreshLoneConnection();
 }
 
 void Outlet::clearHeldNotes() noexcept

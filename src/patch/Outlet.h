@@ -41,24 +41,22 @@ public:
     */
     bool send(const vm::Object* value, dataflow::CallState& state)
     {
-        if (head == nullptr)
+        auto* node = head;
+
+        if (node == nullptr)
             return true;
 
         if (++state.calls > state.callLimit)
             return callLimitExceeded();
 
-        if (value != nullptr && value->getTag() > vm::tagArray)
-        {
-            for (auto* node = head; node != nullptr; node = node->next)
-                node->connection->deliver(value, state);
-            return true;
-        }
+        // Most outlets feed one cable: then a MIDI value's answer is ignored and any other is passed back.
+        if (loneDestination != nullptr)
+            return loneDestination->receive(loneInlet, value, state) || isMidi(value);
 
-        for (auto* node = head; node != nullptr; node = node->next)
-            if (!node->connection->deliver(value, state))
-                return false;
+        if (node->next == nullptr)
+            return node->connection->deliver(value, state) || isMidi(value);
 
-        return true;
+        return sendToEach(node, value, state);
     }
 
     bool isConnected() const noexcept { return head != nullptr; }
@@ -67,7 +65,8 @@ public:
 
     /**
         Makes the list equal to the connections, in order. An unchanged list is
-        kept as it is, so that most snapshot changes allocate nothing. Throws
+        kept as it is, so that most snapshot changes allocate nothing; the
+        connections' destinations are read again all the same. Throws
         rt::AllocError when the pool is full; the list is then left empty.
     */
     void setConnections(const std::vector<Connection*>& connections);
@@ -97,11 +96,23 @@ private:
         Node* next;
     };
 
+    static bool isMidi(const vm::Object* value) noexcept
+    {
+        return value != nullptr && value->getTag() > vm::tagArray;
+    }
+
     bool callLimitExceeded();
+    bool sendToEach(Node* first, const vm::Object* value, dataflow::CallState& state);
     bool holdsExactly(const std::vector<Connection*>& connections) const noexcept;
+
+    void refreshLoneConnection() noexcept;
 
     vm::ObjectFactory* const factory;
     Operator* const owner;
     const int index;
     Node* head = nullptr;
+    // When the list holds one connection without a note tracker, its destination and inlet,
+    // so that a send reaches the receiver without going through the record; null otherwise.
+    Operator* loneDestination = nullptr;
+    int loneInlet = 0;
 };

@@ -5,18 +5,60 @@
 namespace vm
 {
 
-Heap::Heap(rt::MemoryPool& p) noexcept : pool(p) {}
+Heap::Heap(rt::MemoryPool& p) noexcept : pool(p)
+{
+    // A sixteenth of the pool at most, split between the two sizes.
+    const auto budgetPerList = static_cast<std::size_t>(p.getSize()) / (16 * numSpareLists);
+    spares[0].limit = static_cast<int>(budgetPerList / smallestSpareSize);
+    spares[1].limit = static_cast<int>(budgetPerList / largestSpareSize);
+}
 
 Heap::~Heap()
 {
     collect();
+    releaseSpares();
 }
 
-void Heap::adopt(VmNode* node) noexcept
+void* Heap::allocateFromPool(std::size_t bytes)
 {
-    node->setNext(objects);
-    objects = node;
-    ++count;
+    try
+    {
+        return pool.allocate(static_cast<int>(bytes));
+    }
+    catch (const rt::AllocError&)
+    {
+        bool anySpare = false;
+        for (auto& list : spares)
+            anySpare = anySpare || list.head != nullptr;
+
+        if (!anySpare)
+            throw;
+    }
+
+    releaseSpares();
+    return pool.allocate(static_cast<int>(bytes));
+}
+
+void Heap::trimSpares(SpareList& list) noexcept
+{
+    while (list.count > list.demand)
+    {
+        auto* spare = list.head;
+        list.head = spare->next;
+        --list.count;
+        pool.deallocate(spare);
+    }
+}
+
+void Heap::releaseSpares() noexcept
+{
+    for (auto& list : spares)
+    {
+        const auto demand = list.demand;
+        list.demand = 0;
+        trimSpares(list);
+        list.demand = demand;
+    }
 }
 
 void Heap::addRoot(const VmNode* node)
@@ -66,13 +108,22 @@ void Heap::collect() noexcept
                 objects = next;
 
             // A holder node may sit behind another base class; free the block it was allocated as.
-            void* block = dynamic_cast<void*>(node);
+            // The factory's values start their blocks, and only they carry a size note.
+            const int sizeNote = node->getSizeNote();
+            void* block = sizeNote != 0 ? static_cast<void*>(node) : dynamic_cast<void*>(node);
             node->~VmNode();
-            pool.deallocate(block);
+            recycle(block, sizeNote);
             --count;
         }
 
         node = next;
+    }
+
+    // Spares kept now serve the next interval; what it does not ask for goes back then.
+    for (auto& list : spares)
+    {
+        trimSpares(list);
+        list.demand = 0;
     }
 
     for (auto* r = roots; r != nullptr; r = r->next)

@@ -51,29 +51,6 @@ void ObjectFactory::unpin(const VmNode* node) noexcept
 }
 
 template <class T, class... Args>
-T* ObjectFactory::create(Args&&... args)
-{
-    static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
-
-    auto& pool = heap.getPool();
-    void* block = pool.allocate(static_cast<int>(sizeof(T)));
-    T* value = nullptr;
-
-    try
-    {
-        value = new (block) T(std::forward<Args>(args)...);
-    }
-    catch (...)
-    {
-        pool.deallocate(block);
-        throw;
-    }
-
-    heap.adopt(value);
-    return value;
-}
-
-template <class T, class... Args>
 T* ObjectFactory::cached(T*& slot, Args&&... args)
 {
     if (slot == nullptr)
@@ -132,17 +109,9 @@ MapObj* ObjectFactory::makeMap()
     return create<MapObj>(heap.getPool());
 }
 
-const IntObj* ObjectFactory::makeInt(std::int64_t value)
+const IntObj* ObjectFactory::makeCachedInt(int value)
 {
-    if (value >= lowestCachedInt && value <= highestCachedInt)
-        return cached(smallInts[value - lowestCachedInt], value);
-
-    return create<IntObj>(value);
-}
-
-const FloatObj* ObjectFactory::makeFloat(double value)
-{
-    return create<FloatObj>(value);
+    return cached(smallInts[value - lowestCachedInt], static_cast<std::int64_t>(value));
 }
 
 const NoteOnObj* ObjectFactory::makeNoteOn(int key, int velocity, int channel, bool uncoupled)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "values/ElementListObj.h"
+#include "values/Heap.h"
 #include "values/MapObj.h"
 #include "values/MidiObjects.h"
 #include "values/Object.h"
 #include "values/StringObj.h"
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace rt
 {
@@ -15,8 +19,6 @@ class MemoryPool;
 
 namespace vm
 {
-
-class Heap;
 
 /**
     The only way to make a value: allocates it on the real-time pool, links it
@@ -71,8 +73,20 @@ public:
     MapObj* makeMap();
 
     /** -1 to 16 give cached integers. */
-    const IntObj* makeInt(std::int64_t value);
-    const FloatObj* makeFloat(double value);
+    const IntObj* makeInt(std::int64_t value)
+    {
+        if (value >= lowestCachedInt && value <= highestCachedInt)
+        {
+            if (auto* cachedInt = smallInts[value - lowestCachedInt])
+                return cachedInt;
+
+            return makeCachedInt(static_cast<int>(value));
+        }
+
+        return create<IntObj>(value);
+    }
+
+    const FloatObj* makeFloat(double value) { return create<FloatObj>(value); }
 
     const NoteOnObj* makeNoteOn(int key, int velocity, int channel, bool uncoupled);
     const NoteOffObj* makeNoteOff(int key, int velocity, int channel, bool uncoupled);
@@ -92,7 +106,40 @@ public:
 
 private:
     template <class T, class... Args>
-    T* create(Args&&... args);
+    T* create(Args&&... args)
+    {
+        static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
+
+        void* block = heap.allocateNode(sizeof(T));
+        T* value = nullptr;
+
+        if constexpr (std::is_nothrow_constructible_v<T, Args&&...>)
+        {
+            value = new (block) T(std::forward<Args>(args)...);
+        }
+        else
+        {
+            try
+            {
+                value = new (block) T(std::forward<Args>(args)...);
+            }
+            catch (...)
+            {
+                heap.freeNode(block);
+                throw;
+            }
+        }
+
+        // Every kind starts its block (single inheritance), so the block can be recycled by size.
+        if (static_cast<void*>(static_cast<VmNode*>(value)) == block)
+            heap.adoptAllocated(value, sizeof(T));
+        else
+            heap.adopt(value);
+
+        return value;
+    }
+
+    const IntObj* makeCachedInt(int value);
 
     template <class T, class... Args>
     T* cached(T*& slot, Args&&... args);

@@ -11,8 +11,9 @@ namespace vm
     pinned as roots or adopted by the heap.
 
     The only state is the link word, which chains the node into the heap's
-    object list and carries the collector's mark in bit 0 (nodes live on the
-    real-time pool, which aligns them to at least 8 bytes on 64-bit).
+    object list and carries the collector's mark in bit 0 and the heap's note
+    of the block's size in bits 1 and 2 (nodes live on the real-time pool,
+    which aligns them to at least 8 bytes on 64-bit).
 
     The mark is collector bookkeeping, not part of a value, so it may change on
     a node that everybody else sees as const: setMarked() is a const member and
@@ -41,10 +42,10 @@ public:
     bool isMarked() const noexcept { return (link & markBit) != 0; }
 
     /** The next node in the heap's object list, without the mark. */
-    VmNode* getNext() const noexcept { return reinterpret_cast<VmNode*>(link & ~markBit); }
+    VmNode* getNext() const noexcept { return reinterpret_cast<VmNode*>(link & ~flagBits); }
 
-    /** Relinks the node; the mark is kept. */
-    void setNext(VmNode* next) noexcept { link = reinterpret_cast<std::uintptr_t>(next) | (link & markBit); }
+    /** Relinks the node; the mark and the size note are kept. */
+    void setNext(VmNode* next) noexcept { link = reinterpret_cast<std::uintptr_t>(next) | (link & flagBits); }
 
 protected:
     /** Stores the mark; false when the node already carried it (nothing to pass on). */
@@ -58,7 +59,19 @@ protected:
     }
 
 private:
+    friend class Heap;
+
     static constexpr std::uintptr_t markBit = 1;
+    static constexpr std::uintptr_t sizeNoteShift = 1;
+    static constexpr std::uintptr_t sizeNoteBits = 3 << sizeNoteShift;
+    static constexpr std::uintptr_t flagBits = markBit | sizeNoteBits;
+
+    /** 0 for a node the heap knows nothing about, else 1 + the heap's spare list for its block. */
+    int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }
+    void setSizeNote(int note) noexcept
+    {
+        link = (link & ~sizeNoteBits) | (static_cast<std::uintptr_t>(note) << sizeNoteShift);
+    }
 
     mutable std::uintptr_t link = 0;
 };

@@ -6,7 +6,6 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "patch/RuntimeConnections.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
@@ -99,7 +98,7 @@ public:
     void install()
     {
         for (auto& [source, list] : bySource)
-            dataflow::installConnections(*source, {{0, list}});
+            source->installConnections({{0, list}});
     }
 
 private:

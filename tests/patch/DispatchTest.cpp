@@ -125,14 +125,14 @@ TEST_F(DispatchTest, InstallingConnectionsReplacesTheListAndAnOutletWithoutAnEnt
     Connection toA(patch::CableId(1, 0, 2, 0, 0), &source, &a);
     Connection toB(patch::CableId(1, 0, 3, 0, 0), &source, &b);
 
-    dataflow::installConnections(source, {{0, {&toB, &toA}}});
+    source.installConnections({{0, {&toB, &toA}}});
     EXPECT_EQ(source.outlet->getConnection(0), &toB);
     EXPECT_EQ(source.outlet->getConnection(1), &toA);
 
-    dataflow::installConnections(source, {{0, {&toB, &toA}}});
+    source.installConnections({{0, {&toB, &toA}}});
     EXPECT_EQ(source.outlet->getNumConnections(), 2);
 
-    dataflow::installConnections(source, {});
+    source.installConnections({});
     EXPECT_FALSE(source.outlet->isConnected());
     EXPECT_FALSE(source.isAnyOutletConnected());
 }

@@ -43,7 +43,7 @@ TEST_F(RuntimeConnectionsTest, RemovingAMidiCableThatHoldsNotes60And60And64Sends
         source.outlet->send(engine.factory.makeNoteOn(key, 100, 1, false), state);
     destination.received.clear();
 
-    dataflow::removeConnection(source, cable, state);
+    source.removeConnection(&cable, state);
     cable.markFinished();
 
     EXPECT_EQ(noteOffKeys(destination), (std::vector<int>{60, 60, 64}));
@@ -63,7 +63,7 @@ TEST_F(RuntimeConnectionsTest, ANoteOffReleasesItsNoteAndAnUncoupledNoteIsNeverC
     source.outlet->send(engine.factory.makeNoteOn(67, 100, 1, true), state);
     destination.received.clear();
 
-    dataflow::removeConnection(source, cable, state);
+    source.removeConnection(&cable, state);
 
     EXPECT_EQ(noteOffKeys(destination), (std::vector<int>{62}));
 }
@@ -76,7 +76,7 @@ TEST_F(RuntimeConnectionsTest, RemovingADataCableSendsNothing)
     destination.received.clear();
 
     EXPECT_EQ(cable.getHeldNotes(), nullptr);
-    dataflow::removeConnection(source, cable, state);
+    source.removeConnection(&cable, state);
 
     EXPECT_TRUE(destination.received.empty());
     EXPECT_FALSE(source.outlet->isConnected());
@@ -90,7 +90,7 @@ TEST_F(RuntimeConnectionsTest, ClearingHeldNotesForgetsThemWithoutNoteOffs)
     destination.received.clear();
 
     source.outlet->clearHeldNotes();
-    dataflow::removeConnection(source, cable, state);
+    source.removeConnection(&cable, state);
 
     EXPECT_TRUE(destination.received.empty());
 }
@@ -103,9 +103,36 @@ TEST_F(RuntimeConnectionsTest, RemovingOneConnectionKeepsTheOthersOfTheOutlet)
     wiring.connect(source, destination, 0);
     wiring.install();
 
-    dataflow::removeConnection(source, removed, state);
+    source.removeConnection(&removed, state);
 
     ASSERT_EQ(source.outlet->getNumConnections(), 2);
     EXPECT_EQ(source.outlet->getConnection(0)->getDestination(), &other);
     EXPECT_EQ(source.outlet->getConnection(1)->getCable().getInlet(), 0);
+}
+
+TEST_F(RuntimeConnectionsTest, ACableWhoseNoteOffsFindNoPoolMemoryStillLeavesItsOutlet)
+{
+    auto& cable = wiring.connect(source, destination, 2, 1);
+    wiring.install();
+    source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state);
+    destination.received.clear();
+
+    std::vector<void*> taken;
+    for (int size = 1 << 20; size >= 8; size /= 2)
+        try
+        {
+            for (;;)
+                taken.push_back(engine.pool.allocate(size));
+        }
+        catch (const rt::AllocError&)
+        {
+        }
+
+    EXPECT_THROW(source.removeConnection(&cable, state), rt::AllocError);
+    EXPECT_FALSE(source.outlet->isConnected());
+    EXPECT_TRUE(destination.received.empty());
+    EXPECT_FALSE(cable.getHeldNotes()->isEmpty()); // the unsent note stays counted
+
+    for (auto* block : taken)
+        engine.pool.deallocate(block);
 }
