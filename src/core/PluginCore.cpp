@@ -1,12 +1,39 @@
 #include "core/PluginCore.h"
 
+#include "core/FactoryPresets.h"
+#include "core/PartsetRegistry.h"
+#include "core/PresetReader.h"
+#include "core/PresetWriter.h"
 #include "core/WrapperType.h"
+#include "foundation/AbstractAction.h"
 #include "foundation/DefaultCommands.h"
 #include "foundation/FileSystemImpl.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/Settings.h"
 #include "foundation/StringResourceHolder.h"
 #include "ugen/UgEngine.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Pushes forward in time and wraps once at a host's loop end. */
+void advancePosition(juce::AudioPlayHead::PositionInfo& position, double bpm, int samples, double sampleRate,
+                     double reportedPpq)
+{
+    const double seconds = (double)samples / sampleRate;
+    position.setTimeInSamples(position.getTimeInSamples().orFallback(0) + samples);
+    position.setTimeInSeconds(position.getTimeInSeconds().orFallback(0.0) + seconds);
+    auto ppq = position.getPpqPosition().orFallback(0.0) + seconds * bpm / 60.0;
+
+    if (position.getIsLooping())
+        if (auto loop = position.getLoopPoints())
+            if (loop->ppqEnd > reportedPpq && ppq >= loop->ppqEnd)
+                ppq -= loop->ppqEnd - loop->ppqStart;
+
+    position.setPpqPosition(ppq);
+}
+} // namespace
 
 PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, const BusesProperties& buses)
     : juce::AudioProcessor(buses), instanceLog(std::make_unique<logging::InstanceLog>()),
@@ -30,24 +57,42 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
 
     log("Creating filesystem");
     fileSystem = filesystem::createFileSystem(settings::getLibraryRoot(settings.get()));
+    partsetRegistry = std::make_unique<PartsetRegistry>(settings.get());
 
     log("Opening factory presets");
-    factoryPresets = StringResourceHolder::getInstance()->getResource("plugin/default.xml");
+    const auto* bankText = StringResourceHolder::getInstance()->getResource("plugin/default.xml");
+    factoryPresets = std::make_unique<FactoryPresets>(bankText != nullptr ? *bankText : juce::String());
+    presetReader = std::make_unique<PresetReader>(*fileSystem, *factoryPresets);
+    presetWriter = std::make_unique<PresetWriter>();
 
     log("Creating document for current state");
+    document = std::make_unique<DocumentState>(settings.get(), modifiedFlag, documentParameters, *this,
+                                               &undoHistory, sections, 1);
+    presetService = std::make_unique<PresetService>(*this, *document, *presetReader, *presetWriter,
+                                                    *fileSystem, documentMutex);
 
     log("Creating audio renderer");
     engine = UgEngine::create();
 
+    pendingEvents.reserve((size_t)eventQueueCapacity + eventQueue.getOverflowCapacity());
     audioConfig.prepared.store(false);
     audioConfig.sampleRate.store(44100.0f);
+
+    outputMidi.ensureSize(8192);
+    sliceMidi.ensureSize(4096);
+    heldNoteOffs.reserve((size_t)maxHeldNoteOffs);
 
     keyboard::addCoreCommands(shortcuts);
 }
 
-PluginCore::~PluginCore() = default;
+PluginCore::~PluginCore()
+{
+    // The service holds a pending host state that refers to the document.
+    presetService = nullptr;
+    document = nullptr;
+}
 
-void PluginCore::log(const juce::String& text) const
+void PluginCore::log(const juce::String& text)
 {
     if (instanceLog != nullptr)
         instanceLog->log(text);
@@ -60,9 +105,7 @@ juce::PropertiesFile* PluginCore::getSettings() const
 
 void PluginCore::finishSetup()
 {
-    log("Setting preset state to default");
-    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-    sections.setToDefault();
+    presetService->setToDefault();
 }
 
 const juce::String PluginCore::getName() const
@@ -72,17 +115,18 @@ const juce::String PluginCore::getName() const
 
 const juce::String PluginCore::getProgramName(int)
 {
-    return {};
+    return document->getPresetAttributes().getName().substring(0, 23);
 }
 
-void PluginCore::prepareToPlay(double sampleRate, int blockSize)
+void PluginCore::prepareToPlay(double newSampleRate, int blockSize)
 {
     const auto inputs = getTotalNumInputChannels();
     const auto outputs = getTotalNumOutputChannels();
-    preparedBlockSize = blockSize;
+    preparedBlockSize = std::max(1, blockSize);
+    sampleRate = (float)newSampleRate;
 
     const juce::ScopedLock lock(getCallbackLock());
-    engine->setSampleRate((float)sampleRate);
+    engine->setSampleRate((float)newSampleRate);
 
     if (inputs != appliedInputs || outputs != appliedOutputs)
     {
@@ -91,10 +135,15 @@ void PluginCore::prepareToPlay(double sampleRate, int blockSize)
         numChannelsChanged(inputs, outputs);
     }
 
-    prepareProcessing(sampleRate, blockSize);
+    for (int i = 0; i < engine->getNumInputs(); ++i)
+        engine->setInputEnabled(i, i < inputs);
+    for (int i = 0; i < engine->getNumOutputs(); ++i)
+        engine->setOutputEnabled(i, i < outputs);
+
+    prepareProcessing(newSampleRate, blockSize);
 
     audioConfig.prepared.store(true);
-    audioConfig.sampleRate.store((float)sampleRate);
+    audioConfig.sampleRate.store((float)newSampleRate);
     audioConfig.numInputs.store(inputs);
     audioConfig.numOutputs.store(outputs);
 }
@@ -112,39 +161,371 @@ void PluginCore::reset()
     resetEngine();
 }
 
+void PluginCore::postEngineEvent(const UgEvent& event) noexcept
+{
+    if (audioThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        eventQueue.pushFromAudioThread(event);
+    else
+        eventQueue.push(event);
+}
+
 void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (auto* head = getPlayHead())
-        if (auto position = head->getPosition())
-            proxyPlayHead.setPosition(*position);
-
-    buffer.clear();
-    midi.clear();
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+    audioThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     processedBlocks.fetch_add(1, std::memory_order_relaxed);
+
+    if (!midi.isEmpty())
+        signalMidiIn();
+
+    if (isSuspended())
+    {
+        // They reach the engine with the first slice after processing resumes.
+        eventQueue.drainInto(pendingEvents);
+        cpuLoad = 0.0f;
+        publishedCpuLoad.store(0.0f);
+        return;
+    }
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = std::min(buffer.getNumChannels(), 32);
+    const bool cut = numSamples > preparedBlockSize;
+    if (cut)
+        outputMidi.clear();
+
+    for (int offset = 0; offset < numSamples;)
+    {
+        const int sliceLength = std::min(preparedBlockSize, numSamples - offset);
+        buffer.setNotClear();
+
+        float* channels[32] = {};
+        for (int c = 0; c < numChannels; ++c)
+            channels[c] = buffer.getWritePointer(c, offset);
+        juce::AudioBuffer<float> slice(channels, numChannels, sliceLength);
+
+        auto& thisSliceMidi = cut ? sliceMidi : midi;
+        if (cut)
+        {
+            sliceMidi.clear();
+            sliceMidi.addEvents(midi, offset, sliceLength, -offset);
+        }
+
+        takeSliceTransport(offset, sliceLength);
+
+        processBlockSlice(slice, thisSliceMidi);
+        beginSlice(sampleRate, sliceLength);
+        translateMidi(thisSliceMidi);
+
+        eventQueue.drainInto(pendingEvents);
+        engine->process(channels, channels, sliceLength, pendingEvents, addToOutputs);
+        pendingEvents.clear();
+
+        renderHostedGraph(slice, thisSliceMidi);
+
+        if (cut)
+            outputMidi.addEvents(sliceMidi, 0, -1, offset);
+
+        offset += sliceLength;
+    }
+
+    const auto elapsed =
+        (float)juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - startTicks);
+    const float budget = (float)numSamples / std::max(1.0f, sampleRate);
+    const float percent = budget > 0.0f ? elapsed * 100.0f / budget : 0.0f;
+    cpuLoad = juce::jlimit(0.0f, 100.0f, cpuLoad + (percent - cpuLoad) * 0.01f);
+    publishedCpuLoad.store(cpuLoad);
+
+    if (cut)
+    {
+        // Copied rather than swapped, so the buffer reserved here stays here.
+        midi.clear();
+        midi.addEvents(outputMidi, 0, -1, 0);
+    }
+
+    if (!midi.isEmpty())
+        signalMidiOut();
+}
+
+void PluginCore::takeSliceTransport(int offset, int sliceLength)
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+
+    juce::AudioPlayHead::PositionInfo position;
+    const auto answer = head->getPosition();
+    const bool ok = answer.hasValue();
+    if (ok)
+        position = *answer;
+
+    double bpm = position.getBpm().orFallback(0.0);
+    if (bpm <= 0.0)
+        bpm = 120.0;
+    auto signature = position.getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{0, 0});
+    if (signature.numerator == 0)
+        signature.numerator = 4;
+    if (signature.denominator == 0)
+        signature.denominator = 4;
+
+    const double reportedPpq = position.getPpqPosition().orFallback(0.0);
+    const bool playing = position.getIsPlaying();
+    if (ok && playing)
+        advancePosition(position, bpm, offset, sampleRate, reportedPpq);
+
+    const double ppq = position.getPpqPosition().orFallback(0.0);
+    const auto previous = proxyPlayHead.getPosition();
+    const bool previousPlaying = previous.hasValue() && previous->getIsPlaying();
+    const bool stale = ok && playing && previousPlaying && ppq == lastPpq;
+    lastPpq = ppq;
+
+    const auto loop = position.getLoopPoints().orFallback(juce::AudioPlayHead::LoopPoints{});
+    engine->setTempo((float)bpm);
+    engine->setTransportState(playing, position.getIsRecording());
+    engine->setTimeSignature(signature.numerator, signature.denominator);
+    if (playing && position.getIsLooping())
+        engine->setLoop(true, loop.ppqStart, loop.ppqEnd);
+    else
+        engine->setLoop(false, 0.0, 0.0);
+
+    // A host that repeats one position for consecutive slices: move on as if it had.
+    if (stale)
+    {
+        advancePosition(position, bpm, staleSamples, sampleRate, reportedPpq);
+        staleSamples += sliceLength;
+    }
+    else
+    {
+        staleSamples = sliceLength;
+    }
+
+    engine->setPpqPosition(position.getPpqPosition().orFallback(0.0));
+
+    if (ok)
+    {
+        position.setBpm(bpm);
+        position.setTimeSignature(signature);
+        proxyPlayHead.setPosition(position);
+    }
+}
+
+void PluginCore::translateMidi(const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        // Raw bytes: building a juce::MidiMessage of a long message would allocate.
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+            continue;
+
+        const int pos = metadata.samplePosition;
+        const int kind = data[0] & 0xF0;
+        const int channel = (data[0] & 0x0F) + 1;
+        const int first = metadata.numBytes > 1 ? data[1] & 0x7F : 0;
+        const int second = metadata.numBytes > 2 ? data[2] & 0x7F : 0;
+
+        if (kind == 0xB0 && first == 123)
+        {
+            handleAllNotesOff(pos, channel);
+        }
+        else if (kind == 0x90 && second > 0)
+        {
+            handleNoteOn(pos, first, (juce::uint8)second, channel);
+        }
+        else if (kind == 0x80 || kind == 0x90)
+        {
+            if (!sustainHeld)
+            {
+                handleNoteOff(pos, first, channel);
+            }
+            else
+            {
+                // A note already waiting for the pedal needs no second note-off,
+                // and so the list never grows past its reserved room.
+                const HeldNoteOff held{(juce::uint8)first, (juce::uint8)channel};
+                const bool known = std::any_of(heldNoteOffs.begin(), heldNoteOffs.end(),
+                                               [&](const HeldNoteOff& h)
+                                               { return h.note == held.note && h.channel == held.channel; });
+                if (!known)
+                    heldNoteOffs.push_back(held);
+            }
+        }
+        else if (kind == 0xE0)
+        {
+            const int value = first | (second << 7);
+            handleController(pos, {ControllerAddress::pitchWheel, channel}, (float)(value - 8192) / 8192.0f);
+        }
+        else if (kind == 0xA0)
+        {
+            handlePolyPressure(pos, {ControllerAddress::polyPressure, channel}, first,
+                               (float)second / 127.0f);
+        }
+        else if (kind == 0xB0)
+        {
+            const float value01 = (float)second / 127.0f;
+            if (first == 64)
+            {
+                const bool wasHeld = sustainHeld;
+                sustainHeld = value01 >= 0.5f;
+                if (wasHeld && !sustainHeld)
+                    releaseHeldNotes(pos);
+            }
+            handleController(pos, {first, channel}, value01);
+        }
+        else if (kind == 0xD0)
+        {
+            handleController(pos, {ControllerAddress::channelPressure, channel}, (float)first / 127.0f);
+        }
+    }
+}
+
+void PluginCore::releaseHeldNotes(int samplePos)
+{
+    for (const auto& held : heldNoteOffs)
+        handleNoteOff(samplePos, held.note, held.channel);
+    heldNoteOffs.clear();
 }
 
 void PluginCore::getStateInformation(juce::MemoryBlock& destination)
 {
-    juce::XmlElement document("Document");
-    document.setAttribute("Version", 1);
-    {
-        const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-        sections.save(document);
-    }
-    copyXmlToBinary(document, destination);
+    presetService->getState(destination);
 }
 
 void PluginCore::setStateInformation(const void* data, int sizeInBytes)
 {
-    // A state that is not ours leaves the document as it was.
-    auto document = getXmlFromBinary(data, sizeInBytes);
-    if (document == nullptr || !document->hasTagName("Document"))
-    {
-        log("Ignoring a host state that is not a document");
-        return;
-    }
+    presetService->setState(data, sizeInBytes);
+}
 
-    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-    if (!sections.load(*document))
-        log("The host state held a section that could not be loaded");
+juce::AudioProcessorParameter* PluginCore::getHostParameter(int index) const
+{
+    const auto& parameters = getParameters();
+    return juce::isPositiveAndBelow(index, parameters.size()) ? parameters[index] : nullptr;
+}
+
+int PluginCore::DocumentParameters::getNumParameters() const
+{
+    return core.getParameters().size();
+}
+
+juce::String PluginCore::DocumentParameters::getParameterName(int index) const
+{
+    auto* parameter = core.getHostParameter(index);
+    return parameter != nullptr ? parameter->getName(64) : juce::String();
+}
+
+float PluginCore::DocumentParameters::getDefaultValue(int index) const
+{
+    auto* parameter = core.getHostParameter(index);
+    return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+}
+
+float PluginCore::DocumentParameters::getValue(int index) const
+{
+    auto* parameter = core.getHostParameter(index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void PluginCore::parameterChanged(int index, int samplePos, float value)
+{
+    handleParameterChange(samplePos, index, value);
+}
+
+void PluginCore::setParameterNotifyingHost(int index, float value)
+{
+    if (auto* parameter = getHostParameter(index))
+        parameter->setValueNotifyingHost(value);
+}
+
+void PluginCore::beginParameterChangeGesture(int index)
+{
+    if (auto* parameter = getHostParameter(index))
+        parameter->beginChangeGesture();
+}
+
+void PluginCore::endParameterChangeGesture(int index)
+{
+    if (auto* parameter = getHostParameter(index))
+        parameter->endChangeGesture();
+}
+
+void PluginCore::changeParameter(int index, int samplePos, float value)
+{
+    auto* parameter = getHostParameter(index);
+    if (parameter == nullptr)
+        return;
+
+    const float clamped = juce::jlimit(0.0f, 1.0f, value);
+    if (parameter->getValue() == clamped)
+        return;
+
+    parameter->setValue(clamped);
+    modifiedFlag.set(true);
+    parameterBroadcaster.triggerAsync();
+    parameterChanged(index, samplePos, clamped);
+}
+
+bool PluginCore::performAction(std::shared_ptr<AbstractAction> action, bool allowMeld)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock(documentMutex);
+        if (!action->perform())
+            return false;
+    }
+    addToHistory(action, allowMeld);
+    return true;
+}
+
+bool PluginCore::performWithoutHistory(const std::shared_ptr<AbstractAction>& action)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock(documentMutex);
+        if (!action->perform())
+            return false;
+    }
+    modifiedFlag.set(true);
+    return true;
+}
+
+void PluginCore::addToHistory(const std::shared_ptr<AbstractAction>& action, bool allowMeld)
+{
+    modifiedFlag.set(true);
+    undoHistory.add(action, allowMeld);
+}
+
+void PluginCore::suspendProcessing(bool shouldSuspend)
+{
+    juce::AudioProcessor::suspendProcessing(shouldSuspend);
+}
+
+void PluginCore::prepareForNewDocument()
+{
+    postEngineEvent(UgEvent::makeMarkAll());
+}
+
+void PluginCore::clearUndoHistory()
+{
+    undoHistory.clear();
+}
+
+void PluginCore::updateHostDisplay()
+{
+    juce::AudioProcessor::updateHostDisplay();
+}
+
+void PluginCore::showAlert(const juce::String& text)
+{
+    if (getActiveEditor() != nullptr)
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, product::name, text,
+                                               "OK");
+}
+
+void PluginCore::signalMidiIn()
+{
+    midiInFlag.store(true);
+    statusBroadcaster.triggerAsync();
+}
+
+void PluginCore::signalMidiOut()
+{
+    midiOutFlag.store(true);
+    statusBroadcaster.triggerAsync();
 }

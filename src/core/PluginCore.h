@@ -1,16 +1,30 @@
 #pragma once
 
 #include "core/DocumentSections.h"
+#include "core/DocumentState.h"
+#include "core/EngineEventQueue.h"
+#include "core/ModifiedFlag.h"
+#include "core/PresetService.h"
+#include "foundation/AsyncBroadcaster.h"
 #include "foundation/InstanceLog.h"
+#include "foundation/ParameterChanger.h"
 #include "foundation/Shortcuts.h"
+#include "foundation/UndoHistory.h"
+#include "patch/ActionHandler.h"
+#include "timing/MidiIndicators.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class UgEngine;
+class FactoryPresets;
+class PartsetRegistry;
+class PresetReader;
+class PresetWriter;
 namespace filesystem
 {
 class FileSystemImpl;
@@ -19,14 +33,26 @@ class FileSystemImpl;
 /**
     The abstract base of the processor core: the juce::AudioProcessor that a
     plug-in host or the standalone player drives, and the owner of the
-    instance log, the settings file, the library locations, the document's
-    section registry, the unit-generator engine and the key-binding table.
+    instance log, the settings file, the library locations, the document with
+    its sections, presets and undo history, the unit-generator engine with its
+    event queue and the key-binding table.
 
     Built and destroyed on the message thread. Construction logs its steps
     through the instance log; a missing settings file is tolerated everywhere
     (getSettings() then answers null).
+
+    Block processing (processBlock) cuts each block into slices no longer than
+    the prepared block size; per slice it hands the host's transport to the
+    engine, runs processBlockSlice(), turns the slice's MIDI into calls of the
+    handle hooks, runs the engine and runs renderHostedGraph(). The MIDI the slices
+    produce goes back to the caller in the same buffer. Audio thread; it takes
+    no lock and allocates nothing in ordinary use.
 */
-class PluginCore : public juce::AudioProcessor
+class PluginCore : public juce::AudioProcessor,
+                   public ParameterChanger,
+                   public ActionHandler,
+                   public PresetService::Core,
+                   public MidiIndicators
 {
 public:
     /** Published by prepareToPlay for other threads; read without a lock. */
@@ -38,7 +64,9 @@ public:
         std::atomic<int> numOutputs{0};
     };
 
-    /** A play head that reports the position block processing last stored. */
+    /** A play head that reports the position block processing last stored.
+        Written by the audio thread per slice, read there and by the hosted graph.
+    */
     class ProxyPlayHead : public juce::AudioPlayHead
     {
     public:
@@ -48,6 +76,20 @@ public:
     private:
         PositionInfo position;
     };
+
+    /** A controller-like message: 0 to 127 MIDI controllers, or one of the pseudo-numbers. */
+    struct ControllerAddress
+    {
+        static constexpr int pitchWheel = 1000;
+        static constexpr int channelPressure = 1001;
+        static constexpr int polyPressure = 1002;
+
+        int number = 0;
+        int channel = 1;
+    };
+
+    static constexpr int eventQueueCapacity = 4096;
+    static constexpr int maxHeldNoteOffs = 128 * 16;
 
     PluginCore(int numInputs, int numOutputs, bool addToOutputs, const BusesProperties& buses);
     ~PluginCore() override;
@@ -59,7 +101,7 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
+    bool producesMidi() const override { return true; }
     void reset() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
@@ -75,12 +117,22 @@ public:
 
     logging::InstanceLog* getInstanceLog() const noexcept { return instanceLog.get(); }
     DocumentSections& getDocumentSections() noexcept { return sections; }
+    DocumentState& getDocumentState() noexcept { return *document; }
+    PresetService& getPresetService() noexcept { return *presetService; }
+    PresetReader& getPresetReader() noexcept { return *presetReader; }
+    PartsetRegistry& getPartsetRegistry() noexcept { return *partsetRegistry; }
+    UndoHistory& getUndoHistory() noexcept { return undoHistory; }
+    ModifiedFlag& getModifiedFlag() noexcept { return modifiedFlag; }
+    AsyncBroadcaster& getParameterBroadcaster() noexcept { return parameterBroadcaster; }
+    AsyncBroadcaster& getStatusBroadcaster() noexcept { return statusBroadcaster; }
     keyboard::Shortcuts& getShortcuts() noexcept { return shortcuts; }
     UgEngine& getEngine() noexcept { return *engine; }
+    EngineEventQueue& getEventQueue() noexcept { return eventQueue; }
     ProxyPlayHead& getProxyPlayHead() noexcept { return proxyPlayHead; }
     const AudioConfig& getAudioConfig() const noexcept { return audioConfig; }
     filesystem::FileSystemImpl* getFileSystem() const noexcept { return fileSystem.get(); }
     std::recursive_mutex& getDocumentMutex() noexcept { return documentMutex; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
     /** Any thread: the number of blocks processed so far. */
     juce::int64 getNumProcessedBlocks() const noexcept
@@ -88,36 +140,134 @@ public:
         return processedBlocks.load(std::memory_order_relaxed);
     }
 
+    /** Any thread: the audio thread's smoothed load, 0 to 100 percent. */
+    float getCpuLoad() const noexcept { return publishedCpuLoad.load(); }
+
+    /** Editor: whether MIDI came in (went out) since the last call. */
+    bool consumeMidiInActivity() noexcept { return midiInFlag.exchange(false); }
+    bool consumeMidiOutActivity() noexcept { return midiOutFlag.exchange(false); }
+
     /** Called once by the concrete core after every section is registered:
         puts the document into its default state.
     */
     void finishSetup();
 
-    /** Writes a line to the instance log when there is one. */
-    void log(const juce::String& text) const;
+    /** Any thread: posts an event to the engine; the audio thread's posts
+        never allocate in ordinary use.
+    */
+    void postEngineEvent(const UgEvent& event) noexcept;
+
+    /** Called by the host-parameter path whenever it applies a changed value. */
+    void parameterChanged(int index, int samplePos, float value);
+
+    // ParameterChanger
+    void setParameterNotifyingHost(int index, float value) override;
+    void beginParameterChangeGesture(int index) override;
+    void endParameterChangeGesture(int index) override;
+    void changeParameter(int index, int samplePos, float value) override;
+
+    // ActionHandler: performs under the document mutex and records what succeeded.
+    bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override;
+    bool performWithoutHistory(const std::shared_ptr<AbstractAction>& action);
+    void addToHistory(const std::shared_ptr<AbstractAction>& action, bool allowMeld);
+
+    // PresetService::Core
+    void suspendProcessing(bool shouldSuspend) override;
+    void prepareForNewDocument() override;
+    void clearUndoHistory() override;
+    void updateHostDisplay() override;
+    void showAlert(const juce::String& text) override;
+    void log(const juce::String& text) override;
+
+    // MidiIndicators: any thread.
+    void signalMidiIn() override;
+    void signalMidiOut() override;
 
 protected:
     virtual void numChannelsChanged(int inputs, int outputs) = 0;
+    virtual void beginSlice(float /*sampleRate*/, int /*numSamples*/) {}
+    virtual void handleNoteOn(int samplePos, int note, juce::uint8 velocity, int channel) = 0;
+    virtual void handleNoteOff(int samplePos, int note, int channel) = 0;
+    virtual void handleAllNotesOff(int samplePos, int channel) = 0;
+    virtual void handleController(int samplePos, const ControllerAddress& address, float value) = 0;
+    virtual void handlePolyPressure(int samplePos, const ControllerAddress& address, int note,
+                                    float value) = 0;
+    virtual void handleParameterChange(int samplePos, int parameterIndex, float value) = 0;
+    /** The pre-slice work, after the slice's transport was taken. */
+    virtual void processBlockSlice(juce::AudioBuffer<float>& /*slice*/, juce::MidiBuffer& /*sliceMidi*/) {}
+    /** The post-slice work, after the engine ran; its MIDI is the slice's output. */
+    virtual void renderHostedGraph(juce::AudioBuffer<float>& /*slice*/, juce::MidiBuffer& /*sliceMidi*/) {}
     virtual void prepareProcessing(double sampleRate, int blockSize) = 0;
     virtual void releaseProcessing() = 0;
     virtual void resetEngine() = 0;
 
+    float getEngineSampleRate() const noexcept { return sampleRate; }
+
 private:
+    /** The host parameters as the document reads them. */
+    class DocumentParameters : public DocumentState::Parameters
+    {
+    public:
+        explicit DocumentParameters(PluginCore& c) : core(c) {}
+        int getNumParameters() const override;
+        juce::String getParameterName(int index) const override;
+        juce::String getSecondName(int) const override { return {}; }
+        float getDefaultValue(int index) const override;
+        float getValue(int index) const override;
+        int getRestorePass(int) const override { return 0; }
+
+    private:
+        PluginCore& core;
+    };
+
+    struct HeldNoteOff
+    {
+        juce::uint8 note;
+        juce::uint8 channel;
+    };
+
+    juce::AudioProcessorParameter* getHostParameter(int index) const;
+    void takeSliceTransport(int offset, int sliceLength);
+    void translateMidi(const juce::MidiBuffer& sliceMidi);
+    void releaseHeldNotes(int samplePos);
+
     std::unique_ptr<logging::InstanceLog> instanceLog;
     const int constructionInputs, constructionOutputs;
     const bool addToOutputs;
     AudioConfig audioConfig;
     ProxyPlayHead proxyPlayHead;
     std::recursive_mutex documentMutex;
+    AsyncBroadcaster parameterBroadcaster{30};
+    AsyncBroadcaster statusBroadcaster{30};
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<filesystem::FileSystemImpl> fileSystem;
+    ModifiedFlag modifiedFlag{&statusBroadcaster};
     DocumentSections sections;
-    const juce::String* factoryPresets = nullptr;
+    DocumentParameters documentParameters{*this};
+    std::unique_ptr<FactoryPresets> factoryPresets;
+    std::unique_ptr<PartsetRegistry> partsetRegistry;
+    UndoHistory undoHistory{modifiedFlag};
+    std::unique_ptr<PresetReader> presetReader;
+    std::unique_ptr<PresetWriter> presetWriter;
+    std::unique_ptr<DocumentState> document;
+    std::unique_ptr<PresetService> presetService;
+    std::atomic<bool> midiInFlag{false}, midiOutFlag{false};
+    std::vector<UgEvent> pendingEvents;
+    EngineEventQueue eventQueue{eventQueueCapacity};
     std::unique_ptr<UgEngine> engine;
     keyboard::Shortcuts shortcuts;
+    juce::MidiBuffer sliceMidi, outputMidi;
+    std::atomic<void*> audioThread{nullptr};
 
     int appliedInputs = 0, appliedOutputs = 0;
+    float sampleRate = 1000.0f;
     int preparedBlockSize = 128;
+    int staleSamples = 0;
+    double lastPpq = 0.0;
+    bool sustainHeld = false;
+    std::vector<HeldNoteOff> heldNoteOffs;
+    float cpuLoad = 0.0f;
+    std::atomic<float> publishedCpuLoad{0.0f};
     std::atomic<juce::int64> processedBlocks{0};
 
     JUCE_DECLARE_NON_COPYABLE(PluginCore)

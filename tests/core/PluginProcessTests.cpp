@@ -1,11 +1,14 @@
 #include "TestHome.h"
-#include "core/root/PluginProcess.h"
 #include "core/WrapperType.h"
+#include "core/root/PluginProcess.h"
 #include "foundation/LogFile.h"
 #include "foundation/Settings.h"
 #include "foundation/Shortcuts.h"
+#include "patch/MetronomeSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -110,12 +113,30 @@ TEST(WrapperTypeNames, NameEveryKnownWrapperAndCallTheRestUndefined)
         EXPECT_STREQ(getWrapperTypeName(type), names[type]) << type;
 }
 
-TEST_F(PluginProcessTest, RegistersTheDocumentSectionsThatExistInTheirFixedOrder)
+TEST_F(PluginProcessTest, StandaloneAndPlugInRegisterTheSameSectionsInTheFixedOrder)
 {
-    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
-    EXPECT_EQ(core->getDocumentSections().getNames().joinIntoString(","),
-              "MidiPool,AudioPool,Scales,RackSettings,Metre,MetronomeSettings,ArrangerSettings,"
-              "TransportSettings,MixerSettings");
+    const juce::String expected = "MidiPool,AudioPool,Scales,Patch,RackSettings,Metre,MetronomeSettings,"
+                                  "ArrangerSettings,TransportSettings,PanelSettings,MixerSettings";
+    for (auto type : {juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST})
+    {
+        auto core = makeCore(type);
+        EXPECT_EQ(core->getDocumentSections().getNames().joinIntoString(","), expected) << (int)type;
+
+        juce::MemoryBlock state;
+        core->getStateInformation(state);
+        auto program = juce::AudioProcessor::getXmlFromBinary(state.getData(), (int)state.getSize());
+        ASSERT_NE(program, nullptr);
+        // A section with nothing to save (an empty MIDI pool) leaves its child out.
+        juce::StringArray children, written;
+        for (auto* child : program->getChildIterator())
+            if (!child->hasTagName("Parameters"))
+                children.add(child->getTagName());
+        for (auto& name : juce::StringArray::fromTokens(expected, ",", {}))
+            if (children.contains(name))
+                written.add(name);
+        EXPECT_EQ(children, written) << (int)type;
+        EXPECT_TRUE(children.contains("Patch"));
+    }
 }
 
 TEST_F(PluginProcessTest, OffersSixteenStereoOutputBusesWithOnlyTheMainOneEnabled)
@@ -244,21 +265,81 @@ TEST_F(PluginProcessTest, AnEditorRequestedBeforeTheFirstTickCreatesTheNodesAndT
     core->editorBeingDeleted(editor.get());
 }
 
-TEST_F(PluginProcessTest, StateRoundTripsAndForeignStateLeavesTheDocumentAsItWas)
+MetronomeSettings& metronomeOf(PluginProcess& core)
+{
+    return *dynamic_cast<MetronomeSettings*>(core.getDocumentSections().find("MetronomeSettings"));
+}
+
+TEST_F(PluginProcessTest, TheHostStateIsTheProgramDocumentAndRestoresSectionContents)
+{
+    auto first = makeCore(juce::AudioProcessor::wrapperType_VST);
+    metronomeOf(*first).setVolume(0.25);
+    first->getDocumentState().getPresetAttributes().setName("Round trip");
+
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), (int)state.getSize());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("Program"));
+    EXPECT_EQ(xml->getStringAttribute("Application"), "Tavrelion");
+    ASSERT_NE(xml->getChildByName("Parameters"), nullptr);
+    EXPECT_TRUE(xml->getChildByName("Parameters")->hasAttribute("Param255"));
+
+    auto second = makeCore(juce::AudioProcessor::wrapperType_VST);
+    EXPECT_NE(metronomeOf(*second).getVolume(), 0.25);
+    second->setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(metronomeOf(*second).getVolume(), 0.25);
+    EXPECT_EQ(second->getProgramName(0), "Round trip");
+    EXPECT_EQ(second->getDocumentState().getPresetAttributes().getLocation(), "[Host]");
+    EXPECT_FALSE(second->getDocumentState().isModified());
+
+    juce::MemoryBlock again;
+    second->getStateInformation(again);
+    EXPECT_EQ(state, again);
+}
+
+TEST_F(PluginProcessTest, AForeignStateLeavesTheDocumentAsItWas)
 {
     auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
-    juce::MemoryBlock first, second;
-    core->getStateInformation(first);
-    EXPECT_GT(first.getSize(), 0u);
-    core->setStateInformation(first.getData(), (int)first.getSize());
-    core->getStateInformation(second);
-    EXPECT_EQ(first, second);
+    metronomeOf(*core).setVolume(0.5);
+    juce::MemoryBlock before;
+    core->getStateInformation(before);
 
     const char junk[] = "not a state";
     core->setStateInformation(junk, (int)sizeof(junk));
-    juce::MemoryBlock third;
-    core->getStateInformation(third);
-    EXPECT_EQ(first, third);
+    juce::XmlElement foreign("Program");
+    foreign.setAttribute("Application", "Someone else");
+    foreign.createNewChildElement("Parameters");
+    juce::MemoryBlock foreignState;
+    juce::AudioProcessor::copyXmlToBinary(foreign, foreignState);
+    core->setStateInformation(foreignState.getData(), (int)foreignState.getSize());
+
+    juce::MemoryBlock after;
+    core->getStateInformation(after);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(metronomeOf(*core).getVolume(), 0.5);
+}
+
+TEST_F(PluginProcessTest, AStateFromAHostThreadIsAppliedOnTheMessageThreadNewestFirst)
+{
+    auto source = makeCore(juce::AudioProcessor::wrapperType_VST);
+    juce::MemoryBlock older, newer;
+    metronomeOf(*source).setVolume(0.125);
+    source->getStateInformation(older);
+    metronomeOf(*source).setVolume(0.375);
+    source->getStateInformation(newer);
+
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    std::thread host(
+        [&]
+        {
+            core->setStateInformation(older.getData(), (int)older.getSize());
+            core->setStateInformation(newer.getData(), (int)newer.getSize());
+        });
+    host.join();
+    EXPECT_NE(metronomeOf(*core).getVolume(), 0.375);
+    pumpMessages(100);
+    EXPECT_EQ(metronomeOf(*core).getVolume(), 0.375);
 }
 
 TEST_F(PluginProcessTest, PrepareAndReleasePublishTheAudioConfigurationAndBlocksComeOutSilent)

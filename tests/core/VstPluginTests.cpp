@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 /** Hosts VST 2 plug-ins through JUCE's VST 2 host, as the mixer does. */
@@ -93,6 +95,74 @@ TEST_F(VstHost, OurPlugInProcessesHundredsOfBlocksAndRoundTripsItsState)
     EXPECT_EQ(first, second);
 
     plugin = nullptr; // closing must be clean
+}
+
+/** The plug-in's own state. It applies a state given on the host's thread
+    on its own message thread, so a change shows after a moment: this waits
+    up to three seconds for a chunk that satisfies the test.
+*/
+juce::MemoryBlock waitForChunk(juce::AudioPluginInstance& plugin,
+                               const std::function<bool(const juce::MemoryBlock&)>& wanted)
+{
+    juce::MemoryBlock chunk;
+    for (int attempt = 0; attempt < 150; ++attempt)
+    {
+        chunk.reset();
+        juce::VSTPluginFormat::getChunkData(&plugin, chunk, true);
+        if (wanted(chunk))
+            break;
+        juce::Thread::sleep(20);
+    }
+    return chunk;
+}
+
+juce::String programNameOf(const juce::MemoryBlock& chunk)
+{
+    auto program = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), (int)chunk.getSize());
+    return program != nullptr ? program->getStringAttribute("Name") : juce::String();
+}
+
+TEST_F(VstHost, ASecondInstanceRestoresTheStateTheHostSavedFromTheFirst)
+{
+    auto first = load(TAV_VST_PLUGIN);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->acceptsMidi());
+    EXPECT_TRUE(first->producesMidi());
+
+    // Change a section's content the way a host would see it: through the state.
+    // The chunk is our own state; the host keeps it wrapped in its program format.
+    juce::MemoryBlock initial;
+    ASSERT_TRUE(juce::VSTPluginFormat::getChunkData(first.get(), initial, true));
+    auto program = juce::AudioProcessor::getXmlFromBinary(initial.getData(), (int)initial.getSize());
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->hasTagName("Program"));
+    auto* volume = program->getChildByName("MetronomeSettings")->getChildByName("Volume");
+    ASSERT_NE(volume, nullptr);
+    volume->deleteAllTextElements();
+    volume->addTextElement("0.3");
+    program->setAttribute("Name", "Saved by the host");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary(*program, edited);
+    ASSERT_TRUE(
+        juce::VSTPluginFormat::setChunkData(first.get(), edited.getData(), (int)edited.getSize(), true));
+
+    const auto saved =
+        waitForChunk(*first, [](auto& chunk) { return programNameOf(chunk) == "Saved by the host"; });
+    auto savedProgram = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int)saved.getSize());
+    ASSERT_NE(savedProgram, nullptr);
+    EXPECT_EQ(savedProgram->getStringAttribute("Name"), "Saved by the host");
+    EXPECT_EQ(savedProgram->getChildByName("MetronomeSettings")->getChildElementAllSubText("Volume", {}),
+              "0.3");
+
+    juce::MemoryBlock hostSaved;
+    first->getStateInformation(hostSaved);
+    first = nullptr;
+
+    auto second = load(TAV_VST_PLUGIN);
+    ASSERT_NE(second, nullptr);
+    second->setStateInformation(hostSaved.getData(), (int)hostSaved.getSize());
+    const auto restored = waitForChunk(*second, [&](auto& chunk) { return chunk == saved; });
+    EXPECT_EQ(saved, restored);
 }
 
 TEST_F(VstHost, AThirdPartySynthGivesSoundOnANote)

@@ -2,19 +2,29 @@
 
 #include "core/HostParameter.h"
 #include "core/Player.h"
-#include "core/root/UIEditor.h"
+#include "core/TavPresetValidator.h"
 #include "core/WrapperType.h"
+#include "core/root/TavGraphPlayHead.h"
+#include "core/root/TransportInfoSourceImpl.h"
+#include "core/root/UIEditor.h"
 #include "foundation/DefaultCommands.h"
+#include "foundation/InnerEventQueue.h"
 #include "patch/ArrangerSettings.h"
+#include "patch/DashboardSettings.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/MixerSettings.h"
+#include "patch/Patch.h"
 #include "patch/RackSettings.h"
 #include "patch/TransportSettings.h"
 #include "timing/AudioPool.h"
+#include "timing/GenericMidiOutput.h"
 #include "timing/Metre.h"
 #include "timing/MidiPool.h"
+#include "timing/MidiSinkRegistry.h"
+#include "timing/MidiSourceRegistry.h"
 #include "timing/Scales.h"
 #include "ugen/UgEngine.h"
+#include "ugen/UgEvent.h"
 
 #include <ctime>
 
@@ -31,9 +41,17 @@ PluginProcess::PluginProcess()
     : ProcessBase(0, 2 * numOutputBuses, false, makeBusesProperties()),
       random((std::mt19937::result_type)std::time(nullptr))
 {
+    graphPlayHead = std::make_unique<TavGraphPlayHead>(getProxyPlayHead());
+    midiSources = std::make_unique<MidiSourceRegistry>(this);
+    midiSinks = std::make_unique<MidiSinkRegistry>(this);
+    hostMidiSource = makeRawMidiSource();
+    hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", this);
+    transportInfo = std::make_unique<TransportInfoSourceImpl>();
     scales = std::make_unique<scale::Scales>();
     audioPool = std::make_unique<audio::AudioPool>();
     midiPool = std::make_unique<midi::Pool>();
+    innerEventQueue = std::make_unique<events::InnerEventQueue>();
+    patch = std::make_unique<Patch>(nullptr, innerEventQueue.get());
 
     readSettingsElement("Layout", [this](const juce::XmlElement& e) { layout.readFromXml(e); });
 
@@ -47,12 +65,21 @@ PluginProcess::PluginProcess()
     log("Setting up performance parameters");
     setupPerformanceParameters();
 
+    graphMidi.ensureSize(2048);
+    printBuffer.setEnabled(true);
+    slicePanic = false;
+
+    midiSources->add("Host", hostMidiSource);
+    midiSinks->add("Host", hostMidiOutput);
+
     rackSettings = std::make_unique<RackSettings>();
     registerSections();
 
     log("Opening plug-in cache file");
     log("Populating known plug-ins list");
     log("Creating preset validator");
+    presetValidator = std::make_unique<preset::TavPresetValidator>(*patch, *rackSettings);
+    getDocumentState().addValidator(presetValidator.get());
     log("Creating mapping sources and sinks");
 
     log("Starting job thread");
@@ -79,6 +106,7 @@ PluginProcess::PluginProcess()
 
 PluginProcess::~PluginProcess()
 {
+    printBuffer.setEnabled(false);
     stopTimer();
     messageQueueTimer.stopTimer();
     jobsThread.stopThread(-1);
@@ -134,8 +162,10 @@ void PluginProcess::registerSections()
     sections.add("AudioPool", *audioPool);
     scales->addBuiltInScales();
     sections.add("Scales", *scales);
+    sections.add("Patch", *patch);
     sections.add("RackSettings", *rackSettings);
 
+    dashboardChange = std::make_unique<Broadcaster>();
     metre = std::make_unique<Metre>();
     sections.add("Metre", *metre);
     metronomeSettings = std::make_unique<MetronomeSettings>();
@@ -144,6 +174,8 @@ void PluginProcess::registerSections()
     sections.add("ArrangerSettings", *arrangerSettings);
     transportSettings = std::make_unique<TransportSettings>();
     sections.add("TransportSettings", *transportSettings);
+    dashboardSettings = std::make_unique<DashboardSettings>(*patch, *dashboardChange);
+    sections.add("PanelSettings", *dashboardSettings);
     mixerSettings = std::make_unique<MixerSettings>();
     sections.add("MixerSettings", *mixerSettings);
 }
@@ -186,14 +218,6 @@ bool PluginProcess::isBusesLayoutSupported(const BusesLayout& layout) const
             return false;
     return !layout.outputBuses.isEmpty() && !layout.outputBuses.getReference(0).isDisabled();
 }
-
-void PluginProcess::numChannelsChanged(int, int) {}
-
-void PluginProcess::prepareProcessing(double, int) {}
-
-void PluginProcess::releaseProcessing() {}
-
-void PluginProcess::resetEngine() {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

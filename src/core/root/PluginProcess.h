@@ -3,9 +3,13 @@
 #include "core/ProcessBase.h"
 #include "foundation/Dictionary.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/PrintBuffer.h"
+#include "timing/Signature.h"
+#include "timing/SpinFlag.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +21,24 @@ class ArrangerSettings;
 class TransportSettings;
 class RackSettings;
 class MixerSettings;
+class MidiSource;
+class Patch;
+class DashboardSettings;
+namespace events
+{
+class InnerEventQueue;
+}
+namespace preset
+{
+class TavPresetValidator;
+}
+class MidiSourceRegistry;
+class MidiSinkRegistry;
+class GenericMidiOutput;
+namespace transport
+{
+class TransportInfoSource;
+}
 namespace midi
 {
 class Pool;
@@ -40,11 +62,19 @@ class Scales;
 
     Message thread, except the juce::AudioProcessor processing calls.
 */
-class PluginProcess : public ProcessBase, private juce::Timer
+class PluginProcess : public ProcessBase, public metre::SignatureSource, private juce::Timer
 {
 public:
+    class TavGraphPlayHead;
+    class TransportInfoSourceImpl;
+
     static constexpr int numHostParameters = 256;
     static constexpr int numOutputBuses = 16;
+    /** Module ids of the engine's sequencer module (input chain) and MIDI output module (output chain). */
+    static constexpr int sequencerModuleId = 3;
+    static constexpr int midiOutputModuleId = 4;
+    /** The longest system-exclusive message the "Host" MIDI source takes in. */
+    static constexpr int maxHostSysexBytes = 4096;
 
     PluginProcess();
     ~PluginProcess() override;
@@ -63,8 +93,37 @@ public:
     /** The bus layout of the core: 16 stereo outputs, only the first enabled. */
     static BusesProperties makeBusesProperties();
 
+    /** Message thread: the next slice sends all-notes-off on channels 1 to 16,
+        to the host and to the plug-in graph, once.
+    */
+    void requestPanic() noexcept;
+
+    Patch& getPatch() noexcept { return *patch; }
+    events::InnerEventQueue& getInnerEventQueue() noexcept { return *innerEventQueue; }
+    MidiSourceRegistry& getMidiSourceRegistry() noexcept { return *midiSources; }
+    MidiSinkRegistry& getMidiSinkRegistry() noexcept { return *midiSinks; }
+    PrintBuffer& getPrintBuffer() noexcept { return printBuffer; }
+    TavGraphPlayHead& getGraphPlayHead() noexcept { return *graphPlayHead; }
+    transport::TransportInfoSource& getTransportInfoSource() noexcept;
+
+    // metre::SignatureSource: any thread, a copy under the spin flag.
+    metre::Signature getSignature() const override;
+    void setSignature(const metre::Signature& signature) override;
+
+    /** Audio thread: recomputes the signature at a position. */
+    void updateSignature(double ppq, int sampleOffset);
+
 protected:
     void numChannelsChanged(int inputs, int outputs) override;
+    void handleNoteOn(int samplePos, int note, juce::uint8 velocity, int channel) override;
+    void handleNoteOff(int samplePos, int note, int channel) override;
+    void handleAllNotesOff(int samplePos, int channel) override;
+    void handleController(int samplePos, const ControllerAddress& address, float value) override;
+    void handlePolyPressure(int samplePos, const ControllerAddress& address, int note, float value) override;
+    void handleParameterChange(int samplePos, int parameterIndex, float value) override;
+    void processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
+    void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
+    void prepareForNewDocument() override;
     void prepareProcessing(double sampleRate, int blockSize) override;
     void releaseProcessing() override;
     void resetEngine() override;
@@ -88,6 +147,10 @@ private:
     void applyTransportSyncSettings();
     void readSettingsElement(const char* key, const std::function<void(const juce::XmlElement&)>& reader);
     void writeSettings();
+    void copyIntoHostSource(const juce::MidiBuffer& sliceMidi);
+    void maintainSignature(const juce::AudioPlayHead::PositionInfo& position);
+    void renderGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& midi);
+    static void addAllNotesOff(juce::MidiBuffer& midi);
 
     bool defaultNodesCreated = false;
     std::mt19937 random;
@@ -95,16 +158,35 @@ private:
     juce::TimeSliceThread jobsThread{"jobs"};
     ui::MessageQueue messageQueue{8192};
     MessageQueueTimer messageQueueTimer{messageQueue};
+    mutable SpinFlag signatureLock;
+    metre::Signature signature;
+    std::unique_ptr<TavGraphPlayHead> graphPlayHead;
+    PrintBuffer printBuffer{32768};
+    std::unique_ptr<MidiSourceRegistry> midiSources;
+    std::unique_ptr<MidiSinkRegistry> midiSinks;
+    std::shared_ptr<MidiSource> hostMidiSource;
+    std::shared_ptr<GenericMidiOutput> hostMidiOutput;
     std::unique_ptr<scale::Scales> scales;
     std::unique_ptr<audio::AudioPool> audioPool;
     std::unique_ptr<midi::Pool> midiPool;
+    std::unique_ptr<events::InnerEventQueue> innerEventQueue;
+    std::unique_ptr<Patch> patch;
+    std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<Metre> metre;
     std::unique_ptr<MetronomeSettings> metronomeSettings;
     std::unique_ptr<ArrangerSettings> arrangerSettings;
     std::unique_ptr<TransportSettings> transportSettings;
     std::unique_ptr<RackSettings> rackSettings;
+    std::unique_ptr<DashboardSettings> dashboardSettings;
     std::unique_ptr<MixerSettings> mixerSettings;
+    std::unique_ptr<preset::TavPresetValidator> presetValidator;
     bool externalSync = false;
+    juce::MidiBuffer graphMidi;
+    std::atomic<bool> panicRequest{false};
+    bool slicePanic = false;
+    std::unique_ptr<TransportInfoSourceImpl> transportInfo;
+    std::atomic<bool> signatureResyncRequest{false};
+    double currentTempo = 120.0;
     Dictionary layout;
     std::unique_ptr<juce::XmlElement> dpiUnawarePlugins;
     std::mutex defaultNodesMutex;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/TransportInfoSource.h"
+#include "core/root/PluginProcess.h"
+#include "timing/SpinFlag.h"
+
+/** The transport summary the audio thread stores at every slice; readers on
+    any thread copy both values under the same spin flag.
+*/
+class PluginProcess::TransportInfoSourceImpl : public transport::TransportInfoSource
+{
+public:
+    Info getTransportInfo() const override
+    {
+        const SpinFlag::Holder holder(spin);
+        return info;
+    }
+
+    /** Audio thread. */
+    void set(bool playing, double position) noexcept
+    {
+        const SpinFlag::Holder holder(spin);
+        info.playing = playing;
+        info.position = position;
+    }
+
+private:
+    mutable SpinFlag spin;
+    Info info;
+};
