@@ -83,13 +83,14 @@ TEST(Tag, WritesOneChildPerEntryInKeyOrderAndReadsItBack)
     EXPECT_EQ(Tag(*reread), ccTag(1, 7));
 }
 
-TEST(Tag, ALaterChildOfTheSameNameReplacesTheValueAndAnEmptyChildReadsEmpty)
+TEST(Tag, ALaterChildOfTheSameNameReplacesTheValueAndAChildWithoutTextReadsEmpty)
 {
-    auto element = parse("<Sink><Row>1</Row><Row>2</Row><Type/></Sink>");
+    auto element = parse("<Sink><Row>1</Row><Row>2</Row><Type/><Nested><Inner>5</Inner></Nested></Sink>");
     Tag tag(*element);
-    EXPECT_EQ(tag.size(), 2);
+    EXPECT_EQ(tag.size(), 3);
     EXPECT_EQ(tag.getInt("Row"), 2);
     EXPECT_EQ(tag.getString("Type"), "");
+    EXPECT_EQ(tag.getString("Nested"), "");
 }
 
 TEST(Tag, ReadsIntegersLikeStrtol)

@@ -14,7 +14,8 @@ Tag::Tag(const juce::XmlElement& element)
         if (!child->isTextElement() && read++ < maxEntries)
         {
             auto* text = child->getFirstChildElement();
-            entries[child->getTagName()] = text != nullptr ? text->getText() : juce::String();
+            entries[child->getTagName()] =
+                text != nullptr && text->isTextElement() ? text->getText() : juce::String();
         }
     }
 }
