@@ -2,27 +2,33 @@
 
 #include "foundation/Broadcaster.h"
 
+#include <atomic>
+
 namespace patch
 {
 
-/** The patch-wide debugging switch; not saved with the document. Message thread. */
+/**
+    The patch-wide debugging switch; not saved with the document. Set on the
+    message thread; the debug operators read it on the audio thread, so the
+    flag is atomic.
+*/
 class Debugger : public Broadcaster
 {
 public:
-    bool isEnabled() const noexcept { return enabled; }
+    bool isEnabled() const noexcept { return enabled.load(std::memory_order_relaxed); }
 
     /** Broadcasts only when the value changes. */
     void setEnabled(bool shouldBeEnabled)
     {
-        if (shouldBeEnabled == enabled)
+        if (shouldBeEnabled == isEnabled())
             return;
 
-        enabled = shouldBeEnabled;
+        enabled.store(shouldBeEnabled, std::memory_order_relaxed);
         broadcast();
     }
 
 private:
-    bool enabled = false;
+    std::atomic<bool> enabled{false};
 };
 
 } // namespace patch
