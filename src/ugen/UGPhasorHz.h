@@ -1,30 +1,34 @@
 #pragma once
 
-#include "ugen/Module.h"
+#include "ugen/UGPhasorBase.h"
+#include "ugen/UGPhasorRamp.h"
 
 /**
     Type 16: a phase ramp in [0, 1) on output 0 at the frequency of input 0 in
     Hz (negative frequencies run like their magnitude), and the increment per
     sample (at most 0.5) on output 1.
 */
-class UGPhasorHz : public Module
+class UGPhasorHz : public UGPhasorBase
 {
 public:
-    UGPhasorHz();
+    UGPhasorHz() noexcept : UGPhasorBase(1, BlockCalls::no) {}
     static std::unique_ptr<Module> create();
 
     void declarePorts() override;
     bool prepare() override;
     void render(int numSamples) override;
     void renderOne() override;
-    void setSampleRate(float hz) override;
+    void setSampleRate(float hz) override { ramp.setSampleRate(hz); }
     void handleEvent(const UgEvent&) override {}
 
-    float getPhase() const noexcept { return phase; }
-    float getIncrement() const noexcept { return increment; }
+    float getPhase() const noexcept { return ramp.phase; }
+    float getIncrement() const noexcept { return ramp.increment; }
 
 private:
-    void updateIncrement(float frequency) noexcept;
+    void follow(float frequency) noexcept
+    {
+        ramp.follow(frequency, [](float f) { return std::abs(f); });
+    }
 
     enum class PerSample
     {
@@ -34,12 +38,7 @@ private:
     };
 
     PerSample perSample = PerSample::varying;
-    float phase = 0.0f;
-    float increment = 0.0f;
+    UGPhasorRamp ramp;
     const float* in = nullptr;
-    float* outPhase = nullptr;
-    float* outIncrement = nullptr;
     int stride = 0;
-    float lastFrequency = -100.0f;
-    float inverseSampleRate = 0.0f;
 };

@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-UGPhasorTempo::UGPhasorTempo()
-{
-    numOutputs = 2;
-    wantsBeginBlock = true;
-    wantsSampleRate = true;
-}
-
 std::unique_ptr<Module> UGPhasorTempo::create()
 {
     return std::make_unique<UGPhasorTempo>();
@@ -19,8 +12,7 @@ std::unique_ptr<Module> UGPhasorTempo::create()
 
 void UGPhasorTempo::declarePorts()
 {
-    outputs.bind(0, &outPhase);
-    outputs.bind(1, &outIncrement);
+    declareOutputs();
 }
 
 void UGPhasorTempo::handleEvent(const UgEvent& event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ugen/Module.h"
+#include "ugen/UGPhasorBase.h"
 
 /**
     Type 18: a phase ramp whose cycle is a note length (numerator / denominator
@@ -10,12 +10,12 @@
     also at every block while playing, when it is off by 1/32 cycle or more.
     Output 1 carries the increment. A zero numerator or denominator is refused.
 */
-class UGPhasorTempo : public Module
+class UGPhasorTempo : public UGPhasorBase
 {
 public:
     static constexpr double snapThreshold = 0.03125;
 
-    UGPhasorTempo();
+    UGPhasorTempo() noexcept : UGPhasorBase(0, BlockCalls::yes) {}
     static std::unique_ptr<Module> create();
 
     void declarePorts() override;
@@ -34,8 +34,6 @@ private:
     int denominator = 4;
     double increment = 0.0;
     double phase = 0.0;
-    float* outPhase = nullptr;
-    float* outIncrement = nullptr;
     bool wasPlaying = false;
     bool resyncPending = false;
     int syncMode = 0;

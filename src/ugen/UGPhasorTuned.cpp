@@ -2,17 +2,6 @@
 
 #include "ugen/UgEngineImpl.h"
 
-#include <algorithm>
-#include <cmath>
-
-UGPhasorTuned::UGPhasorTuned()
-{
-    numInputs = 2;
-    numOutputs = 2;
-    wantsBeginBlock = true;
-    wantsSampleRate = true;
-}
-
 std::unique_ptr<Module> UGPhasorTuned::create()
 {
     return std::make_unique<UGPhasorTuned>();
@@ -22,23 +11,12 @@ void UGPhasorTuned::declarePorts()
 {
     inputs.bind(0, &pitch);
     inputs.bind(1, &sync);
-    outputs.bind(0, &outPhase);
-    outputs.bind(1, &outIncrement);
+    declareOutputs();
 }
 
-void UGPhasorTuned::setSampleRate(float hz)
+void UGPhasorTuned::follow(float p) noexcept
 {
-    lastPitch = -100.0f;
-    inverseSampleRate = 1.0f / hz;
-}
-
-void UGPhasorTuned::updateIncrement(float p) noexcept
-{
-    if (std::abs(lastPitch - p) <= 0.00004f)
-        return;
-
-    lastPitch = p;
-    increment = std::min(0.5f, engine->pitchToFrequency(p) * inverseSampleRate);
+    ramp.follow(p, [this](float x) { return engine->pitchToFrequency(x); });
 }
 
 bool UGPhasorTuned::prepare()
@@ -61,36 +39,30 @@ void UGPhasorTuned::render(int n)
 
     if (pitchConstant)
     {
-        updateIncrement(*pitch);
-        *outIncrement++ = increment;
+        follow(*pitch);
+        *outIncrement++ = ramp.increment;
     }
 
     for (int i = 0; i < n; ++i)
     {
         if (!pitchConstant)
         {
-            updateIncrement(*pitch);
-            *outIncrement++ = increment;
+            follow(*pitch);
+            *outIncrement++ = ramp.increment;
             pitch += pitchStride;
         }
 
         if (syncConstant)
         {
-            *outPhase++ = phase;
+            *outPhase++ = ramp.phase;
         }
         else
         {
-            const float s = *sync;
+            *outPhase++ = syncTo(*sync);
             sync += syncStride;
-
-            if (lastSync > s)
-                phase = s;
-
-            *outPhase++ = phase;
-            lastSync = s;
         }
 
-        advance();
+        ramp.advance();
     }
 
     if (syncConstant)
@@ -101,21 +73,22 @@ void UGPhasorTuned::renderOne()
 {
     // Inside a feedback loop: a constant pitch is read at the chunk's first sample only.
     if (!inputs[0].constant || firstSample)
-        updateIncrement(*pitch);
+        follow(*pitch);
 
     pitch += pitchStride;
-    *outIncrement++ = increment;
+    *outIncrement++ = ramp.increment;
 
-    const float s = *sync;
+    if (!inputs[1].constant)
+        *outPhase++ = syncTo(*sync);
+    else
+    {
+        if (firstSample)
+            lastSync = *sync;
+
+        *outPhase++ = ramp.phase;
+    }
+
     sync += syncStride;
-
-    if (!inputs[1].constant && lastSync > s)
-        phase = s;
-
-    if (!inputs[1].constant || firstSample)
-        lastSync = s;
-
-    *outPhase++ = phase;
     firstSample = false;
-    advance();
+    ramp.advance();
 }
