@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace seqtest;
 
 namespace
@@ -335,4 +338,44 @@ TEST(SnapshotQueue, theConsumersPayloadLivesUntilItTakesANewerOneAndPassedOnesAr
         EXPECT_FALSE(queue.hasPending());
     }
     EXPECT_EQ(deaths, 5);
+}
+
+TEST(SnapshotQueue, aConsumerOnAnotherThreadSeesEveryPayloadWholeAndInOrder)
+{
+    struct Numbered
+    {
+        explicit Numbered(int n) : number(n), check(n * 7 + 1) {}
+        ~Numbered() { check = -1; }
+        int number, check;
+    };
+
+    constexpr int count = 20000;
+    SnapshotQueue<Numbered> queue;
+    std::atomic<bool> producing{true};
+    int lastSeen = -1;
+    int torn = 0, backwards = 0;
+
+    std::thread consumer(
+        [&]
+        {
+            while (producing.load() || queue.hasPending())
+            {
+                if (auto* payload = queue.takeNewest())
+                {
+                    torn += payload->check != payload->number * 7 + 1 ? 1 : 0;
+                    backwards += payload->number < lastSeen ? 1 : 0;
+                    lastSeen = payload->number;
+                }
+            }
+        });
+
+    for (int i = 0; i < count; ++i)
+        queue.post(std::make_unique<Numbered>(i));
+
+    producing.store(false);
+    consumer.join();
+
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(lastSeen, count - 1);
 }
