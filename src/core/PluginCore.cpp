@@ -58,6 +58,7 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
     log("Creating filesystem");
     fileSystem = filesystem::createFileSystem(settings::getLibraryRoot(settings.get()));
     partsetRegistry = std::make_unique<PartsetRegistry>(settings.get());
+    parameterManager = std::make_unique<ParameterManagerImpl>(parameterBroadcaster, *this, modifiedFlag);
 
     log("Opening factory presets");
     const auto* bankText = StringResourceHolder::getInstance()->getResource("plugin/default.xml");
@@ -66,7 +67,7 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
     presetWriter = std::make_unique<PresetWriter>();
 
     log("Creating document for current state");
-    document = std::make_unique<DocumentState>(settings.get(), modifiedFlag, documentParameters, *this,
+    document = std::make_unique<DocumentState>(settings.get(), modifiedFlag, *parameterManager, *this,
                                                &undoHistory, sections, 1);
     presetService = std::make_unique<PresetService>(*this, *document, *presetReader, *presetWriter,
                                                     *fileSystem, documentMutex);
@@ -87,7 +88,8 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
 
 PluginCore::~PluginCore()
 {
-    // The service holds a pending host state that refers to the document.
+    // The service holds a pending host state that refers to the document, and
+    // the host's parameter objects refer to the manager.
     presetService = nullptr;
     document = nullptr;
 }
@@ -401,29 +403,6 @@ juce::AudioProcessorParameter* PluginCore::getHostParameter(int index) const
     return juce::isPositiveAndBelow(index, parameters.size()) ? parameters[index] : nullptr;
 }
 
-int PluginCore::DocumentParameters::getNumParameters() const
-{
-    return core.getParameters().size();
-}
-
-juce::String PluginCore::DocumentParameters::getParameterName(int index) const
-{
-    auto* parameter = core.getHostParameter(index);
-    return parameter != nullptr ? parameter->getName(64) : juce::String();
-}
-
-float PluginCore::DocumentParameters::getDefaultValue(int index) const
-{
-    auto* parameter = core.getHostParameter(index);
-    return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
-}
-
-float PluginCore::DocumentParameters::getValue(int index) const
-{
-    auto* parameter = core.getHostParameter(index);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
-}
-
 void PluginCore::parameterChanged(int index, int samplePos, float value)
 {
     handleParameterChange(samplePos, index, value);
@@ -449,18 +428,7 @@ void PluginCore::endParameterChangeGesture(int index)
 
 void PluginCore::changeParameter(int index, int samplePos, float value)
 {
-    auto* parameter = getHostParameter(index);
-    if (parameter == nullptr)
-        return;
-
-    const float clamped = juce::jlimit(0.0f, 1.0f, value);
-    if (parameter->getValue() == clamped)
-        return;
-
-    parameter->setValue(clamped);
-    modifiedFlag.set(true);
-    parameterBroadcaster.triggerAsync();
-    parameterChanged(index, samplePos, clamped);
+    parameterManager->setValue(samplePos, index, value);
 }
 
 bool PluginCore::performAction(std::shared_ptr<AbstractAction> action, bool allowMeld)

@@ -4,6 +4,7 @@
 #include "core/DocumentState.h"
 #include "core/EngineEventQueue.h"
 #include "core/ModifiedFlag.h"
+#include "core/ParameterManagerImpl.h"
 #include "core/PresetService.h"
 #include "foundation/AsyncBroadcaster.h"
 #include "foundation/InstanceLog.h"
@@ -52,6 +53,7 @@ class PluginCore : public juce::AudioProcessor,
                    public ParameterChanger,
                    public ActionHandler,
                    public PresetService::Core,
+                   public ParameterManagerImpl::Core,
                    public MidiIndicators
 {
 public:
@@ -157,8 +159,12 @@ public:
     */
     void postEngineEvent(const UgEvent& event) noexcept;
 
-    /** Called by the host-parameter path whenever it applies a changed value. */
-    void parameterChanged(int index, int samplePos, float value);
+    ParameterManager& getParameterManager() noexcept { return *parameterManager; }
+
+    // ParameterManagerImpl::Core: an applied value becomes engine event 10001.
+    void parameterChanged(int index, int samplePos, float value) override;
+    juce::String getParameterTextForValue(int, float) const override { return {}; }
+    juce::String getParameterTextForInteger(int, int) const override { return {}; }
 
     // ParameterChanger
     void setParameterNotifyingHost(int index, float value) override;
@@ -204,22 +210,6 @@ protected:
     float getEngineSampleRate() const noexcept { return sampleRate; }
 
 private:
-    /** The host parameters as the document reads them. */
-    class DocumentParameters : public DocumentState::Parameters
-    {
-    public:
-        explicit DocumentParameters(PluginCore& c) : core(c) {}
-        int getNumParameters() const override;
-        juce::String getParameterName(int index) const override;
-        juce::String getSecondName(int) const override { return {}; }
-        float getDefaultValue(int index) const override;
-        float getValue(int index) const override;
-        int getRestorePass(int) const override { return 0; }
-
-    private:
-        PluginCore& core;
-    };
-
     struct HeldNoteOff
     {
         juce::uint8 note;
@@ -243,7 +233,7 @@ private:
     std::unique_ptr<filesystem::FileSystemImpl> fileSystem;
     ModifiedFlag modifiedFlag{&statusBroadcaster};
     DocumentSections sections;
-    DocumentParameters documentParameters{*this};
+    std::unique_ptr<ParameterManagerImpl> parameterManager;
     std::unique_ptr<FactoryPresets> factoryPresets;
     std::unique_ptr<PartsetRegistry> partsetRegistry;
     UndoHistory undoHistory{modifiedFlag};

@@ -54,7 +54,11 @@ public:
         return matching;
     }
 
-    void clear() noexcept { count = 0; }
+    void clear() noexcept
+    {
+        count = 0;
+        slices = 0;
+    }
 
     int slices = 0;
     int count = 0;
@@ -124,11 +128,18 @@ struct BlockRig
             engine.findModule(UgEvent::inputChain, PluginProcess::sequencerModuleId));
     }
 
+    /** Prepares and runs one empty block, so that what the core posted while it
+        was built (every parameter's value of the default document) is behind.
+    */
     void prepare(int blockSize, double rate = 44100.0)
     {
         core->prepareToPlay(rate, blockSize);
         buffer.setSize(2, 8192);
         midi.ensureSize(16384);
+        process(blockSize);
+        midi.clear();
+        if (probe != nullptr)
+            probe->clear();
     }
 
     /** One block of n samples with the given MIDI; returns the MIDI handed back. */

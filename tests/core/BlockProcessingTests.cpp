@@ -245,8 +245,8 @@ TEST(BlockProcessing, AHostThatRepeatsItsPositionIsAdvancedAsIfItHadMoved)
     head.position.setIsPlaying(true);
     head.position.setBpm(120.0);
     head.position.setPpqPosition(4.0);
-    rig.core->setPlayHead(&head);
     rig.prepare(512);
+    rig.core->setPlayHead(&head);
 
     const double perBlock = 512.0 / 44100.0 * 2.0;
     for (int block = 0; block < 3; ++block)
@@ -266,8 +266,8 @@ TEST(BlockProcessing, TheTransportSummaryAndGraphPlayHeadFollowTheSlice)
     head.position.setPpqPosition(2.5);
     head.position.setTimeSignature(juce::AudioPlayHead::TimeSignature{7, 8});
     head.position.setPpqPositionOfLastBarStart(0.0);
-    rig.core->setPlayHead(&head);
     rig.prepare(512);
+    rig.core->setPlayHead(&head);
     rig.process(512);
 
     const auto info = rig.core->getTransportInfoSource().getTransportInfo();

@@ -115,8 +115,9 @@ TEST(WrapperTypeNames, NameEveryKnownWrapperAndCallTheRestUndefined)
 
 TEST_F(PluginProcessTest, StandaloneAndPlugInRegisterTheSameSectionsInTheFixedOrder)
 {
-    const juce::String expected = "MidiPool,AudioPool,Scales,Patch,RackSettings,Metre,MetronomeSettings,"
-                                  "ArrangerSettings,TransportSettings,PanelSettings,MixerSettings";
+    const juce::String expected = "Mixer,MidiPool,AudioPool,Scales,Patch,RackSettings,Playlist,Metre,"
+                                  "MetronomeSettings,ArrangerSettings,TransportSettings,PanelSettings,"
+                                  "MixerSettings,AutomationCurves,Lanes,RemoteMappings";
     for (auto type : {juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST})
     {
         auto core = makeCore(type);
@@ -164,7 +165,7 @@ TEST_F(PluginProcessTest, Offers256ParametersNamedParam000ToParam255ShownAsPerce
     EXPECT_EQ(parameters[7]->getName(64), "Param007");
     EXPECT_EQ(parameters[255]->getName(64), "Param255");
     EXPECT_EQ(parameters[3]->getLabel(), "%");
-    EXPECT_EQ(parameters[3]->getText(0.5f, 64), "50.00");
+    EXPECT_EQ(parameters[3]->getText(0.5f, 64), "50.00%");
     parameters[3]->setValue(2.0f);
     EXPECT_EQ(parameters[3]->getValue(), 1.0f);
 }

@@ -1,5 +1,7 @@
 #include "core/root/PluginProcess.h"
 
+#include "arrangement/AutomationCurves.h"
+#include "arrangement/Lanes.h"
 #include "core/HostParameter.h"
 #include "core/Player.h"
 #include "core/TavPresetValidator.h"
@@ -7,8 +9,14 @@
 #include "core/root/TavGraphPlayHead.h"
 #include "core/root/TransportInfoSourceImpl.h"
 #include "core/root/UIEditor.h"
+#include "foundation/AsyncButler.h"
 #include "foundation/DefaultCommands.h"
 #include "foundation/InnerEventQueue.h"
+#include "hosting/mixer/Mixer.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/ProviderRegistryImpl.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
 #include "patch/ArrangerSettings.h"
 #include "patch/DashboardSettings.h"
 #include "patch/MetronomeSettings.h"
@@ -16,6 +24,7 @@
 #include "patch/Patch.h"
 #include "patch/RackSettings.h"
 #include "patch/TransportSettings.h"
+#include "patterns/Playlist.h"
 #include "timing/AudioPool.h"
 #include "timing/GenericMidiOutput.h"
 #include "timing/Metre.h"
@@ -47,11 +56,23 @@ PluginProcess::PluginProcess()
     hostMidiSource = makeRawMidiSource();
     hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", this);
     transportInfo = std::make_unique<TransportInfoSourceImpl>();
+    asyncButler = std::make_unique<zu::AsyncButler>(&getParameterBroadcaster());
+    automationCurves = std::make_unique<arrange::AutomationCurves>(*asyncButler);
+    lanes = std::make_unique<arrange::Lanes>();
+    sourceProviders = std::make_unique<controller::SourceProviders>();
+    sinkProviders = std::make_unique<controller::SinkProviders>();
+    providerRegistry = std::make_unique<controller::ProviderRegistryImpl>(*sourceProviders, *sinkProviders);
     scales = std::make_unique<scale::Scales>();
     audioPool = std::make_unique<audio::AudioPool>();
     midiPool = std::make_unique<midi::Pool>();
+    mixer = std::make_unique<mixer::Mixer>(getParameterBroadcaster(), *midiSources, *midiSinks, nullptr,
+                                           *midiPool, jobsThread, *this);
     innerEventQueue = std::make_unique<events::InnerEventQueue>();
-    patch = std::make_unique<Patch>(nullptr, innerEventQueue.get());
+    patch = std::make_unique<Patch>(providerRegistry.get(), innerEventQueue.get());
+    playlist = std::make_unique<pattern::Playlist>();
+    controllerMappings =
+        std::make_unique<ControllerMappings>(*sourceProviders, *sinkProviders, *innerEventQueue);
+    automationCurves->setSinkProviders(sinkProviders.get());
 
     readSettingsElement("Layout", [this](const juce::XmlElement& e) { layout.readFromXml(e); });
 
@@ -111,6 +132,9 @@ PluginProcess::~PluginProcess()
     messageQueueTimer.stopTimer();
     jobsThread.stopThread(-1);
     writeSettings();
+
+    // The curves outlive the registry their sink providers are kept in.
+    automationCurves->setSinkProviders(nullptr);
 }
 
 void PluginProcess::readSettingsElement(const char* key,
@@ -151,19 +175,28 @@ void PluginProcess::setupEngineModules()
 
 void PluginProcess::setupPerformanceParameters()
 {
+    auto& manager = getParameterManager();
+    manager.setCount(numHostParameters);
     for (int i = 0; i < numHostParameters; ++i)
-        addParameter(new HostParameter(i));
+    {
+        manager.setName(i, "Param" + juce::String(i).paddedLeft('0', 3), -1);
+        manager.setTargetRange(i, ParameterManager::linearCurve, 0.0f, 1.0f);
+        manager.setDisplay(i, ParameterManager::linearCurve, 0.0f, 100.0f, 2, "%");
+    }
+    HostParameter::addAll(*this, manager);
 }
 
 void PluginProcess::registerSections()
 {
     auto& sections = getDocumentSections();
+    sections.add("Mixer", *mixer);
     sections.add("MidiPool", *midiPool);
     sections.add("AudioPool", *audioPool);
     scales->addBuiltInScales();
     sections.add("Scales", *scales);
     sections.add("Patch", *patch);
     sections.add("RackSettings", *rackSettings);
+    sections.add("Playlist", *playlist);
 
     dashboardChange = std::make_unique<Broadcaster>();
     metre = std::make_unique<Metre>();
@@ -178,6 +211,9 @@ void PluginProcess::registerSections()
     sections.add("PanelSettings", *dashboardSettings);
     mixerSettings = std::make_unique<MixerSettings>();
     sections.add("MixerSettings", *mixerSettings);
+    sections.add("AutomationCurves", *automationCurves);
+    sections.add("Lanes", *lanes);
+    sections.add("RemoteMappings", *controllerMappings);
 }
 
 void PluginProcess::applyTransportSyncSettings()
@@ -193,6 +229,7 @@ void PluginProcess::createDefaultMixerNodes()
     defaultNodesCreated = true;
 
     log("Creating default mixer nodes");
+    mixer->createDefaultNodes();
     log("Done creating default mixer nodes");
 }
 

@@ -32,6 +32,30 @@ namespace preset
 {
 class TavPresetValidator;
 }
+namespace zu
+{
+class AsyncButler;
+}
+namespace arrange
+{
+class AutomationCurves;
+class Lanes;
+} // namespace arrange
+namespace controller
+{
+class SourceProviders;
+class SinkProviders;
+class ProviderRegistryImpl;
+} // namespace controller
+class ControllerMappings;
+namespace mixer
+{
+class Mixer;
+}
+namespace pattern
+{
+class Playlist;
+}
 class MidiSourceRegistry;
 class MidiSinkRegistry;
 class GenericMidiOutput;
@@ -166,11 +190,20 @@ private:
     std::unique_ptr<MidiSinkRegistry> midiSinks;
     std::shared_ptr<MidiSource> hostMidiSource;
     std::shared_ptr<GenericMidiOutput> hostMidiOutput;
+    std::unique_ptr<zu::AsyncButler> asyncButler;
+    std::unique_ptr<arrange::AutomationCurves> automationCurves;
+    std::unique_ptr<arrange::Lanes> lanes;
+    std::unique_ptr<controller::SourceProviders> sourceProviders;
+    std::unique_ptr<controller::SinkProviders> sinkProviders;
+    std::unique_ptr<controller::ProviderRegistryImpl> providerRegistry;
     std::unique_ptr<scale::Scales> scales;
     std::unique_ptr<audio::AudioPool> audioPool;
     std::unique_ptr<midi::Pool> midiPool;
+    std::unique_ptr<mixer::Mixer> mixer;
     std::unique_ptr<events::InnerEventQueue> innerEventQueue;
     std::unique_ptr<Patch> patch;
+    std::unique_ptr<pattern::Playlist> playlist;
+    std::unique_ptr<ControllerMappings> controllerMappings;
     std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<Metre> metre;
     std::unique_ptr<MetronomeSettings> metronomeSettings;
