@@ -354,6 +354,28 @@ TEST(SequencerModule, anOperatorThatThrowsEndsTheChunkAndThePatchTicksAgainInThe
     EXPECT_GT(probe->ticks, 5);
 }
 
+TEST(SequencerModule, aSnapshotThatFailsToInstallLeavesEveryOutletDisconnectedAndTheTickGoesOn)
+{
+    SequencerRig rig;
+    auto* a = rig.add(0, 0);
+    auto* b = rig.add(0, 100);
+    rig.connect(a, 0, b, 0);
+    b->throwOnConnect = true;
+    rig.builder.rebuild();
+
+    rig.process(1);
+
+    EXPECT_EQ(rig.consoleTexts(), std::vector<std::string>{"memory could not be shared"});
+    EXPECT_FALSE(a->getOutlet(0)->isConnected());
+    EXPECT_FALSE(a->isAnyOutletConnected());
+    EXPECT_EQ(a->ticks, 1);
+    EXPECT_EQ(b->ticks, 1);
+
+    // Installed once: the next tick does not try again.
+    rig.process(64);
+    EXPECT_EQ(b->afterConnects, 1);
+}
+
 TEST(SequencerModule, aResetRequestDeliversPendingArgumentEditsAtTheNextTick)
 {
     SequencerRig rig;

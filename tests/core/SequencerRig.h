@@ -81,7 +81,13 @@ public:
         lastTransportPlaying = playing;
     }
     void preTick() override { ++polls; }
-    void afterConnect() override { ++afterConnects; }
+    void afterConnect() override
+    {
+        ++afterConnects;
+
+        if (throwOnConnect)
+            throw std::runtime_error("memory could not be shared");
+    }
     void periodicMaintenance() override { ++maintenance; }
     void resetRunState() override { ++runStateResets; }
     void argumentsChanged() override { ++argumentChanges; }
@@ -140,6 +146,7 @@ public:
     std::function<void(dataflow::CallState&)> tickHook;
     bool sendOnTick = false;
     bool throwOnTick = false;
+    bool throwOnConnect = false;
     int blocks = 0, lastBlockLength = 0, tickBegins = 0, tickEnds = 0, transportChanges = 0, polls = 0;
     int afterConnects = 0, maintenance = 0, runStateReleases = 0, runStateResets = 0, argumentChanges = 0,
         resets = 0, ticks = 0;
