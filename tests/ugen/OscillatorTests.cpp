@@ -302,14 +302,22 @@ TEST(BandLimitedOscillator, correctionTablesReproduceTheirTellingValues)
 
     std::printf("[ tables ] largest difference from the telling values: step %.5f, ramp %.5f\n", worstStep,
                 worstRamp);
-    EXPECT_LT(worstStep, 0.01);
-    EXPECT_LT(worstRamp, 0.01);
+    // No kernel of the windowed-sinc family comes closer than about 0.005 (scripts/search-step-kernel.py).
+    EXPECT_LT(worstStep, 0.006);
+    EXPECT_LT(worstRamp, 0.006);
 
-    EXPECT_NEAR(t.step[255].value, 0.3456f, 0.02f);
-    EXPECT_NEAR(t.step[256].value, -0.6460f, 0.02f);
-    EXPECT_NEAR(t.step[255].slope, 0.008364f, 0.002f);
-    EXPECT_EQ(t.step[0].value, 0.0f);
-    EXPECT_NEAR(t.ramp[256], 0.17936f, 0.01f);
+    EXPECT_NEAR(t.step[255].value, 0.3456f, 0.006f);
+    EXPECT_NEAR(t.step[256].value, -0.6460f, 0.006f);
+    EXPECT_NEAR(t.step[255].slope, 0.008364f, 0.0001f);
+    EXPECT_NEAR(t.ramp[256], 0.17936f, 0.006f);
+
+    // Before the band-limited step begins both corrections are exactly 0.
+    for (int i = 0; i <= 40; ++i)
+    {
+        ASSERT_EQ(t.step[i].value, 0.0f) << i;
+        ASSERT_EQ(t.ramp[i], 0.0f) << i;
+    }
+
     EXPECT_EQ(*std::max_element(t.ramp, t.ramp + BandLimitedTables::size), t.ramp[256]);
     EXPECT_NEAR(t.step[BandLimitedTables::size - 1].value, 0.0f, 1.0e-4f);
     EXPECT_NEAR(t.ramp[BandLimitedTables::size - 1], 0.0f, 1.0e-4f);
