@@ -2,8 +2,6 @@
 
 #include "core/ParameterManager.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr int continuous = 0x7FFFFFFF;
@@ -16,12 +14,7 @@ juce::String cutForHost(const juce::String& text)
 } // namespace
 
 HostParameter::HostParameter(ParameterManager& managerToUse, int indexToUse)
-    : manager(&managerToUse), index(indexToUse)
-{
-}
-
-HostParameter::HostParameter(int indexToUse)
-    : index(indexToUse), ownName("Param" + juce::String(indexToUse).paddedLeft('0', 3))
+    : manager(managerToUse), index(indexToUse)
 {
 }
 
@@ -33,57 +26,46 @@ void HostParameter::addAll(juce::AudioProcessor& processor, ParameterManager& ma
 
 float HostParameter::getValue() const
 {
-    return manager != nullptr ? manager->getValue(index) : ownValue.load();
+    return manager.getValue(index);
 }
 
 void HostParameter::setValue(float newValue)
 {
-    if (manager != nullptr)
-        manager->setValue(0, index, newValue);
-    else if (!std::isnan(newValue))
-        ownValue.store(juce::jlimit(0.0f, 1.0f, newValue));
+    manager.setValue(0, index, newValue);
 }
 
 float HostParameter::getDefaultValue() const
 {
-    return manager != nullptr ? manager->getDefaultValue(index) : 0.0f;
+    return manager.getDefaultValue(index);
 }
 
 juce::String HostParameter::getName(int maximumLength) const
 {
-    return (manager != nullptr ? manager->getName(index) : ownName).substring(0, maximumLength);
+    return manager.getName(index).substring(0, maximumLength);
 }
 
 juce::String HostParameter::getLabel() const
 {
-    return manager != nullptr ? manager->getUnits(index) : juce::String("%");
+    return manager.getUnits(index);
 }
 
 juce::String HostParameter::getText(float normalised, int maximumLength) const
 {
-    const auto text = manager != nullptr ? manager->getTextForValue(index, normalised)
-                                         : juce::String(normalised * 100.0f, 2);
-    return cutForHost(text).substring(0, maximumLength);
+    return cutForHost(manager.getTextForValue(index, normalised)).substring(0, maximumLength);
 }
 
 float HostParameter::getValueForText(const juce::String& text) const
 {
-    if (manager != nullptr)
-        return manager->textToValue(index, text);
-
-    return juce::jlimit(0.0f, 1.0f, text.retainCharacters("0123456789.-").getFloatValue() / 100.0f);
+    return manager.textToValue(index, text);
 }
 
 int HostParameter::getNumSteps() const
 {
-    if (manager == nullptr)
-        return continuous;
-
-    const auto steps = manager->getNumSteps(index);
+    const auto steps = manager.getNumSteps(index);
     return steps < 2 ? continuous : steps;
 }
 
 bool HostParameter::isMetaParameter() const
 {
-    return manager != nullptr && manager->getRestorePass(index) == 1;
+    return manager.getRestorePass(index) == 1;
 }

@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 class ParameterManager;
 
 /**
@@ -22,12 +20,6 @@ public:
     /** Forwards to slot `index` of the manager, which must outlive the parameter. */
     HostParameter(ParameterManager& manager, int index);
 
-    /** A parameter with a value of its own, "Param" and the index padded to
-        three digits, shown 0 to 100 with two decimals: what the core offers
-        while it has no parameter manager.
-    */
-    explicit HostParameter(int index);
-
     /** Adds one forwarding parameter per slot of the manager (its count at
         the time of the call) to the processor, which owns them. Message
         thread, before the processor is handed to a host; call once.
@@ -45,10 +37,8 @@ public:
     bool isMetaParameter() const override;
 
 private:
-    ParameterManager* manager = nullptr;
+    ParameterManager& manager;
     const int index;
-    juce::String ownName;
-    std::atomic<float> ownValue{0.0f};
 
     JUCE_DECLARE_NON_COPYABLE(HostParameter)
 };
