@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/SequencerModule.h"
 #include "core/root/PluginProcess.h"
-#include "ugen/Module.h"
 #include "ugen/UgEngine.h"
 #include "ugen/UgEngineImpl.h"
 
@@ -10,59 +10,64 @@
 #include <array>
 #include <memory>
 
-/** Stands at the sequencer module's address and keeps the engine events it
-    receives, with the index of the slice they came in, in fixed storage.
+/** Takes the engine events that the sequencer module hands to the controller
+    mappings, in fixed storage, with the slice they came in and, from the
+    engine's chunk boundaries, the sample at which the engine delivered them.
 */
-class EventProbeModule : public Module
+class EngineEventProbe : public SequencerModule::Mappings, public ChunkListener
 {
 public:
-    static constexpr int type = 990001;
-
     struct Received
     {
-        int slice = 0;
-        UgEvent event{0};
+        int type = 0, slice = 0, time = -1;
+        int arg1 = 0, arg2 = 0, intValue = 0;
+        float floatValue = 0.0f;
     };
 
-    EventProbeModule()
+    void handlePluginParameter(int index, double value) override
     {
-        alwaysRender = true;
-        wantsBeginBlock = true;
+        add({UgEvent::hostParameter, 0, -1, 0, 0, index, (float)value});
     }
+    void handleNoteOn(int channel, int note) override { add({UgEvent::noteOn, 0, -1, note, channel}); }
+    void handleNoteOff(int channel, int note) override { add({UgEvent::noteOff, 0, -1, note, channel}); }
+    void handleMidiCc(int channel, int controller, int value) override
+    {
+        add({UgEvent::controller, 0, -1, controller, channel, value});
+    }
+    void handleAutomationCurve(int, double) override {}
 
-    void declarePorts() override {}
-    bool beginBlock() override
+    void chunkRendered(int offset, int) override
     {
-        ++slices;
-        return true;
-    }
-    bool prepare() override { return true; }
-    void render(int) override {}
-    void handleEvent(const UgEvent& e) override
-    {
-        if (e.getType() < UgEvent::hostParameter || count == (int)received.size())
-            return;
-        received[(size_t)count++] = {slices - 1, e};
+        for (int i = untimed; i < count; ++i)
+            received[(size_t)i].time = offset;
+        untimed = count;
     }
 
     std::vector<Received> of(int eventType) const
     {
         std::vector<Received> matching;
         for (int i = 0; i < count; ++i)
-            if (received[(size_t)i].event.getType() == eventType)
+            if (received[(size_t)i].type == eventType)
                 matching.push_back(received[(size_t)i]);
         return matching;
     }
 
-    void clear() noexcept
+    void clear() noexcept { count = untimed = 0; }
+
+    const int* slices = nullptr;
+    int count = 0;
+    std::array<Received, 1024> received{};
+
+private:
+    void add(Received r) noexcept
     {
-        count = 0;
-        slices = 0;
+        if (count == (int)received.size())
+            return;
+        r.slice = slices != nullptr ? *slices - 1 : 0;
+        received[(size_t)count++] = r;
     }
 
-    int slices = 0;
-    int count = 0;
-    std::array<Received, 1024> received;
+    int untimed = 0;
 };
 
 /** A play head the test sets up field by field. */
@@ -109,8 +114,8 @@ protected:
     }
 };
 
-/** A probed core in the plug-in form with the event probe at (chain -2, id 3),
-    the sequencer module's address.
+/** A probed core in the plug-in form whose sequencer module (chain -2, id 3)
+    hands the engine events to the probe.
 */
 struct BlockRig
 {
@@ -120,12 +125,16 @@ struct BlockRig
         core = std::make_unique<ProbedProcess>();
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
-        auto& engine = core->getEngine();
-        engine.registerModuleType(EventProbeModule::type,
-                                  [] { return std::make_unique<EventProbeModule>(); });
-        engine.createModule(EventProbeModule::type, UgEvent::inputChain, PluginProcess::sequencerModuleId);
-        probe = dynamic_cast<EventProbeModule*>(
-            engine.findModule(UgEvent::inputChain, PluginProcess::sequencerModuleId));
+        auto* sequencer = core->getSequencerModule();
+        if (sequencer != nullptr)
+        {
+            auto services = sequencer->getServices();
+            services.mappings = &eventProbe;
+            sequencer->setServices(services);
+            probe = &eventProbe;
+        }
+        eventProbe.slices = &core->numSlices;
+        core->getEngine().setChunkListener(&eventProbe);
     }
 
     /** Prepares and runs one empty block, so that what the core posted while it
@@ -138,8 +147,8 @@ struct BlockRig
         midi.ensureSize(16384);
         process(blockSize);
         midi.clear();
-        if (probe != nullptr)
-            probe->clear();
+        core->startCounting();
+        eventProbe.clear();
     }
 
     /** One block of n samples with the given MIDI; returns the MIDI handed back. */
@@ -155,7 +164,8 @@ struct BlockRig
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<ProbedProcess> core;
-    EventProbeModule* probe = nullptr;
+    EngineEventProbe eventProbe;
+    EngineEventProbe* probe = nullptr;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };

@@ -45,8 +45,8 @@ TEST(BlockProcessing, ABlockLongerThanThePreparedSizeIsCutIntoSlicesAndItsMidiSh
     const auto notes = rig.probe->of(UgEvent::noteOn);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].slice, 2);
-    EXPECT_EQ(notes[0].event.getTime(), 88);
-    EXPECT_EQ(notes[0].event.getArg1(), 60);
+    EXPECT_EQ(notes[0].time, 88);
+    EXPECT_EQ(notes[0].arg1, 60);
 
     // What the third slice's post-slice work put at 88 comes back at 600; the input is gone.
     ASSERT_EQ(out.getNumEvents(), 1);
@@ -101,13 +101,11 @@ TEST(BlockProcessing, HostMidiBecomesEngineEventsAtTheSequencerModule)
 
         const auto got = rig.probe->of(c.type);
         ASSERT_EQ(got.size(), 1u) << c.name;
-        const auto& e = got[0].event;
-        EXPECT_EQ(e.getTargetChain(), UgEvent::inputChain) << c.name;
-        EXPECT_EQ(e.getTargetModule(), 3) << c.name;
-        EXPECT_EQ(e.getTime(), c.time) << c.name;
-        EXPECT_EQ(e.getInt(), c.intValue) << c.name;
-        EXPECT_EQ(e.getArg1(), c.arg1) << c.name;
-        EXPECT_EQ(e.getArg2(), c.arg2) << c.name;
+        const auto& e = got[0];
+        EXPECT_EQ(e.time, c.time) << c.name;
+        EXPECT_EQ(e.intValue, c.intValue) << c.name;
+        EXPECT_EQ(e.arg1, c.arg1) << c.name;
+        EXPECT_EQ(e.arg2, c.arg2) << c.name;
     }
 }
 
@@ -121,10 +119,10 @@ TEST(BlockProcessing, AHostParameterChangeReachesTheSequencerModuleAsEvent10001)
 
     const auto got = rig.probe->of(UgEvent::hostParameter);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].event.getTime(), 17);
-    EXPECT_EQ(got[0].event.getInt(), 5);
-    EXPECT_EQ(got[0].event.getFloat(), 0.5f);
-    EXPECT_EQ(got[0].event.getTargetModule(), 3);
+    EXPECT_EQ(got[0].time, 17);
+    EXPECT_EQ(got[0].intValue, 5);
+    EXPECT_EQ(got[0].floatValue, 0.5f);
+    EXPECT_EQ(rig.core->getHostParameterChanges().getValue(5), 0.5f);
 }
 
 TEST(BlockProcessing, AllNotesOffPitchWheelAndPressureNeverBecomeControllerEvents)
@@ -162,13 +160,13 @@ TEST(BlockProcessing, TheSustainPedalHoldsNoteOffsUntilItsRelease)
     const auto offs = rig.probe->of(UgEvent::noteOff);
     ASSERT_EQ(offs.size(), 3u);
     EXPECT_EQ(offs[0].slice, 1);
-    EXPECT_EQ(offs[0].event.getTime(), 100);
-    EXPECT_EQ(offs[0].event.getArg1(), 60);
-    EXPECT_EQ(offs[1].event.getTime(), 100);
-    EXPECT_EQ(offs[1].event.getArg1(), 67);
-    EXPECT_EQ(offs[1].event.getArg2(), 2);
-    EXPECT_EQ(offs[2].event.getTime(), 200);
-    EXPECT_EQ(offs[2].event.getArg1(), 61);
+    EXPECT_EQ(offs[0].time, 100);
+    EXPECT_EQ(offs[0].arg1, 60);
+    EXPECT_EQ(offs[1].time, 100);
+    EXPECT_EQ(offs[1].arg1, 67);
+    EXPECT_EQ(offs[1].arg2, 2);
+    EXPECT_EQ(offs[2].time, 200);
+    EXPECT_EQ(offs[2].arg1, 61);
 }
 
 TEST(BlockProcessing, APanicSendsAllNotesOffOnEveryChannelOnceToTheHost)
@@ -176,6 +174,9 @@ TEST(BlockProcessing, APanicSendsAllNotesOffOnEveryChannelOnceToTheHost)
     BlockRig rig;
     rig.prepare(256);
     rig.core->requestPanic();
+    // Notes in the slice cut it into several engine chunks.
+    rig.midi.addEvent(Msg::noteOn(1, 60, (juce::uint8)100), 50);
+    rig.midi.addEvent(Msg::noteOff(1, 60), 120);
 
     const auto first = allNotesOffChannels(rig.process(1000));
     std::vector<int> expected;
@@ -327,6 +328,24 @@ TEST(BlockProcessing, TheHostSourceGetsTheSliceMidiButNotAnOverlongSysex)
     const auto console = rig.core->getPrintBuffer().readAll();
     ASSERT_EQ(console.size(), 1u);
     EXPECT_NE(console[0].second.find("system exclusive"), std::string::npos);
+}
+
+TEST(BlockProcessing, WhatThePatchSendsToTheHostOutputComesBackAtItsSample)
+{
+    BlockRig rig;
+    rig.prepare(256);
+    auto host = rig.core->getMidiSinkRegistry().find("Host");
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(rig.core->getMidiOutputModule(), nullptr);
+
+    host->sendNoteOn(60, 100, 2, 40);
+    const auto& out = rig.process(256);
+
+    ASSERT_EQ(out.getNumEvents(), 1);
+    const auto returned = *out.begin();
+    EXPECT_EQ(returned.samplePosition, 40);
+    EXPECT_TRUE(returned.getMessage().isNoteOn());
+    EXPECT_EQ(returned.getMessage().getChannel(), 2);
 }
 
 TEST(BlockProcessing, TheHostMidiSourceAndOutputAreRegistered)

@@ -3,7 +3,9 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Lanes.h"
 #include "core/HostParameter.h"
+#include "core/MidiOutputSinkModule.h"
 #include "core/Player.h"
+#include "core/RuntimeSnapshotBuilder.h"
 #include "core/TavPresetValidator.h"
 #include "core/WrapperType.h"
 #include "core/root/TavGraphPlayHead.h"
@@ -51,6 +53,8 @@ PluginProcess::PluginProcess()
       random((std::mt19937::result_type)std::time(nullptr))
 {
     graphPlayHead = std::make_unique<TavGraphPlayHead>(getProxyPlayHead());
+    realtimePool = std::make_unique<rt::MemoryPool>(16 * 1024 * 1024);
+    valueHeap = std::make_unique<vm::Heap>(*realtimePool);
     midiSources = std::make_unique<MidiSourceRegistry>(this);
     midiSinks = std::make_unique<MidiSinkRegistry>(this);
     hostMidiSource = makeRawMidiSource();
@@ -87,6 +91,7 @@ PluginProcess::PluginProcess()
     setupPerformanceParameters();
 
     graphMidi.ensureSize(2048);
+    panicMidi.ensureSize(16384);
     printBuffer.setEnabled(true);
     slicePanic = false;
 
@@ -135,6 +140,14 @@ PluginProcess::~PluginProcess()
 
     // The curves outlive the registry their sink providers are kept in.
     automationCurves->setSinkProviders(nullptr);
+    patch->removeListener(this);
+
+    // The engine, and the modules in it, outlive this part of the core.
+    innerEventQueue->removeHandler(sequencerModule);
+    if (sequencerModule != nullptr)
+        sequencerModule->setServices({});
+    if (midiOutputModule != nullptr)
+        midiOutputModule->setSinkRegistry(nullptr);
 }
 
 void PluginProcess::readSettingsElement(const char* key,
@@ -169,8 +182,59 @@ void PluginProcess::writeSettings()
 void PluginProcess::setupEngineModules()
 {
     auto& engine = getEngine();
+    SequencerModule::registerWith(engine);
+    MidiOutputSinkModule::registerWith(engine);
+    engine.createModule(SequencerModule::typeId, SequencerModule::chain, SequencerModule::moduleId);
+    engine.createModule(MidiOutputSinkModule::typeId, MidiOutputSinkModule::chain,
+                        MidiOutputSinkModule::moduleId);
+
+    midiOutputModule = MidiOutputSinkModule::find(engine);
+    if (midiOutputModule != nullptr)
+        midiOutputModule->setSinkRegistry(midiSinks.get());
+
+    sequencerModule = SequencerModule::find(engine);
+    if (sequencerModule != nullptr)
+    {
+        SequencerModule::Services services;
+        services.connectionChanges = &connectionChanges;
+        services.signatures = this;
+        services.heap = valueHeap.get();
+        services.snapshots = &snapshotQueue;
+        services.commands = &commandQueue;
+        services.resetRequest = &resetRequest;
+        services.core = this;
+        services.console = &printBuffer;
+        services.innerEvents = innerEventQueue.get();
+        services.hostParameters = &hostParameterChanges;
+        sequencerModule->setServices(services);
+        innerEventQueue->setHandler(SequencerModule::innerEventKind, sequencerModule);
+    }
+
+    snapshotBuilder = std::make_unique<RuntimeSnapshotBuilder>(*patch, connectionStore, snapshotQueue,
+                                                               connectionChanges, commandQueue);
+    rebuildRuntimeSnapshot();
+
     engine.setNumOutputs(0);
     engine.enable();
+}
+
+void PluginProcess::rebuildRuntimeSnapshot()
+{
+    try
+    {
+        snapshotBuilder->rebuild();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The audio thread keeps running the snapshot it has.
+        log("Out of memory while compiling the patch");
+    }
+}
+
+void PluginProcess::broadcasterChanged(Broadcaster& source)
+{
+    if (&source == patch.get())
+        rebuildRuntimeSnapshot();
 }
 
 void PluginProcess::setupPerformanceParameters()
@@ -194,6 +258,7 @@ void PluginProcess::registerSections()
     sections.add("AudioPool", *audioPool);
     scales->addBuiltInScales();
     sections.add("Scales", *scales);
+    patch->addListener(this);
     sections.add("Patch", *patch);
     sections.add("RackSettings", *rackSettings);
     sections.add("Playlist", *playlist);

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "core/HostParameterChanges.h"
 #include "core/ProcessBase.h"
+#include "core/RuntimeSnapshot.h"
+#include "core/SequencerModule.h"
+#include "foundation/Broadcaster.h"
+#include "foundation/CommandQueue.h"
 #include "foundation/Dictionary.h"
+#include "foundation/MemoryPool.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/PrintBuffer.h"
+#include "patch/ConnectionSet.h"
 #include "timing/Signature.h"
 #include "timing/SpinFlag.h"
+#include "values/Heap.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +30,8 @@ class TransportSettings;
 class RackSettings;
 class MixerSettings;
 class MidiSource;
+class MidiOutputSinkModule;
+class RuntimeSnapshotBuilder;
 class Patch;
 class DashboardSettings;
 namespace events
@@ -86,7 +96,11 @@ class Scales;
 
     Message thread, except the juce::AudioProcessor processing calls.
 */
-class PluginProcess : public ProcessBase, public metre::SignatureSource, private juce::Timer
+class PluginProcess : public ProcessBase,
+                      public metre::SignatureSource,
+                      private SequencerModule::SignatureUpdater,
+                      private Broadcaster::Listener,
+                      private juce::Timer
 {
 public:
     class TavGraphPlayHead;
@@ -127,6 +141,14 @@ public:
     MidiSourceRegistry& getMidiSourceRegistry() noexcept { return *midiSources; }
     MidiSinkRegistry& getMidiSinkRegistry() noexcept { return *midiSinks; }
     PrintBuffer& getPrintBuffer() noexcept { return printBuffer; }
+    /** The engine's modules that run the patch and deliver its MIDI; null only if their setup failed. */
+    SequencerModule* getSequencerModule() noexcept { return sequencerModule; }
+    MidiOutputSinkModule* getMidiOutputModule() noexcept { return midiOutputModule; }
+    const HostParameterChanges& getHostParameterChanges() const noexcept { return hostParameterChanges; }
+    vm::Heap& getValueHeap() noexcept { return *valueHeap; }
+
+    /** Message thread: compiles the patch into a new runtime snapshot for the audio thread. */
+    void rebuildRuntimeSnapshot();
     TavGraphPlayHead& getGraphPlayHead() noexcept { return *graphPlayHead; }
     transport::TransportInfoSource& getTransportInfoSource() noexcept;
 
@@ -147,6 +169,7 @@ protected:
     void handleParameterChange(int samplePos, int parameterIndex, float value) override;
     void processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
     void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
+    void beginSlice(float sampleRate, int numSamples) override;
     void prepareForNewDocument() override;
     void prepareProcessing(double sampleRate, int blockSize) override;
     void releaseProcessing() override;
@@ -165,6 +188,8 @@ private:
     };
 
     void timerCallback() override;
+    void updateSignature(double position) override { updateSignature(position, 0); }
+    void broadcasterChanged(Broadcaster& source) override;
     void setupEngineModules();
     void setupPerformanceParameters();
     void registerSections();
@@ -175,6 +200,7 @@ private:
     void maintainSignature(const juce::AudioPlayHead::PositionInfo& position);
     void renderGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& midi);
     static void addAllNotesOff(juce::MidiBuffer& midi);
+    static bool isAllNotesOff(const juce::uint8* data, int numBytes) noexcept;
 
     bool defaultNodesCreated = false;
     std::mt19937 random;
@@ -184,7 +210,10 @@ private:
     MessageQueueTimer messageQueueTimer{messageQueue};
     mutable SpinFlag signatureLock;
     metre::Signature signature;
+    std::atomic<std::int32_t> resetRequest{0};
     std::unique_ptr<TavGraphPlayHead> graphPlayHead;
+    std::unique_ptr<rt::MemoryPool> realtimePool;
+    std::unique_ptr<vm::Heap> valueHeap;
     PrintBuffer printBuffer{32768};
     std::unique_ptr<MidiSourceRegistry> midiSources;
     std::unique_ptr<MidiSinkRegistry> midiSinks;
@@ -200,10 +229,18 @@ private:
     std::unique_ptr<audio::AudioPool> audioPool;
     std::unique_ptr<midi::Pool> midiPool;
     std::unique_ptr<mixer::Mixer> mixer;
+    SequencerModule* sequencerModule = nullptr;
+    HostParameterChanges hostParameterChanges;
+    RuntimeSnapshotQueue snapshotQueue;
+    rt::CommandQueue commandQueue;
     std::unique_ptr<events::InnerEventQueue> innerEventQueue;
     std::unique_ptr<Patch> patch;
     std::unique_ptr<pattern::Playlist> playlist;
     std::unique_ptr<ControllerMappings> controllerMappings;
+    ConnectionSet connectionStore;
+    ConnectionChangeQueue connectionChanges;
+    std::unique_ptr<RuntimeSnapshotBuilder> snapshotBuilder;
+    MidiOutputSinkModule* midiOutputModule = nullptr;
     std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<Metre> metre;
     std::unique_ptr<MetronomeSettings> metronomeSettings;
@@ -214,7 +251,7 @@ private:
     std::unique_ptr<MixerSettings> mixerSettings;
     std::unique_ptr<preset::TavPresetValidator> presetValidator;
     bool externalSync = false;
-    juce::MidiBuffer graphMidi;
+    juce::MidiBuffer graphMidi, panicMidi;
     std::atomic<bool> panicRequest{false};
     bool slicePanic = false;
     std::unique_ptr<TransportInfoSourceImpl> transportInfo;

@@ -1,5 +1,6 @@
 // The audio-thread side of the concrete core: the hooks of block processing,
 // the pre- and post-slice work and the musical-time signature.
+#include "core/MidiOutputSinkModule.h"
 #include "core/Player.h"
 #include "core/WrapperType.h"
 #include "core/root/PluginProcess.h"
@@ -81,12 +82,23 @@ void PluginProcess::processBlockSlice(juce::AudioBuffer<float>& slice, juce::Mid
     }
 
     slicePanic = panicRequest.exchange(false);
+    if (slicePanic && sequencerModule != nullptr)
+        sequencerModule->panicReset();
 
     if (position.hasValue())
         maintainSignature(*position);
 
     copyIntoHostSource(sliceMidi);
     midiSources->fillAll(sliceMidi, slice.getNumSamples());
+
+    if (midiOutputModule != nullptr)
+        midiOutputModule->setPanic(slicePanic);
+}
+
+void PluginProcess::beginSlice(float, int numSamples)
+{
+    if (sequencerModule != nullptr)
+        sequencerModule->setBlockLength(numSamples);
 }
 
 void PluginProcess::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
@@ -123,10 +135,21 @@ void PluginProcess::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
 void PluginProcess::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi)
 {
     sliceMidi.clear();
-    if (slicePanic)
-        addAllNotesOff(sliceMidi);
-
     hostMidiOutput->takeBlock(sliceMidi, slice.getNumSamples());
+
+    if (slicePanic)
+    {
+        // The "Host" output ends its notes too when the MIDI output module
+        // passes the panic on: the host gets each channel's all-notes-off once,
+        // at the start of the slice, ahead of what else the slice sends.
+        panicMidi.clear();
+        addAllNotesOff(panicMidi);
+        for (const auto metadata : sliceMidi)
+            if (!isAllNotesOff(metadata.data, metadata.numBytes))
+                panicMidi.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
+        sliceMidi.clear();
+        sliceMidi.addEvents(panicMidi, 0, -1, 0);
+    }
 
     graphMidi.clear();
     if (slicePanic)
@@ -141,6 +164,11 @@ void PluginProcess::renderGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffe
     // No plug-in graph yet: it consumes its MIDI and renders silence.
     slice.clear();
     midi.clear();
+}
+
+bool PluginProcess::isAllNotesOff(const juce::uint8* data, int numBytes) noexcept
+{
+    return numBytes == 3 && (data[0] & 0xF0) == 0xB0 && data[1] == 123;
 }
 
 void PluginProcess::addAllNotesOff(juce::MidiBuffer& midi)
