@@ -2,7 +2,9 @@
 #include "core/MidiModMatrixButler.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
+#include "core/ParameterMidiControl.h"
 #include "foundation/AsyncBroadcaster.h"
+#include "foundation/ParameterChanger.h"
 
 #include "support/HeapCounter.h"
 
@@ -317,6 +319,55 @@ TEST_F(MidiControlTest, handlingControllersOnTheAudioThreadNeitherAllocatesNorLo
 
     EXPECT_EQ(counter.allocations(), 0);
     EXPECT_EQ(counter.locks(), 0);
+}
+
+/** The core's changer: a change at a sample position is the manager's setValue there. */
+class ManagerChanger : public ParameterChanger
+{
+public:
+    explicit ManagerChanger(ParameterManager& m) : manager(m) {}
+    void setParameterNotifyingHost(int index, float value) override { manager.setValue(0, index, value); }
+    void beginParameterChangeGesture(int) override {}
+    void endParameterChangeGesture(int) override {}
+    void changeParameter(int index, int samplePosition, float value) override
+    {
+        manager.setValue(samplePosition, index, value);
+    }
+
+private:
+    ParameterManager& manager;
+};
+
+TEST_F(MidiControlTest, theCoresMidiControlLoadsLearnsDrivesAndSavesThroughItsChanger)
+{
+    ManagerChanger changer(manager);
+    ParameterMidiControl control(changer);
+    juce::PropertySet settings;
+    settings.setValue("Param010_CC", "7");
+
+    control.load(&settings, manager);
+    control.handleController(5, 7, 127);
+    EXPECT_EQ(manager.getValue(10), 1.0f);
+
+    control.getConfig().setLearning(true);
+    control.getConfig().select(11);
+    control.handleController(9, 74, 0);
+    control.getButler().timerCallback();
+    EXPECT_EQ(control.getConfig().getAssignment(11), MidiControlId::controller(74));
+
+    control.save(&settings, manager);
+    EXPECT_EQ(settings.getValue("Param010_CC"), "7");
+    EXPECT_EQ(settings.getValue("Param011_CC"), "74");
+    EXPECT_EQ(ParameterMidiControl::namesOf(manager)[255], "Param255");
+
+    if (HeapCounter::isAvailable())
+    {
+        HeapCounter counter;
+        for (int n = 0; n < 128; ++n)
+            control.handleController(n, n % 80, n);
+        EXPECT_EQ(counter.allocations(), 0);
+        EXPECT_EQ(counter.locks(), 0);
+    }
 }
 
 } // namespace
