@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <vector>
 
 namespace
@@ -152,103 +151,6 @@ TEST(HardSync, aChainOfSlavesRestartsTogetherAtEveryWrapOfTheFirstMaster)
             ASSERT_FLOAT_EQ(first->getPhase(), first->getIncrement() * (s - syncOffset)) << i;
             ASSERT_FLOAT_EQ(second->getPhase(), second->getIncrement() * (s - syncOffset)) << i;
         }
-    }
-}
-
-/** Magnitudes of bins 0 .. n/2 of a plain transform. */
-std::vector<double> spectrum(const std::vector<float>& x)
-{
-    const auto n = x.size();
-    std::vector<std::complex<double>> twiddle(n);
-
-    for (std::size_t k = 0; k < n; ++k)
-        twiddle[k] = std::polar(1.0, -6.283185307179586 * static_cast<double>(k) / static_cast<double>(n));
-
-    std::vector<double> magnitude(n / 2 + 1);
-
-    for (std::size_t k = 0; k <= n / 2; ++k)
-    {
-        std::complex<double> sum;
-
-        for (std::size_t t = 0, index = 0; t < n; ++t, index = (index + k) % n)
-            sum += static_cast<double>(x[t]) * twiddle[index];
-
-        magnitude[k] = std::abs(sum);
-    }
-
-    return magnitude;
-}
-
-double strongestAliasDb(const std::vector<double>& m, std::size_t fundamentalBin)
-{
-    double alias = 0.0, total = 0.0;
-
-    for (std::size_t k = 1; k < m.size(); ++k)
-    {
-        if (k % fundamentalBin != 0)
-            alias = std::max(alias, m[k]);
-        else
-            total = std::max(total, m[k]);
-    }
-
-    return 20.0 * std::log10(alias / total);
-}
-
-TEST(HardSync, theRestartJumpIsBandLimitedLikeAnyOtherEdge)
-{
-    // 8820 samples hold exactly 500 master periods of 2500 Hz: the synced wave repeats with the
-    // master, so everything that is not a multiple of bin 500 is aliasing.
-    constexpr int n = 8820;
-    constexpr float master = 2500.0f, slave = 2500.0f * 2.37f;
-    struct Case
-    {
-        int waveform;
-        double atMost;
-    };
-
-    // What the tables achieve (sawtooth -56.8, pulse -65.8, triangle -63.1 dB), with a little room.
-    for (auto c : {Case{0, -54.0}, Case{2, -63.0}, Case{3, -60.0}})
-    {
-        OscRig r;
-        r.constant(3, 0.5f);
-        r.osc(5, master, 0, 1);
-        r.osc(10, slave, c.waveform, 2);
-        r.connect(5, 1, 10, 1);
-        r.connect(3, 0, 10, 2);
-        auto* tap = r.tap(10);
-        r.run(1000 + n);
-        const std::vector<float> cut(tap->samples().begin() + 1000, tap->samples().end());
-
-        // The same synced wave drawn without corrections.
-        std::vector<float> naive(n);
-        double pm = 0.0, ps = 0.0;
-        const double im = master / 44100.0, is = slave / 44100.0;
-
-        for (std::size_t i = 0; i < naive.size(); ++i)
-        {
-            pm += im;
-            ps += is;
-
-            if (pm >= 1.0)
-            {
-                pm -= 1.0;
-                ps = is * pm / im;
-            }
-
-            ps -= std::floor(ps);
-            const double p = ps;
-            naive[i] = static_cast<float>(c.waveform == 0   ? 1.0 - 2.0 * p
-                                          : c.waveform == 2 ? (p < 0.5 ? 1.0 : -1.0)
-                                                            : (p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p));
-        }
-
-        const double bandLimited = strongestAliasDb(spectrum(cut), 500);
-        const double plain = strongestAliasDb(spectrum(naive), 500);
-        std::printf("[ synced %s ] strongest aliased partial: %.1f dB (uncorrected %.1f dB)\n",
-                    nameOf(c.waveform), bandLimited, plain);
-
-        EXPECT_LT(bandLimited, c.atMost) << nameOf(c.waveform);
-        EXPECT_LT(bandLimited, plain - 20.0) << nameOf(c.waveform);
     }
 }
 

@@ -396,6 +396,77 @@ TEST(BandLimitedOscillator, sawAt5kHzKeepsItsAliasesFarBelowTheFundamental)
     EXPECT_LT(bandLimited, plain - 30.0);
 }
 
+const char* waveformName(int waveform)
+{
+    static const char* names[] = {"sawtooth", "sine", "pulse", "triangle"};
+    return names[waveform];
+}
+
+TEST(BandLimitedOscillator, aHardSyncRestartJumpIsBandLimitedLikeAnyOtherEdge)
+{
+    // 8820 samples hold exactly 500 master periods of 2500 Hz: the synced wave repeats with the
+    // master, so everything that is not a multiple of bin 500 is aliasing.
+    constexpr int n = 8820;
+    constexpr float master = 2500.0f, slave = 2500.0f * 2.37f;
+    struct Case
+    {
+        int waveform;
+        double atMost;
+    };
+
+    // What the tables achieve against the master's fundamental (sawtooth -48.7, pulse -56.6, triangle
+    // -50.2 dB), with a little room.
+    for (auto c : {Case{0, -46.0}, Case{2, -54.0}, Case{3, -48.0}})
+    {
+        Rig r(44100.0f);
+        r.engine.setExp2Function(&pitchIsHz);
+        r.constant(1, master);
+        r.constant(2, slave);
+        r.constant(3, 0.5f);
+        r.add(35, 5);
+        r.add(35, 10);
+        r.send(10, UgEvent::makeInt(29, c.waveform));
+        r.connect(1, 0, 5, 0);
+        r.connect(2, 0, 10, 0);
+        r.connect(5, 1, 10, 1);
+        r.connect(3, 0, 10, 2);
+        auto* tap = r.tap(10);
+        r.run(1000 + n);
+        const std::vector<float> cut(tap->samples().begin() + 1000, tap->samples().end());
+
+        // The same synced wave drawn without corrections.
+        std::vector<float> naive(n);
+        double pm = 0.0, ps = 0.0;
+        const double im = master / 44100.0, is = slave / 44100.0;
+
+        for (std::size_t i = 0; i < naive.size(); ++i)
+        {
+            pm += im;
+            ps += is;
+
+            if (pm >= 1.0)
+            {
+                pm -= 1.0;
+                ps = is * pm / im;
+            }
+
+            ps -= std::floor(ps);
+            const double p = ps;
+            naive[i] = static_cast<float>(c.waveform == 0   ? 1.0 - 2.0 * p
+                                          : c.waveform == 2 ? (p < 0.5 ? 1.0 : -1.0)
+                                                            : (p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p));
+        }
+
+        const double bandLimited = strongestAliasDb(spectrum(cut), 500);
+        const double plain = strongestAliasDb(spectrum(naive), 500);
+        std::printf("[ synced %s ] strongest aliased partial: %.1f dB (uncorrected %.1f dB)\n",
+                    waveformName(c.waveform), bandLimited, plain);
+
+        EXPECT_LT(bandLimited, c.atMost) << waveformName(c.waveform);
+        EXPECT_LT(bandLimited, plain - 20.0) << waveformName(c.waveform);
+    }
+}
+
 TEST(BandLimitedOscillator, sawAfterARestartStartsNearZeroFallsAndJumpsOncePerCycle)
 {
     Rig r(44100.0f);
