@@ -159,7 +159,7 @@ public:
     */
     void postEngineEvent(const UgEvent& event) noexcept;
 
-    ParameterManager& getParameterManager() noexcept { return *parameterManager; }
+    ParameterManagerImpl& getParameterManager() noexcept { return *parameterManager; }
 
     // ParameterManagerImpl::Core: an applied value becomes engine event 10001.
     void parameterChanged(int index, int samplePos, float value) override;

@@ -1,10 +1,15 @@
 #include "BlockProcessingRig.h"
 #include "core/TransportInfoSource.h"
 #include "core/root/TavGraphPlayHead.h"
+#include "operators/MidiInputOperator.h"
+#include "operators/MidiOutputOperator.h"
+#include "patch/CableId.h"
+#include "patch/Patch.h"
 #include "support/HeapCounter.h"
 #include "timing/MidiSinkRegistry.h"
 #include "timing/MidiSource.h"
 #include "timing/MidiSourceRegistry.h"
+#include "values/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +351,42 @@ TEST(BlockProcessing, WhatThePatchSendsToTheHostOutputComesBackAtItsSample)
     EXPECT_EQ(returned.samplePosition, 40);
     EXPECT_TRUE(returned.getMessage().isNoteOn());
     EXPECT_EQ(returned.getMessage().getChannel(), 2);
+}
+
+TEST(BlockProcessing, ANoteFromTheHostPassesAMidiInputToMidiOutputPatchAndComesBackAtItsTick)
+{
+    BlockRig rig;
+    auto& patch = rig.core->getPatch();
+    auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
+        patch.nextFreeId(), patch.nextSerial(), MidiInputOperator::typeId, 0, -1, 0, 0, nullptr));
+    ASSERT_NE(input, nullptr);
+    auto* output = dynamic_cast<MidiOutputOperator*>(
+        patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 7, 0, -1, 100, 0, nullptr));
+    ASSERT_NE(output, nullptr);
+    input->getDeviceAttribute().setValue("Host");
+    output->getDeviceAttribute().setValue("Host");
+
+    bool cabled = false;
+    for (int kind = 0; kind < 3 && !cabled; ++kind)
+    {
+        const patch::CableId cable(input->getId(), 0, output->getId(), 0, kind);
+        cabled = patch.isCableValid(cable) && patch.addCable(cable);
+    }
+    ASSERT_TRUE(cabled);
+    rig.core->rebuildRuntimeSnapshot();
+    rig.prepare(512);
+
+    rig.midi.addEvent(Msg::noteOn(1, 60, (juce::uint8)100), 100);
+    const auto& out = rig.process(512);
+
+    // At 120 BPM and 44.1 kHz a tick (1/960 quarter note) lasts about 23 samples.
+    std::vector<int> notes;
+    for (const auto metadata : out)
+        if (metadata.getMessage().isNoteOn() && metadata.getMessage().getNoteNumber() == 60)
+            notes.push_back(metadata.samplePosition);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_GE(notes[0], 100);
+    EXPECT_LT(notes[0], 100 + 24);
 }
 
 TEST(BlockProcessing, TheHostMidiSourceAndOutputAreRegistered)

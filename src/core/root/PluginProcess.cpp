@@ -19,10 +19,12 @@
 #include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "operators/BuiltInOperators.h"
 #include "patch/ArrangerSettings.h"
 #include "patch/DashboardSettings.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/MixerSettings.h"
+#include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patch/RackSettings.h"
 #include "patch/TransportSettings.h"
@@ -55,6 +57,7 @@ PluginProcess::PluginProcess()
     graphPlayHead = std::make_unique<TavGraphPlayHead>(getProxyPlayHead());
     realtimePool = std::make_unique<rt::MemoryPool>(16 * 1024 * 1024);
     valueHeap = std::make_unique<vm::Heap>(*realtimePool);
+    objectFactory = std::make_unique<vm::ObjectFactory>(*valueHeap);
     midiSources = std::make_unique<MidiSourceRegistry>(this);
     midiSinks = std::make_unique<MidiSinkRegistry>(this);
     hostMidiSource = makeRawMidiSource();
@@ -77,6 +80,28 @@ PluginProcess::PluginProcess()
     controllerMappings =
         std::make_unique<ControllerMappings>(*sourceProviders, *sinkProviders, *innerEventQueue);
     automationCurves->setSinkProviders(sinkProviders.get());
+
+    OperatorServices services;
+    services.pool = realtimePool.get();
+    services.values = objectFactory.get();
+    services.console = &printBuffer;
+    services.argumentsPending = &resetRequest;
+    services.patch = patch.get();
+    services.jobs = &jobsThread;
+    services.refresh = &getParameterBroadcaster();
+    services.midiSinks = midiSinks.get();
+    services.midiSources = midiSources.get();
+    services.signature = this;
+    services.mixer = mixer.get();
+    services.midiPool = midiPool.get();
+    services.actions = this;
+    services.controllerMappings = controllerMappings.get();
+    services.parameters = &getParameterManager();
+    services.playlist = playlist.get();
+    services.messageQueue = &messageQueue;
+    services.random = &random;
+    operatorFactory = std::make_unique<OperatorFactoryImpl>(services);
+    operators::registerBuiltInOperators(*operatorFactory);
 
     readSettingsElement("Layout", [this](const juce::XmlElement& e) { layout.readFromXml(e); });
 
@@ -141,6 +166,7 @@ PluginProcess::~PluginProcess()
     // The curves outlive the registry their sink providers are kept in.
     automationCurves->setSinkProviders(nullptr);
     patch->removeListener(this);
+    patch->setFactory(nullptr);
 
     // The engine, and the modules in it, outlive this part of the core.
     innerEventQueue->removeHandler(sequencerModule);
@@ -258,6 +284,7 @@ void PluginProcess::registerSections()
     sections.add("AudioPool", *audioPool);
     scales->addBuiltInScales();
     sections.add("Scales", *scales);
+    patch->setFactory(operatorFactory.get());
     patch->addListener(this);
     sections.add("Patch", *patch);
     sections.add("RackSettings", *rackSettings);

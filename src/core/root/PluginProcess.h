@@ -14,6 +14,7 @@
 #include "timing/Signature.h"
 #include "timing/SpinFlag.h"
 #include "values/Heap.h"
+#include "values/ObjectFactory.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,6 +33,7 @@ class MixerSettings;
 class MidiSource;
 class MidiOutputSinkModule;
 class RuntimeSnapshotBuilder;
+class OperatorFactoryImpl;
 class Patch;
 class DashboardSettings;
 namespace events
@@ -214,6 +216,7 @@ private:
     std::unique_ptr<TavGraphPlayHead> graphPlayHead;
     std::unique_ptr<rt::MemoryPool> realtimePool;
     std::unique_ptr<vm::Heap> valueHeap;
+    std::unique_ptr<vm::ObjectFactory> objectFactory;
     PrintBuffer printBuffer{32768};
     std::unique_ptr<MidiSourceRegistry> midiSources;
     std::unique_ptr<MidiSinkRegistry> midiSinks;
@@ -237,6 +240,7 @@ private:
     std::unique_ptr<Patch> patch;
     std::unique_ptr<pattern::Playlist> playlist;
     std::unique_ptr<ControllerMappings> controllerMappings;
+    std::unique_ptr<OperatorFactoryImpl> operatorFactory;
     ConnectionSet connectionStore;
     ConnectionChangeQueue connectionChanges;
     std::unique_ptr<RuntimeSnapshotBuilder> snapshotBuilder;
