@@ -147,3 +147,45 @@ TEST_F(DispatchTest, TheErrorTableHoldsFifteenFixedTexts)
     EXPECT_STREQ(dataflow::errorText(15), "");
     EXPECT_STREQ(dataflow::errorText(-1), "");
 }
+
+TEST_F(DispatchTest, AnUnchangedCableWhoseDestinationWasReCreatedDeliversToTheNewOperatorOnceInstalledAgain)
+{
+    Probe source(engine, 1), old(engine, 2), recreated(engine, 2);
+    Connection cable(patch::CableId(1, 0, 2, 3, 0), &source, &old);
+    source.installConnections({{0, {&cable}}});
+
+    cable.setOperators(&source, &recreated);
+    source.installConnections({{0, {&cable}}});
+    source.outlet->send(engine.factory.makeInt(5), state);
+
+    EXPECT_TRUE(old.received.empty());
+    ASSERT_EQ(recreated.received.size(), 1u);
+    EXPECT_EQ(recreated.received[0].inlet, 3);
+}
+
+TEST_F(DispatchTest, AListThatTheFullPoolCannotHoldWholeIsLeftEmpty)
+{
+    Probe source(engine, 1), a(engine, 2), b(engine, 3);
+    Connection toA(patch::CableId(1, 0, 2, 0, 0), &source, &a);
+    Connection toB(patch::CableId(1, 0, 3, 0, 0), &source, &b);
+
+    // Fill the pool, then free the smallest block again: room for one list node only.
+    std::vector<void*> taken;
+    for (int size = 1 << 20; size >= 8; size /= 2)
+        try
+        {
+            for (;;)
+                taken.push_back(engine.pool.allocate(size));
+        }
+        catch (const rt::AllocError&)
+        {
+        }
+    engine.pool.deallocate(taken.back());
+    taken.pop_back();
+
+    EXPECT_THROW(source.installConnections({{0, {&toA, &toB}}}), rt::AllocError);
+    EXPECT_FALSE(source.outlet->isConnected());
+
+    for (auto* block : taken)
+        engine.pool.deallocate(block);
+}
