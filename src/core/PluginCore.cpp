@@ -75,6 +75,9 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
     log("Creating audio renderer");
     engine = UgEngine::create();
 
+    midiControlMap.setApply([this](int index, int samplePos, float value)
+                            { changeParameter(index, samplePos, value); });
+
     pendingEvents.reserve((size_t)eventQueueCapacity + eventQueue.getOverflowCapacity());
     audioConfig.prepared.store(false);
     audioConfig.sampleRate.store(44100.0f);
@@ -88,6 +91,8 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
 
 PluginCore::~PluginCore()
 {
+    midiControlMap.saveAssignments(getParameterNames(), settings.get());
+
     // The service holds a pending host state that refers to the document, and
     // the host's parameter objects refer to the manager.
     presetService = nullptr;
@@ -105,8 +110,17 @@ juce::PropertiesFile* PluginCore::getSettings() const
     return settings.get();
 }
 
+juce::StringArray PluginCore::getParameterNames() const
+{
+    juce::StringArray names;
+    for (int i = 0; i < parameterManager->getCount(); ++i)
+        names.add(parameterManager->getName(i));
+    return names;
+}
+
 void PluginCore::finishSetup()
 {
+    midiControlMap.replaceAll(MidiControlMap::loadAssignments(settings.get(), getParameterNames()));
     presetService->setToDefault();
 }
 
@@ -371,6 +385,10 @@ void PluginCore::translateMidi(const juce::MidiBuffer& midi)
                 if (wasHeld && !sustainHeld)
                     releaseHeldNotes(pos);
             }
+            // Host parameters bound to this controller follow it, and learning sees it.
+            const auto id = MidiControlId::controller(first);
+            midiControlButler.onController(id);
+            midiControlMap.dispatch(pos, id, value01);
             handleController(pos, {first, channel}, value01);
         }
         else if (kind == 0xD0)

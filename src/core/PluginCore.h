@@ -3,6 +3,8 @@
 #include "core/DocumentSections.h"
 #include "core/DocumentState.h"
 #include "core/EngineEventQueue.h"
+#include "core/MidiControlMap.h"
+#include "core/MidiModMatrixButler.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
 #include "core/PresetService.h"
@@ -160,6 +162,9 @@ public:
     void postEngineEvent(const UgEvent& event) noexcept;
 
     ParameterManagerImpl& getParameterManager() noexcept { return *parameterManager; }
+    /** The controllers bound to host parameters, kept in the settings, not the document. */
+    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
+    MidiControlConfig& getMidiControlConfig() noexcept { return midiControlButler; }
 
     // ParameterManagerImpl::Core: an applied value becomes engine event 10001.
     void parameterChanged(int index, int samplePos, float value) override;
@@ -220,6 +225,7 @@ private:
     void takeSliceTransport(int offset, int sliceLength);
     void translateMidi(const juce::MidiBuffer& sliceMidi);
     void releaseHeldNotes(int samplePos);
+    juce::StringArray getParameterNames() const;
 
     std::unique_ptr<logging::InstanceLog> instanceLog;
     const int constructionInputs, constructionOutputs;
@@ -234,6 +240,8 @@ private:
     ModifiedFlag modifiedFlag{&statusBroadcaster};
     DocumentSections sections;
     std::unique_ptr<ParameterManagerImpl> parameterManager;
+    MidiControlMap midiControlMap;
+    MidiModMatrixButler midiControlButler{midiControlMap};
     std::unique_ptr<FactoryPresets> factoryPresets;
     std::unique_ptr<PartsetRegistry> partsetRegistry;
     UndoHistory undoHistory{modifiedFlag};

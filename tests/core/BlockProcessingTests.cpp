@@ -130,6 +130,22 @@ TEST(BlockProcessing, AHostParameterChangeReachesTheSequencerModuleAsEvent10001)
     EXPECT_EQ(rig.core->getHostParameterChanges().getValue(5), 0.5f);
 }
 
+TEST(BlockProcessing, AControllerBoundToAHostParameterSetsItAtItsSample)
+{
+    BlockRig rig;
+    rig.core->getMidiControlMap().assign(MidiControlId::controller(21), 7);
+    rig.prepare(512);
+    rig.midi.addEvent(Msg::controllerEvent(3, 21, 127), 40);
+    rig.process(512);
+
+    EXPECT_EQ(rig.core->getParameterManager().getValue(7), 1.0f);
+    const auto got = rig.probe->of(UgEvent::hostParameter);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].intValue, 7);
+    EXPECT_EQ(got[0].time, 40);
+    EXPECT_EQ(rig.probe->of(UgEvent::controller).size(), 1u);
+}
+
 TEST(BlockProcessing, AllNotesOffPitchWheelAndPressureNeverBecomeControllerEvents)
 {
     BlockRig rig;
