@@ -1,5 +1,10 @@
 #include "core/root/PluginProcess.h"
+#include "operators/MidiInputOperator.h"
+#include "operators/MidiOutputOperator.h"
+#include "patch/CableId.h"
+#include "patch/Patch.h"
 #include "support/HeapCounter.h"
+#include "values/MidiDeviceAttribute.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,4 +60,66 @@ void processBlockOfAnEmptyPatch(benchmark::State& state)
     core->releaseResources();
 }
 BENCHMARK(processBlockOfAnEmptyPatch)->Unit(benchmark::kMicrosecond);
+
+/** 500 pairs of a MIDI input on "Host" and a MIDI output (1,000 operators):
+    each of the block's 16 host notes passes through every pair; the first
+    pair's output sends to "Host", the others to no device, so the host gets
+    the notes once.
+*/
+void processBlockOfAThousandMidiOperators(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto core = makeCore();
+    auto& patch = core->getPatch();
+    for (int pair = 0; pair < 500; ++pair)
+    {
+        auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
+            patch.nextFreeId(), patch.nextSerial(), MidiInputOperator::typeId, 0, -1, 0, 0, nullptr));
+        auto* output = dynamic_cast<MidiOutputOperator*>(
+            patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 7, 0, -1, 0, 0, nullptr));
+        if (input == nullptr || output == nullptr)
+        {
+            state.SkipWithError("the MIDI operators could not be made");
+            return;
+        }
+        input->getDeviceAttribute().setValue("Host");
+        output->getDeviceAttribute().setValue(pair == 0 ? "Host" : "None");
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            const patch::CableId cable(input->getId(), 0, output->getId(), 0, kind);
+            if (patch.isCableValid(cable) && patch.addCable(cable))
+                break;
+        }
+    }
+    core->rebuildRuntimeSnapshot();
+    core->prepareToPlay(sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1 << 20);
+
+    std::int64_t allocations = 0, locks = 0, returned = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        for (int i = 0; i < 8; ++i)
+        {
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60 + i, (juce::uint8)100), i * 60);
+            midi.addEvent(juce::MidiMessage::noteOff(1, 60 + i), i * 60 + 30);
+        }
+        HeapCounter counter;
+        core->processBlock(buffer, midi);
+        allocations += counter.allocations();
+        locks += counter.locks();
+        returned += midi.getNumEvents();
+    }
+
+    reportShareOfBudget(state);
+    state.counters["allocations"] = (double)allocations;
+    state.counters["locks"] = (double)locks;
+    state.counters["returned_events_per_block"] =
+        state.iterations() > 0 ? (double)returned / (double)state.iterations() : 0.0;
+    core->releaseResources();
+}
+BENCHMARK(processBlockOfAThousandMidiOperators)->Unit(benchmark::kMicrosecond);
 } // namespace
