@@ -107,11 +107,18 @@ void Heap::collect() noexcept
             else
                 objects = next;
 
-            // A holder node may sit behind another base class; free the block it was allocated as.
-            // The factory's values start their blocks, and only they carry a size note.
+            // Only the factory's plain values carry a size note: they start their blocks and
+            // their destructors have nothing to do. A holder node may sit behind another base
+            // class; free the block it was allocated as.
             const int sizeNote = node->getSizeNote();
-            void* block = sizeNote != 0 ? static_cast<void*>(node) : dynamic_cast<void*>(node);
-            node->~VmNode();
+            void* block = node;
+
+            if (sizeNote == 0)
+            {
+                block = dynamic_cast<void*>(node);
+                node->~VmNode();
+            }
+
             recycle(block, sizeNote);
             --count;
         }

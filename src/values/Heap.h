@@ -76,13 +76,16 @@ public:
 
     /**
         Adopts a node built at the start of a block from allocateNode (`bytes`
-        as asked for there), so that the collection may keep its block for the
+        as asked for there) whose destructor has nothing to do: the collection
+        drops it without calling the destructor and may keep its block for the
         next node of that size.
     */
-    void adoptAllocated(VmNode* node, std::size_t bytes) noexcept
+    void adoptPlain(VmNode* node, std::size_t bytes) noexcept
     {
         if (bytes <= largestSpareSize)
             node->setSizeNote(1 + spareClassOf(bytes));
+        else
+            node->setSizeNote(plainNote);
 
         adopt(node);
     }
@@ -127,6 +130,8 @@ private:
     static constexpr std::size_t smallestSpareSize = 24; // the pool's smallest payload
     static constexpr std::size_t largestSpareSize = 32;
     static constexpr int numSpareLists = 2;
+    // The size note of a plain node too large for the spare lists.
+    static constexpr int plainNote = numSpareLists + 1;
 
     static constexpr int spareClassOf(std::size_t bytes) noexcept
     {
@@ -136,7 +141,7 @@ private:
     void* allocateFromPool(std::size_t bytes);
     void recycle(void* block, int sizeNote) noexcept
     {
-        if (sizeNote != 0)
+        if (sizeNote != 0 && sizeNote != plainNote)
         {
             auto& list = spares[sizeNote - 1];
 

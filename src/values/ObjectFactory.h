@@ -130,9 +130,9 @@ private:
             }
         }
 
-        // Every kind starts its block (single inheritance), so the block can be recycled by size.
-        if (static_cast<void*>(static_cast<VmNode*>(value)) == block)
-            heap.adoptAllocated(value, sizeof(T));
+        // A plain kind starts its block (single inheritance), so the block can be recycled by size.
+        if (ownsNothing<T> && static_cast<void*>(static_cast<VmNode*>(value)) == block)
+            heap.adoptPlain(value, sizeof(T));
         else
             heap.adopt(value);
 
@@ -140,6 +140,15 @@ private:
     }
 
     const IntObj* makeCachedInt(int value);
+
+    /** The kinds whose destructor has nothing to do: no pool memory, no elements. */
+    template <class T>
+    static constexpr bool ownsNothing =
+        std::is_same_v<T, IntObj> || std::is_same_v<T, FloatObj> || std::is_same_v<T, NoteOnObj> ||
+        std::is_same_v<T, NoteOffObj> || std::is_same_v<T, ProgramObj> || std::is_same_v<T, CcObj> ||
+        std::is_same_v<T, PitchBendObj> || std::is_same_v<T, ChannelPressureObj> ||
+        std::is_same_v<T, PolyPressureObj> || std::is_same_v<T, StartObj> || std::is_same_v<T, StopObj> ||
+        std::is_same_v<T, ContinueObj> || std::is_same_v<T, ClockObj> || std::is_same_v<T, SongPositionObj>;
 
     template <class T, class... Args>
     T* cached(T*& slot, Args&&... args);

@@ -66,7 +66,7 @@ private:
     static constexpr std::uintptr_t sizeNoteBits = 3 << sizeNoteShift;
     static constexpr std::uintptr_t flagBits = markBit | sizeNoteBits;
 
-    /** 0 for a node the heap knows nothing about, else 1 + the heap's spare list for its block. */
+    /** 0 for a node the heap knows nothing about; otherwise the heap's note of a plain value. */
     int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }
     void setSizeNote(int note) noexcept
     {
