@@ -1,3 +1,10 @@
+#include "core/root/PluginProcess.h"
+#include "operators/MidiInputOperator.h"
+#include "operators/MidiOutputOperator.h"
+#include "patch/CableId.h"
+#include "patch/Patch.h"
+#include "values/MidiDeviceAttribute.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -163,6 +170,70 @@ TEST_F(VstHost, ASecondInstanceRestoresTheStateTheHostSavedFromTheFirst)
     second->setStateInformation(hostSaved.getData(), (int)hostSaved.getSize());
     const auto restored = waitForChunk(*second, [&](auto& chunk) { return chunk == saved; });
     EXPECT_EQ(saved, restored);
+}
+
+/** The state of a document named "Echo" whose patch passes the "Host" MIDI
+    input to the "Host" MIDI output, made by an instance in this process.
+*/
+juce::MemoryBlock makeEchoState()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+
+    auto& patch = core->getPatch();
+    auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
+        patch.nextFreeId(), patch.nextSerial(), MidiInputOperator::typeId, 0, -1, 0, 0, nullptr));
+    auto* output = dynamic_cast<MidiOutputOperator*>(
+        patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 7, 0, -1, 100, 0, nullptr));
+    if (input == nullptr || output == nullptr)
+        return {};
+    input->getDeviceAttribute().setValue("Host");
+    output->getDeviceAttribute().setValue("Host");
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const patch::CableId cable(input->getId(), 0, output->getId(), 0, kind);
+        if (patch.isCableValid(cable) && patch.addCable(cable))
+            break;
+    }
+    core->getDocumentState().getPresetAttributes().setName("Echo");
+
+    juce::MemoryBlock state;
+    core->getStateInformation(state);
+    return state;
+}
+
+TEST_F(VstHost, OurPlugInPlaysANoteThroughItsPatchBackToTheHost)
+{
+    const auto echo = makeEchoState();
+    ASSERT_GT(echo.getSize(), 0u);
+
+    auto plugin = load(TAV_VST_PLUGIN);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(juce::VSTPluginFormat::setChunkData(plugin.get(), echo.getData(), (int)echo.getSize(), true));
+    const auto loaded = waitForChunk(*plugin, [](auto& chunk) { return programNameOf(chunk) == "Echo"; });
+    ASSERT_EQ(programNameOf(loaded), "Echo");
+    juce::Thread::sleep(300); // the operators bind their devices on the plug-in's message thread
+
+    plugin->setPlayConfigDetails(0, 2, 44100.0, 512);
+    plugin->prepareToPlay(44100.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    std::vector<int> echoed;
+    for (int block = 0; block < 4 && echoed.empty(); ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 100);
+        buffer.clear();
+        plugin->processBlock(buffer, midi);
+        for (const auto metadata : midi)
+            if (metadata.getMessage().isNoteOn() && metadata.getMessage().getNoteNumber() == 60)
+                echoed.push_back(metadata.samplePosition);
+    }
+    plugin->releaseResources();
+
+    ASSERT_FALSE(echoed.empty());
+    EXPECT_GE(echoed[0], 100);
+    EXPECT_LT(echoed[0], 100 + 24);
 }
 
 TEST_F(VstHost, AThirdPartySynthGivesSoundOnANote)
