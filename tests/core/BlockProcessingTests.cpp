@@ -6,6 +6,7 @@
 #include "patch/CableId.h"
 #include "patch/Patch.h"
 #include "support/HeapCounter.h"
+#include "timing/Metre.h"
 #include "timing/MidiSinkRegistry.h"
 #include "timing/MidiSource.h"
 #include "timing/MidiSourceRegistry.h"
@@ -304,6 +305,27 @@ TEST(BlockProcessing, TheTransportSummaryAndGraphPlayHeadFollowTheSlice)
     // A host without internal sync sets the signature: 7/8 is 3.5 quarter notes a bar.
     EXPECT_EQ(rig.core->getSignature().barLength, 3.5);
     EXPECT_EQ(rig.core->getSignature().bpm, 90.0);
+    rig.core->setPlayHead(nullptr);
+}
+
+TEST(BlockProcessing, TheStandaloneSignatureFollowsTheDocumentsMetre)
+{
+    BlockRig rig(juce::AudioProcessor::wrapperType_Standalone);
+    rig.core->getMetre().setTempo(0, 90.0);
+    rig.core->getMetre().setTimeSignature(0, metre::TimeSignature(3, 4));
+    rig.core->rebuildMetreSnapshot();
+    ScriptedPlayHead head;
+    head.position.setIsPlaying(true);
+    head.position.setPpqPosition(7.0);
+    rig.prepare(512);
+    rig.core->setPlayHead(&head);
+    rig.process(512);
+
+    const auto sig = rig.core->getSignature();
+    EXPECT_EQ(sig.bpm, 90.0);
+    EXPECT_EQ(sig.numerator, 3);
+    EXPECT_EQ(sig.barLength, 3.0);
+    EXPECT_EQ(sig.barStart, 6.0);
     rig.core->setPlayHead(nullptr);
 }
 

@@ -137,6 +137,7 @@ PluginProcess::PluginProcess()
     jobsThread.startThread();
 
     finishSetup();
+    rebuildMetreSnapshot();
     applyTransportSyncSettings();
 
     keyboard::addProcessCommands(getShortcuts());
@@ -166,6 +167,7 @@ PluginProcess::~PluginProcess()
     // The curves outlive the registry their sink providers are kept in.
     automationCurves->setSinkProviders(nullptr);
     patch->removeListener(this);
+    metre->removeListener(this);
     patch->setFactory(nullptr);
 
     // The engine, and the modules in it, outlive this part of the core.
@@ -261,6 +263,14 @@ void PluginProcess::broadcasterChanged(Broadcaster& source)
 {
     if (&source == patch.get())
         rebuildRuntimeSnapshot();
+    else if (&source == metre.get())
+        rebuildMetreSnapshot();
+}
+
+void PluginProcess::rebuildMetreSnapshot()
+{
+    metreSnapshots.post(std::make_unique<metre::MetreSnapshot>(
+        metre::makeMetreSnapshot(metre->getTimeSignatures(), metre->getTempos())));
 }
 
 void PluginProcess::setupPerformanceParameters()
@@ -292,6 +302,7 @@ void PluginProcess::registerSections()
 
     dashboardChange = std::make_unique<Broadcaster>();
     metre = std::make_unique<Metre>();
+    metre->addListener(this);
     sections.add("Metre", *metre);
     metronomeSettings = std::make_unique<MetronomeSettings>();
     sections.add("MetronomeSettings", *metronomeSettings);

@@ -4,6 +4,7 @@
 #include "core/ProcessBase.h"
 #include "core/RuntimeSnapshot.h"
 #include "core/SequencerModule.h"
+#include "core/SnapshotQueue.h"
 #include "foundation/Broadcaster.h"
 #include "foundation/CommandQueue.h"
 #include "foundation/Dictionary.h"
@@ -11,6 +12,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/PrintBuffer.h"
 #include "patch/ConnectionSet.h"
+#include "timing/MetreSnapshot.h"
 #include "timing/Signature.h"
 #include "timing/SpinFlag.h"
 #include "values/Heap.h"
@@ -151,6 +153,9 @@ public:
 
     /** Message thread: compiles the patch into a new runtime snapshot for the audio thread. */
     void rebuildRuntimeSnapshot();
+    /** Message thread: hands the metre's current tempos and signatures to the audio thread. */
+    void rebuildMetreSnapshot();
+    Metre& getMetre() noexcept { return *metre; }
     TavGraphPlayHead& getGraphPlayHead() noexcept { return *graphPlayHead; }
     transport::TransportInfoSource& getTransportInfoSource() noexcept;
 
@@ -247,6 +252,9 @@ private:
     MidiOutputSinkModule* midiOutputModule = nullptr;
     std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<Metre> metre;
+    SnapshotQueue<metre::MetreSnapshot> metreSnapshots;
+    const metre::MetreSnapshot* currentMetre = nullptr;
+    bool newMetreInSlice = false;
     std::unique_ptr<MetronomeSettings> metronomeSettings;
     std::unique_ptr<ArrangerSettings> arrangerSettings;
     std::unique_ptr<TransportSettings> transportSettings;

@@ -85,6 +85,10 @@ void PluginProcess::processBlockSlice(juce::AudioBuffer<float>& slice, juce::Mid
     if (slicePanic && sequencerModule != nullptr)
         sequencerModule->panicReset();
 
+    auto* newestMetre = metreSnapshots.takeNewest();
+    newMetreInSlice = newestMetre != currentMetre;
+    currentMetre = newestMetre;
+
     if (position.hasValue())
         maintainSignature(*position);
 
@@ -227,9 +231,12 @@ void PluginProcess::updateSignature(double ppq, int sampleOffset)
     if (!standalone && !internalSync)
         return;
 
-    // Without a metre snapshot the signature keeps its span and steps whole bars.
     auto sig = getSignature();
-    if (sig.barLength > 0.0)
+    if (currentMetre != nullptr && !currentMetre->signaturesByTick.empty() &&
+        !currentMetre->temposByTick.empty())
+        metre::signatureAt(ppq, currentMetre->bars, currentMetre->signaturesByTick,
+                           currentMetre->temposByTick, sig);
+    else if (sig.barLength > 0.0)
         sig.barStart += std::floor((ppq - sig.barStart) / sig.barLength) * sig.barLength;
     if (internalSync)
         sig.bpm = currentTempo;
