@@ -156,6 +156,47 @@ TEST_F(PluginProcessTest, OffersSixteenStereoOutputBusesWithOnlyTheMainOneEnable
     EXPECT_EQ(core->getTotalNumOutputChannels(), 2);
 }
 
+TEST_F(PluginProcessTest, SupportsOutputLayoutsOfStereoPairsInAHostAndEvenCountsStandalone)
+{
+    using Set = juce::AudioChannelSet;
+    auto layoutOf = [](std::vector<Set> outputs, std::vector<Set> inputs = {})
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        for (auto& set : outputs)
+            layout.outputBuses.add(set);
+        for (auto& set : inputs)
+            layout.inputBuses.add(set);
+        return layout;
+    };
+    const struct
+    {
+        const char* name;
+        juce::AudioProcessor::BusesLayout layout;
+        bool inHost, standalone;
+    } cases[] = {
+        {"main stereo", layoutOf({Set::stereo()}), true, true},
+        {"main and a disabled bus", layoutOf({Set::stereo(), Set::disabled()}), true, true},
+        {"main disabled", layoutOf({Set::disabled(), Set::stereo()}), false, false},
+        {"quad main", layoutOf({Set::quadraphonic()}), false, true},
+        {"mono main", layoutOf({Set::mono()}), false, false},
+        {"an input", layoutOf({Set::stereo()}, {Set::stereo()}), false, false},
+        {"a disabled input", layoutOf({Set::stereo()}, {Set::disabled()}), true, true},
+    };
+
+    for (auto type : {juce::AudioProcessor::wrapperType_VST, juce::AudioProcessor::wrapperType_Standalone})
+    {
+        auto core = makeCore(type);
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        for (const auto& c : cases)
+            EXPECT_EQ(core->isBusesLayoutSupported(c.layout), standalone ? c.standalone : c.inHost)
+                << c.name << (standalone ? " standalone" : " in a host");
+        EXPECT_FALSE(core->canAddBus(true));
+        EXPECT_FALSE(core->canAddBus(false));
+        EXPECT_TRUE(core->canRemoveBus(false));
+        EXPECT_FALSE(core->canRemoveBus(true));
+    }
+}
+
 TEST_F(PluginProcessTest, Offers256ParametersNamedParam000ToParam255ShownAsPercent)
 {
     auto core = makeCore(juce::AudioProcessor::wrapperType_VST);

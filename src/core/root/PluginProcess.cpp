@@ -351,12 +351,34 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
 
 bool PluginProcess::isBusesLayoutSupported(const BusesLayout& layout) const
 {
-    if (!layout.inputBuses.isEmpty())
-        return false;
-    for (auto& bus : layout.outputBuses)
-        if (!bus.isDisabled() && bus != juce::AudioChannelSet::stereo())
+    for (auto& bus : layout.inputBuses)
+        if (bus.size() != 0)
             return false;
-    return !layout.outputBuses.isEmpty() && !layout.outputBuses.getReference(0).isDisabled();
+
+    if (layout.outputBuses.isEmpty() || layout.outputBuses.getReference(0).size() == 0)
+        return false;
+
+    // A host gets stereo pairs; the standalone program may pair its device's channels as it likes.
+    const bool standalone = isStandaloneWrapper();
+    int total = 0;
+    for (auto& bus : layout.outputBuses)
+    {
+        const int channels = bus.size();
+        if (standalone ? channels % 2 != 0 : (channels != 0 && channels != 2))
+            return false;
+        total += channels;
+    }
+    return total >= 1 && total <= 2 * numOutputBuses;
+}
+
+bool PluginProcess::canAddBus(bool isInput) const
+{
+    return !isInput && getBusCount(false) < numOutputBuses;
+}
+
+bool PluginProcess::canRemoveBus(bool isInput) const
+{
+    return !isInput && getBusCount(false) > 1;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

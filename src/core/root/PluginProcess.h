@@ -123,6 +123,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+    /** Output buses only: up to 16, at least one. */
+    bool canAddBus(bool isInput) const override;
+    bool canRemoveBus(bool isInput) const override;
 
     juce::TimeSliceThread& getJobsThread() noexcept { return jobsThread; }
     ui::MessageQueue& getMessageQueue() noexcept { return messageQueue; }
