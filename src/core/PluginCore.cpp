@@ -177,7 +177,7 @@ void PluginCore::reset()
     resetEngine();
 }
 
-void PluginCore::postEngineEvent(const UgEvent& event) noexcept
+void PluginCore::postEngineEvent(const UgEvent& event)
 {
     if (audioThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         eventQueue.pushFromAudioThread(event);

@@ -159,7 +159,7 @@ public:
     /** Any thread: posts an event to the engine; the audio thread's posts
         never allocate in ordinary use.
     */
-    void postEngineEvent(const UgEvent& event) noexcept;
+    void postEngineEvent(const UgEvent& event);
 
     ParameterManagerImpl& getParameterManager() noexcept { return *parameterManager; }
     /** The controllers bound to host parameters, kept in the settings, not the document. */
