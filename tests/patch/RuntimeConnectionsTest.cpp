@@ -136,3 +136,18 @@ TEST_F(RuntimeConnectionsTest, ACableWhoseNoteOffsFindNoPoolMemoryStillLeavesIts
     for (auto* block : taken)
         engine.pool.deallocate(block);
 }
+
+TEST_F(RuntimeConnectionsTest, AfterOneOfTwoDataCablesIsRemovedOnlyTheOtherReceives)
+{
+    Probe other(engine, 3);
+    auto& removed = wiring.connect(source, other, 0);
+    wiring.connect(source, destination, 1);
+    wiring.install();
+
+    source.removeConnection(&removed, state);
+    source.outlet->send(engine.factory.makeInt(7), state);
+
+    EXPECT_TRUE(other.received.empty());
+    ASSERT_EQ(destination.received.size(), 1u);
+    EXPECT_EQ(destination.received[0].inlet, 1);
+}
