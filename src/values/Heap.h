@@ -20,10 +20,9 @@ namespace vm
     Small values die by the thousand every tick, so the sweep keeps the blocks
     of the two smallest value sizes (up to 24 and up to 32 bytes: numbers and
     MIDI events) on spare lists for the next ones instead of handing each back
-    to the pool.
-    It keeps no more of a size than were asked for since the previous
-    collection, and at most a sixteenth of the pool in all; a request the pool
-    cannot meet first gives every spare block back and tries again.
+    to the pool. It keeps no more of a size than were asked for since the
+    previous collection, and at most a sixteenth of the pool in all; a request
+    the pool cannot meet first gives every spare block back and tries again.
 
     Audio thread only (or while it is not running). Collect only between ticks,
     never while a value is held just by a local variable.
@@ -117,8 +116,8 @@ private:
         SpareBlock* next;
     };
 
-    /** Blocks of one payload size kept for reuse, and how many of that size were asked for since the last
-     * collection. */
+    /** Blocks of one payload size kept for reuse, and how many of that size were asked for since the
+        last collection. */
     struct SpareList
     {
         SpareBlock* head = nullptr;
@@ -139,6 +138,7 @@ private:
     }
 
     void* allocateFromPool(std::size_t bytes);
+
     void recycle(void* block, int sizeNote) noexcept
     {
         if (sizeNote != 0 && sizeNote != plainNote)
@@ -157,6 +157,7 @@ private:
 
         pool.deallocate(block);
     }
+
     void trimSpares(SpareList& list) noexcept;
     void releaseSpares() noexcept;
 
