@@ -143,8 +143,10 @@ TEST(AudioRecorder, AnEmptyTakeIsDeletedAndNotListed)
     RecorderRig rig("FLAC file");
     rig.writer->setSampleRate(2000000.0);
     rig.play(4, 0);
-    rig.loop.runUntil([&] { return rig.folder.get().getNumberOfChildFiles(juce::File::findFiles) == 0; },
-                      300);
+    // The take is opened and closed on the writer's thread; closing the writer
+    // waits for it, so the folder is looked at only once the take is over.
+    rig.writer.reset();
+    rig.loop.runUntil([] { return false; }, 50);
 
     EXPECT_EQ(rig.pool.getNumFiles(), 0);
     EXPECT_EQ(rig.folder.get().getNumberOfChildFiles(juce::File::findFiles), 0);
