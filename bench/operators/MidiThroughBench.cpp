@@ -7,7 +7,7 @@
 #include "operators/PrintOperator.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
-#include "patch/RuntimeConnections.h"
+#include "patch/Operator.h"
 #include "timing/GenericMidiOutput.h"
 #include "timing/InProcessMidiDevices.h"
 #include "timing/MidiSinkRegistry.h"
@@ -52,7 +52,7 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
     output.getDeviceAttribute().setValue("Host");
 
     Connection cable({1, 0, 2, 0, 1}, &input, &output);
-    dataflow::installConnections(input, {{0, {&cable}}});
+    input.installConnections({{0, {&cable}}});
 
     juce::MidiBuffer returned;
     returned.ensureSize(16384);

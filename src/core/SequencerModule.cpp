@@ -8,7 +8,6 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "patch/RuntimeConnections.h"
 #include "timing/PoolSnapshotQueue.h"
 #include "timing/ScalesConduit.h"
 #include "timing/Signature.h"
@@ -297,19 +296,12 @@ void SequencerModule::applyConnectionChanges(dataflow::CallState& state)
                 {
                     try
                     {
-                        dataflow::removeConnection(*source, *connection, state);
+                        // Unlinks the record from its outlet even when the note-offs fail.
+                        source->removeConnection(connection, state);
                     }
                     catch (const std::exception& e)
                     {
-                        // The note-offs could not all be sent; the record must still leave the outlet
-                        // before it is marked finished and freed.
                         report(e.what());
-                        const auto cable = connection->getCable();
-
-                        for (int i = 0; i < source->getNumOutlets(); ++i)
-                            if (source->getOutlet(i)->getIndex() == cable.getOutlet())
-                                source->getOutlet(i)->removeConnectionTo(cable.getDestinationId(),
-                                                                         cable.getInlet());
                     }
                 }
 
@@ -333,7 +325,7 @@ void SequencerModule::installSnapshot()
                 op->initialiseRuntime();
 
             const auto* routes = snapshot->findRoutes(op);
-            dataflow::installConnections(*op, routes != nullptr ? *routes : noRoutes);
+            op->installConnections(routes != nullptr ? *routes : noRoutes);
         }
 
         for (auto* op : snapshot->memoryShareList)

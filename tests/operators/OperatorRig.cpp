@@ -160,7 +160,7 @@ void Wiring::connect(Operator& source, Operator& destination, int kind, int inle
 void Wiring::install()
 {
     for (auto& [source, list] : bySource)
-        dataflow::installConnections(*source, {{0, list}});
+        source->installConnections({{0, list}});
 }
 
 //==============================================================================

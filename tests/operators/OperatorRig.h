@@ -6,7 +6,7 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "patch/RuntimeConnections.h"
+#include "patch/Operator.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
