@@ -8,6 +8,7 @@
 #include "core/RuntimeSnapshotBuilder.h"
 #include "core/TavPresetValidator.h"
 #include "core/WrapperType.h"
+#include "core/root/DocumentReferences.h"
 #include "core/root/TavGraphPlayHead.h"
 #include "core/root/TransportInfoSourceImpl.h"
 #include "core/root/UIEditor.h"
@@ -129,7 +130,9 @@ PluginProcess::PluginProcess()
     log("Opening plug-in cache file");
     log("Populating known plug-ins list");
     log("Creating preset validator");
-    presetValidator = std::make_unique<preset::TavPresetValidator>(*patch, *rackSettings);
+    validatorReferences = std::make_unique<DocumentReferences>(*lanes, *automationCurves, *playlist);
+    presetValidator =
+        std::make_unique<preset::TavPresetValidator>(*patch, *rackSettings, validatorReferences.get());
     getDocumentState().addValidator(presetValidator.get());
     log("Creating mapping sources and sinks");
 
@@ -347,6 +350,13 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
 {
     createDefaultMixerNodes();
     return new UIEditor(*this);
+}
+
+bool PluginProcess::presetSaved(const juce::File& file)
+{
+    if (audioPool->getAutoPath())
+        audioPool->setFolder(file.getSiblingFile(file.getFileNameWithoutExtension()).getFullPathName());
+    return true;
 }
 
 bool PluginProcess::isBusesLayoutSupported(const BusesLayout& layout) const

@@ -38,6 +38,7 @@ class RuntimeSnapshotBuilder;
 class OperatorFactoryImpl;
 class Patch;
 class DashboardSettings;
+class DocumentReferences;
 namespace events
 {
 class InnerEventQueue;
@@ -122,6 +123,12 @@ public:
     ~PluginProcess() override;
 
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** When the audio pool keeps recordings with the preset, its folder becomes
+        the one beside the file named after it ("Song.xml": "Song"). True: saving goes on.
+    */
+    bool presetSaved(const juce::File& file) override;
+    audio::AudioPool& getAudioPool() noexcept { return *audioPool; }
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     /** Output buses only: up to 16, at least one. */
     bool canAddBus(bool isInput) const override;
@@ -264,6 +271,7 @@ private:
     std::unique_ptr<RackSettings> rackSettings;
     std::unique_ptr<DashboardSettings> dashboardSettings;
     std::unique_ptr<MixerSettings> mixerSettings;
+    std::unique_ptr<DocumentReferences> validatorReferences;
     std::unique_ptr<preset::TavPresetValidator> presetValidator;
     bool externalSync = false;
     juce::MidiBuffer graphMidi, panicMidi;
