@@ -515,3 +515,26 @@ void PluginCore::signalMidiOut()
     midiOutFlag.store(true);
     statusBroadcaster.triggerAsync();
 }
+
+bool PluginCore::handleCommand(int commandId, int argument)
+{
+    auto* editor = dynamic_cast<CommandEditor*>(getActiveEditor());
+
+    switch (commandId)
+    {
+    case UICommandHandler::startLearning:
+    case UICommandHandler::stopLearning:
+    case UICommandHandler::closeTemporaryViews:
+        if (editor != nullptr)
+        {
+            editor->showMainContent();
+            editor->cancelAllModalComponents();
+        }
+        if (commandId != UICommandHandler::closeTemporaryViews)
+            midiControlButler.setLearning(commandId == UICommandHandler::startLearning);
+        return true;
+
+    default:
+        return editor != nullptr && editor->handleCommand(commandId, argument);
+    }
+}

@@ -7,6 +7,7 @@
 #include "core/MidiModMatrixButler.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
+#include "core/ParameterTextProviders.h"
 #include "core/PresetService.h"
 #include "foundation/AsyncBroadcaster.h"
 #include "foundation/InstanceLog.h"
@@ -34,6 +35,23 @@ class FileSystemImpl;
 }
 
 /**
+    Numeric commands that the editor sends to the core from its main menu and
+    from key presses, with argument 0. Message thread.
+*/
+class UICommandHandler
+{
+public:
+    static constexpr int startLearning = 1005;
+    static constexpr int stopLearning = 1006;
+    static constexpr int closeTemporaryViews = 1019;
+
+    virtual ~UICommandHandler() = default;
+
+    /** True when the command was carried out. */
+    virtual bool handleCommand(int commandId, int argument) = 0;
+};
+
+/**
     The abstract base of the processor core: the juce::AudioProcessor that a
     plug-in host or the standalone player drives, and the owner of the
     instance log, the settings file, the library locations, the document with
@@ -56,9 +74,22 @@ class PluginCore : public juce::AudioProcessor,
                    public ActionHandler,
                    public PresetService::Core,
                    public ParameterManagerImpl::Core,
-                   public MidiIndicators
+                   public MidiIndicators,
+                   public UICommandHandler
 {
 public:
+    /** What the core needs of its active editor to hand commands on and to
+        close the views that cover the main content. Message thread.
+    */
+    class CommandEditor : public UICommandHandler
+    {
+    public:
+        /** Puts the main content back in place of any page that covers it. */
+        virtual void showMainContent() = 0;
+        /** Closes every modal component the editor shows. */
+        virtual void cancelAllModalComponents() = 0;
+    };
+
     /** Published by prepareToPlay for other threads; read without a lock. */
     struct AudioConfig
     {
@@ -168,8 +199,19 @@ public:
 
     // ParameterManagerImpl::Core: an applied value becomes engine event 10001.
     void parameterChanged(int index, int samplePos, float value) override;
-    juce::String getParameterTextForValue(int, float) const override { return {}; }
-    juce::String getParameterTextForInteger(int, int) const override { return {}; }
+    /** The registered provider's text for the index, or empty text. */
+    juce::String getParameterTextForValue(int index, float value) const override
+    {
+        return parameterTexts.getTextForValue(index, value);
+    }
+    juce::String getParameterTextForInteger(int index, int value) const override
+    {
+        return parameterTexts.getTextForInteger(index, value);
+    }
+    /** No parameter has an extra text: empty. */
+    juce::String getParameterExtraText(int, int) const { return {}; }
+    /** The texts parameters may take from elsewhere than their display settings; none by default. */
+    ParameterTextProviders& getParameterTextProviders() noexcept { return parameterTexts; }
 
     // ParameterChanger
     void setParameterNotifyingHost(int index, float value) override;
@@ -189,6 +231,12 @@ public:
     void updateHostDisplay() override;
     void showAlert(const juce::String& text) override;
     void log(const juce::String& text) override;
+
+    /** Learning on (1005) and off (1006) through the MIDI control
+        configuration and closing temporary views (1019) are the core's; any
+        other command goes to the active editor, and is false without one.
+    */
+    bool handleCommand(int commandId, int argument) override;
 
     // MidiIndicators: any thread.
     void signalMidiIn() override;
@@ -239,6 +287,7 @@ private:
     std::unique_ptr<filesystem::FileSystemImpl> fileSystem;
     ModifiedFlag modifiedFlag{&statusBroadcaster};
     DocumentSections sections;
+    ParameterTextProviders parameterTexts;
     std::unique_ptr<ParameterManagerImpl> parameterManager;
     MidiControlMap midiControlMap;
     MidiModMatrixButler midiControlButler{midiControlMap};

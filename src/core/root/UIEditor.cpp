@@ -27,3 +27,16 @@ void UIEditor::paint(juce::Graphics& g)
                                : juce::String("Audio not running"),
         getLocalBounds().removeFromBottom(getHeight() / 2).removeFromTop(40), juce::Justification::centred);
 }
+
+bool UIEditor::handleCommand(int, int)
+{
+    return false;
+}
+
+void UIEditor::cancelAllModalComponents()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* component = modal.getModalComponent(i); component != nullptr && isParentOf(component))
+            component->exitModalState(0);
+}

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class PluginCore;
+#include "core/PluginCore.h"
 
 /**
     The processor core's editor. For now it shows the product name and the
     engine's state; the editor pages join it later.
 */
-class UIEditor : public juce::AudioProcessorEditor
+class UIEditor : public juce::AudioProcessorEditor, public PluginCore::CommandEditor
 {
 public:
     explicit UIEditor(PluginCore& core);
@@ -19,6 +17,13 @@ public:
     bool tryToQuitApplication();
 
     void paint(juce::Graphics& g) override;
+
+    /** The editor carries out none of the numeric commands yet: false. */
+    bool handleCommand(int commandId, int argument) override;
+    /** The main content is all there is to show. */
+    void showMainContent() override {}
+    /** Dismisses the modal components inside this editor, leaving other windows' alone. */
+    void cancelAllModalComponents() override;
 
 private:
     PluginCore& core;
