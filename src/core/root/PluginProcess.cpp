@@ -42,6 +42,41 @@
 
 #include <ctime>
 
+namespace
+{
+// The plug-in cache lives apart from the settings file, in the maker's folder of the home directory.
+std::shared_ptr<juce::PropertiesFile> openPluginCacheFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tavrelion";
+    options.folderName = "Sorvix/Tavrelion";
+    options.filenameSuffix = "plugin-cache-i386";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return std::make_shared<juce::PropertiesFile>(options);
+}
+
+void loadKnownPluginList(juce::PropertiesFile* cache, juce::KnownPluginList& list)
+{
+    if (cache != nullptr)
+        if (auto xml = cache->getXmlValue("Plugins"))
+            list.recreateFromXml(*xml);
+}
+
+void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cache)
+{
+    if (cache == nullptr)
+        return;
+    if (auto xml = list.createXml())
+        cache->setValue("Plugins", xml.get());
+    cache->saveIfNeeded();
+}
+} // namespace
+
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {
     BusesProperties buses;
@@ -128,7 +163,10 @@ PluginProcess::PluginProcess()
     registerSections();
 
     log("Opening plug-in cache file");
+    pluginCache = openPluginCacheFile();
     log("Populating known plug-ins list");
+    loadKnownPluginList(pluginCache.get(), knownPlugins);
+    knownPlugins.addChangeListener(this);
     log("Creating preset validator");
     validatorReferences = std::make_unique<DocumentReferences>(*lanes, *automationCurves, *playlist);
     presetValidator =
@@ -163,6 +201,7 @@ PluginProcess::~PluginProcess()
 {
     printBuffer.setEnabled(false);
     stopTimer();
+    knownPlugins.removeChangeListener(this);
     messageQueueTimer.stopTimer();
     jobsThread.stopThread(-1);
     writeSettings();
@@ -344,6 +383,12 @@ void PluginProcess::timerCallback()
     stopTimer();
     const std::lock_guard<std::mutex> lock(defaultNodesMutex);
     createDefaultMixerNodes();
+}
+
+void PluginProcess::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &knownPlugins)
+        saveKnownPluginList(knownPlugins, pluginCache.get());
 }
 
 juce::AudioProcessorEditor* PluginProcess::createEditor()

@@ -105,6 +105,7 @@ class PluginProcess : public ProcessBase,
                       public metre::SignatureSource,
                       private SequencerModule::SignatureUpdater,
                       private Broadcaster::Listener,
+                      private juce::ChangeListener,
                       private juce::Timer
 {
 public:
@@ -129,6 +130,11 @@ public:
     */
     bool presetSaved(const juce::File& file) override;
     audio::AudioPool& getAudioPool() noexcept { return *audioPool; }
+
+    /** The plug-ins found so far, read from the plug-in cache at construction;
+        every change is written back to the cache (asynchronously, on the message thread).
+    */
+    juce::KnownPluginList& getKnownPluginList() noexcept { return knownPlugins; }
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     /** Output buses only: up to 16, at least one. */
     bool canAddBus(bool isInput) const override;
@@ -205,6 +211,7 @@ private:
     };
 
     void timerCallback() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void updateSignature(double position) override { updateSignature(position, 0); }
     void broadcasterChanged(Broadcaster& source) override;
     void setupEngineModules();
@@ -271,6 +278,8 @@ private:
     std::unique_ptr<RackSettings> rackSettings;
     std::unique_ptr<DashboardSettings> dashboardSettings;
     std::unique_ptr<MixerSettings> mixerSettings;
+    std::shared_ptr<juce::PropertiesFile> pluginCache;
+    juce::KnownPluginList knownPlugins;
     std::unique_ptr<DocumentReferences> validatorReferences;
     std::unique_ptr<preset::TavPresetValidator> presetValidator;
     bool externalSync = false;

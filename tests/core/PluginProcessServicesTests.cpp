@@ -1,0 +1,86 @@
+#include "TestHome.h"
+#include "core/root/PluginProcess.h"
+#include "timing/AudioPool.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PluginProcessServicesTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    static std::unique_ptr<PluginProcess> makeCore()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+        std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        return core;
+    }
+
+    static juce::File pluginCacheFile()
+    {
+        return getTestHome().getChildFile("Sorvix/Tavrelion/Tavrelion.plugin-cache-i386");
+    }
+};
+
+juce::PluginDescription makeDescription(const juce::String& name)
+{
+    juce::PluginDescription description;
+    description.name = name;
+    description.pluginFormatName = "VST";
+    description.fileOrIdentifier = "/usr/lib/vst/" + name + ".so";
+    description.uniqueId = 1234;
+    return description;
+}
+} // namespace
+
+TEST_F(PluginProcessServicesTest, APlugInAddedToTheKnownListIsWrittenToTheCacheAndReadByTheNextCore)
+{
+    pluginCacheFile().deleteFile();
+    {
+        auto core = makeCore();
+        EXPECT_EQ(core->getKnownPluginList().getNumTypes(), 0);
+        core->getKnownPluginList().addType(makeDescription("Scanned Synth"));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+
+        auto cache = juce::parseXML(pluginCacheFile());
+        ASSERT_NE(cache, nullptr);
+        EXPECT_TRUE(pluginCacheFile().loadFileAsString().contains("Scanned Synth"));
+        EXPECT_NE(cache->getChildByAttribute("name", "Plugins"), nullptr);
+    }
+
+    auto next = makeCore();
+    ASSERT_EQ(next->getKnownPluginList().getNumTypes(), 1);
+    EXPECT_EQ(next->getKnownPluginList().getTypes()[0].name, "Scanned Synth");
+    pluginCacheFile().deleteFile();
+}
+
+TEST_F(PluginProcessServicesTest, SavingAPresetMovesTheAudioPoolBesideItOnlyWhenRecordingsFollowThePreset)
+{
+    const auto song = getTestHome().getChildFile("presets/Song.xml");
+    for (bool follow : {true, false})
+    {
+        auto core = makeCore();
+        auto& pool = core->getAudioPool();
+        pool.setAutoPath(follow);
+        const auto before = pool.getFolder();
+
+        EXPECT_TRUE(core->presetSaved(song));
+        EXPECT_EQ(pool.getFolder(), follow ? song.getSiblingFile("Song").getFullPathName() : before)
+            << follow;
+    }
+}
+
+TEST_F(PluginProcessServicesTest, ParameterTextsComeFromARegisteredProviderAndAreOtherwiseEmpty)
+{
+    auto core = makeCore();
+    EXPECT_EQ(core->getParameterTextForValue(3, 0.5f), "");
+    EXPECT_EQ(core->getParameterExtraText(3, 1), "");
+
+    core->getParameterTextProviders().valueTexts[3] = [](int index, float value)
+    { return juce::String(index) + ":" + juce::String(value); };
+    EXPECT_EQ(core->getParameterTextForValue(3, 0.5f), "3:0.5");
+    EXPECT_EQ(core->getParameterTextForValue(4, 0.5f), "");
+}
