@@ -1,6 +1,11 @@
 #include "TestHome.h"
+#include "core/Player.h"
 #include "core/root/PluginProcess.h"
+#include "core/root/TavGraphPlayHead.h"
+#include "foundation/Settings.h"
 #include "timing/AudioPool.h"
+#include "timing/SyncListener.h"
+#include "timing/SyncSources.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +88,38 @@ TEST_F(PluginProcessServicesTest, ParameterTextsComeFromARegisteredProviderAndAr
     { return juce::String(index) + ":" + juce::String(value); };
     EXPECT_EQ(core->getParameterTextForValue(3, 0.5f), "3:0.5");
     EXPECT_EQ(core->getParameterTextForValue(4, 0.5f), "");
+}
+
+TEST_F(PluginProcessServicesTest, OnlyTheStandaloneProgramFollowsTheSavedClockSourcesAndItsOwnSignature)
+{
+    {
+        auto settings = settings::openSettingsFile();
+        midi::SyncSources saved;
+        saved.add("Clock In", midi::SyncSources::midiClock);
+        saved.save(*settings);
+        settings->saveIfNeeded();
+    }
+
+    Player player;
+    Player::setStandalonePlayer(&player);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    auto standalone = std::make_unique<PluginProcess>();
+    Player::setStandalonePlayer(nullptr);
+    auto plugIn = makeCore();
+
+    ASSERT_NE(standalone->getSyncSources(), nullptr);
+    ASSERT_NE(standalone->getSyncListener(), nullptr);
+    ASSERT_EQ(standalone->getSyncSources()->count(), 1);
+    EXPECT_EQ(standalone->getSyncSources()->getSource(0).device, "Clock In");
+    EXPECT_FALSE(standalone->getSyncListener()->isEnabled());
+    EXPECT_FALSE(standalone->getGraphPlayHead().isUsingHostSignature());
+
+    EXPECT_EQ(plugIn->getSyncSources(), nullptr);
+    EXPECT_EQ(plugIn->getSyncListener(), nullptr);
+    EXPECT_TRUE(plugIn->getGraphPlayHead().isUsingHostSignature());
+
+    standalone.reset();
+    auto settings = settings::openSettingsFile();
+    settings->removeValue("Synchronisation");
+    settings->saveIfNeeded();
 }

@@ -37,6 +37,8 @@
 #include "timing/MidiSinkRegistry.h"
 #include "timing/MidiSourceRegistry.h"
 #include "timing/Scales.h"
+#include "timing/SyncListener.h"
+#include "timing/SyncSources.h"
 #include "ugen/UgEngine.h"
 #include "ugen/UgEvent.h"
 
@@ -77,6 +79,20 @@ void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cach
 }
 } // namespace
 
+/** Hands an external clock's transport commands to the standalone player's queue. */
+class PluginProcess::PlayerSync : public midi::SyncPlayer
+{
+public:
+    explicit PlayerSync(Player& player) : player(player) {}
+
+    void setTempo(double bpm) override { player.setTempo(bpm); }
+    void setPosition(double quarters) override { player.setPosition(quarters); }
+    void setPlaying(bool playing) override { player.setPlaying(playing); }
+
+private:
+    Player& player;
+};
+
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {
     BusesProperties buses;
@@ -116,6 +132,15 @@ PluginProcess::PluginProcess()
     controllerMappings =
         std::make_unique<ControllerMappings>(*sourceProviders, *sinkProviders, *innerEventQueue);
     automationCurves->setSinkProviders(sinkProviders.get());
+
+    if (auto* player = Player::getStandalonePlayer())
+    {
+        syncSources = std::make_unique<midi::SyncSources>();
+        if (auto* settings = getSettings())
+            syncSources->load(*settings);
+        playerSync = std::make_unique<PlayerSync>(*player);
+        syncListener = std::make_unique<midi::SyncListener>(*syncSources, playerSync.get());
+    }
 
     OperatorServices services;
     services.pool = realtimePool.get();
@@ -201,6 +226,8 @@ PluginProcess::~PluginProcess()
 {
     printBuffer.setEnabled(false);
     stopTimer();
+    // No clock message may reach the player once teardown has begun.
+    syncListener.reset();
     knownPlugins.removeChangeListener(this);
     messageQueueTimer.stopTimer();
     jobsThread.stopThread(-1);
@@ -364,7 +391,19 @@ void PluginProcess::registerSections()
 void PluginProcess::applyTransportSyncSettings()
 {
     if (isStandaloneWrapper())
+    {
         externalSync = transportSettings->isExternalSync();
+        if (syncListener != nullptr)
+            syncListener->setEnabled(externalSync);
+        signatureResyncRequest.store(true);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        graphPlayHead->setUseHostSignature(false);
+    }
+    else
+    {
+        // With internal sync, hosted plug-ins see the program's own time signature instead of the host's.
+        graphPlayHead->setUseHostSignature(!transportSettings->isInternalSync());
+    }
 }
 
 void PluginProcess::createDefaultMixerNodes()

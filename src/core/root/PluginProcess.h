@@ -81,7 +81,9 @@ class TransportInfoSource;
 namespace midi
 {
 class Pool;
-}
+class SyncSources;
+class SyncListener;
+} // namespace midi
 namespace audio
 {
 class AudioPool;
@@ -135,6 +137,12 @@ public:
         every change is written back to the cache (asynchronously, on the message thread).
     */
     juce::KnownPluginList& getKnownPluginList() noexcept { return knownPlugins; }
+
+    /** The MIDI inputs whose beat clock the standalone transport follows and the
+        listener that follows them; both null in a plug-in.
+    */
+    midi::SyncSources* getSyncSources() noexcept { return syncSources.get(); }
+    midi::SyncListener* getSyncListener() noexcept { return syncListener.get(); }
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     /** Output buses only: up to 16, at least one. */
     bool canAddBus(bool isInput) const override;
@@ -209,6 +217,8 @@ private:
     private:
         ui::MessageQueue& queue;
     };
+
+    class PlayerSync;
 
     void timerCallback() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -288,6 +298,9 @@ private:
     bool slicePanic = false;
     std::unique_ptr<TransportInfoSourceImpl> transportInfo;
     std::atomic<bool> signatureResyncRequest{false};
+    std::unique_ptr<midi::SyncSources> syncSources;
+    std::unique_ptr<PlayerSync> playerSync;
+    std::unique_ptr<midi::SyncListener> syncListener;
     double currentTempo = 120.0;
     Dictionary layout;
     std::unique_ptr<juce::XmlElement> dpiUnawarePlugins;
