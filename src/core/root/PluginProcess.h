@@ -180,6 +180,21 @@ public:
     /** Message thread: hands the metre's current tempos and signatures to the audio thread. */
     void rebuildMetreSnapshot();
     Metre& getMetre() noexcept { return *metre; }
+
+    // The core's services for the editor and its pages; each lives as long as the core.
+    scale::Scales& getScales() noexcept { return *scales; }
+    zu::AsyncButler& getAsyncButler() noexcept { return *asyncButler; }
+    mixer::Mixer& getMixer() noexcept { return *mixer; }
+    MetronomeSettings& getMetronomeSettings() noexcept { return *metronomeSettings; }
+    ArrangerSettings& getArrangerSettings() noexcept { return *arrangerSettings; }
+    TransportSettings& getTransportSettings() noexcept { return *transportSettings; }
+    RackSettings& getRackSettings() noexcept { return *rackSettings; }
+    /** What the panel editor broadcasts on when the dashboard changes. */
+    Broadcaster& getDashboardChange() noexcept { return *dashboardChange; }
+    DashboardSettings& getDashboardSettings() noexcept { return *dashboardSettings; }
+    ControllerMappings& getControllerMappings() noexcept { return *controllerMappings; }
+    /** A name the editor may keep with the core; empty at construction. */
+    juce::String& getNameHolder() noexcept { return nameHolder; }
     TavGraphPlayHead& getGraphPlayHead() noexcept { return *graphPlayHead; }
     transport::TransportInfoSource& getTransportInfoSource() noexcept;
 
