@@ -85,3 +85,26 @@ TEST_F(UICommandHandlerTest, TheActiveEditorClosesItsViewsForTheCoresCommandsAnd
     EXPECT_EQ(editor.mainContentShown, 3);
     EXPECT_FALSE(learning());
 }
+
+TEST(UIEditorCommands, ClosingTemporaryViewsDismissesTheEditorsModalComponentsOnly)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+    auto core = std::make_unique<PluginProcess>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(core->createEditorIfNeeded());
+
+    juce::Component inside, elsewhere;
+    editor->addAndMakeVisible(inside);
+    inside.enterModalState(false);
+    elsewhere.enterModalState(false);
+    ASSERT_TRUE(inside.isCurrentlyModal(false));
+
+    EXPECT_TRUE(core->handleCommand(UICommandHandler::closeTemporaryViews, 0));
+    EXPECT_FALSE(inside.isCurrentlyModal(false));
+    EXPECT_TRUE(elsewhere.isCurrentlyModal(false));
+
+    EXPECT_FALSE(core->handleCommand(1020, 0));
+    elsewhere.exitModalState(0);
+    editor.reset();
+}
