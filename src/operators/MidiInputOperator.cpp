@@ -1,5 +1,6 @@
 #include "operators/MidiInputOperator.h"
 
+#include "operators/DeviceBinding.h"
 #include "patch/CallState.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
@@ -144,36 +145,16 @@ void MidiInputOperator::openDevice(const juce::String& name)
     // Held to the end of the call, so that the old source's use is released below
     // before its last owner can go.
     const auto old = getSource();
-    std::shared_ptr<MidiSource> chosen = old;
+    const auto choice = operators::chooseDevice(
+        name, old, registry, [this] { return devices.getInputNames(); },
+        [&] { return std::shared_ptr<MidiSource>(openPhysicalMidiSource(name, registry, devices)); });
 
-    if (name.isEmpty() || name == MidiDeviceAttribute::none)
-    {
-        chosen = nullptr;
-    }
-    else if (auto registered = registry.find(name))
-    {
-        chosen = registered;
-    }
-    else if (devices.getInputNames().contains(name))
-    {
-        chosen = std::shared_ptr<MidiSource>(openPhysicalMidiSource(name, registry, devices));
-        registry.add(name, chosen);
-    }
-    else if (old == nullptr)
-    {
+    if (choice.retry)
         startTimer(retryMilliseconds);
-    }
 
+    const auto& chosen = choice.endpoint;
     setSource(chosen);
-
-    if (chosen != old)
-    {
-        if (chosen != nullptr)
-            chosen->retain();
-
-        if (old != nullptr)
-            old->release();
-    }
+    operators::moveUse(old, chosen);
 
     statusText = chosen != nullptr ? device->getValue() : juce::String(MidiDeviceAttribute::none);
 }
@@ -229,7 +210,7 @@ void MidiInputOperator::retryOpenDevice()
 
     const auto& name = device->getValue();
 
-    if (name.isNotEmpty() && name != MidiDeviceAttribute::none)
+    if (operators::namesDevice(name))
         openDevice(name);
 }
 

@@ -1,5 +1,6 @@
 #include "operators/MidiOutputOperator.h"
 
+#include "operators/DeviceBinding.h"
 #include "patch/CallState.h"
 #include "patch/Pins.h"
 #include "timing/MidiSink.h"
@@ -124,37 +125,17 @@ void MidiOutputOperator::openDevice(const juce::String& name)
     // Held to the end of the call, so that the old sink's use is released below
     // before its last owner can go.
     const auto old = getSink();
-    std::shared_ptr<MidiSink> chosen = old;
+    const auto choice = operators::chooseDevice(
+        name, old, registry, [this] { return devices.getOutputNames(); },
+        [&]
+        { return std::make_shared<PhysicalMidiOutput>(&registry, name, registry.getIndicators(), devices); });
 
-    if (name.isEmpty() || name == MidiDeviceAttribute::none)
-    {
-        chosen = nullptr;
-    }
-    else if (auto registered = registry.find(name))
-    {
-        chosen = registered;
-    }
-    else if (devices.getOutputNames().contains(name))
-    {
-        chosen = std::make_shared<PhysicalMidiOutput>(&registry, name, registry.getIndicators(), devices);
-        registry.add(name, chosen);
-    }
-    else if (old == nullptr)
-    {
+    if (choice.retry)
         startTimer(retryMilliseconds);
-    }
 
-    setSink(chosen);
-
-    if (chosen != old)
-    {
-        if (chosen != nullptr)
-            chosen->retain();
-
-        // The last user's release makes the sink end every note it still holds.
-        if (old != nullptr)
-            old->release();
-    }
+    setSink(choice.endpoint);
+    // The last user's release makes the sink end every note it still holds.
+    operators::moveUse(old, choice.endpoint);
 
     updateStatus();
 }
@@ -220,7 +201,7 @@ void MidiOutputOperator::retryOpenDevice()
 
     const auto& name = device->getValue();
 
-    if (name.isNotEmpty() && name != MidiDeviceAttribute::none)
+    if (operators::namesDevice(name))
         openDevice(name);
 }
 
