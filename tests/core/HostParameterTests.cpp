@@ -2,33 +2,14 @@
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
 #include "foundation/AsyncBroadcaster.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-/** The least processor a host can hold: no sound, only parameters. */
-class SmallProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "Small"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
+using SmallProcessor = testsupport::StubProcessor;
 
 class SilentCore : public ParameterManagerImpl::Core
 {

@@ -1,5 +1,6 @@
 #include "TestDevice.h"
 #include "core/Player.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,34 +12,18 @@
 namespace
 {
 /** Runs a given function inside each processed block, as the core would. */
-class BlockHook : public juce::AudioProcessor
+class BlockHook : public testsupport::StubProcessor
 {
 public:
     std::function<void(int)> onBlock;
 
-    BlockHook() : juce::AudioProcessor(BusesProperties().withOutput("out", juce::AudioChannelSet::stereo()))
-    {
-    }
-    const juce::String getName() const override { return "hook"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
+    BlockHook() : StubProcessor(BusesProperties().withOutput("out", juce::AudioChannelSet::stereo())) {}
+
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         if (onBlock)
             onBlock(buffer.getNumSamples());
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 class PlayerTest : public ::testing::Test

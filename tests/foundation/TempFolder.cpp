@@ -6,25 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-juce::File uniqueFolder(const juce::String& prefix)
-{
-    const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
-
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        auto folder =
-            temp.getChildFile(prefix + "-" + juce::String((int)getpid()) + "-" +
-                              juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-
-        // mkdir fails when the name is taken, so the folder is ours alone.
-        if (mkdir(folder.getFullPathName().toRawUTF8(), 0755) == 0)
-            return folder;
-    }
-
-    ADD_FAILURE() << "no temporary folder can be made in " << temp.getFullPathName();
-    return {};
-}
-
 const juce::File& testHome()
 {
     static const juce::File home = []

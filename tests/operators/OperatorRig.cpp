@@ -163,15 +163,4 @@ void Wiring::install()
         source->installConnections({{0, list}});
 }
 
-//==============================================================================
-bool MessageLoop::runUntil(const std::function<bool()>& done, int limitMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMilliseconds);
-
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-
-    return done();
-}
-
 } // namespace optest

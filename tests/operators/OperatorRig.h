@@ -6,7 +6,7 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "patch/Operator.h"
+#include "support/MessageLoop.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
@@ -84,14 +84,6 @@ private:
     std::map<Operator*, std::vector<Connection*>> bySource;
 };
 
-/** Makes the test thread JUCE's message thread and runs its loop until a condition holds. */
-class MessageLoop
-{
-public:
-    bool runUntil(const std::function<bool()>& done, int limitMilliseconds = 3000);
-
-private:
-    juce::ScopedJuceInitialiser_GUI juce;
-};
+using testsupport::MessageLoop;
 
 } // namespace optest

@@ -1,6 +1,8 @@
 #include "core/DocumentSections.h"
 #include "foundation/ColourPalette.h"
 #include "patterns/Playlist.h"
+#include "support/BroadcastCounter.h"
+#include "support/XmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +16,9 @@ using pattern::PLRow;
 namespace
 {
 
-std::unique_ptr<juce::XmlElement> readFixture(const char* name)
-{
-    auto xml = juce::XmlDocument::parse(juce::File(TAV_TEST_DATA_DIR).getChildFile(name));
-    if (xml == nullptr)
-        ADD_FAILURE() << "fixture " << name << " does not parse";
-    return xml;
-}
-
-std::unique_ptr<juce::XmlElement> parse(const char* text)
-{
-    auto xml = juce::XmlDocument::parse(juce::String(text));
-    if (xml == nullptr)
-        ADD_FAILURE() << "test XML does not parse: " << text;
-    return xml;
-}
+using testsupport::BroadcastCounter;
+using testsupport::parse;
+using testsupport::readFixture;
 
 juce::XmlElement saved(Playlist& playlist)
 {
@@ -36,16 +26,6 @@ juce::XmlElement saved(Playlist& playlist)
     EXPECT_TRUE(playlist.save(element));
     return element;
 }
-
-struct BroadcastCounter : Broadcaster::Listener
-{
-    explicit BroadcastCounter(Broadcaster& b) : broadcaster(b) { broadcaster.addListener(this); }
-    ~BroadcastCounter() override { broadcaster.removeListener(this); }
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-
-    Broadcaster& broadcaster;
-    int count = 0;
-};
 
 struct DisposalLog : PropertiesProvider::DisposalListener
 {

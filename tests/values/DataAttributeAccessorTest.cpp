@@ -1,4 +1,4 @@
-#include "FakePatch.h"
+#include "support/FakePatch.h"
 
 #include "values/ArrayAttributeActions.h"
 #include "values/BitgridActions.h"

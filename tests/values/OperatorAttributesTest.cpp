@@ -1,4 +1,4 @@
-#include "FakePatch.h"
+#include "support/FakePatch.h"
 
 #include "values/CallbackNotifier.h"
 #include "values/MidiDeviceAttribute.h"

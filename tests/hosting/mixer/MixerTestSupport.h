@@ -4,6 +4,7 @@
 #include "foundation/Broadcaster.h"
 #include "hosting/mixer/Mixer.h"
 #include "patch/ActionHandler.h"
+#include "support/BroadcastCounter.h"
 #include "timing/MidiPool.h"
 #include "timing/MidiSinkRegistry.h"
 #include "timing/MidiSourceRegistry.h"
@@ -34,20 +35,7 @@ struct MixerHarness
     mixer::Mixer mixer{asyncBroadcaster, sources, sinks, nullptr, pool, jobs, actions};
 };
 
-/** Counts the broadcasts of one broadcaster while it is alive. */
-class BroadcastCounter : public Broadcaster::Listener
-{
-public:
-    explicit BroadcastCounter(Broadcaster& b) : watched(b) { watched.addListener(this); }
-    ~BroadcastCounter() override { watched.removeListener(this); }
-
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-
-    int count = 0;
-
-private:
-    Broadcaster& watched;
-};
+using testsupport::BroadcastCounter;
 
 inline std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
