@@ -1,4 +1,5 @@
 #include "support/HeapCounter.h"
+#include "support/HostMidi.h"
 
 #include "foundation/MemoryPool.h"
 #include "foundation/PrintBuffer.h"
@@ -8,11 +9,6 @@
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
-#include "timing/GenericMidiOutput.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
 #include "values/Heap.h"
 #include "values/MidiDeviceAttribute.h"
 #include "values/ObjectFactory.h"
@@ -38,16 +34,10 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
     std::atomic<std::int32_t> argumentsPending{0};
     CommonOpObjs common{&pool, &factory, &console, &argumentsPending};
 
-    InProcessMidiDevices devices;
-    MidiSourceRegistry sources{nullptr};
-    MidiSinkRegistry sinks{nullptr};
-    std::shared_ptr<MidiSource> hostIn{makeRawMidiSource()};
-    auto hostOut = std::make_shared<GenericMidiOutput>("Host", nullptr);
-    sources.add("Host", hostIn);
-    sinks.add("Host", hostOut);
+    testsupport::HostMidi host;
 
-    MidiInputOperator input(1, 1, MidiInputOperator::typeId, nullptr, common, sources, devices);
-    MidiOutputOperator output(2, 2, MidiOutputOperator::typeId, nullptr, common, sinks, devices);
+    MidiInputOperator input(1, 1, MidiInputOperator::typeId, nullptr, common, host.sources, host.devices);
+    MidiOutputOperator output(2, 2, MidiOutputOperator::typeId, nullptr, common, host.sinks, host.devices);
     input.getDeviceAttribute().setValue("Host");
     output.getDeviceAttribute().setValue("Host");
 
@@ -60,13 +50,13 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
 
     for (auto _ : state)
     {
-        hostIn->events.clear();
+        host.hostIn->events.clear();
 
         for (int i = 0; i < eventsPerSlice; ++i)
         {
             const std::uint8_t message[] = {static_cast<std::uint8_t>(i % 2 == 0 ? 0x90 : 0x80),
                                             static_cast<std::uint8_t>(60 + (i / 2) % 24), 100};
-            hostIn->events.addEvent(message, 3, (i * 509) % 512);
+            host.hostIn->events.addEvent(message, 3, (i * 509) % 512);
         }
 
         input.beginBlock(512);
@@ -78,9 +68,9 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
             input.runTick(tick);
         }
 
-        sinks.flushAll(44100.0, 0);
+        host.sinks.flushAll(44100.0, 0);
         returned.clear();
-        hostOut->takeBlock(returned, 512);
+        host.hostOut->takeBlock(returned, 512);
         benchmark::DoNotOptimize(returned.getNumEvents());
         heap.collect();
     }

@@ -5,11 +5,7 @@
 #include "operators/MidiOutputOperator.h"
 #include "operators/PrintOperator.h"
 #include "support/HeapCounter.h"
-#include "timing/GenericMidiOutput.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
+#include "support/HostMidi.h"
 #include "values/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +35,12 @@ TEST(OperatorsRealTime, MidiThroughInputAndOutputAndPrintingAllocateNothingAndTa
 
     optest::MessageLoop loop;
     optest::Engine engine;
-    InProcessMidiDevices devices;
-    MidiSourceRegistry sources{nullptr};
-    MidiSinkRegistry sinks{nullptr};
-    std::shared_ptr<MidiSource> hostIn{makeRawMidiSource()};
-    auto hostOut = std::make_shared<GenericMidiOutput>("Host", nullptr);
-    sources.add("Host", hostIn);
-    sinks.add("Host", hostOut);
+    testsupport::HostMidi host;
 
-    MidiInputOperator input(1, 1, MidiInputOperator::typeId, nullptr, engine.common, sources, devices);
-    MidiOutputOperator output(2, 2, MidiOutputOperator::typeId, nullptr, engine.common, sinks, devices);
+    MidiInputOperator input(1, 1, MidiInputOperator::typeId, nullptr, engine.common, host.sources,
+                            host.devices);
+    MidiOutputOperator output(2, 2, MidiOutputOperator::typeId, nullptr, engine.common, host.sinks,
+                              host.devices);
     PrintOperator print(3, 3, PrintOperator::printType, nullptr, engine.common, PrintOperator::Mode::always,
                         nullptr);
     ErrorOperator error(4, 4, ErrorOperator::typeId, nullptr, engine.common);
@@ -71,10 +63,10 @@ TEST(OperatorsRealTime, MidiThroughInputAndOutputAndPrintingAllocateNothingAndTa
         const std::uint8_t on[] = {0x90, (std::uint8_t)(60 + round % 12), 100};
         const std::uint8_t off[] = {0x80, (std::uint8_t)(60 + round % 12), 0};
         const std::uint8_t sysex[] = {0xf0, 0x7d, (std::uint8_t)round, 0xf7};
-        hostIn->events.clear();
-        hostIn->events.addEvent(on, 3, 10);
-        hostIn->events.addEvent(sysex, 4, 200);
-        hostIn->events.addEvent(off, 3, 505);
+        host.hostIn->events.clear();
+        host.hostIn->events.addEvent(on, 3, 10);
+        host.hostIn->events.addEvent(sysex, 4, 200);
+        host.hostIn->events.addEvent(off, 3, 505);
 
         input.beginBlock(512);
 
@@ -85,9 +77,9 @@ TEST(OperatorsRealTime, MidiThroughInputAndOutputAndPrintingAllocateNothingAndTa
             counter.runTick(state);
         }
 
-        sinks.flushAll(44100.0, 0);
+        host.sinks.flushAll(44100.0, 0);
         returned.clear();
-        hostOut->takeBlock(returned, 512);
+        host.hostOut->takeBlock(returned, 512);
         returnedEvents += returned.getNumEvents();
     };
 
