@@ -106,4 +106,43 @@ private:
     std::map<Operator*, std::vector<Connection*>> bySource;
 };
 
+/** Takes every block the pool can give, largest first, so that the next allocation fails; gives them all back
+ * when it goes. */
+class ExhaustedPool
+{
+public:
+    explicit ExhaustedPool(rt::MemoryPool& poolToFill) : pool(poolToFill)
+    {
+        for (int size = 1 << 20; size >= 8; size /= 2)
+            try
+            {
+                for (;;)
+                    taken.push_back(pool.allocate(size));
+            }
+            catch (const rt::AllocError&)
+            {
+            }
+    }
+
+    ~ExhaustedPool()
+    {
+        for (auto* block : taken)
+            pool.deallocate(block);
+    }
+
+    ExhaustedPool(const ExhaustedPool&) = delete;
+    ExhaustedPool& operator=(const ExhaustedPool&) = delete;
+
+    /** Gives the smallest block back early: room for one small allocation only. */
+    void freeSmallest()
+    {
+        pool.deallocate(taken.back());
+        taken.pop_back();
+    }
+
+private:
+    rt::MemoryPool& pool;
+    std::vector<void*> taken;
+};
+
 } // namespace dataflowtest

@@ -170,22 +170,9 @@ TEST_F(DispatchTest, AListThatTheFullPoolCannotHoldWholeIsLeftEmpty)
     Connection toB(patch::CableId(1, 0, 3, 0, 0), &source, &b);
 
     // Fill the pool, then free the smallest block again: room for one list node only.
-    std::vector<void*> taken;
-    for (int size = 1 << 20; size >= 8; size /= 2)
-        try
-        {
-            for (;;)
-                taken.push_back(engine.pool.allocate(size));
-        }
-        catch (const rt::AllocError&)
-        {
-        }
-    engine.pool.deallocate(taken.back());
-    taken.pop_back();
+    ExhaustedPool exhausted(engine.pool);
+    exhausted.freeSmallest();
 
     EXPECT_THROW(source.installConnections({{0, {&toA, &toB}}}), rt::AllocError);
     EXPECT_FALSE(source.outlet->isConnected());
-
-    for (auto* block : taken)
-        engine.pool.deallocate(block);
 }

@@ -117,24 +117,12 @@ TEST_F(RuntimeConnectionsTest, ACableWhoseNoteOffsFindNoPoolMemoryStillLeavesIts
     source.outlet->send(engine.factory.makeNoteOn(60, 100, 1, false), state);
     destination.received.clear();
 
-    std::vector<void*> taken;
-    for (int size = 1 << 20; size >= 8; size /= 2)
-        try
-        {
-            for (;;)
-                taken.push_back(engine.pool.allocate(size));
-        }
-        catch (const rt::AllocError&)
-        {
-        }
+    ExhaustedPool exhausted(engine.pool);
 
     EXPECT_THROW(source.removeConnection(&cable, state), rt::AllocError);
     EXPECT_FALSE(source.outlet->isConnected());
     EXPECT_TRUE(destination.received.empty());
     EXPECT_FALSE(cable.getHeldNotes()->isEmpty()); // the unsent note stays counted
-
-    for (auto* block : taken)
-        engine.pool.deallocate(block);
 }
 
 TEST_F(RuntimeConnectionsTest, AfterOneOfTwoDataCablesIsRemovedOnlyTheOtherReceives)
