@@ -1,3 +1,4 @@
+#include "PerformanceParameters.h"
 #include "core/HostParameter.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
@@ -34,13 +35,7 @@ struct HostParameterTest : ::testing::Test
 
     HostParameterTest()
     {
-        manager.setCount(256);
-        for (int i = 0; i < 256; ++i)
-        {
-            manager.setName(i, "Param" + juce::String(i).paddedLeft('0', 3), -1);
-            manager.setTargetRange(i, ParameterManager::linearCurve, 0.0f, 1.0f);
-            manager.setDisplay(i, ParameterManager::linearCurve, 0.0f, 100.0f, 2, "%");
-        }
+        setUpPerformanceParameters(manager);
         HostParameter::addAll(processor, manager);
     }
 

@@ -1,3 +1,4 @@
+#include "PerformanceParameters.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterChangeForwarder.h"
 #include "core/ParameterManagerImpl.h"
@@ -75,16 +76,7 @@ struct ParameterManagerTest : ::testing::Test
     ParameterManagerImpl manager{broadcaster, core, modified};
 
     /** The core's performance parameters: 0..1 onto the engine, shown 0 to 100 "%". */
-    void setUpPerformanceParameters()
-    {
-        manager.setCount(256);
-        for (int i = 0; i < 256; ++i)
-        {
-            manager.setName(i, "Param" + juce::String(i).paddedLeft('0', 3), -1);
-            manager.setTargetRange(i, ParameterManager::linearCurve, 0.0f, 1.0f);
-            manager.setDisplay(i, ParameterManager::linearCurve, 0.0f, 100.0f, 2, "%");
-        }
-    }
+    void setUpPerformanceParameters() { ::setUpPerformanceParameters(manager); }
 
     /** Sets a first value, then forgets what that did. */
     void startAt(int index, float value)

@@ -1,3 +1,4 @@
+#include "PerformanceParameters.h"
 #include "core/MidiControlMap.h"
 #include "core/MidiModMatrixButler.h"
 #include "core/ModifiedFlag.h"
@@ -72,13 +73,7 @@ struct MidiControlTest : ::testing::Test
 
     MidiControlTest()
     {
-        manager.setCount(256);
-        for (int i = 0; i < 256; ++i)
-        {
-            manager.setName(i, "Param" + juce::String(i).paddedLeft('0', 3), -1);
-            manager.setTargetRange(i, ParameterManager::linearCurve, 0.0f, 1.0f);
-            manager.setDisplay(i, ParameterManager::linearCurve, 0.0f, 100.0f, 2, "%");
-        }
+        setUpPerformanceParameters(manager);
         map.setApply([this](int index, int samplePosition, float value)
                      { manager.setValue(samplePosition, index, value); });
     }
