@@ -10,33 +10,9 @@
 namespace optest
 {
 
-Engine::Engine() : pool(4 << 20), heap(pool), factory(heap), console(1 << 16)
-{
-    console.setEnabled(true);
-    common.pool = &pool;
-    common.factory = &factory;
-    common.console = &console;
-    common.argumentsPending = &argumentsPending;
-}
-
-Engine::~Engine()
-{
-    console.setEnabled(false);
-}
-
 std::vector<PrintBuffer::Message> Engine::consoleMessages()
 {
     return console.readAll();
-}
-
-std::vector<std::string> Engine::consoleTexts()
-{
-    std::vector<std::string> texts;
-
-    for (auto& message : console.readAll())
-        texts.push_back(message.second);
-
-    return texts;
 }
 
 dataflow::CallState Engine::tickAt(int sampleOffset)

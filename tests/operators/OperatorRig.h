@@ -7,6 +7,7 @@
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
 #include "support/MessageLoop.h"
+#include "support/OperatorEngine.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
@@ -22,25 +23,13 @@
 namespace optest
 {
 
-/** The pool, value heap, value factory and console every operator is built with. */
-struct Engine
+/** The operators' engine, with the console's whole messages and the call state of a tick. */
+struct Engine : testsupport::OperatorEngine
 {
-    Engine();
-    ~Engine();
-
-    /** The texts the console received since the last call. */
-    std::vector<std::string> consoleTexts();
     std::vector<PrintBuffer::Message> consoleMessages();
 
     /** A tick's call state at a sample position of the slice. */
     static dataflow::CallState tickAt(int sampleOffset);
-
-    rt::MemoryPool pool;
-    vm::Heap heap;
-    vm::ObjectFactory factory;
-    PrintBuffer console;
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common;
 };
 
 /** "noteon 60 100 1", "pitchbend 8192 1", "sysex f0 01 f7", "42": a value in words, for comparisons. */

@@ -6,6 +6,7 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
+#include "support/OperatorEngine.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
 
@@ -18,39 +19,13 @@
 namespace dataflowtest
 {
 
-/** The pool, value heap, factory and console that operators are built with. */
-struct Engine
+/** The operators' engine, with the call state of a tick at the slice's start. */
+struct Engine : testsupport::OperatorEngine
 {
-    Engine() : pool(4 << 20), heap(pool), factory(heap), console(1 << 16)
-    {
-        console.setEnabled(true);
-        common.pool = &pool;
-        common.factory = &factory;
-        common.console = &console;
-        common.argumentsPending = &argumentsPending;
-    }
-
-    ~Engine() { console.setEnabled(false); }
-
-    std::vector<std::string> consoleTexts()
-    {
-        std::vector<std::string> texts;
-        for (auto& message : console.readAll())
-            texts.push_back(message.second);
-        return texts;
-    }
-
     static dataflow::CallState tickState()
     {
         return {dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit, false, 0, 0};
     }
-
-    rt::MemoryPool pool;
-    vm::Heap heap;
-    vm::ObjectFactory factory;
-    PrintBuffer console;
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common;
 };
 
 /**
