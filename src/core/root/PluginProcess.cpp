@@ -15,6 +15,7 @@
 #include "foundation/AsyncButler.h"
 #include "foundation/DefaultCommands.h"
 #include "foundation/InnerEventQueue.h"
+#include "hosting/PluginCache.h"
 #include "hosting/mixer/Mixer.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/ProviderRegistryImpl.h"
@@ -43,41 +44,6 @@
 #include "ugen/UgEvent.h"
 
 #include <ctime>
-
-namespace
-{
-// The plug-in cache lives apart from the settings file, in the maker's folder of the home directory.
-std::shared_ptr<juce::PropertiesFile> openPluginCacheFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tavrelion";
-    options.folderName = "Sorvix/Tavrelion";
-    options.filenameSuffix = "plugin-cache-i386";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return std::make_shared<juce::PropertiesFile>(options);
-}
-
-void loadKnownPluginList(juce::PropertiesFile* cache, juce::KnownPluginList& list)
-{
-    if (cache != nullptr)
-        if (auto xml = cache->getXmlValue("Plugins"))
-            list.recreateFromXml(*xml);
-}
-
-void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cache)
-{
-    if (cache == nullptr)
-        return;
-    if (auto xml = list.createXml())
-        cache->setValue("Plugins", xml.get());
-    cache->saveIfNeeded();
-}
-} // namespace
 
 /** Hands an external clock's transport commands to the standalone player's queue. */
 class PluginProcess::PlayerSync : public midi::SyncPlayer

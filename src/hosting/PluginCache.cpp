@@ -1,0 +1,34 @@
+#include "hosting/PluginCache.h"
+
+std::shared_ptr<juce::PropertiesFile> openPluginCacheFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tavrelion";
+    options.folderName = "Sorvix/Tavrelion";
+    options.filenameSuffix = "plugin-cache-i386";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return std::make_shared<juce::PropertiesFile>(options);
+}
+
+void loadKnownPluginList(juce::PropertiesFile* cache, juce::KnownPluginList& list)
+{
+    if (cache != nullptr)
+        if (auto xml = cache->getXmlValue("Plugins"))
+            list.recreateFromXml(*xml);
+}
+
+void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cache)
+{
+    if (cache == nullptr)
+        return;
+
+    if (auto xml = list.createXml())
+        cache->setValue("Plugins", xml.get());
+
+    cache->saveIfNeeded();
+}
