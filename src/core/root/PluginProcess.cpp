@@ -16,7 +16,9 @@
 #include "foundation/DefaultCommands.h"
 #include "foundation/InnerEventQueue.h"
 #include "hosting/PluginCache.h"
+#include "hosting/mixer/DpiUnawarePlugins.h"
 #include "hosting/mixer/Mixer.h"
+#include "hosting/mixer/MixerAppSettings.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/SinkProviders.h"
@@ -92,6 +94,7 @@ PluginProcess::PluginProcess()
     midiPool = std::make_unique<midi::Pool>();
     mixer = std::make_unique<mixer::Mixer>(getParameterBroadcaster(), *midiSources, *midiSinks, nullptr,
                                            *midiPool, jobsThread, *this);
+    mixerAppSettings = std::make_unique<mixer::MixerAppSettings>(mixer.get(), getSettings());
     innerEventQueue = std::make_unique<events::InnerEventQueue>();
     patch = std::make_unique<Patch>(providerRegistry.get(), innerEventQueue.get());
     playlist = std::make_unique<pattern::Playlist>();
@@ -182,8 +185,9 @@ PluginProcess::PluginProcess()
     else
         startTimer(100);
 
-    readSettingsElement("DpiUnawarePlugins", [this](const juce::XmlElement& e)
-                        { dpiUnawarePlugins = std::make_unique<juce::XmlElement>(e); });
+    dpiUnawarePlugins = std::make_unique<mixer::DpiUnawarePlugins>();
+    readSettingsElement("DpiUnawarePlugins",
+                        [this](const juce::XmlElement& e) { dpiUnawarePlugins->load(e); });
 
     log("Finished initialisation");
 }
@@ -237,8 +241,7 @@ void PluginProcess::writeSettings()
 
     juce::XmlElement dpi("DpiUnawarePlugins");
     if (dpiUnawarePlugins != nullptr)
-        for (auto* child : dpiUnawarePlugins->getChildIterator())
-            dpi.addChildElement(new juce::XmlElement(*child));
+        dpiUnawarePlugins->save(dpi);
     settings->setValue("DpiUnawarePlugins", &dpi);
 }
 

@@ -65,8 +65,10 @@ class ProviderRegistryImpl;
 class ControllerMappings;
 namespace mixer
 {
+class DpiUnawarePlugins;
 class Mixer;
-}
+class MixerAppSettings;
+} // namespace mixer
 namespace pattern
 {
 class Playlist;
@@ -279,6 +281,7 @@ private:
     std::unique_ptr<audio::AudioPool> audioPool;
     std::unique_ptr<midi::Pool> midiPool;
     std::unique_ptr<mixer::Mixer> mixer;
+    std::unique_ptr<mixer::MixerAppSettings> mixerAppSettings;
     SequencerModule* sequencerModule = nullptr;
     HostParameterChanges hostParameterChanges;
     RuntimeSnapshotQueue snapshotQueue;
@@ -318,7 +321,7 @@ private:
     std::unique_ptr<midi::SyncListener> syncListener;
     double currentTempo = 120.0;
     Dictionary layout;
-    std::unique_ptr<juce::XmlElement> dpiUnawarePlugins;
+    std::unique_ptr<mixer::DpiUnawarePlugins> dpiUnawarePlugins;
     std::mutex defaultNodesMutex;
 
     JUCE_DECLARE_NON_COPYABLE(PluginProcess)
