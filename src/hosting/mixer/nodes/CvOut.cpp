@@ -1,0 +1,83 @@
+#include "hosting/mixer/nodes/CvOut.h"
+
+namespace mixer::nodes
+{
+
+CvOut::CvOut() : levels(numChannels, 0) {}
+
+void CvOut::prepare(int blockSize)
+{
+    levels.setSize(numChannels, juce::jmax(0, blockSize));
+    levels.clear();
+    for (auto& channel : channels)
+    {
+        channel.filled = 0;
+        channel.level = 0.0f;
+    }
+}
+
+void CvOut::beginBlock() noexcept
+{
+    for (auto& channel : channels)
+        channel.filled = 0;
+    if (!levels.hasBeenCleared())
+        levels.clear();
+}
+
+void CvOut::setLevel(int channel, float value, int samplePosition) noexcept
+{
+    if (!isValid(channel))
+        return;
+
+    hold(channel, samplePosition);
+    channels[static_cast<size_t>(channel)].level = value;
+}
+
+void CvOut::fillTo(int channel, int samplePosition) noexcept
+{
+    if (isValid(channel))
+        hold(channel, samplePosition);
+}
+
+void CvOut::hold(int channel, int samplePosition) noexcept
+{
+    auto& record = channels[static_cast<size_t>(channel)];
+    const int end = juce::jlimit(0, levels.getNumSamples(), samplePosition);
+    if (record.filled < end)
+        juce::FloatVectorOperations::fill(levels.getWritePointer(channel, record.filled), record.level,
+                                          end - record.filled);
+    record.filled = end;
+}
+
+void CvOut::addUser(int channel) noexcept
+{
+    if (isValid(channel))
+        channels[static_cast<size_t>(channel)].users.fetch_add(1);
+}
+
+void CvOut::removeUser(int channel) noexcept
+{
+    if (isValid(channel))
+        channels[static_cast<size_t>(channel)].users.fetch_sub(1);
+}
+
+std::vector<int> CvOut::getUsedChannels() const
+{
+    std::vector<int> used;
+    for (int c = 0; c < numChannels; ++c)
+        if (channels[static_cast<size_t>(c)].users.load() > 0)
+            used.push_back(c);
+    return used;
+}
+
+float CvOut::getLevel(int channel) const noexcept
+{
+    return isValid(channel) ? channels[static_cast<size_t>(channel)].level : 0.0f;
+}
+
+int CvOut::getFilled(int channel) const noexcept
+{
+    return isValid(channel) ? channels[static_cast<size_t>(channel)].filled : 0;
+}
+
+} // namespace mixer::nodes

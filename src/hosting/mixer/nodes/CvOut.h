@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace mixer::nodes
+{
+
+/**
+    The levels of the control-voltage outputs: 32 channels, each holding the
+    level last written to it until the next write, at sample resolution within
+    the engine's block.
+
+    Per block: beginBlock, then setLevel calls from the patch in sample order,
+    then fillTo the block's length completes every channel. A channel keeps its
+    level into the next block until it is written again.
+
+    prepare runs on the message thread while the audio thread is stopped.
+    beginBlock, setLevel, fillTo and getLevels run on the audio thread: no
+    allocation, no locks. addUser, removeUser and getUsedChannels are atomic and
+    may be called from any thread. A channel index outside 0 to 31 is ignored.
+*/
+class CvOut
+{
+public:
+    static constexpr int numChannels = 32;
+
+    /** Sized for blocks of zero samples until prepare. */
+    CvOut();
+
+    /** Sizes the level buffer for blocks of up to blockSize samples, clears it and
+        starts every channel from level 0. */
+    void prepare(int blockSize);
+
+    /** Starts a block: nothing of it is filled yet and the level buffer is clear. */
+    void beginBlock() noexcept;
+
+    /**
+        Holds the channel's current level up to the sample position (at most the
+        level buffer's length, at least 0), then takes the value as the level
+        from there on. A position below one already filled only moves the start.
+    */
+    void setLevel(int channel, float value, int samplePosition) noexcept;
+
+    /** Holds the channel's current level up to the sample position, keeping the level. */
+    void fillTo(int channel, int samplePosition) noexcept;
+
+    void addUser(int channel) noexcept;
+    void removeUser(int channel) noexcept;
+
+    /** The channels with at least one user, ascending. Allocates: not for the audio thread. */
+    std::vector<int> getUsedChannels() const;
+
+    float getLevel(int channel) const noexcept;
+    int getFilled(int channel) const noexcept;
+
+    /** This block's levels, one buffer channel per CV channel. */
+    const juce::AudioBuffer<float>& getLevels() const noexcept { return levels; }
+
+private:
+    struct Channel
+    {
+        int filled = 0;
+        float level = 0.0f;
+        std::atomic<int> users{0};
+    };
+
+    static bool isValid(int channel) noexcept { return channel >= 0 && channel < numChannels; }
+    void hold(int channel, int samplePosition) noexcept;
+
+    juce::AudioBuffer<float> levels;
+    std::array<Channel, numChannels> channels;
+};
+
+} // namespace mixer::nodes
