@@ -1,4 +1,5 @@
 #include "PatchFixture.h"
+#include "Recorders.h"
 
 #include "foundation/MeldableAction.h"
 #include "patch/CableConfig.h"
@@ -26,12 +27,6 @@ protected:
 
     const CableId first{1, 0, 2, 0, 0};
     const CableId second{1, 0, 3, 0, 0};
-};
-
-struct Counter : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
 };
 
 } // namespace

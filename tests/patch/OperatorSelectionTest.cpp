@@ -1,4 +1,5 @@
 #include "PatchFixture.h"
+#include "Recorders.h"
 
 #include "patch/ActionHandler.h"
 #include "patch/OperatorSelection.h"
@@ -9,24 +10,6 @@ using patch::CableId;
 
 namespace
 {
-
-struct Counter : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
-};
-
-struct RecordingHandler : ActionHandler
-{
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
-    {
-        if (!action->perform())
-            return false;
-        history.push_back(action);
-        return true;
-    }
-    std::vector<std::shared_ptr<AbstractAction>> history;
-};
 
 class OperatorSelectionTest : public PatchFixture
 {

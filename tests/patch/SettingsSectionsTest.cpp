@@ -1,4 +1,5 @@
 #include "PatchFixture.h"
+#include "Recorders.h"
 
 #include "patch/ActionHandler.h"
 #include "patch/ArrangerSettings.h"
@@ -11,25 +12,6 @@ using namespace patchtest;
 
 namespace
 {
-
-struct Counter : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
-};
-
-/** Performs and records actions the way the core's handler does. */
-struct RecordingHandler : ActionHandler
-{
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
-    {
-        if (!action->perform())
-            return false;
-        history.push_back(action);
-        return true;
-    }
-    std::vector<std::shared_ptr<AbstractAction>> history;
-};
 
 std::unique_ptr<juce::XmlElement> element(const char* text)
 {

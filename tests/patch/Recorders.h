@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/Broadcaster.h"
+#include "patch/ActionHandler.h"
+
+#include <memory>
+#include <vector>
+
+namespace patchtest
+{
+
+/** Counts broadcasts from whatever it is added to. */
+struct Counter : Broadcaster::Listener
+{
+    void broadcasterChanged(Broadcaster&) override { ++count; }
+    int count = 0;
+};
+
+/** Performs and records actions the way the core's handler does. */
+struct RecordingHandler : ActionHandler
+{
+    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
+    {
+        if (!action->perform())
+            return false;
+        history.push_back(action);
+        return true;
+    }
+    std::vector<std::shared_ptr<AbstractAction>> history;
+};
+
+} // namespace patchtest
