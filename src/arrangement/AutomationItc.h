@@ -1,0 +1,171 @@
+#pragma once
+
+#include "arrangement/AutomationCurves.h"
+#include "core/SequencerModule.h"
+#include "foundation/AsyncObserver.h"
+#include "foundation/Broadcaster.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace arrange
+{
+
+/**
+    Carries the automation curves to the audio thread and evaluates them there.
+
+    On the message thread it keeps, for every enabled curve, a CurveReader (a
+    flattened copy of the curve's segments) and publishes the whole set as an
+    immutable snapshot whenever it changes. Changes of the collection, of a
+    curve or of a curve's enabled flag are gathered through the AsyncUpdater,
+    so that a burst of edits makes one snapshot; handleUpdateNowIfNeeded()
+    delivers a pending update at once (before a new document, say). A curve
+    about to be deleted is dropped at once.
+
+    On the audio thread evaluate() takes the newest snapshot and brings every
+    reader's value up to a tick; begin()/end() then walk the (curve id, value)
+    pairs in ascending id. A disabled or missing curve has no pair. Before the
+    first snapshot has been taken there is nothing to walk.
+
+    Threads: construction, destruction and every callback on the message
+    thread; evaluate(), begin(), end() and getLastTick() on the audio thread,
+    where nothing allocates, frees, locks or reads a curve. The collection
+    must outlive this object.
+*/
+class AutomationItc : private juce::AsyncUpdater,
+                      private Broadcaster::Listener,
+                      private zu::AsyncObserver,
+                      private AutomationCurves::CurveDisposer::Listener,
+                      public SequencerModule::Automation
+{
+public:
+    /** One curve's segments, flattened for evaluation, with the audio side's evaluation state. */
+    class CurveReader
+    {
+    public:
+        struct Span
+        {
+            double startValue;
+            double endValue;
+            double curvature;
+            std::int64_t length;    // 0 for the last span
+            std::int64_t startTick; // the sum of the earlier spans' lengths
+        };
+
+        /** Message thread: copies the curve's segments. */
+        explicit CurveReader(const Curve& curve);
+
+        /**
+            Audio thread: the value at the tick, remembered as getValue(). 0 at
+            negative ticks and for a reader without spans; the last span's end
+            value from its start on.
+        */
+        double evaluate(std::int64_t tick) noexcept;
+
+        double getValue() const noexcept { return value; }
+        const std::vector<Span>& getSpans() const noexcept { return spans; }
+
+    private:
+        void moveCursorTo(const Span* span) noexcept;
+
+        std::vector<Span> spans;
+        const Span* cursor = nullptr;
+        double minimum = 0.0;
+        double range = 0.0;
+        double exponent = 1.0;
+        bool falling = false;
+        double value = 0.0;
+    };
+
+    struct CurveValue
+    {
+        int curveId;
+        double value;
+    };
+
+    using Snapshot = std::map<int, std::shared_ptr<CurveReader>>;
+
+    /** Walks the current snapshot's pairs in ascending curve id. */
+    class Iterator
+    {
+    public:
+        explicit Iterator(Snapshot::const_iterator position) noexcept : it(position) {}
+
+        CurveValue operator*() const noexcept { return {it->first, it->second->getValue()}; }
+        Iterator& operator++() noexcept
+        {
+            ++it;
+            return *this;
+        }
+        Iterator operator++(int) noexcept
+        {
+            auto before = *this;
+            ++it;
+            return before;
+        }
+        bool operator==(const Iterator& other) const noexcept { return it == other.it; }
+        bool operator!=(const Iterator& other) const noexcept { return it != other.it; }
+
+    private:
+        Snapshot::const_iterator it;
+    };
+
+    /** Message thread: listens to the collection and its curves and publishes the first snapshot. */
+    explicit AutomationItc(AutomationCurves& curves);
+
+    /** Message thread: stops listening and frees every snapshot. */
+    ~AutomationItc() override;
+
+    /** Audio thread: takes the newest snapshot and evaluates every reader at the tick. */
+    void evaluate(std::int64_t tick) noexcept;
+
+    /** Audio thread: evaluate(tick), then hands each pair, in ascending id, to the target. */
+    void evaluate(std::int64_t tick, SequencerModule::Mappings& target) override;
+
+    /** Audio thread: the current pairs; begin() == end() before the first snapshot. */
+    Iterator begin() const noexcept;
+    Iterator end() const noexcept;
+
+    /** Audio thread: the tick of the last evaluation (0 before any). */
+    std::int64_t getLastTick() const noexcept { return lastTick; }
+
+    /** Message thread: delivers a pending update now, when there is one. */
+    using juce::AsyncUpdater::handleUpdateNowIfNeeded;
+
+private:
+    struct Node
+    {
+        std::unique_ptr<Snapshot> snapshot;
+        std::atomic<Node*> next{nullptr};
+    };
+
+    void handleAsyncUpdate() override;
+    void broadcasterChanged(Broadcaster& source) override;
+    void asyncSubjectChanged(zu::AsyncSubject& subject) override;
+    void disposing(Curve* curve) override;
+
+    void synchronise();
+    void rebuild();
+    void forget(Curve* curve);
+    void takeNewestSnapshot() noexcept;
+
+    AutomationCurves& curves;
+    std::vector<Curve*> watched; // ascending id
+    Snapshot readers;
+
+    Node* oldest = nullptr;            // message thread
+    std::atomic<Node*> lastTaken;      // written by the audio thread, read by the message thread
+    Node* newest = nullptr;            // message thread
+    const Snapshot* current = nullptr; // audio thread
+    const Snapshot noReaders;
+    std::int64_t lastTick = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(AutomationItc)
+};
+
+} // namespace arrange
