@@ -1,0 +1,18 @@
+#include "mappings/sources/PluginParameterSource.h"
+
+namespace controller
+{
+
+PluginParameterSource::PluginParameterSource(const Tag& tag, int i) : Source(tag), index(i) {}
+
+juce::String PluginParameterSource::getDescription(bool full) const
+{
+    return (full ? "performance parameter" : "param") + juce::String(index);
+}
+
+bool PluginParameterSource::matchesPluginParameter(int otherIndex) const
+{
+    return otherIndex == index;
+}
+
+} // namespace controller
