@@ -1,0 +1,492 @@
+#include "hosting/graph/FilterGraph.h"
+
+#include "foundation/InstanceLog.h"
+#include "hosting/graph/InternalPluginFormat.h"
+#include "hosting/graph/PluginWindow.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace
+{
+/** A plug-in whose main bus comes up mono is used in stereo when that bus can take two channels. */
+void widenMonoMainBus(juce::AudioPluginInstance& instance, bool isInput)
+{
+    const auto total = isInput ? instance.getTotalNumInputChannels() : instance.getTotalNumOutputChannels();
+    if (total != 1)
+        return;
+    if (auto* bus = instance.getBus(isInput, 0))
+        if (bus->isNumberOfChannelsSupported(2))
+            bus->setNumberOfChannels(2);
+}
+} // namespace
+
+//==============================================================================
+FilterGraph::Connection::Connection(std::uint32_t sourceNode, std::int32_t sourceChannelIndex,
+                                    std::uint32_t destNode, std::int32_t destChannelIndex) noexcept
+    : sourceNodeId(sourceNode), sourceChannel(sourceChannelIndex), destNodeId(destNode),
+      destChannel(destChannelIndex)
+{
+}
+
+bool FilterGraph::Connection::operator==(const Connection& other) const noexcept
+{
+    return sourceNodeId == other.sourceNodeId && sourceChannel == other.sourceChannel &&
+           destNodeId == other.destNodeId && destChannel == other.destChannel;
+}
+
+bool FilterGraph::Connection::operator<(const Connection& other) const noexcept
+{
+    if (sourceNodeId != other.sourceNodeId)
+        return sourceNodeId < other.sourceNodeId;
+    if (sourceChannel != other.sourceChannel)
+        return sourceChannel < other.sourceChannel;
+    if (destNodeId != other.destNodeId)
+        return destNodeId < other.destNodeId;
+    return destChannel < other.destChannel;
+}
+
+//==============================================================================
+FilterGraph::FilterGraph(int inputs, int outputs, juce::KnownPluginList& known,
+                         juce::AudioPluginFormatManager& formats, logging::InstanceLog* log)
+    : numInputs(inputs), numOutputs(outputs), knownPlugins(known), formatManager(formats),
+      graph(std::make_unique<MivoAudioProcessorGraph>()), instanceLog(log)
+{
+    graph->setPlayConfigDetails(numInputs, numOutputs, 44100.0, 8192);
+}
+
+FilterGraph::~FilterGraph()
+{
+    if (!windows.empty())
+        closeAllWindows();
+    clear();
+    listeners.clear();
+    graph.reset();
+}
+
+void FilterGraph::prepareToPlay(double sampleRate, int blockSize)
+{
+    const juce::ScopedLock lock(graph->getCallbackLock());
+    const auto previousRate = lastSampleRate;
+    lastSampleRate = sampleRate;
+
+    graph->setPlayConfigDetails(numInputs, numOutputs, sampleRate, blockSize);
+    graph->prepareToPlay(sampleRate, blockSize);
+
+    if (sampleRate != previousRate || std::isnan(sampleRate) || std::isnan(previousRate))
+        callListeners([&](Listener& l) { l.sampleRateChanged(*this, sampleRate); });
+    callListeners([&](Listener& l) { l.graphChanged(*this); });
+}
+
+void FilterGraph::releaseResources()
+{
+    const juce::ScopedLock lock(graph->getCallbackLock());
+    graph->releaseResources();
+}
+
+void FilterGraph::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const juce::ScopedTryLock lock(graph->getCallbackLock());
+    if (!lock.isLocked() || graph->isSuspended())
+    {
+        audio.clear();
+        midi.clear();
+        return;
+    }
+    graph->processBlock(audio, midi);
+}
+
+void FilterGraph::setPlayHead(juce::AudioPlayHead* playHead)
+{
+    graph->setPlayHead(playHead);
+}
+
+int FilterGraph::getLatencySamples() const
+{
+    return graph->getLatencySamples();
+}
+
+void FilterGraph::setMulticore(bool shouldBeMulticore)
+{
+    graph->setMulticore(shouldBeMulticore);
+}
+
+void FilterGraph::setDelayCompensation(bool shouldCompensate)
+{
+    graph->setDelayCompensation(shouldCompensate);
+}
+
+void FilterGraph::rebuild()
+{
+    graph->rebuild();
+    callListeners([&](Listener& l) { l.graphChanged(*this); });
+}
+
+//==============================================================================
+std::shared_ptr<juce::AudioPluginInstance>
+FilterGraph::createPluginInstance(const juce::PluginDescription& given)
+{
+    log("Creating new instance of plug-in " + given.name);
+
+    auto description = given;
+    if (!formatManager.doesPluginStillExist(given))
+    {
+        for (const auto& type : knownPlugins.getTypes())
+        {
+            if (type.pluginFormatName == given.pluginFormatName &&
+                type.manufacturerName == given.manufacturerName && type.category == given.category &&
+                type.name == given.name && type.isInstrument == given.isInstrument)
+            {
+                log("Matched plug-in " + given.createIdentifierString() + " with " +
+                    type.createIdentifierString());
+                description = type;
+                break;
+            }
+        }
+    }
+
+    juce::String error;
+    auto instance =
+        formatManager.createPluginInstance(description, graph->getSampleRate(), graph->getBlockSize(), error);
+
+    if (instance == nullptr)
+    {
+        log("Failed to create plug-in with id " + given.createIdentifierString());
+        log(error);
+        throw std::runtime_error(error.toStdString());
+    }
+
+    widenMonoMainBus(*instance, true);
+    widenMonoMainBus(*instance, false);
+    return std::shared_ptr<juce::AudioPluginInstance>(instance.release());
+}
+
+void FilterGraph::addNode(int nodeId, const juce::PluginDescription& description)
+{
+    insertInstance(nodeId, createPluginInstance(description));
+}
+
+void FilterGraph::insertInstance(int nodeId, std::shared_ptr<juce::AudioPluginInstance> instance)
+{
+    // An editor window must not outlive the instance it shows, and the replaced instance is
+    // released with its node.
+    eraseWindow(nodeId);
+    if (auto* replaced = getPluginInstance(nodeId))
+        replaced->removeListener(this);
+
+    MivoAudioProcessorGraph::Node* node = nullptr;
+    {
+        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
+        node = graph->addNode(instance, static_cast<juce::uint32>(nodeId));
+    }
+
+    if (node == nullptr)
+        throw std::runtime_error("Could not add plug-in instance.");
+
+    instance->addListener(this);
+}
+
+void FilterGraph::removeNode(int nodeId)
+{
+    eraseWindow(nodeId);
+
+    if (auto* instance = getPluginInstance(nodeId))
+    {
+        instance->removeListener(this);
+        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
+        graph->removeNode(static_cast<juce::uint32>(nodeId));
+    }
+}
+
+void FilterGraph::createPlugin(int nodeId, const juce::String& identifierString,
+                               const juce::MemoryBlock& state)
+{
+    auto description = knownPlugins.getTypeForIdentifierString(identifierString);
+    if (description == nullptr)
+        description = InternalPluginFormat().findDescription(identifierString);
+    if (description == nullptr)
+        throw std::runtime_error("Plugin could not be created.");
+
+    createPluginFromDescription(nodeId, *description, state);
+}
+
+void FilterGraph::createPluginFromDescription(int nodeId, const juce::PluginDescription& description,
+                                              const juce::MemoryBlock& state)
+{
+    // Made first, so that a plug-in that cannot be created leaves the node as it was.
+    auto instance = createPluginInstance(description);
+
+    if (auto* existing = getPluginInstance(nodeId))
+        if (!existing->getPluginDescription().matchesIdentifierString(description.createIdentifierString()))
+            removeNode(nodeId);
+
+    insertInstance(nodeId, instance);
+
+    if (state.getSize() > 0)
+        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+
+void FilterGraph::clear()
+{
+    // Unlike the windows of removed nodes, those of a cleared graph would otherwise keep showing
+    // editors whose instances are about to go.
+    while (!windows.empty())
+        windows.erase(std::prev(windows.end()));
+
+    for (int i = 0; i < graph->getNumNodes(); ++i)
+        if (auto* instance = dynamic_cast<juce::AudioPluginInstance*>(graph->getNode(i)->getProcessor()))
+            instance->removeListener(this);
+
+    {
+        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
+        graph->clear();
+    }
+    callListeners([&](Listener& l) { l.graphChanged(*this); });
+}
+
+bool FilterGraph::hasNode(int nodeId) const
+{
+    return graph->getNodeForId(static_cast<juce::uint32>(nodeId)) != nullptr;
+}
+
+std::vector<int> FilterGraph::getNodeIds() const
+{
+    std::vector<int> ids;
+    ids.reserve(static_cast<size_t>(graph->getNumNodes()));
+    for (int i = 0; i < graph->getNumNodes(); ++i)
+        ids.push_back(static_cast<int>(graph->getNode(i)->nodeId));
+    return ids;
+}
+
+juce::AudioPluginInstance* FilterGraph::getPluginInstance(int nodeId) const
+{
+    auto* node = graph->getNodeForId(static_cast<juce::uint32>(nodeId));
+    return node != nullptr ? dynamic_cast<juce::AudioPluginInstance*>(node->getProcessor()) : nullptr;
+}
+
+int FilterGraph::getNodeIdForProcessor(const juce::AudioProcessor* processor) const
+{
+    if (processor == nullptr)
+        return -1;
+    for (int i = 0; i < graph->getNumNodes(); ++i)
+        if (graph->getNode(i)->getProcessor() == processor)
+            return static_cast<int>(graph->getNode(i)->nodeId);
+    return -1;
+}
+
+std::map<int, juce::String> FilterGraph::getPluginIdentifiers() const
+{
+    std::map<int, juce::String> identifiers;
+    for (int i = 0; i < graph->getNumNodes(); ++i)
+    {
+        auto* node = graph->getNode(i);
+        if (auto* instance = dynamic_cast<juce::AudioPluginInstance*>(node->getProcessor()))
+            identifiers[static_cast<int>(node->nodeId)] =
+                instance->getPluginDescription().createIdentifierString();
+    }
+    return identifiers;
+}
+
+int FilterGraph::getEndToEndLatency(int nodeId) const
+{
+    return graph->getNodeLatency(static_cast<juce::uint32>(nodeId));
+}
+
+//==============================================================================
+void FilterGraph::addConnections(int srcNode, int srcChannel, int dstNode, int dstChannel, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto source = static_cast<juce::uint32>(srcNode);
+        const auto dest = static_cast<juce::uint32>(dstNode);
+        if (graph->getConnectionBetween(source, srcChannel + i, dest, dstChannel + i) == nullptr)
+            graph->addConnection(source, srcChannel + i, dest, dstChannel + i);
+    }
+}
+
+void FilterGraph::removeConnections(int srcNode, int srcChannel, int dstNode, int dstChannel, int count)
+{
+    for (int i = 0; i < count; ++i)
+        graph->removeConnection(static_cast<juce::uint32>(srcNode), srcChannel + i,
+                                static_cast<juce::uint32>(dstNode), dstChannel + i);
+}
+
+bool FilterGraph::isConnected(int srcNode, int srcChannel, int dstNode, int dstChannel) const
+{
+    return graph->getConnectionBetween(static_cast<juce::uint32>(srcNode), srcChannel,
+                                       static_cast<juce::uint32>(dstNode), dstChannel) != nullptr;
+}
+
+std::vector<FilterGraph::Connection> FilterGraph::getConnections() const
+{
+    std::vector<Connection> result;
+    result.reserve(static_cast<size_t>(graph->getNumConnections()));
+    for (int i = 0; i < graph->getNumConnections(); ++i)
+    {
+        const auto* c = graph->getConnection(i);
+        result.emplace_back(c->sourceNodeId, c->sourceChannelIndex, c->destNodeId, c->destChannelIndex);
+    }
+    return result;
+}
+
+//==============================================================================
+void FilterGraph::showEditor(int nodeId, juce::Component* keyTarget, bool dpiAware)
+{
+    if (auto* node = graph->getNodeForId(static_cast<juce::uint32>(nodeId)))
+        if (auto* window = getOrCreateWindow(node, keyTarget, false, dpiAware))
+            window->toFront(true);
+}
+
+PluginWindow* FilterGraph::getOrCreateWindow(MivoAudioProcessorGraph::Node* node, juce::Component* keyTarget,
+                                             bool generic, bool /*dpiAware*/)
+{
+    if (node == nullptr)
+        return nullptr;
+
+    const auto nodeId = static_cast<int>(node->nodeId);
+    auto found = windows.find(nodeId);
+    if (found != windows.end() && found->second->isGeneric() == generic)
+        return found->second.get();
+
+    // No generic editor is offered; asked before the editor is made so that none is left unowned.
+    if (generic)
+        return nullptr;
+
+    auto* processor = node->getProcessor();
+    auto* editor = processor->createEditorIfNeeded();
+    if (editor == nullptr)
+        return nullptr;
+
+    if (auto* instance = dynamic_cast<juce::AudioPluginInstance*>(processor))
+        editor->setName(instance->getName());
+
+    auto window = std::make_shared<PluginWindow>(editor, *node, generic, this, keyTarget);
+    return windows.emplace(nodeId, std::move(window)).first->second.get();
+}
+
+void FilterGraph::closeWindow(PluginWindow& window)
+{
+    eraseWindow(window.getNodeId());
+}
+
+void FilterGraph::closeAllWindows()
+{
+    if (windows.empty())
+        return;
+
+    while (!windows.empty())
+        windows.erase(std::prev(windows.end()));
+
+    // Plug-in editors finish closing through the message loop.
+    juce::Component blocker;
+    blocker.enterModalState(true, nullptr, false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(250);
+    blocker.exitModalState(0);
+}
+
+void FilterGraph::eraseWindow(int nodeId)
+{
+    auto found = windows.find(nodeId);
+    if (found == windows.end())
+        return;
+
+    // Out of the map first, so that the window's own close path finds nothing left to erase.
+    auto window = std::move(found->second);
+    windows.erase(found);
+    window.reset();
+}
+
+//==============================================================================
+void FilterGraph::addListener(Listener* listener)
+{
+    listeners.push_back(listener);
+}
+
+void FilterGraph::removeListener(Listener* listener)
+{
+    auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found == listeners.end())
+        return;
+
+    if (notificationDepth > 0)
+    {
+        *found = nullptr;
+        listenersNeedCompaction = true;
+    }
+    else
+    {
+        listeners.erase(found);
+    }
+}
+
+template <typename Call>
+void FilterGraph::callListeners(Call&& call)
+{
+    ++notificationDepth;
+    // Only the listeners present when the notification began; one added meanwhile waits for the next.
+    const auto count = listeners.size();
+    for (size_t i = 0; i < count; ++i)
+        if (auto* listener = listeners[i])
+            call(*listener);
+
+    if (--notificationDepth == 0 && listenersNeedCompaction)
+    {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
+        listenersNeedCompaction = false;
+    }
+}
+
+void FilterGraph::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails&)
+{
+    callListeners([&](Listener& l) { l.processorChanged(*this, processor); });
+}
+
+void FilterGraph::log(const juce::String& text) const
+{
+    if (instanceLog != nullptr)
+        instanceLog->log(text);
+}
+
+//==============================================================================
+AudioPluginInstanceAccessor::AudioPluginInstanceAccessor(FilterGraph& g, int id) : graph(g), nodeId(id) {}
+
+juce::AudioProcessor* AudioPluginInstanceAccessor::get() const
+{
+    if (auto* instance = graph.getPluginInstance(nodeId))
+        return instance;
+    throw std::bad_cast();
+}
+
+std::shared_ptr<Accessor<juce::AudioProcessor>> makeAudioPluginInstanceAccessor(FilterGraph& graph,
+                                                                                int nodeId)
+{
+    return std::make_shared<AudioPluginInstanceAccessor>(graph, nodeId);
+}
+
+juce::String getPluginStateText(juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block.getSize() == 0 ? juce::String() : block.toBase64Encoding();
+}
+
+void setPluginStateText(juce::AudioProcessor& processor, const juce::String& text)
+{
+    juce::MemoryBlock block;
+    block.fromBase64Encoding(text);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+bool hasPluginFormat(juce::AudioPluginFormatManager& formatManager, const juce::String& name)
+{
+    for (auto* format : formatManager.getFormats())
+        if (format->getName() == name)
+            return true;
+    return false;
+}
+
+bool isPluginDpiAwarenessSupported()
+{
+    return false;
+}

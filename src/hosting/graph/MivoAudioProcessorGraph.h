@@ -1,0 +1,244 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/**
+    The audio processor that hosts every plug-in and built-in processor of the
+    mixer. Each processor is a node under a caller-chosen id; connections join
+    one output channel of a node to one input channel of another, the channel
+    index midiChannelIndex standing for a node's MIDI stream.
+
+    Edits never take effect by themselves: the owner calls rebuild() once a set
+    of edits is complete, which compiles a flat render sequence on the calling
+    thread and swaps it in under the callback lock. The audio thread reads only
+    that sequence, so node and connection edits never meet a running block.
+
+    This build renders on the calling thread only; the multicore switch is kept
+    for the builds that spread the sequence over worker threads. Delay
+    compensation delays the audio reaching a node so that all of its audio
+    inputs line up with the latest of them.
+
+    Nodes, connections and switches: message thread. prepareToPlay,
+    releaseResources and processBlock: with the callback lock held by the owner.
+*/
+class MivoAudioProcessorGraph : public juce::AudioProcessor
+{
+public:
+    /** The channel index that stands for a node's MIDI stream at both ends of a connection. */
+    static constexpr int midiChannelIndex = 0x1000;
+
+    class Node;
+    class AudioGraphIOProcessor;
+
+    /** One output channel of one node joined to one input channel of another. */
+    struct Connection
+    {
+        juce::uint32 sourceNodeId = 0;
+        int sourceChannelIndex = 0;
+        juce::uint32 destNodeId = 0;
+        int destChannelIndex = 0;
+
+        bool operator==(const Connection& other) const noexcept;
+        bool operator!=(const Connection& other) const noexcept { return !(*this == other); }
+        /** By source node, then destination node, then source channel, then destination channel. */
+        bool operator<(const Connection& other) const noexcept;
+    };
+
+    MivoAudioProcessorGraph();
+    ~MivoAudioProcessorGraph() override;
+
+    /** Adds a processor as a node. A non-zero id replaces any node of that id together with its
+        connections; id 0 lets the graph choose the next free id. Returns null for a null processor,
+        the graph itself, or a processor that some node already holds. */
+    Node* addNode(std::shared_ptr<juce::AudioProcessor> processor, juce::uint32 nodeId = 0);
+
+    /** Drops the node's connections, then the node; false when no node had that id. The current
+        render sequence keeps running the node until the next build replaces it. */
+    bool removeNode(juce::uint32 nodeId);
+    bool removeNode(Node* node);
+
+    /** Null when absent. */
+    Node* getNodeForId(juce::uint32 nodeId) const;
+    int getNumNodes() const noexcept { return nodes.size(); }
+    /** Nodes in order of addition. */
+    Node* getNode(int index) const noexcept { return nodes[index].get(); }
+
+    /** Connections sorted as Connection::operator< orders them. */
+    int getNumConnections() const noexcept { return static_cast<int>(connections.size()); }
+    const Connection* getConnection(int index) const noexcept;
+    const Connection* getConnectionBetween(juce::uint32 sourceNodeId, int sourceChannel,
+                                           juce::uint32 destNodeId, int destChannel) const;
+    /** Any connection from the one node to the other, on any channel. */
+    bool isConnected(juce::uint32 sourceNodeId, juce::uint32 destNodeId) const;
+    bool canConnect(juce::uint32 sourceNodeId, int sourceChannel, juce::uint32 destNodeId,
+                    int destChannel) const;
+    /** False when canConnect refuses it. */
+    bool addConnection(juce::uint32 sourceNodeId, int sourceChannel, juce::uint32 destNodeId,
+                       int destChannel);
+    /** Removes every exact match; false when there was none. */
+    bool removeConnection(juce::uint32 sourceNodeId, int sourceChannel, juce::uint32 destNodeId,
+                          int destChannel);
+    bool removeConnection(int index);
+    bool disconnectNode(juce::uint32 nodeId);
+    /** Both nodes exist and both channels are valid for them. */
+    bool isConnectionLegal(const Connection& connection) const;
+    bool removeIllegalConnections();
+
+    /** Removes every node and connection, then builds the (empty) render sequence. Ids handed out
+        before are not handed out again. */
+    void clear();
+
+    /** Compiles the nodes and connections into a new render sequence and swaps it in. */
+    void rebuild();
+    /** Swaps in an empty sequence: silence until the next build. */
+    void releaseRenderSequence();
+
+    void setMulticore(bool shouldBeMulticore) noexcept { multicore = shouldBeMulticore; }
+    bool isMulticore() const noexcept { return multicore; }
+    void setDelayCompensation(bool shouldCompensate) noexcept { delayCompensation = shouldCompensate; }
+    bool isDelayCompensated() const noexcept { return delayCompensation; }
+
+    /** The latency in samples from the graph's input to the node's output that the current render
+        sequence recorded; 0 when there is none or delay compensation was off at the build. */
+    int getNodeLatency(juce::uint32 nodeId) const;
+
+    const juce::String getName() const override { return "Audio Graph"; }
+    void prepareToPlay(double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    /** Audio thread, callback lock held by the owner. Allocates only when the block is longer or
+        wider than the last one prepared, or a MIDI buffer outgrows its reserve. */
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    void reset() override;
+    void setNonRealtime(bool isNonRealtime) noexcept override;
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+    /** Takes the callback lock; hands the play head to every node's processor too. */
+    void setPlayHead(juce::AudioPlayHead* newPlayHead) override;
+
+private:
+    struct RenderContext;
+    struct RenderSequence;
+
+    void buildRenderSequence();
+    void swapRenderSequence(std::unique_ptr<RenderSequence>& sequence);
+    bool channelsValid(const Connection& connection) const;
+
+    bool delayCompensation = true;
+    bool multicore = true;
+    juce::ReferenceCountedArray<Node> nodes;
+    std::vector<Connection> connections;
+    juce::uint32 lastNodeId = 0;
+    double graphSampleRate = 44100.0;
+    int graphBlockSize = 0;
+    bool prepared = false;
+    std::unique_ptr<RenderContext> context;
+    std::unique_ptr<RenderSequence> renderSequence;
+
+    friend class AudioGraphIOProcessor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MivoAudioProcessorGraph)
+};
+
+/** One processor of the graph under its id. Render sequences hold references to the nodes they
+    run, so a removed node lives until the sequence that runs it is replaced. An external plug-in
+    (formats "VST", "VST3", "LADSPA", "AudioUnit") is destroyed one second after its node, on the
+    message thread, so that it never dies inside a rebuild. */
+class MivoAudioProcessorGraph::Node : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<Node>;
+
+    Node(juce::uint32 id, std::shared_ptr<juce::AudioProcessor> processor);
+    ~Node() override;
+
+    const juce::uint32 nodeId;
+    /** Free for the node's users (editor windows keep their position here); the graph never reads it. */
+    juce::NamedValueSet properties;
+
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+    bool isExternalPlugin() const noexcept { return externalPlugin; }
+    bool isPrepared() const noexcept { return prepared; }
+
+    /** Does nothing when already prepared; attaches an I/O processor to the graph first. */
+    void prepare(double sampleRate, int blockSize, MivoAudioProcessorGraph* graph,
+                 juce::AudioProcessor::ProcessingPrecision precision);
+    void unprepare();
+
+private:
+    bool externalPlugin = false;
+    std::shared_ptr<juce::AudioProcessor> processor;
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE(Node)
+};
+
+/** The doors between the graph's block buffers and its nodes: the audio input passes the block's
+    audio in, the audio output sums into the block's audio, the MIDI input and output do the same
+    for the block's MIDI. Described as plug-ins of the format "graph-io" so that the mixer stores
+    them like any other plug-in. */
+class MivoAudioProcessorGraph::AudioGraphIOProcessor : public juce::AudioPluginInstance
+{
+public:
+    enum IODeviceType
+    {
+        audioInputNode = 0,
+        audioOutputNode = 1,
+        midiInputNode = 2,
+        midiOutputNode = 3
+    };
+
+    explicit AudioGraphIOProcessor(IODeviceType type);
+
+    IODeviceType getType() const noexcept { return type; }
+    bool isInput() const noexcept { return type == audioInputNode || type == midiInputNode; }
+    bool isOutput() const noexcept { return type == audioOutputNode || type == midiOutputNode; }
+    MivoAudioProcessorGraph* getParentGraph() const noexcept { return graph; }
+    /** Takes the graph's channel counts for its own side of the door. */
+    void setParentGraph(MivoAudioProcessorGraph* newGraph);
+
+    const juce::String getName() const override;
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+    bool supportsDoublePrecisionProcessing() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return type == midiOutputNode; }
+    bool producesMidi() const override { return type == midiInputNode; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+    void fillInPluginDescription(juce::PluginDescription& description) const override;
+
+private:
+    friend class MivoAudioProcessorGraph;
+    /** The door's work on raw channels, shared by processBlock and the render sequence. */
+    void process(float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& midi);
+
+    IODeviceType type;
+    MivoAudioProcessorGraph* graph = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE(AudioGraphIOProcessor)
+};

@@ -1,0 +1,8 @@
+#include "hosting/mixer/PluginScanner.h"
+
+namespace mixer
+{
+
+PluginScanner::PluginScanner(juce::KnownPluginList& known) : knownPlugins(known) {}
+
+} // namespace mixer
