@@ -28,6 +28,9 @@ public:
     /** The open module, or null. */
     Operator* getModule() const noexcept { return module; }
 
+    /** The patch the open module comes from. */
+    Patch& getPatch() const noexcept { return patch; }
+
     /** True for the step sequencers (type ids 1 to 4) and the arpeggiator (5). */
     static bool isOpenableType(int typeId) noexcept;
 
