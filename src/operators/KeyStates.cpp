@@ -1,0 +1,65 @@
+#include "operators/KeyStates.h"
+
+#include "operators/KeyIdentity.h"
+
+#include <algorithm>
+
+KeyStates::KeyStates() : KeyStates([](const juce::KeyPress& key) { return key.isCurrentlyDown(); }) {}
+
+KeyStates::KeyStates(KeyDownTest test) : isCurrentlyDown(std::move(test)) {}
+
+KeyStates::~KeyStates() = default;
+
+void KeyStates::registerKey(int identity)
+{
+    watched.push_back(identity);
+}
+
+void KeyStates::unregisterKey(int identity)
+{
+    // One watcher leaves: another operator watching the same key keeps its registration.
+    auto found = std::find(watched.begin(), watched.end(), identity);
+    if (found != watched.end())
+        watched.erase(found);
+}
+
+bool KeyStates::keyPressed(const juce::KeyPress& key)
+{
+    if (std::find(watched.begin(), watched.end(), keyIdentity::of(key)) == watched.end())
+        return false;
+
+    held.push_back(key);
+    publish();
+    return true;
+}
+
+void KeyStates::keyStateChanged()
+{
+    const auto before = held.size();
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [this](const juce::KeyPress& key) { return !isCurrentlyDown(key); }),
+               held.end());
+
+    if (held.size() != before)
+        publish();
+}
+
+bool KeyStates::isDown(int identity) noexcept
+{
+    while (snapshots.takeNext() != nullptr)
+    {
+    }
+
+    const auto* current = snapshots.lastTaken();
+    return current != nullptr && std::find(current->begin(), current->end(), identity) != current->end();
+}
+
+void KeyStates::publish()
+{
+    auto snapshot = std::make_unique<Snapshot>();
+    snapshot->reserve(held.size());
+    for (const auto& key : held)
+        snapshot->push_back(keyIdentity::of(key));
+
+    snapshots.post(std::move(snapshot));
+}
