@@ -1,0 +1,109 @@
+#include "library/Export.h"
+
+#include "foundation/FileSystem.h"
+#include "patch/Operator.h"
+#include "values/AttrString.h"
+
+#include <algorithm>
+
+namespace module
+{
+namespace
+{
+juce::String infoOf(const Operator& op)
+{
+    auto* info = op.getInfoAttribute();
+    return info != nullptr ? info->getValue() : juce::String();
+}
+} // namespace
+
+Export::Export(Patch& p) : patch(p)
+{
+    patch.addOpCollectionListener(this);
+}
+
+Export::~Export()
+{
+    patch.removeOpCollectionListener(this);
+}
+
+Export::Offer Export::offerFor(const std::set<int>& selection) const
+{
+    const bool overlap = overlapsLastExport(selection);
+
+    if (auto* module = findSingleModule(selection))
+    {
+        const int type = (int)module->getType();
+
+        if (type == macroType || type == luaScriptType)
+            return {infoOf(*module), overlap ? lastPath : juce::String()};
+
+        if (!overlap)
+            return {infoOf(*module), {}};
+    }
+
+    if (overlap)
+        return {lastDescription, lastPath};
+
+    return {};
+}
+
+juce::File Export::proposeFile(const std::set<int>& selection, const juce::String& dialogPath,
+                               const filesystem::FileSystem& fileSystem) const
+{
+    if (dialogPath.isNotEmpty() && juce::File::isAbsolutePath(dialogPath))
+        return juce::File(dialogPath);
+
+    auto* module = findSingleModule(selection);
+    const auto name = module != nullptr ? module->getName() : juce::String("Untitled Fragment");
+    const auto folder = fileSystem.getFolder("Fragments");
+
+    if (folder.isEmpty() || !juce::File::isAbsolutePath(folder))
+        return {};
+
+    return juce::File(folder).getChildFile(makeFileName(name));
+}
+
+juce::String Export::makeFileName(const juce::String& name)
+{
+    auto base = name.removeCharacters("~\"#@,;:<>*^|?\\/");
+
+    // The extension the name seems to have gives way to ".frag". What is
+    // left never holds a separator, and a name of dots alone (which could
+    // name a parent folder) becomes the default.
+    if (base.containsChar('.'))
+        base = base.upToLastOccurrenceOf(".", false, false);
+
+    if (base.removeCharacters(". ").isEmpty())
+        base = "fragment";
+
+    return base + ".frag";
+}
+
+void Export::exported(const std::set<int>& selection, const juce::File& file)
+{
+    lastPath = file.withFileExtension("frag").getFullPathName();
+    lastSelection = selection;
+}
+
+void Export::operatorRemoved(Operator* op)
+{
+    if (op == nullptr || lastSelection.erase(op->getId()) == 0 || !lastSelection.empty())
+        return;
+
+    lastDescription = {};
+    lastPath = {};
+}
+
+bool Export::overlapsLastExport(const std::set<int>& selection) const
+{
+    return std::any_of(selection.begin(), selection.end(),
+                       [this](int id) { return lastSelection.count(id) != 0; });
+}
+
+Operator* Export::findSingleModule(const std::set<int>& selection) const
+{
+    return selection.size() == 1 ? patch.findOperator(*selection.begin()) : nullptr;
+}
+
+} // namespace module

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "patch/Patch.h"
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+
+namespace filesystem
+{
+class FileSystem;
+}
+
+namespace module
+{
+
+/**
+    The fragment exporter's memory of the last export: the exported operator
+    ids, the description and the file. Exporting modules that overlap the last
+    export offers the same description and file again; once every module of
+    the last export has left the patch, the memory is empty again. Not saved.
+
+    The export command asks offerFor() what its description dialog starts
+    with, proposeFile() where its save dialog starts, and reports the user's
+    answers through descriptionChosen() and exported().
+
+    Owned by the processor core; borrows the patch, which must outlive it.
+    Message thread only.
+*/
+class Export : public Patch::OpCollectionListener
+{
+public:
+    /** What the description dialog opens with. */
+    struct Offer
+    {
+        juce::String description;
+        juce::String path;
+    };
+
+    static constexpr int macroType = 14;
+    static constexpr int luaScriptType = 49;
+
+    explicit Export(Patch& patch);
+    ~Export() override;
+
+    /**
+        One macro or script: its "info", and the last file when the selection
+        overlaps the last export. One other module: the last description and
+        file when overlapping, else its "info". Anything else: the last
+        description and file when overlapping, else nothing.
+    */
+    Offer offerFor(const std::set<int>& selection) const;
+
+    /**
+        The file the save dialog starts on: the dialog's path when it has one;
+        otherwise the single module's name (or "Untitled Fragment") cleaned of
+        characters that files and paths cannot hold, with the extension
+        ".frag", in the library's "Fragments" folder. No file when that folder
+        cannot be made.
+    */
+    juce::File proposeFile(const std::set<int>& selection, const juce::String& dialogPath,
+                           const filesystem::FileSystem& fileSystem) const;
+
+    /** The file name proposeFile() makes of a module name. */
+    static juce::String makeFileName(const juce::String& name);
+
+    /** The user confirmed the description; remembered even if the save dialog is then cancelled. */
+    void descriptionChosen(const juce::String& description) { lastDescription = description; }
+
+    /** The user chose the file (its extension becomes ".frag") for the selection. */
+    void exported(const std::set<int>& selection, const juce::File& file);
+
+    const std::set<int>& getLastSelection() const noexcept { return lastSelection; }
+    const juce::String& getLastDescription() const noexcept { return lastDescription; }
+    const juce::String& getLastPath() const noexcept { return lastPath; }
+
+    void operatorRemoved(Operator* op) override;
+
+private:
+    bool overlapsLastExport(const std::set<int>& selection) const;
+    Operator* findSingleModule(const std::set<int>& selection) const;
+
+    Patch& patch;
+    std::set<int> lastSelection;
+    juce::String lastDescription;
+    juce::String lastPath;
+
+    JUCE_DECLARE_NON_COPYABLE(Export)
+};
+
+} // namespace module
