@@ -49,6 +49,21 @@ void CvOut::hold(int channel, int samplePosition) noexcept
     record.filled = end;
 }
 
+void CvOut::resetChannel(int channel) noexcept
+{
+    if (!isValid(channel))
+        return;
+
+    auto& record = channels[static_cast<size_t>(channel)];
+    record.filled = 0;
+    record.level = 0.0f;
+}
+
+int CvOut::getUsers(int channel) const noexcept
+{
+    return isValid(channel) ? channels[static_cast<size_t>(channel)].users.load() : 0;
+}
+
 void CvOut::addUser(int channel) noexcept
 {
     if (isValid(channel))

@@ -48,8 +48,13 @@ public:
     /** Holds the channel's current level up to the sample position, keeping the level. */
     void fillTo(int channel, int samplePosition) noexcept;
 
+    /** Forgets the channel's level and this block's samples: it starts again from level 0. */
+    void resetChannel(int channel) noexcept;
+
     void addUser(int channel) noexcept;
     void removeUser(int channel) noexcept;
+
+    int getUsers(int channel) const noexcept;
 
     /** The channels with at least one user, ascending. Allocates: not for the audio thread. */
     std::vector<int> getUsedChannels() const;

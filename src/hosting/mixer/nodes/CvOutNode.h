@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/SequencerModule.h"
+#include "hosting/mixer/nodes/Biquad.h"
+#include "hosting/mixer/nodes/CvOut.h"
+#include "timing/SpinFlag.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace mixer::nodes
+{
+
+/**
+    "CvOut": the graph node that turns the levels the patch writes into
+    control voltages on up to 32 mono outputs. Output bus c carries CV channel
+    c; the buses start disabled and the mixer enables those in use. Each
+    channel in use holds its level between writes and passes it through a
+    critically damped 500 Hz low-pass, so steps rise smoothly without
+    overshoot; a channel without users outputs silence and forgets its level.
+
+    The patch writes through getCv() on the audio thread (the sequencer
+    module calls blockStarting at every engine block); processBlock then
+    completes and filters the block in the graph render of the same slice.
+    The channel map follows the bus layout on the message thread and reaches
+    the audio thread under a spin flag held only for a 32-int copy.
+    releaseResources asks the next block to start every channel afresh.
+
+    No parameters, no state, no editor.
+*/
+class CvOutNode : public juce::AudioPluginInstance, public SequencerModule::BlockClient
+{
+public:
+    static constexpr const char* nodeName = "CvOut";
+    static constexpr const char* formatName = "cv";
+
+    CvOutNode();
+    ~CvOutNode() override;
+
+    /** The node's description, whatever buses are enabled. */
+    static juce::PluginDescription makeDescription();
+
+    /** The levels the patch writes. */
+    CvOut& getCv() noexcept { return cv; }
+
+    /** Engine block start, audio thread: nothing of the block is written yet. */
+    void blockStarting() override { cv.beginBlock(); }
+
+    /** Recomputes the channel map from the enabled buses. Message thread. */
+    void updateChannelMap();
+
+    /** The processing-buffer channel of CV channel c, -1 when its bus is disabled. */
+    int getMappedChannel(int channel) const noexcept;
+
+    const juce::String getName() const override { return nodeName; }
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool canAddBus(bool) const override { return true; }
+    bool canRemoveBus(bool) const override { return true; }
+    void processorLayoutsChanged() override { updateChannelMap(); }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+    void fillInPluginDescription(juce::PluginDescription& description) const override;
+
+private:
+    static BusesProperties makeBuses();
+
+    CvOut cv;
+    std::array<Biquad, CvOut::numChannels> filters;
+    std::atomic<bool> resetRequested{false};
+    SpinFlag mapFlag;
+    std::array<int, CvOut::numChannels> channelMap;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CvOutNode)
+};
+
+} // namespace mixer::nodes

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "hosting/mixer/nodes/MixerNodeType.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace mixer::nodes
+{
+
+/**
+    The plug-in format "mixer-nodes", which creates the built-in mixer nodes
+    from their descriptions. A description selects its type by uid alone (the
+    32-bit hash of the node's name), so its identifier string is
+    "mixer-nodes-" + name + "-0-" + the uid in hexadecimal.
+
+    The description table is built once, on first use, by asking a temporary
+    node of each type for its description; afterwards any thread may read it.
+    This build has the types the mixer's fixed nodes use (metronome, level
+    meter, master volume, stream to file); the other types have no
+    description yet and cannot be created. Creation is synchronous and never
+    throws. The format holds no state.
+*/
+class MixerFormats : public juce::AudioPluginFormat
+{
+public:
+    /** The type's description; null for a type outside the table or not available in this build. */
+    static const juce::PluginDescription* getDescription(MixerNodeType type);
+
+    juce::String getName() const override { return "mixer-nodes"; }
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& fileOrIdentifier) override
+    {
+        return fileOrIdentifier;
+    }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
+    {
+        return false;
+    }
+
+private:
+    void createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,
+                              int initialBufferSize, PluginCreationCallback callback) override;
+};
+
+} // namespace mixer::nodes
