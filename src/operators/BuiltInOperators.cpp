@@ -1,9 +1,11 @@
 #include "operators/BuiltInOperators.h"
 
 #include "operators/ErrorOperator.h"
+#include "operators/KeyPressOperator.h"
 #include "operators/MacroOperator.h"
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
+#include "operators/PollKeyOperator.h"
 #include "operators/PrintOperator.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/MidiDeviceAccess.h"
@@ -53,6 +55,24 @@ std::unique_ptr<Operator> createError(int id, int serial, TypeId type, Operator*
     return std::make_unique<ErrorOperator>(id, serial, type, parent, common);
 }
 
+std::unique_ptr<Operator> createKeyPress(int id, int serial, TypeId type, Operator* parent,
+                                         const CommonOpObjs& common, const OperatorServices& services)
+{
+    if (services.keyPressEvents == nullptr)
+        return nullptr;
+
+    return std::make_unique<KeyPressOperator>(id, serial, type, parent, common, *services.keyPressEvents);
+}
+
+std::unique_ptr<Operator> createPollKey(int id, int serial, TypeId type, Operator* parent,
+                                        const CommonOpObjs& common, const OperatorServices& services)
+{
+    if (services.keyStates == nullptr)
+        return nullptr;
+
+    return std::make_unique<PollKeyOperator>(id, serial, type, parent, common, *services.keyStates);
+}
+
 } // namespace
 
 void registerBuiltInOperators(OperatorFactoryImpl& factory)
@@ -63,6 +83,8 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     factory.setCreator(PrintOperator::debugPrintType, createPrint);
     factory.setCreator(MacroOperator::typeId, createMacro);
     factory.setCreator(ErrorOperator::typeId, createError);
+    factory.setCreator(KeyPressOperator::typeId, createKeyPress);
+    factory.setCreator(PollKeyOperator::typeId, createPollKey);
 }
 
 } // namespace operators

@@ -14,8 +14,10 @@ class AsyncBroadcaster;
 class ControllerMappings;
 class FilterGraph;
 class InternalMappingSources;
+class KeyPressEvents;
 class KeyPressRecord;
 class KeyStateRecord;
+class KeyStates;
 class MidiPoolPlayerRecord;
 class MidiSinkRegistry;
 class MidiSourceRegistry;
@@ -96,6 +98,8 @@ struct OperatorServices
     ui::MessageQueue* messageQueue = nullptr;
     std::mt19937* random = nullptr;
     arrange::AutomationItc* automation = nullptr;
+    KeyPressEvents* keyPressEvents = nullptr; ///< the "key press" operators' presses
+    KeyStates* keyStates = nullptr;           ///< the "poll key" operators' held keys
 };
 
 /**
