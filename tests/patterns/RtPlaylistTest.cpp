@@ -1,7 +1,10 @@
 #include "patterns/RtPlaylist.h"
 #include "patch/CallState.h"
+#include "patch/OperatorFactoryImpl.h"
+#include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "support/HeapCounter.h"
+#include "support/OperatorEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,63 @@ TEST(RtPlaylistSnapshot, HoldsOnlyTheSequencerColumnsWithTheirCellsInColumnOrder
     EXPECT_EQ(snapshot->findCell(2, 10), (PlaylistCell{PlaylistCell::restart, 0}));
     EXPECT_FALSE(snapshot->findCell(1, 10).has_value());
     EXPECT_FALSE(snapshot->findCell(1, 20).has_value());
+}
+
+namespace
+{
+
+/** A step sequencer operator as far as the launcher goes. */
+class SequencerOperator : public Operator, public RtPlaylist::Sequencer
+{
+public:
+    using Operator::Operator;
+    void queuePatternChange(int) override {}
+    void queuePatternStart(int) override {}
+    int currentPatternIndex() const override { return -1; }
+};
+
+template <class OperatorClass>
+std::unique_ptr<Operator> create(int id, int serial, operators::TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, const OperatorServices&)
+{
+    return std::make_unique<OperatorClass>(id, serial, type, parent, common);
+}
+
+} // namespace
+
+TEST(RtPlaylistSnapshot, FromThePatchTakesTheColumnsWhoseOperatorIsAStepSequencer)
+{
+    constexpr operators::TypeId monoSequencer = 1, otherKind = 96;
+    testsupport::OperatorEngine engine;
+    OperatorServices services;
+    services.pool = &engine.pool;
+    services.values = &engine.factory;
+    services.console = &engine.console;
+    services.argumentsPending = &engine.argumentsPending;
+    OperatorFactoryImpl factory(services);
+    ASSERT_TRUE(factory.setCreator(monoSequencer, create<SequencerOperator>));
+    ASSERT_TRUE(factory.setCreator(otherKind, create<Operator>));
+
+    Patch patch(nullptr, nullptr);
+    patch.setFactory(&factory);
+    auto* sequencer = patch.createAndActivateOperator(5, 5, monoSequencer, 0, -1, 0, 0, nullptr);
+    ASSERT_NE(patch.createAndActivateOperator(6, 6, otherKind, 0, -1, 0, 0, nullptr), nullptr);
+    ASSERT_NE(sequencer, nullptr);
+
+    Playlist playlist;
+    addRow(playlist, 1);
+    for (int id : {6, 5, 7}) // 7 names no operator
+    {
+        playlist.addColumn(id);
+        playlist.setCell(1, id, PlaylistCell{PlaylistCell::pattern, id});
+    }
+
+    auto snapshot = RtPlaylist::buildSnapshot(playlist, patch);
+    ASSERT_EQ(snapshot->getNumSequencers(), 1);
+    EXPECT_EQ(snapshot->getSequencer(0), dynamic_cast<RtPlaylist::Sequencer*>(sequencer));
+    EXPECT_EQ(snapshot->getSequencerOperatorId(0), 5);
+    EXPECT_EQ(snapshot->findCell(1, 5), (PlaylistCell{PlaylistCell::pattern, 5}));
+    EXPECT_FALSE(snapshot->findCell(1, 6).has_value());
 }
 
 TEST(RtPlaylistSnapshot, BuiltFromAnEmptyPlaylistHasNoSequencers)
