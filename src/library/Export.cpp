@@ -1,7 +1,9 @@
 #include "library/Export.h"
 
 #include "foundation/FileSystem.h"
+#include "patch/ActionHandler.h"
 #include "patch/Operator.h"
+#include "patch/PatchActions.h"
 #include "values/AttrString.h"
 
 #include <algorithm>
@@ -80,10 +82,24 @@ juce::String Export::makeFileName(const juce::String& name)
     return base + ".frag";
 }
 
-void Export::exported(const std::set<int>& selection, const juce::File& file)
+juce::String Export::exportToFile(const std::set<int>& selection, const juce::File& chosen,
+                                  const juce::String& description, const LaneQuery& hasLane,
+                                  const pattern::Playlist& playlist, ActionHandler& actions)
 {
-    lastPath = file.withFileExtension("frag").getFullPathName();
+    const auto file = chosen.withFileExtension("frag");
+    lastPath = file.getFullPathName();
+
+    if (auto* module = findSingleModule(selection))
+    {
+        const int type = (int)module->getType();
+
+        if ((type == macroType || type == luaScriptType) && infoOf(*module) != description)
+            actions.performAction(makeSetModuleInfoAction(patch, module->getId(), description), false);
+    }
+
+    const auto message = exportFragmentToFile(patch, selection, hasLane, playlist, file, description);
     lastSelection = selection;
+    return message;
 }
 
 void Export::operatorRemoved(Operator* op)

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "library/FragmentWriter.h"
 #include "patch/Patch.h"
 
 #include <juce_core/juce_core.h>
 
 #include <set>
 
+class ActionHandler;
+
 namespace filesystem
 {
 class FileSystem;
+}
+
+namespace pattern
+{
+class Playlist;
 }
 
 namespace module
@@ -21,8 +29,9 @@ namespace module
     the last export has left the patch, the memory is empty again. Not saved.
 
     The export command asks offerFor() what its description dialog starts
-    with, proposeFile() where its save dialog starts, and reports the user's
-    answers through descriptionChosen() and exported().
+    with, reports the confirmed text through descriptionChosen(), asks
+    proposeFile() where its save dialog starts and hands the chosen file to
+    exportToFile(), which does the rest.
 
     Owned by the processor core; borrows the patch, which must outlive it.
     Message thread only.
@@ -67,8 +76,17 @@ public:
     /** The user confirmed the description; remembered even if the save dialog is then cancelled. */
     void descriptionChosen(const juce::String& description) { lastDescription = description; }
 
-    /** The user chose the file (its extension becomes ".frag") for the selection. */
-    void exported(const std::set<int>& selection, const juce::File& file);
+    /**
+        Exports the selection into the chosen file (its extension becomes
+        ".frag"): remembers the file, lets a single macro or script whose
+        "info" differs take the description (one undoable step through the
+        action handler), writes the fragment and remembers the selection.
+        Answers "" on success, else the message to show the user; the memory
+        is updated either way.
+    */
+    juce::String exportToFile(const std::set<int>& selection, const juce::File& chosen,
+                              const juce::String& description, const LaneQuery& hasLane,
+                              const pattern::Playlist& playlist, ActionHandler& actions);
 
     const std::set<int>& getLastSelection() const noexcept { return lastSelection; }
     const juce::String& getLastDescription() const noexcept { return lastDescription; }

@@ -4,10 +4,14 @@
 #include "foundation/PrintBuffer.h"
 #include "patch/Operator.h"
 #include "patch/OperatorFactory.h"
+#include "patch/OperatorList.h"
 #include "patch/OperatorSelection.h"
 #include "patch/Patch.h"
+#include "patch/Pins.h"
+#include "values/AreaAttribute.h"
 #include "values/Heap.h"
 #include "values/ObjectFactory.h"
+#include "values/PodAttrBase.h"
 
 #include <atomic>
 #include <memory>
@@ -23,13 +27,16 @@ enum RigTypes
     arpeggiatorType = 5,
     macroType = 14,
     midiInputType = 22,
-    luaType = 49
+    luaType = 49,
+    panelType = 52 ///< shows on the panel when its "ShowUiOnPanel" is set
 };
 
 /**
-    A real patch whose factory makes a bare operator of any type, with the
-    core's operator selection and inspected module over it: what the editor's
-    selections and open module are built on.
+    A real patch whose factory makes a bare operator of any type, with data
+    inlet 0 and data outlet 0 (a macro
+    holding inner operators for the macro type, a panel control for the panel
+    type), with the core's operator selection and inspected module over it:
+    what the editor's selections and open module are built on.
 */
 class PatchRig
 {
@@ -54,9 +61,10 @@ public:
         patch.reset();
     }
 
-    Operator* add(operators::TypeId type)
+    Operator* add(operators::TypeId type, int parentId = 0)
     {
-        return patch->createOperator(patch->nextFreeId(), patch->nextSerial(), type, 0, -1, 0, 0, nullptr);
+        return patch->createOperator(patch->nextFreeId(), patch->nextSerial(), type, parentId, -1, 0, 0,
+                                     nullptr);
     }
 
     /** Makes the operator the only selected one, so that it is inspected. */
@@ -65,6 +73,31 @@ public:
     void remove(Operator* op) { patch->deleteOperator(op->getId()); }
 
 private:
+    struct MacroOperator : Operator
+    {
+        using Operator::Operator;
+        OperatorList* getChildren() override { return &children; }
+        OperatorList children;
+    };
+
+    struct PanelOperator : Operator
+    {
+        PanelOperator(int id, int serial, operators::TypeId type, Operator* parent,
+                      const CommonOpObjs& common)
+            : Operator(id, serial, type, parent, common)
+        {
+            shown = addPersistable("ShowUiOnPanel", std::make_unique<AttrBool>(false));
+            bounds = addPersistable("PanelBounds",
+                                    std::make_unique<AreaAttribute>(juce::Rectangle<int>(0, 0, 70, 70)));
+        }
+
+        bool isShownOnPanel() override { return shown->getValue(); }
+        AreaAttribute* getPanelBounds() override { return bounds; }
+
+        AttrBool* shown = nullptr;
+        AreaAttribute* bounds = nullptr;
+    };
+
     struct BareFactory : OperatorFactory
     {
         explicit BareFactory(const CommonOpObjs& c) : common(c) {}
@@ -72,7 +105,14 @@ private:
         std::unique_ptr<Operator> createOperator(int id, int serial, operators::TypeId type,
                                                  Operator* parent) override
         {
-            return std::make_unique<Operator>(id, serial, type, parent, common);
+            if (type == macroType)
+                return std::make_unique<MacroOperator>(id, serial, type, parent, common);
+            if (type == panelType)
+                return std::make_unique<PanelOperator>(id, serial, type, parent, common);
+            auto op = std::make_unique<Operator>(id, serial, type, parent, common);
+            op->getInlets()->addPin(0, "in", 0, true);
+            op->getOutlets()->addPin(0, "out", 0, false);
+            return op;
         }
 
         CommonOpObjs common;

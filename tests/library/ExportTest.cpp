@@ -3,6 +3,8 @@
 
 #include "foundation/FileSystemImpl.h"
 #include "library/Export.h"
+#include "patch/ActionHandler.h"
+#include "patterns/Playlist.h"
 #include "values/AttrString.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,32 @@ using namespace testsupport;
 namespace
 {
 
+/** Performs and keeps every action, so that a test can undo them. */
+struct KeepingActionHandler : ActionHandler
+{
+    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
+    {
+        if (!action->perform())
+            return false;
+        performed.push_back(action);
+        return true;
+    }
+
+    std::vector<std::shared_ptr<AbstractAction>> performed;
+};
+
 class ExportTest : public ::testing::Test, public PatchRig
 {
 protected:
+    /** Exports into a file of the test's folder and expects it to work. */
+    void exportAs(const std::set<int>& selection, const juce::String& fileName,
+                  const juce::String& description)
+    {
+        exporter.descriptionChosen(description);
+        EXPECT_EQ(exporter.exportToFile(selection, home / fileName, description, nullptr, playlist, actions),
+                  "");
+    }
+
     Operator* addNamed(int type, const juce::String& name, const juce::String& info = {})
     {
         auto* op = add(type);
@@ -25,6 +50,8 @@ protected:
     }
 
     TempFolder home;
+    pattern::Playlist playlist;
+    KeepingActionHandler actions;
     filesystem::FileSystemImpl fileSystem{home.get().getFullPathName(), {home.get(), home.get(), home.get()}};
     Export exporter{*patch};
 };
@@ -65,20 +92,21 @@ TEST_F(ExportTest, OverlappingSelectionsGetTheLastDescriptionAndFile)
     auto* c = addNamed(21, "C", "info of c");
 
     EXPECT_EQ(exporter.offerFor({a->getId(), b->getId()}).description, "");
-    exporter.descriptionChosen("two modules");
-    exporter.exported({a->getId(), b->getId()}, juce::File("/tmp/frags/pair.txt"));
-    EXPECT_EQ(exporter.getLastPath(), "/tmp/frags/pair.frag");
+    exportAs({a->getId(), b->getId()}, "pair.txt", "two modules");
+    const auto pair = (home / "pair.frag").getFullPathName();
+    EXPECT_EQ(exporter.getLastPath(), pair);
+    EXPECT_TRUE((home / "pair.frag").existsAsFile());
 
     const struct
     {
         std::set<int> selection;
-        const char* description;
-        const char* path;
+        juce::String description;
+        juce::String path;
     } cases[] = {
-        {{b->getId(), c->getId()}, "two modules", "/tmp/frags/pair.frag"}, // shares b
-        {{a->getId()}, "two modules", "/tmp/frags/pair.frag"},             // one overlapping module
-        {{c->getId()}, "info of c", ""},                                   // one other module: its info
-        {{c->getId(), 999}, "", ""},                                       // nothing in common
+        {{b->getId(), c->getId()}, "two modules", pair}, // shares b
+        {{a->getId()}, "two modules", pair},             // one overlapping module
+        {{c->getId()}, "info of c", ""},                 // one other module: its info
+        {{c->getId(), 999}, "", ""},                     // nothing in common
     };
 
     for (auto& test : cases)
@@ -89,21 +117,40 @@ TEST_F(ExportTest, OverlappingSelectionsGetTheLastDescriptionAndFile)
     }
 }
 
-TEST_F(ExportTest, MacrosAndScriptsOfferTheirOwnInfo)
+TEST_F(ExportTest, AnExportedMacroTakesTheDescriptionAsItsInfoUndoably)
 {
     auto* macro = addNamed(Export::macroType, "M", "what the macro does");
     auto* script = addNamed(Export::luaScriptType, "S", "script notes");
 
-    exporter.descriptionChosen("edited");
-    exporter.exported({macro->getId()}, juce::File("/tmp/m.frag"));
+    exportAs({macro->getId()}, "m.frag", "edited");
+    EXPECT_EQ(macro->getInfoAttribute()->getValue(), "edited");
+    ASSERT_EQ(actions.performed.size(), 1u);
+    EXPECT_EQ(juce::parseXML(home / "m.frag")->getChildElementAllSubText("Info", {}), "edited");
 
     const auto again = exporter.offerFor({macro->getId()});
-    EXPECT_EQ(again.description, "what the macro does");
-    EXPECT_EQ(again.path, "/tmp/m.frag");
+    EXPECT_EQ(again.description, "edited") << "the macro's own info, now the description";
+    EXPECT_EQ(again.path, (home / "m.frag").getFullPathName());
 
-    const auto fresh = exporter.offerFor({script->getId()});
-    EXPECT_EQ(fresh.description, "script notes");
-    EXPECT_EQ(fresh.path, "");
+    actions.performed[0]->undo();
+    EXPECT_EQ(macro->getInfoAttribute()->getValue(), "what the macro does");
+
+    exportAs({script->getId()}, "s.frag", "script notes");
+    EXPECT_EQ(actions.performed.size(), 1u) << "an unchanged info needs no action";
+
+    auto* plain = addNamed(21, "P", "plain info");
+    exportAs({plain->getId()}, "p.frag", "other text");
+    EXPECT_EQ(plain->getInfoAttribute()->getValue(), "plain info") << "only macros and scripts take it";
+}
+
+TEST_F(ExportTest, AFailedWriteIsReportedAndStillRemembered)
+{
+    auto* a = addNamed(21, "A");
+    const auto target = home / "missing/out.frag";
+
+    EXPECT_EQ(exporter.exportToFile({a->getId()}, target, "d", nullptr, playlist, actions),
+              "Module(s) could not be exported because the requested output file could not be created.");
+    EXPECT_EQ(exporter.getLastPath(), target.getFullPathName());
+    EXPECT_EQ(exporter.getLastSelection(), (std::set<int>{a->getId()}));
 }
 
 TEST_F(ExportTest, RemovingEveryModuleOfTheLastExportForgetsIt)
@@ -111,8 +158,7 @@ TEST_F(ExportTest, RemovingEveryModuleOfTheLastExportForgetsIt)
     auto* a = addNamed(21, "A");
     auto* b = addNamed(21, "B");
     auto* unrelated = addNamed(21, "U");
-    exporter.descriptionChosen("pair");
-    exporter.exported({a->getId(), b->getId()}, juce::File("/tmp/pair.frag"));
+    exportAs({a->getId(), b->getId()}, "pair.frag", "pair");
 
     remove(a);
     remove(unrelated);

@@ -1,0 +1,197 @@
+#include "library/FragmentWriter.h"
+
+#include "foundation/XmlHelpers.h"
+#include "patch/Operator.h"
+#include "patch/OperatorList.h"
+#include "patch/Patch.h"
+#include "patterns/Playlist.h"
+#include "values/AreaAttribute.h"
+
+#include <clocale>
+#include <locale.h>
+#include <optional>
+#include <stdexcept>
+
+namespace module
+{
+namespace
+{
+// Attribute writers format numbers through the C library, so the calling
+// thread follows the "C" convention while the document is written.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+        : locale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
+          previous(locale != static_cast<locale_t>(nullptr) ? uselocale(locale)
+                                                            : static_cast<locale_t>(nullptr))
+    {
+    }
+
+    ~CNumericLocale()
+    {
+        if (locale != static_cast<locale_t>(nullptr))
+        {
+            uselocale(previous);
+            freelocale(locale);
+        }
+    }
+
+private:
+    locale_t locale;
+    locale_t previous;
+
+    JUCE_DECLARE_NON_COPYABLE(CNumericLocale)
+};
+
+// Unlike juce::Rectangle::getUnion, an empty rectangle still counts with its position.
+void unite(std::optional<juce::Rectangle<int>>& area, juce::Rectangle<int> bounds)
+{
+    if (!area.has_value())
+    {
+        area = bounds;
+        return;
+    }
+
+    const auto left = juce::jmin(area->getX(), bounds.getX());
+    const auto top = juce::jmin(area->getY(), bounds.getY());
+    const auto right = juce::jmax(area->getRight(), bounds.getRight());
+    const auto bottom = juce::jmax(area->getBottom(), bounds.getBottom());
+    area = juce::Rectangle<int>(left, top, right - left, bottom - top);
+}
+
+void addArea(juce::XmlElement& root, const char* tag, juce::Rectangle<int> area)
+{
+    auto* element = root.createNewChildElement(tag);
+    xml::addChildText(*element, "X", area.getX());
+    xml::addChildText(*element, "Y", area.getY());
+    xml::addChildText(*element, "Width", area.getWidth());
+    xml::addChildText(*element, "Height", area.getHeight());
+}
+
+bool isShownOnPanelWithItsMacros(Operator& op)
+{
+    for (auto* level = &op; level != nullptr; level = level->getParent())
+        if (!level->isShownOnPanel())
+            return false;
+
+    return true;
+}
+
+class Writer
+{
+public:
+    Writer(const LaneQuery& l, const pattern::Playlist& p) : hasLane(l), playlist(p) {}
+
+    void addModule(Operator& op, juce::XmlElement& parent)
+    {
+        const int id = op.getId();
+        auto* module = parent.createNewChildElement("Module");
+        module->setAttribute("HasLane", hasLane != nullptr && hasLane(id) ? "true" : "false");
+        module->setAttribute("HasPlayColumn", playlist.containsColumn(id) ? "true" : "false");
+        module->setAttribute("Id", id);
+        module->setAttribute("Type", (int)op.getType());
+        op.savePersistables(*module, true);
+
+        if (playlist.containsColumn(id))
+            playlist.saveColumnCells(id, *module);
+
+        written.insert(id);
+
+        if (auto* children = op.getChildren())
+            for (int i = 0; i < children->size(); ++i)
+                addModule(*children->get(i), *module);
+    }
+
+    std::set<int> written;
+
+private:
+    const LaneQuery& hasLane;
+    const pattern::Playlist& playlist;
+};
+
+} // namespace
+
+WrittenFragment writeFragment(Patch& patch, const std::set<int>& selection, const LaneQuery& hasLane,
+                              const pattern::Playlist& playlist, const juce::String& info)
+{
+    CNumericLocale numbers;
+
+    juce::XmlElement root("Fragment");
+    xml::addChildText(root, "Version", "1");
+    xml::addChildText(root, "Info", info);
+    xml::addChildText(root, "AppVersion", "0.10.5");
+
+    std::optional<juce::Rectangle<int>> graphArea, panelArea;
+
+    for (int id : selection)
+    {
+        auto* op = patch.findOperator(id);
+
+        if (op == nullptr || (op->getParent() != nullptr && selection.count(op->getParent()->getId()) != 0))
+            continue;
+
+        if (auto* bounds = op->getGraphBounds())
+            unite(graphArea, bounds->getBounds());
+
+        if (auto* panelBounds = op->getPanelBounds();
+            panelBounds != nullptr && isShownOnPanelWithItsMacros(*op))
+            unite(panelArea, panelBounds->getBounds());
+    }
+
+    WrittenFragment result;
+    result.graphArea = graphArea.value_or(juce::Rectangle<int>());
+    addArea(root, "GraphArea", result.graphArea);
+
+    if (panelArea.has_value())
+    {
+        result.panelArea = *panelArea;
+        addArea(root, "PanelArea", result.panelArea);
+    }
+
+    Writer writer(hasLane, playlist);
+
+    for (auto* op : patch.getAllOperators())
+        if (selection.count(op->getId()) != 0)
+            writer.addModule(*op, root);
+
+    for (auto& cable : patch.getCables())
+        if (writer.written.count(cable.getSourceId()) != 0 &&
+            writer.written.count(cable.getDestinationId()) != 0)
+            root.addChildElement(cable.toXml(patch.getCableConfig(cable)).release());
+
+    result.text = root.toString(juce::XmlElement::TextFormat().singleLine());
+    return result;
+}
+
+juce::String exportFragmentToFile(Patch& patch, const std::set<int>& selection, const LaneQuery& hasLane,
+                                  const pattern::Playlist& playlist, const juce::File& file,
+                                  const juce::String& description)
+{
+    try
+    {
+        const auto fragment = writeFragment(patch, selection, hasLane, playlist, description);
+
+        // The old file stays whole until the new one is complete.
+        juce::TemporaryFile temporary(file);
+        bool written = false;
+
+        if (auto out = temporary.getFile().createOutputStream(32768))
+        {
+            written = out->writeText(fragment.text, false, false, nullptr);
+            out->flush();
+            written = written && out->getStatus().wasOk();
+        }
+
+        if (!written || !temporary.overwriteTargetFileWithTemporary())
+            throw std::runtime_error("the requested output file could not be created");
+
+        return {};
+    }
+    catch (const std::exception& e)
+    {
+        return "Module(s) could not be exported because " + juce::String(e.what()) + ".";
+    }
+}
+
+} // namespace module
