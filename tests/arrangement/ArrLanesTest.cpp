@@ -126,3 +126,21 @@ TEST_F(ArrLanesTest, ADeletedLaneLeavesTheViewAndIsPassedOnToItsListeners)
     EXPECT_EQ(view.laneAt(0), nullptr);
     view.removeListener(static_cast<Disposer<Lane*>::Listener*>(&log));
 }
+
+TEST_F(ArrLanesTest, ALoadedDocumentReplacesEveryNode)
+{
+    insert(0, 1, 40.0);
+    insert(0, 2, 40.0);
+    ArrLanes view(lanes);
+    BroadcastCounter changes(view);
+
+    lanes.clear();
+    lanes.load(*juce::parseXML(R"(<Lanes><Lane Type="1" Id="4"><Height>60</Height></Lane>)"
+                               R"(<Lane Type="0" Id="9"><Height>25.5</Height></Lane></Lanes>)"));
+
+    ASSERT_EQ(view.size(), 2);
+    EXPECT_EQ(view.findSequencerLane(1), nullptr);
+    EXPECT_EQ(tops(view), (std::vector<double>{0.0, 60.0}));
+    EXPECT_EQ(view.findSequencerLane(9), view.getLane(1));
+    EXPECT_EQ(changes.count, 2);
+}
