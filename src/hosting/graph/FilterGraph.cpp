@@ -259,6 +259,11 @@ std::vector<int> FilterGraph::getNodeIds() const
     return ids;
 }
 
+MivoAudioProcessorGraph::Node* FilterGraph::getNode(int nodeId) const
+{
+    return graph->getNodeForId(static_cast<juce::uint32>(nodeId));
+}
+
 juce::AudioPluginInstance* FilterGraph::getPluginInstance(int nodeId) const
 {
     auto* node = graph->getNodeForId(static_cast<juce::uint32>(nodeId));

@@ -106,6 +106,8 @@ public:
     bool hasNode(int nodeId) const;
     /** In the graph's node order. */
     std::vector<int> getNodeIds() const;
+    /** The graph's node of that id (for getOrCreateWindow); null when absent. */
+    MivoAudioProcessorGraph::Node* getNode(int nodeId) const;
     /** Null when there is no such node or it holds no plug-in instance. */
     juce::AudioPluginInstance* getPluginInstance(int nodeId) const;
     /** -1 when no node holds it. */

@@ -450,8 +450,34 @@ void MivoAudioProcessorGraph::buildRenderSequence()
     for (size_t i = 0; i < count; ++i)
         indexOf[nodes.getUnchecked(static_cast<int>(i))->nodeId] = i;
 
-    // Dependency order, ties kept in order of addition; a cycle is cut at its earliest node, whose
-    // input from later in the cycle then arrives one block late.
+    // Whether the node can reach itself through nodes not placed yet.
+    auto liesOnCycle = [&](size_t start, const std::vector<bool>& placedNodes)
+    {
+        std::vector<bool> seen(count, false);
+        std::vector<size_t> pending{start};
+        while (!pending.empty())
+        {
+            const auto from = nodes.getUnchecked(static_cast<int>(pending.back()))->nodeId;
+            pending.pop_back();
+            for (const auto& c : connections)
+            {
+                if (c.sourceNodeId != from)
+                    continue;
+                const auto to = indexOf[c.destNodeId];
+                if (to == start)
+                    return true;
+                if (!placedNodes[to] && !seen[to])
+                {
+                    seen[to] = true;
+                    pending.push_back(to);
+                }
+            }
+        }
+        return false;
+    };
+
+    // Dependency order, ties kept in order of addition. When only cycles are left, the earliest node
+    // on one is placed first; its input from later in the cycle then arrives one block late.
     std::vector<int> pendingInputs(count, 0);
     for (const auto& c : connections)
         ++pendingInputs[indexOf[c.destNodeId]];
@@ -466,7 +492,7 @@ void MivoAudioProcessorGraph::buildRenderSequence()
             if (!placed[i] && pendingInputs[i] == 0)
                 next = i;
         for (size_t i = 0; i < count && next == count; ++i)
-            if (!placed[i])
+            if (!placed[i] && liesOnCycle(i, placed))
                 next = i;
 
         placed[next] = true;
