@@ -1,7 +1,15 @@
 #include "hosting/mixer/Mixer.h"
 
+#include "core/WrapperType.h"
 #include "foundation/XmlHelpers.h"
+#include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/mixer/XmlReading.h"
+#include "hosting/mixer/nodes/CvOutFormat.h"
+#include "hosting/mixer/nodes/CvOutNode.h"
+#include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
+#include "hosting/mixer/nodes/MasterVolumeNode.h"
+#include "hosting/mixer/nodes/MixerFormats.h"
+#include "hosting/mixer/nodes/StreamToFileNode.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +34,17 @@ int firstFreeIdFrom(const std::set<int>& used, int from)
 } // namespace
 
 Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
+             std::unique_ptr<audio::AudioFileWriter> recorder, FilterGraph& graph,
+             controller::SinkProviders& sinkProviders, midi::Pool& pool, juce::TimeSliceThread& jobs,
+             ActionHandler& actionHandler)
+    : Mixer(asyncBroadcaster, sources, sinks, std::move(recorder), pool, jobs, actionHandler)
+{
+    this->graph = &graph;
+    this->sinkProviders = &sinkProviders;
+    graph.addListener(this);
+}
+
+Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
              std::unique_ptr<audio::AudioFileWriter> recorder, midi::Pool& pool, juce::TimeSliceThread& jobs,
              ActionHandler& actionHandler)
     : pool(pool), jobs(jobs), actionHandler(actionHandler), recorder(std::move(recorder)),
@@ -35,6 +54,17 @@ Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, Mi
 
 Mixer::~Mixer()
 {
+    rewirer.cancelPendingUpdate();
+    if (graph != nullptr)
+    {
+        graph->removeListener(this);
+
+        // The recorder dies with the mixer, the graph's nodes do not: the feed must let go of it first.
+        if (auto* feed =
+                dynamic_cast<nodes::StreamToFileNode*>(graph->getPluginInstance(nodeids::recorderFeed)))
+            feed->setSink(nullptr);
+    }
+
     for (auto& track : tracks)
         releaseTrack(*track);
     tracks.clear();
@@ -154,15 +184,178 @@ void Mixer::removeAllTracks()
     tracks.clear();
 
     masterState = {};
+    if (auto* master = findMaster())
+        master->resetParameters();
 }
 
 void Mixer::ensureDefaultNodes()
 {
+    if (defaultNodesCreated)
+        return;
+
+    if (graph != nullptr)
+        addDefaultNodes();
+
     defaultNodesCreated = true;
+    triggerRewire();
+}
+
+void Mixer::addDefaultNodes()
+{
+    const InternalPluginFormat io;
+    for (auto [nodeId, type] :
+         {std::pair{nodeids::graphMidiInput, 2}, std::pair{nodeids::graphAudioInput, 0},
+          std::pair{nodeids::graphAudioOutput, 1}, std::pair{nodeids::graphMidiOutput, 3}})
+        graph->addNode(nodeId, *io.getDescription(type));
+
+    if (isStandaloneWrapper())
+        graph->addNode(nodeids::metronome, *nodes::MixerFormats::getDescription(nodes::MetronomeType));
+
+    graph->addNode(nodeids::cvOutput, nodes::CvOutFormat().getDescription());
+    graph->addNode(nodeids::master, *nodes::MixerFormats::getDescription(nodes::MasterVolume));
+    graph->addNode(nodeids::masterMeter, *nodes::MixerFormats::getDescription(nodes::DigitalLevelMeter));
+    graph->addNode(nodeids::recorderFeed, *nodes::MixerFormats::getDescription(nodes::StreamToFile));
+
+    if (auto* feed = dynamic_cast<nodes::StreamToFileNode*>(graph->getPluginInstance(nodeids::recorderFeed)))
+        feed->setSink(recorder.get());
+
+    cvOutNode.store(dynamic_cast<nodes::CvOutNode*>(graph->getPluginInstance(nodeids::cvOutput)),
+                    std::memory_order_seq_cst);
+}
+
+nodes::MasterVolumeNode* Mixer::findMaster() const
+{
+    return graph != nullptr
+               ? dynamic_cast<nodes::MasterVolumeNode*>(graph->getPluginInstance(nodeids::master))
+               : nullptr;
+}
+
+juce::String Mixer::getMasterState() const
+{
+    auto* master = findMaster();
+    return master != nullptr ? getPluginStateText(*master) : masterState;
+}
+
+nodes::MasterVolumeNode* Mixer::getMasterVolumeNode()
+{
+    ensureDefaultNodes();
+    return findMaster();
+}
+
+nodes::DigitalLevelMeterNode* Mixer::getMasterMeterNode()
+{
+    ensureDefaultNodes();
+    return graph != nullptr
+               ? dynamic_cast<nodes::DigitalLevelMeterNode*>(graph->getPluginInstance(nodeids::masterMeter))
+               : nullptr;
+}
+
+void Mixer::triggerRewire()
+{
+    rewirer.triggerAsyncUpdate();
+}
+
+void Mixer::rewire()
+{
+    if (graph == nullptr)
+        return;
+
+    using Connection = FilterGraph::Connection;
+    std::vector<Connection> wanted;
+    const auto want = [&wanted](int src, int srcChannel, int dst, int dstChannel)
+    {
+        wanted.emplace_back(static_cast<std::uint32_t>(src), srcChannel, static_cast<std::uint32_t>(dst),
+                            dstChannel);
+    };
+
+    if (isStandaloneWrapper() && graph->hasNode(nodeids::metronome))
+    {
+        want(nodeids::metronome, 0, nodeids::graphAudioOutput, 0);
+        want(nodeids::metronome, 0, nodeids::graphAudioOutput, 1);
+    }
+
+    if (auto* cv = getCvOutNode())
+    {
+        const auto used = cv->getCv().getUsedChannels();
+        for (int channel = 0; channel < nodes::CvOut::numChannels; ++channel)
+        {
+            auto* bus = cv->getBus(false, channel);
+            if (bus == nullptr)
+                continue;
+
+            const bool inUse = std::find(used.begin(), used.end(), channel) != used.end();
+            const int first = bus->getChannelIndexInProcessBlockBuffer(0);
+            bus->enable(inUse);
+            if (inUse)
+                want(nodeids::cvOutput, first, nodeids::graphAudioOutput, channel);
+        }
+    }
+
+    if (auto* masterNode = findMaster())
+    {
+        const auto feedsMaster = [&wanted](int low, int high)
+        {
+            return std::any_of(wanted.begin(), wanted.end(),
+                               [&](const Connection& c)
+                               {
+                                   return c.destNodeId == static_cast<std::uint32_t>(nodeids::master) &&
+                                          c.destChannel >= low && c.destChannel <= high;
+                               });
+        };
+
+        std::vector<Connection> masterOutputs;
+        for (int pair = 0; pair < nodes::MasterVolumeNode::numBuses; ++pair)
+        {
+            auto* bus = masterNode->getBus(false, pair);
+            if (bus == nullptr)
+                continue;
+
+            const int left = 2 * pair;
+            const bool inUse = feedsMaster(left, left + 1);
+            bus->enable(inUse);
+            if (!inUse)
+                continue;
+
+            const int c0 = bus->getChannelIndexInProcessBlockBuffer(0);
+            const int c1 = bus->getChannelIndexInProcessBlockBuffer(1);
+            masterOutputs.emplace_back(nodeids::master, c0, nodeids::graphAudioOutput, left);
+            masterOutputs.emplace_back(nodeids::master, c1, nodeids::graphAudioOutput, left + 1);
+            masterOutputs.emplace_back(nodeids::master, c0, nodeids::recorderFeed, 0);
+            masterOutputs.emplace_back(nodeids::master, c1, nodeids::recorderFeed, 1);
+        }
+        wanted.insert(wanted.end(), masterOutputs.begin(), masterOutputs.end());
+
+        // The master meter shows the first output pair only.
+        if (auto* first = masterNode->getBus(false, 0); first != nullptr && first->isEnabled())
+            for (int n = 0; n < 2; ++n)
+                want(nodeids::master, first->getChannelIndexInProcessBlockBuffer(n), nodeids::masterMeter, n);
+    }
+
+    std::sort(wanted.begin(), wanted.end());
+    for (const auto& held : graph->getConnections())
+        if (!std::binary_search(wanted.begin(), wanted.end(), held))
+            graph->removeConnections(static_cast<int>(held.sourceNodeId), held.sourceChannel,
+                                     static_cast<int>(held.destNodeId), held.destChannel, 1);
+
+    for (const auto& c : wanted)
+        if (!graph->isConnected(static_cast<int>(c.sourceNodeId), c.sourceChannel,
+                                static_cast<int>(c.destNodeId), c.destChannel))
+            graph->addConnections(static_cast<int>(c.sourceNodeId), c.sourceChannel,
+                                  static_cast<int>(c.destNodeId), c.destChannel, 1);
+
+    graph->rebuild();
+}
+
+void Mixer::sampleRateChanged(FilterGraph&, double newSampleRate)
+{
+    if (recorder != nullptr)
+        recorder->setSampleRate(newSampleRate);
 }
 
 bool Mixer::hasNode(int nodeId) const
 {
+    if (graph != nullptr && graph->hasNode(nodeId))
+        return true;
     if (nodeId >= 1 && nodeId <= nodeids::lastFixed)
         return defaultNodesCreated;
     return findTrackOwningNode(nodeId) != nullptr;
@@ -189,7 +382,7 @@ bool Mixer::doSave(juce::XmlElement& element)
     for (auto& track : tracks)
         track->save(*element.createNewChildElement("Track"));
 
-    xml::addChildText(element, "Master", masterState);
+    xml::addChildText(element, "Master", getMasterState());
     return true;
 }
 
@@ -203,7 +396,10 @@ bool Mixer::doLoad(const juce::XmlElement& element)
         if (auto* master = element.getChildByName("Master"))
         {
             ensureDefaultNodes();
-            masterState = xml::getText(*master);
+            if (auto* masterNode = findMaster())
+                setPluginStateText(*masterNode, xml::getText(*master));
+            else
+                masterState = xml::getText(*master);
         }
 
         auto used = collectUsedNodeIds();
@@ -213,16 +409,19 @@ bool Mixer::doLoad(const juce::XmlElement& element)
     }
     catch (const std::exception&)
     {
-        // Out of memory while copying a large element: the document counts the load as failed.
+        // Out of memory while copying a large element, or a fixed node the graph cannot create: the
+        // document counts the load as failed.
         return false;
     }
 
+    rewire();
     broadcast();
     return true;
 }
 
 void Mixer::doSetDefault()
 {
+    rewire();
     broadcast();
 }
 
@@ -242,6 +441,9 @@ std::set<int> Mixer::collectUsedNodeIds() const
     std::set<int> used;
     if (defaultNodesCreated)
         for (int id = 1; id <= nodeids::lastFixed; ++id)
+            used.insert(id);
+    if (graph != nullptr)
+        for (int id : graph->getNodeIds())
             used.insert(id);
 
     for (auto& track : tracks)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Broadcaster.h"
+#include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/Track.h"
 #include "patch/Disposer.h"
@@ -8,7 +9,9 @@
 #include "values/Section.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <vector>
@@ -25,9 +28,20 @@ namespace midi
 {
 class Pool;
 }
+namespace controller
+{
+class SinkProviders;
+}
 
 namespace mixer
 {
+
+namespace nodes
+{
+class CvOutNode;
+class DigitalLevelMeterNode;
+class MasterVolumeNode;
+} // namespace nodes
 
 /**
     The model of the mixer: the ordered tracks and the master, and the document
@@ -45,9 +59,18 @@ namespace mixer
     before it stay, and the document resets the whole section after any
     refusal. No exception leaves load.
 
-    This build has no plug-in graph yet: ids 1 to 9 and the tracks' nodes are
-    bookkeeping only, node states and plug-ins are kept as stored text and
-    elements, and nothing is rewired.
+    The fixed nodes 1 to 9 live in the plug-in graph: the first
+    ensureDefaultNodes adds them (the metronome, id 3, in the standalone
+    program only) and they stay until the mixer dies. The rewire wires them:
+    the metronome to the first two device outputs, every CV channel in use to
+    the device output of its number, the master's pairs in use to the device
+    outputs and the recorder feed, and the master's first pair to its meter.
+    Tracks do not place their own nodes in the graph yet: their node states
+    and plug-ins are kept as stored text and elements.
+
+    Built without a graph (the transitional constructor), ids 1 to 9 are
+    bookkeeping only, the master state is kept as stored text and nothing is
+    rewired.
 
     The mixer broadcasts (as a Broadcaster) after a successful load, set
     default and clear; the track-change broadcaster broadcasts whenever a
@@ -56,17 +79,25 @@ namespace mixer
 
     Message thread.
 */
-class Mixer : public Section, private Track::Listener, public Broadcaster
+class Mixer : public Section, private Track::Listener, private FilterGraph::Listener, public Broadcaster
 {
 public:
     static constexpr int maxTracks = 1024;
 
     /**
         Keeps references to the core's objects that tracks will hand to their
-        nodes, and owns the recorder (may be null). The plug-in graph and the
-        controller sink providers of the full mixer are left out: this build has
-        neither. Makes no node; ids 1 to 9 come with the first ensureDefaultNodes.
+        nodes, owns the recorder (may be null), listens to the graph and hands
+        the recorder the graph's sample rate. Makes no node; ids 1 to 9 come
+        with the first ensureDefaultNodes. The graph's format manager must
+        know the "graph-io", "mixer-nodes" and "cv" formats. The graph must
+        outlive the mixer.
     */
+    Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
+          std::unique_ptr<audio::AudioFileWriter> recorder, FilterGraph& graph,
+          controller::SinkProviders& sinkProviders, midi::Pool& pool, juce::TimeSliceThread& jobs,
+          ActionHandler& actionHandler);
+
+    /** Transitional, until the core owns a plug-in graph: a mixer without one (see the class comment). */
     Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
           std::unique_ptr<audio::AudioFileWriter> recorder, midi::Pool& pool, juce::TimeSliceThread& jobs,
           ActionHandler& actionHandler);
@@ -103,7 +134,11 @@ public:
     /** Removes every track and returns the master to its defaults. Does not broadcast. */
     void removeAllTracks();
 
-    /** Brings ids 1 to 9 into being once; later calls do nothing. */
+    /**
+        Adds ids 1 to 9 to the graph once, then asks for a rewire; later calls
+        do nothing. A node the graph cannot create throws std::runtime_error;
+        the next call then tries again.
+    */
     void ensureDefaultNodes();
 
     /** The processor core's entry to ensureDefaultNodes, called once at start-up (or on the plug-in's first
@@ -117,8 +152,31 @@ public:
 
     int getMasterNodeId() const noexcept { return nodeids::master; }
 
-    /** The master node's state as base-64 text; empty while it holds its defaults. */
-    const juce::String& getMasterState() const noexcept { return masterState; }
+    /** The master node's state as base-64 text; without a graph, the stored text (empty at first). */
+    juce::String getMasterState() const;
+
+    /** The graph the mixer's nodes live in; null for a mixer built without one. */
+    FilterGraph* getFilterGraph() const noexcept { return graph; }
+
+    /** Creates the default nodes first; null without a graph. */
+    nodes::MasterVolumeNode* getMasterVolumeNode();
+    nodes::DigitalLevelMeterNode* getMasterMeterNode();
+
+    /**
+        The CV output node (id 4); null until the default nodes exist. Any
+        thread: the CV output operator reads it while the patch runs.
+    */
+    nodes::CvOutNode* getCvOutNode() const noexcept { return cvOutNode.load(std::memory_order_seq_cst); }
+
+    /** Coalesces: any number of calls before the message loop gets to it make one rewire. Any thread. */
+    void triggerRewire();
+
+    /**
+        Makes the graph hold exactly the connections the mixer wants, enables
+        only the master and CV output buses in use, and rebuilds the graph.
+        Connections the graph refuses are left out. Nothing without a graph.
+    */
+    void rewire();
 
     /** The first track that owns the node; null when none. */
     Track* findTrackOwningNode(int nodeId) const;
@@ -141,8 +199,24 @@ private:
 
     void trackChanged(Track* track) override;
 
+    void processorChanged(FilterGraph&, juce::AudioProcessor*) override { triggerRewire(); }
+    void sampleRateChanged(FilterGraph&, double newSampleRate) override;
+    void graphChanged(FilterGraph&) override {}
+
+    struct Rewirer : juce::AsyncUpdater
+    {
+        explicit Rewirer(Mixer& m) : mixer(m) {}
+        void handleAsyncUpdate() override { mixer.rewire(); }
+        Mixer& mixer;
+    };
+
+    void addDefaultNodes();
+    /** Looked up in the graph each time, so a node the graph replaced is never reached through a stale
+     * pointer. */
+    nodes::MasterVolumeNode* findMaster() const;
+
     bool loadTrack(const juce::XmlElement& element, int index, std::set<int>& usedNodeIds);
-    /** Ids 1 to 9 once they exist and every node the tracks own: the graph's ids in this build. */
+    /** Ids 1 to 9 once they exist, the graph's nodes and every node the tracks own. */
     std::set<int> collectUsedNodeIds() const;
     Track* insertTrack(std::unique_ptr<Track> track, int index);
     void releaseTrack(Track& track);
@@ -157,7 +231,11 @@ private:
     AsyncBroadcaster& asyncBroadcaster;
     MidiSourceRegistry& sources;
     MidiSinkRegistry& sinks;
+    FilterGraph* graph = nullptr;
+    controller::SinkProviders* sinkProviders = nullptr;
     std::vector<std::unique_ptr<Track>> tracks;
+    Rewirer rewirer{*this};
+    std::atomic<nodes::CvOutNode*> cvOutNode{nullptr};
     juce::String masterState;
 
     JUCE_DECLARE_NON_COPYABLE(Mixer)

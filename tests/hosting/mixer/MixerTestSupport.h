@@ -71,3 +71,79 @@ inline juce::String trackXml(const juce::String& id, int base, const juce::Strin
 }
 
 } // namespace mixertest
+
+#include "core/WrapperType.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/graph/InternalPluginFormat.h"
+#include "hosting/mixer/nodes/CvOutFormat.h"
+#include "hosting/mixer/nodes/MixerFormats.h"
+#include "mappings/base/SinkProviders.h"
+#include "support/MessageLoop.h"
+
+namespace mixertest
+{
+
+/** Makes the program the given wrapper type for one test, then restores the one before. */
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType(int type) : previous(getProgramWrapperType()) { setProgramWrapperType(type); }
+    ~ScopedWrapperType() { setProgramWrapperType(previous); }
+    int previous;
+};
+
+/** Counts the filter graph's rebuilds and clears. */
+struct GraphChangeCounter : FilterGraph::Listener
+{
+    void processorChanged(FilterGraph&, juce::AudioProcessor*) override {}
+    void sampleRateChanged(FilterGraph&, double) override {}
+    void graphChanged(FilterGraph&) override { ++count; }
+    int count = 0;
+};
+
+/**
+    A mixer on a real plug-in graph of 32 outputs whose format manager knows
+    the program's own formats, as the processor core sets it up. The test
+    thread is the message thread.
+*/
+struct GraphMixerHarness
+{
+    explicit GraphMixerHarness(int wrapperType) : wrapper(wrapperType)
+    {
+        formats.addFormat(new InternalPluginFormat());
+        formats.addFormat(new mixer::nodes::MixerFormats());
+        formats.addFormat(new mixer::nodes::CvOutFormat());
+        graph = std::make_unique<FilterGraph>(0, 32, known, formats, nullptr);
+        graph->addListener(&changes);
+        mixer = std::make_unique<mixer::Mixer>(asyncBroadcaster, sources, sinks, nullptr, *graph,
+                                               sinkProviders, pool, jobs, actions);
+    }
+
+    ~GraphMixerHarness()
+    {
+        mixer.reset();
+        graph->removeListener(&changes);
+    }
+
+    /** Lets a pending rewire run. */
+    void settle()
+    {
+        loop.runUntil([] { return false; }, 30);
+    }
+
+    ScopedWrapperType wrapper;
+    testsupport::MessageLoop loop;
+    AsyncBroadcaster asyncBroadcaster{40};
+    MidiSourceRegistry sources{nullptr};
+    MidiSinkRegistry sinks{nullptr};
+    midi::Pool pool;
+    juce::TimeSliceThread jobs{"jobs"};
+    NoActions actions;
+    juce::KnownPluginList known;
+    juce::AudioPluginFormatManager formats;
+    controller::SinkProviders sinkProviders;
+    GraphChangeCounter changes;
+    std::unique_ptr<FilterGraph> graph;
+    std::unique_ptr<mixer::Mixer> mixer;
+};
+
+} // namespace mixertest
