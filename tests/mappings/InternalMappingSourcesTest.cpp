@@ -1,4 +1,4 @@
-#include "mappings/sources/InternalMappingSources.h"
+#include "mappings/base/InternalMappingSources.h"
 #include "mappings/base/SourceProviders.h"
 #include "mappings/sources/InternalMappingSourceProvider.h"
 #include "mappings/sources/SourceTags.h"
