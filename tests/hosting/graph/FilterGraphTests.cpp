@@ -253,6 +253,7 @@ TEST(FilterGraph, CreatesPlugInsFromIdentifierStringsOfTheKnownListThenOfTheGrap
 
 TEST(FilterGraph, CreatingOverANodeReplacesItsInstanceAndClosesItsWindow)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     struct Case
     {
         const char* what;
@@ -287,6 +288,7 @@ TEST(FilterGraph, CreatingOverANodeReplacesItsInstanceAndClosesItsWindow)
 
 TEST(FilterGraph, RemovingAnUnknownNodeLeavesTheGraphAndOtherWindowsAlone)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     FilterGraphRig rig;
     juce::Component page;
     StubSetup withEditor;
@@ -339,6 +341,7 @@ TEST(FilterGraph, ConnectionRecordsCompareFieldByFieldWithUnsignedNodeIds)
 
 TEST(FilterGraph, KeepsOneWindowPerNodeAndNoneForAProcessorWithoutEditor)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     FilterGraphRig rig;
     juce::Component page;
     StubSetup withEditor;
@@ -366,6 +369,7 @@ TEST(FilterGraph, KeepsOneWindowPerNodeAndNoneForAProcessorWithoutEditor)
 
 TEST(FilterGraph, ClearingClosesEveryWindowAndEmptiesTheGraph)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     FilterGraphRig rig;
     juce::Component page;
     StubSetup withEditor;

@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <dlfcn.h>
 
 #include <map>
@@ -208,6 +210,11 @@ inline void ignoreXErrors()
     }();
     (void)done;
 }
+
+/** Window tests need an X display (the test script gives them Xvfb). */
+#define GRAPHTEST_REQUIRE_DISPLAY()                                                                          \
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())                                  \
+    GTEST_SKIP() << "no X display"
 
 /** A filter graph of 0 inputs and 2 outputs over the graph-io and stub formats, on a live message thread. */
 struct FilterGraphRig

@@ -67,6 +67,7 @@ TEST(GraphIoFormat, RefusesADescriptionOfNoDoor)
 
 TEST(PluginWindow, OpensAtARandomPlaceFirstAndWhereItWasMovedToAfterwards)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     graphtest::FilterGraphRig rig;
     juce::Component page;
     graphtest::StubSetup withEditor;
@@ -95,6 +96,7 @@ TEST(PluginWindow, OpensAtARandomPlaceFirstAndWhereItWasMovedToAfterwards)
 
 TEST(PluginWindow, PassesKeysToItsKeyTarget)
 {
+    GRAPHTEST_REQUIRE_DISPLAY();
     struct KeyTarget : juce::Component
     {
         bool keyPressed(const juce::KeyPress& key) override
