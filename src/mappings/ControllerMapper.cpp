@@ -403,29 +403,24 @@ void ControllerMapper::paintOverlay(juce::Graphics& g, juce::Rectangle<int> boun
     const Colours disabledColours{juce::Colour(0xff202020u), juce::Colour(0xff3f3f3fu),
                                   juce::Colour(0xff909090u)};
 
+    std::vector<int> widths;
+    widths.reserve(labels.size());
+    for (const auto& label : labels)
+        widths.push_back(label.width);
+
+    const auto layout = layoutOverlay(bounds, widths);
+
     const juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(bounds);
     g.setFont(font);
 
-    const auto right = bounds.getRight();
     const auto cy = bounds.getY() + bounds.getHeight() / 2;
-    auto x = bounds.getX() + 4;
 
-    for (size_t i = 0; i < labels.size(); ++i)
+    for (size_t i = 0; i < layout.labelX.size(); ++i)
     {
         const auto& label = labels[i];
         const auto& colours = label.enabled ? enabledColours : disabledColours;
-        const auto isLast = i + 1 == labels.size();
-
-        if (x + label.width + 3 >= right || (!isLast && x + label.width + 21 >= right))
-        {
-            const auto mx = i == 0 ? bounds.getX() + bounds.getWidth() / 2 - 7 : x;
-            g.setColour(colours.outline);
-            g.fillEllipse(juce::Rectangle<int>(mx, cy - 7, 14, 14).toFloat());
-            g.setColour(colours.fill);
-            g.fillEllipse(juce::Rectangle<int>(mx + 1, cy - 6, 12, 12).toFloat());
-            break;
-        }
+        const auto x = layout.labelX[i];
 
         g.setColour(colours.outline);
         g.fillRoundedRectangle(juce::Rectangle<int>(x, cy - 7, label.width, 14).toFloat(), 7.0f);
@@ -435,6 +430,41 @@ void ControllerMapper::paintOverlay(juce::Graphics& g, juce::Rectangle<int> boun
         g.setColour(colours.text);
         g.drawText(label.text, juce::Rectangle<int>(x, cy - 7, label.width, 14), juce::Justification::centred,
                    true);
-        x += label.width + 4;
     }
+
+    if (layout.moreMarkerX)
+    {
+        // In the colours of the first label that did not fit.
+        const auto& colours = labels[layout.labelX.size()].enabled ? enabledColours : disabledColours;
+        const auto mx = *layout.moreMarkerX;
+        g.setColour(colours.outline);
+        g.fillEllipse(juce::Rectangle<int>(mx, cy - 7, 14, 14).toFloat());
+        g.setColour(colours.fill);
+        g.fillEllipse(juce::Rectangle<int>(mx + 1, cy - 6, 12, 12).toFloat());
+    }
+}
+
+ControllerMapper::OverlayLayout ControllerMapper::layoutOverlay(juce::Rectangle<int> bounds,
+                                                                const std::vector<int>& labelWidths)
+{
+    OverlayLayout layout;
+    const auto right = bounds.getRight();
+    auto x = bounds.getX() + 4;
+
+    for (size_t i = 0; i < labelWidths.size(); ++i)
+    {
+        const auto width = labelWidths[i];
+        const auto isLast = i + 1 == labelWidths.size();
+
+        if (x + width + 3 >= right || (!isLast && x + width + 21 >= right))
+        {
+            layout.moreMarkerX = i == 0 ? bounds.getX() + bounds.getWidth() / 2 - 7 : x;
+            break;
+        }
+
+        layout.labelX.push_back(x);
+        x += width + 4;
+    }
+
+    return layout;
 }

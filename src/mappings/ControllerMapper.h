@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ActionHandler;
@@ -122,6 +123,20 @@ public:
     */
     void paintOverlay(juce::Graphics& g, juce::Rectangle<int> bounds, bool isCurrentTarget,
                       const std::vector<controller::Mapping*>& mappings) const;
+
+    /** Where the overlay's labels of the given widths go in a widget's bounds. */
+    struct OverlayLayout
+    {
+        std::vector<int> labelX;        ///< the left edge of each label drawn, in order
+        std::optional<int> moreMarkerX; ///< the left edge of the marker for the labels that did not fit
+    };
+
+    /**
+        Labels are placed from bounds.x + 4, 4 pixels apart, while each keeps 3 pixels to the
+        right edge and, unless it is the last, leaves 21 pixels for a marker. The first label
+        that does not fit is replaced by the marker, centred when no label fits at all.
+    */
+    static OverlayLayout layoutOverlay(juce::Rectangle<int> bounds, const std::vector<int>& labelWidths);
 
     /** From the collection: clears a target whose sink provider has gone, and broadcasts. */
     void broadcasterChanged(Broadcaster& changed) override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace
@@ -375,6 +376,35 @@ TEST_F(ControllerMapperTest, TheOverlayHighlightsOnlyInMappingMode)
         juce::Graphics g(image);
         mapper->paintOverlay(g, image.getBounds(), c.current, {});
         EXPECT_EQ(image.getPixelAt(20, 10).getAlpha(), c.alpha) << c.current;
+    }
+}
+
+TEST(ControllerMapperOverlay, LabelsArePlacedWhileTheyFitAndAMarkerStandsForTheRest)
+{
+    using Layout = ControllerMapper::OverlayLayout;
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        std::vector<int> widths;
+        std::vector<int> labelX;
+        std::optional<int> markerX;
+    };
+    const Case cases[] = {
+        {"all fit", {10, 0, 200, 20}, {40, 40}, {14, 58}, std::nullopt},
+        // 4 + 40 + 4 + 40 + 21 reaches past 100: the second label gives way to the marker.
+        {"second does not fit", {10, 0, 100, 20}, {40, 40, 40}, {14}, 58},
+        {"last keeps more than 3 pixels", {0, 0, 92, 20}, {40, 40}, {4, 48}, std::nullopt},
+        {"last one pixel too wide", {0, 0, 91, 20}, {40, 40}, {4}, 48},
+        {"too narrow for the first", {10, 0, 20, 20}, {40}, {}, 13},
+        {"no labels", {0, 0, 100, 20}, {}, {}, std::nullopt},
+    };
+
+    for (const auto& c : cases)
+    {
+        Layout layout = ControllerMapper::layoutOverlay(c.bounds, c.widths);
+        EXPECT_EQ(layout.labelX, c.labelX) << c.what;
+        EXPECT_EQ(layout.moreMarkerX, c.markerX) << c.what;
     }
 }
 
