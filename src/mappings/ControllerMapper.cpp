@@ -183,8 +183,6 @@ private:
 
 struct ControllerMapper::KeyLearner
 {
-    ControllerMappings& mappings;
-    ControllerMapper& mapper;
     ActionHandler& actionHandler;
     keyboard::Shortcuts& shortcuts;
 };
@@ -196,7 +194,7 @@ ControllerMapper::ControllerMapper(ControllerMappings& collection, juce::TimeSli
       ccMapper(std::make_unique<MidiCcMapper>(collection, *this, actionHandler)),
       noteMapper(std::make_unique<MidiNoteMapper>(collection, *this, actionHandler)),
       parameterMapper(std::make_unique<PluginParameterMapper>(collection, *this, actionHandler)),
-      keyLearner(std::make_unique<KeyLearner>(KeyLearner{collection, *this, actionHandler, shortcuts}))
+      keyLearner(std::make_unique<KeyLearner>(KeyLearner{actionHandler, shortcuts}))
 {
     jobs.addTimeSliceClient(ccMapper.get(), 0);
     jobs.addTimeSliceClient(noteMapper.get(), 0);
@@ -324,7 +322,7 @@ bool ControllerMapper::autoMapKeyPress(const juce::KeyPress& key)
     const juce::MessageManagerLock lock;
 
     if (lock.lockWasGained())
-        autoMap(source, picked, keyLearner->mappings, *this, keyLearner->actionHandler);
+        autoMap(source, picked, mappings, *this, keyLearner->actionHandler);
 
     return true;
 }
