@@ -32,23 +32,23 @@ TEST(MixerOnTheGraph, theDefaultNodesAreAddedOnceWithTheMetronomeOnlyInTheStanda
     for (int wrapper : {vst, standalone})
     {
         SCOPED_TRACE(wrapper);
-        GraphMixerHarness h(wrapper);
-        EXPECT_TRUE(h.graph->getNodeIds().empty());
-        EXPECT_EQ(h.mixer->getCvOutNode(), nullptr);
+        WrappedMixerHarness h(wrapper);
+        EXPECT_TRUE(h.graph.getNodeIds().empty());
+        EXPECT_EQ(h.mixer.getCvOutNode(), nullptr);
 
-        h.mixer->createDefaultNodes();
-        const auto first = h.graph->getPluginIdentifiers();
-        auto* master = h.graph->getPluginInstance(5);
-        h.mixer->createDefaultNodes();
+        h.mixer.createDefaultNodes();
+        const auto first = h.graph.getPluginIdentifiers();
+        auto* master = h.graph.getPluginInstance(5);
+        h.mixer.createDefaultNodes();
 
-        EXPECT_EQ(h.graph->getPluginIdentifiers(), first);
-        EXPECT_EQ(h.graph->getPluginInstance(5), master);
+        EXPECT_EQ(h.graph.getPluginIdentifiers(), first);
+        EXPECT_EQ(h.graph.getPluginInstance(5), master);
 
         std::vector<int> expectedIds{1, 2, 4, 5, 6, 7, 8, 9};
         if (wrapper == standalone)
             expectedIds.push_back(3);
         std::sort(expectedIds.begin(), expectedIds.end());
-        auto ids = h.graph->getNodeIds();
+        auto ids = h.graph.getNodeIds();
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, expectedIds);
 
@@ -61,94 +61,94 @@ TEST(MixerOnTheGraph, theDefaultNodesAreAddedOnceWithTheMetronomeOnlyInTheStanda
             EXPECT_EQ(first.at(3), "mixer-nodes-Metronome-0-55974792");
         }
 
-        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer->getCvOutNode()), h.graph->getPluginInstance(4));
-        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer->getMasterVolumeNode()), master);
-        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer->getMasterMeterNode()),
-                  h.graph->getPluginInstance(7));
+        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer.getCvOutNode()), h.graph.getPluginInstance(4));
+        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer.getMasterVolumeNode()), master);
+        EXPECT_EQ(static_cast<juce::AudioProcessor*>(h.mixer.getMasterMeterNode()),
+                  h.graph.getPluginInstance(7));
     }
 }
 
 TEST(MixerOnTheGraph, theRewireWiresTheMetronomeAndTheCvChannelsInUseAndNothingElse)
 {
-    GraphMixerHarness h(standalone);
-    h.mixer->createDefaultNodes();
-    auto* cv = h.mixer->getCvOutNode();
+    WrappedMixerHarness h(standalone);
+    h.mixer.createDefaultNodes();
+    auto* cv = h.mixer.getCvOutNode();
     cv->getCv().addUser(5);
-    h.graph->addConnections(6, MivoAudioProcessorGraph::midiChannelIndex, 9,
-                            MivoAudioProcessorGraph::midiChannelIndex, 1);
+    h.graph.addConnections(6, MivoAudioProcessorGraph::midiChannelIndex, 9,
+                           MivoAudioProcessorGraph::midiChannelIndex, 1);
 
-    h.mixer->rewire();
+    h.mixer.rewire();
 
     const std::vector<Connection> expected{{3, 0, 2, 0}, {3, 0, 2, 1}, {4, 0, 2, 5}};
-    EXPECT_EQ(h.graph->getConnections(), expected);
+    EXPECT_EQ(h.graph.getConnections(), expected);
     EXPECT_TRUE(cv->getBus(false, 5)->isEnabled());
     EXPECT_EQ(cv->getTotalNumOutputChannels(), 1);
     EXPECT_EQ(cv->getMappedChannel(5), 0);
 
     // No track feeds the master yet: every master pair stays off, and so does its meter.
-    auto* master = h.mixer->getMasterVolumeNode();
+    auto* master = h.mixer.getMasterVolumeNode();
     EXPECT_EQ(master->getTotalNumOutputChannels(), 0);
 
     cv->getCv().removeUser(5);
-    h.mixer->rewire();
+    h.mixer.rewire();
     EXPECT_FALSE(cv->getBus(false, 5)->isEnabled());
-    EXPECT_FALSE(holds(*h.graph, 4, 0, 2, 5));
+    EXPECT_FALSE(holds(h.graph, 4, 0, 2, 5));
 }
 
 TEST(MixerOnTheGraph, thePlugInHasNoMetronomeToWire)
 {
-    GraphMixerHarness h(vst);
-    h.mixer->createDefaultNodes();
-    h.mixer->rewire();
-    EXPECT_TRUE(h.graph->getConnections().empty());
+    WrappedMixerHarness h(vst);
+    h.mixer.createDefaultNodes();
+    h.mixer.rewire();
+    EXPECT_TRUE(h.graph.getConnections().empty());
 }
 
 TEST(MixerOnTheGraph, aBurstOfRewireRequestsRebuildsTheGraphOnce)
 {
-    GraphMixerHarness h(standalone);
-    h.mixer->createDefaultNodes();
+    WrappedMixerHarness h(standalone);
+    h.mixer.createDefaultNodes();
     for (int i = 0; i < 5; ++i)
-        h.mixer->triggerRewire();
-    h.changes.count = 0;
+        h.mixer.triggerRewire();
+    h.graphChanges.count = 0;
 
     h.settle();
-    EXPECT_EQ(h.changes.count, 1);
-    EXPECT_TRUE(holds(*h.graph, 3, 0, 2, 0));
+    EXPECT_EQ(h.graphChanges.count, 1);
+    EXPECT_TRUE(holds(h.graph, 3, 0, 2, 0));
 }
 
 TEST(MixerOnTheGraph, theMasterStateIsTheMasterNodesOwnAndClearingResetsIt)
 {
-    GraphMixerHarness saving(vst);
-    saving.mixer->getMasterVolumeNode()->setParameterValue(0, 0.25f);
+    WrappedMixerHarness saving(vst);
+    saving.mixer.getMasterVolumeNode()->setParameterValue(0, 0.25f);
     juce::XmlElement section("Mixer");
-    ASSERT_TRUE(saving.mixer->save(section));
+    ASSERT_TRUE(saving.mixer.save(section));
 
-    GraphMixerHarness loading(vst);
-    ASSERT_TRUE(loading.mixer->load(section));
-    auto* master = loading.mixer->getMasterVolumeNode();
+    WrappedMixerHarness loading(vst);
+    ASSERT_TRUE(loading.mixer.load(section));
+    auto* master = loading.mixer.getMasterVolumeNode();
     EXPECT_EQ(master->getParameterValue(0), 0.25f);
 
-    loading.mixer->clear();
+    loading.mixer.clear();
     EXPECT_EQ(master->getParameterValue(0), 0.8f);
 }
 
 TEST(MixerOnTheGraph, aTrackCannotTakeTheIdOfANodeAlreadyInTheGraph)
 {
-    GraphMixerHarness h(vst);
-    h.graph->addNode(150, *InternalPluginFormat().getDescription(0));
-    EXPECT_FALSE(h.mixer->load(
-        *parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 148) + "</Mixer>")));
-    EXPECT_TRUE(h.mixer->load(
-        *parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 160) + "</Mixer>")));
+    WrappedMixerHarness h(vst);
+    h.graph.addNode(150, *InternalPluginFormat().getDescription(0));
+    EXPECT_FALSE(
+        h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 148) + "</Mixer>")));
+    EXPECT_TRUE(
+        h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 160) + "</Mixer>")));
 }
 
 TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)
 {
-    GraphMixerHarness h(standalone);
-    h.mixer->createDefaultNodes();
-    auto* cv = h.mixer->getCvOutNode();
+    WrappedMixerHarness h(standalone);
+    h.mixer.createDefaultNodes();
+    auto* cv = h.mixer.getCvOutNode();
     cv->getCv().addUser(5);
-    auto* metronome = dynamic_cast<mixer::nodes::Metronome*>(h.graph->getPluginInstance(3));
+    auto* metronome = dynamic_cast<mixer::nodes::Metronome*>(h.graph.getPluginInstance(3));
     ASSERT_NE(metronome, nullptr);
     metronome->setEnabled(true);
 
@@ -163,9 +163,9 @@ TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)
     } head;
     head.info = position;
 
-    h.mixer->rewire();
-    h.graph->setPlayHead(&head);
-    h.graph->prepareToPlay(44100.0, 512);
+    h.mixer.rewire();
+    h.graph.setPlayHead(&head);
+    h.graph.prepareToPlay(44100.0, 512);
 
     juce::AudioBuffer<float> audio(32, 512);
     juce::MidiBuffer midi;
@@ -176,7 +176,7 @@ TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)
         audio.clear();
         cv->blockStarting();
         cv->getCv().setLevel(5, 0.5f, 0);
-        h.graph->processBlock(audio, midi);
+        h.graph.processBlock(audio, midi);
         cvLevel = audio.getSample(5, 511);
         if (block == 0)
         {
@@ -187,8 +187,8 @@ TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)
 
     EXPECT_GT(click, 2.0f);
     EXPECT_NEAR(cvLevel, 0.5f, 1e-3f);
-    h.graph->releaseResources();
-    h.graph->setPlayHead(nullptr);
+    h.graph.releaseResources();
+    h.graph.setPlayHead(nullptr);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST(MixerSection, aSectionWithMoreTracksThanTheMixerHoldsIsRefusedBeforeAnyTrac
 
     EXPECT_FALSE(h.mixer.load(*parse(section(distinctTracks(mixer::Mixer::maxTracks + 1)))));
     EXPECT_EQ(h.mixer.getNumTracks(), 0);
-    EXPECT_EQ(h.mixer.getMasterState(), "");
+    EXPECT_EQ(h.mixer.getMasterState(), masterStateText());
 }
 
 TEST(MixerSection, aRefusedTrackKeepsTheTracksBeforeItAndBroadcastsNothing)

@@ -41,7 +41,7 @@ TEST(MixerSection, tracksReadFromTheFixtureHoldTheirStoredValues)
     ASSERT_TRUE(h.mixer.load(*loadFixture("mixer-three-tracks.xml")));
 
     ASSERT_EQ(h.mixer.getNumTracks(), 3);
-    EXPECT_EQ(h.mixer.getMasterState(), "16.MasterStateBlock");
+    EXPECT_EQ(h.mixer.getMasterState(), masterStateText(0.5f));
 
     auto* lead = h.mixer.getTrack(0);
     EXPECT_EQ(lead->getIdString(), leadId);
@@ -181,7 +181,7 @@ TEST(MixerSection, missingChildrenGiveTheirDefaults)
     EXPECT_TRUE(plugin->getPropertiesSettings().isGroupOpen("General"));
     EXPECT_TRUE(plugin->getPropertiesSettings().isGroupOpen("Presets"));
 
-    EXPECT_EQ(h.mixer.getMasterState(), "");
+    EXPECT_EQ(h.mixer.getMasterState(), masterStateText());
 }
 
 TEST(MixerSection, switchesReadTrueAndOneAsOnAndAnythingElseAsOff)
@@ -243,14 +243,14 @@ TEST(MixerSection, trackIdsLoadInEveryFormTheParserAccepts)
 TEST(MixerSection, aLoadBroadcastsOnceAndLeavesTheMasterAloneWhenTheSectionHasNone)
 {
     MixerHarness h;
-    ASSERT_TRUE(h.mixer.load(*parse("<Mixer><Master>4.abcd</Master></Mixer>")));
+    ASSERT_TRUE(h.mixer.load(*parse("<Mixer><Master>" + masterStateText(0.5f) + "</Master></Mixer>")));
 
     BroadcastCounter counter(h.mixer);
     ASSERT_TRUE(
         h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 100) + "</Mixer>")));
 
     EXPECT_EQ(counter.count, 1);
-    EXPECT_EQ(h.mixer.getMasterState(), "4.abcd");
+    EXPECT_EQ(h.mixer.getMasterState(), masterStateText(0.5f));
 }
 
 TEST(MixerSection, clearRemovesEveryTrackResetsTheMasterAndBroadcasts)
@@ -263,7 +263,7 @@ TEST(MixerSection, clearRemovesEveryTrackResetsTheMasterAndBroadcasts)
 
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(h.mixer.getNumTracks(), 0);
-    EXPECT_EQ(h.mixer.getMasterState(), "");
+    EXPECT_EQ(h.mixer.getMasterState(), masterStateText());
     EXPECT_EQ(h.mixer.findTrackOwningNode(120), nullptr);
     EXPECT_TRUE(h.mixer.hasNode(5));
 

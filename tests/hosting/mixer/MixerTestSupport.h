@@ -1,8 +1,15 @@
 #pragma once
 
+#include "core/WrapperType.h"
 #include "foundation/AsyncBroadcaster.h"
 #include "foundation/Broadcaster.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
+#include "hosting/mixer/nodes/CvOutFormat.h"
+#include "hosting/mixer/nodes/MasterVolumeNode.h"
+#include "hosting/mixer/nodes/MixerFormats.h"
+#include "mappings/base/SinkProviders.h"
 #include "patch/ActionHandler.h"
 #include "support/BroadcastCounter.h"
 #include "timing/MidiPool.h"
@@ -22,9 +29,38 @@ public:
     bool performAction(std::shared_ptr<AbstractAction>, bool) override { return false; }
 };
 
-/** A mixer with the core objects it is built from; the test thread is the message thread. */
+/** The plug-in formats of the program's own nodes, as the processor core registers them. */
+struct ProgramFormats : juce::AudioPluginFormatManager
+{
+    ProgramFormats()
+    {
+        addFormat(new InternalPluginFormat());
+        addFormat(new mixer::nodes::MixerFormats());
+        addFormat(new mixer::nodes::CvOutFormat());
+    }
+};
+
+/** Counts the filter graph's rebuilds and clears. */
+struct GraphChangeCounter : FilterGraph::Listener
+{
+    void processorChanged(FilterGraph&, juce::AudioProcessor*) override {}
+    void sampleRateChanged(FilterGraph&, double) override {}
+    void graphChanged(FilterGraph&) override { ++count; }
+    int count = 0;
+};
+
+/**
+    A mixer with the core objects it is built from, on a real plug-in graph of
+    32 outputs; the test thread is the message thread.
+*/
 struct MixerHarness
 {
+    MixerHarness() { graph.addListener(&graphChanges); }
+    ~MixerHarness() { graph.removeListener(&graphChanges); }
+
+    /** Runs the message loop briefly, so that a pending rewire happens. */
+    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     AsyncBroadcaster asyncBroadcaster{40};
     MidiSourceRegistry sources{nullptr};
@@ -32,8 +68,35 @@ struct MixerHarness
     midi::Pool pool;
     juce::TimeSliceThread jobs{"jobs"};
     NoActions actions;
-    mixer::Mixer mixer{asyncBroadcaster, sources, sinks, nullptr, pool, jobs, actions};
+    juce::KnownPluginList known;
+    ProgramFormats formats;
+    FilterGraph graph{0, 32, known, formats, nullptr};
+    GraphChangeCounter graphChanges;
+    controller::SinkProviders sinkProviders;
+    mixer::Mixer mixer{asyncBroadcaster, sources, sinks, nullptr, graph, sinkProviders, pool, jobs, actions};
 };
+
+/** Makes the program the given wrapper type while it lives, then restores the one before. */
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType(int type) : previous(getProgramWrapperType()) { setProgramWrapperType(type); }
+    ~ScopedWrapperType() { setProgramWrapperType(previous); }
+    int previous;
+};
+
+/** A mixer harness of the plug-in (wrapper type 1) or the standalone program (7). */
+struct WrappedMixerHarness : ScopedWrapperType, MixerHarness
+{
+    explicit WrappedMixerHarness(int wrapperType) : ScopedWrapperType(wrapperType) {}
+};
+
+/** The master node's state text at a volume; by default, at its defaults. */
+inline juce::String masterStateText(float volume = 0.8f)
+{
+    mixer::nodes::MasterVolumeNode node;
+    node.setParameterValue(0, volume);
+    return getPluginStateText(node);
+}
 
 using testsupport::BroadcastCounter;
 
@@ -69,81 +132,5 @@ inline juce::String trackXml(const juce::String& id, int base, const juce::Strin
 {
     return "<Track Id=\"" + id + "\">" + fixedIds(base) + extra + "</Track>";
 }
-
-} // namespace mixertest
-
-#include "core/WrapperType.h"
-#include "hosting/graph/FilterGraph.h"
-#include "hosting/graph/InternalPluginFormat.h"
-#include "hosting/mixer/nodes/CvOutFormat.h"
-#include "hosting/mixer/nodes/MixerFormats.h"
-#include "mappings/base/SinkProviders.h"
-#include "support/MessageLoop.h"
-
-namespace mixertest
-{
-
-/** Makes the program the given wrapper type for one test, then restores the one before. */
-struct ScopedWrapperType
-{
-    explicit ScopedWrapperType(int type) : previous(getProgramWrapperType()) { setProgramWrapperType(type); }
-    ~ScopedWrapperType() { setProgramWrapperType(previous); }
-    int previous;
-};
-
-/** Counts the filter graph's rebuilds and clears. */
-struct GraphChangeCounter : FilterGraph::Listener
-{
-    void processorChanged(FilterGraph&, juce::AudioProcessor*) override {}
-    void sampleRateChanged(FilterGraph&, double) override {}
-    void graphChanged(FilterGraph&) override { ++count; }
-    int count = 0;
-};
-
-/**
-    A mixer on a real plug-in graph of 32 outputs whose format manager knows
-    the program's own formats, as the processor core sets it up. The test
-    thread is the message thread.
-*/
-struct GraphMixerHarness
-{
-    explicit GraphMixerHarness(int wrapperType) : wrapper(wrapperType)
-    {
-        formats.addFormat(new InternalPluginFormat());
-        formats.addFormat(new mixer::nodes::MixerFormats());
-        formats.addFormat(new mixer::nodes::CvOutFormat());
-        graph = std::make_unique<FilterGraph>(0, 32, known, formats, nullptr);
-        graph->addListener(&changes);
-        mixer = std::make_unique<mixer::Mixer>(asyncBroadcaster, sources, sinks, nullptr, *graph,
-                                               sinkProviders, pool, jobs, actions);
-    }
-
-    ~GraphMixerHarness()
-    {
-        mixer.reset();
-        graph->removeListener(&changes);
-    }
-
-    /** Lets a pending rewire run. */
-    void settle()
-    {
-        loop.runUntil([] { return false; }, 30);
-    }
-
-    ScopedWrapperType wrapper;
-    testsupport::MessageLoop loop;
-    AsyncBroadcaster asyncBroadcaster{40};
-    MidiSourceRegistry sources{nullptr};
-    MidiSinkRegistry sinks{nullptr};
-    midi::Pool pool;
-    juce::TimeSliceThread jobs{"jobs"};
-    NoActions actions;
-    juce::KnownPluginList known;
-    juce::AudioPluginFormatManager formats;
-    controller::SinkProviders sinkProviders;
-    GraphChangeCounter changes;
-    std::unique_ptr<FilterGraph> graph;
-    std::unique_ptr<mixer::Mixer> mixer;
-};
 
 } // namespace mixertest
