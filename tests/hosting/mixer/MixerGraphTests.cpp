@@ -144,51 +144,65 @@ TEST(MixerOnTheGraph, aTrackCannotTakeTheIdOfANodeAlreadyInTheGraph)
 
 TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)
 {
-    WrappedMixerHarness h(standalone);
-    h.mixer.createDefaultNodes();
-    auto* cv = h.mixer.getCvOutNode();
-    cv->getCv().addUser(5);
-    auto* metronome = dynamic_cast<mixer::nodes::Metronome*>(h.graph.getPluginInstance(3));
-    ASSERT_NE(metronome, nullptr);
-    metronome->setEnabled(true);
-
-    juce::AudioPlayHead::PositionInfo position;
-    position.setIsPlaying(true);
-    position.setBpm(120.0);
-    position.setPpqPosition(0.0);
     struct Head : juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> getPosition() const override { return info; }
         PositionInfo info;
-    } head;
-    head.info = position;
+    };
 
-    h.mixer.rewire();
-    h.graph.setPlayHead(&head);
-    h.graph.prepareToPlay(44100.0, 512);
-
-    juce::AudioBuffer<float> audio(32, 512);
-    juce::MidiBuffer midi;
-    float cvLevel = 0.0f;
-    float click = 0.0f;
-    for (int block = 0; block < 8; ++block)
+    // A CV channel taken into use before the graph is prepared, or while it plays.
+    for (bool whilePlaying : {false, true})
     {
-        audio.clear();
-        cv->blockStarting();
-        cv->getCv().setLevel(5, 0.5f, 0);
-        h.graph.processBlock(audio, midi);
-        cvLevel = audio.getSample(5, 511);
-        if (block == 0)
-        {
-            click = audio.getMagnitude(0, 0, 512);
-            EXPECT_EQ(audio.getMagnitude(1, 0, 512), click);
-        }
-    }
+        SCOPED_TRACE(whilePlaying ? "while playing" : "before preparing");
+        WrappedMixerHarness h(standalone);
+        h.mixer.createDefaultNodes();
+        h.settle();
+        auto* cv = h.mixer.getCvOutNode();
+        auto* metronome = dynamic_cast<mixer::nodes::Metronome*>(h.graph.getPluginInstance(3));
+        ASSERT_NE(metronome, nullptr);
+        metronome->setEnabled(true);
 
-    EXPECT_GT(click, 2.0f);
-    EXPECT_NEAR(cvLevel, 0.5f, 1e-3f);
-    h.graph.releaseResources();
-    h.graph.setPlayHead(nullptr);
+        Head head;
+        head.info.setIsPlaying(true);
+        head.info.setBpm(120.0);
+        head.info.setPpqPosition(0.0);
+        h.graph.setPlayHead(&head);
+
+        juce::AudioBuffer<float> audio(32, 512);
+        juce::MidiBuffer midi;
+        const auto render = [&]
+        {
+            audio.clear();
+            midi.clear();
+            cv->blockStarting();
+            cv->getCv().setLevel(5, 0.5f, 0);
+            h.graph.processBlock(audio, midi);
+        };
+
+        if (!whilePlaying)
+        {
+            cv->getCv().addUser(5);
+            h.mixer.rewire();
+        }
+        h.graph.prepareToPlay(44100.0, 512);
+
+        render();
+        const float click = audio.getMagnitude(0, 0, 512);
+        EXPECT_GT(click, 2.0f);
+        EXPECT_EQ(audio.getMagnitude(1, 0, 512), click);
+
+        if (whilePlaying)
+        {
+            cv->getCv().addUser(5);
+            h.mixer.rewire();
+        }
+        for (int block = 0; block < 8; ++block)
+            render();
+        EXPECT_NEAR(audio.getSample(5, 511), 0.5f, 1e-3f);
+
+        h.graph.releaseResources();
+        h.graph.setPlayHead(nullptr);
+    }
 }
 
 } // namespace
