@@ -175,13 +175,7 @@ void FilterGraph::insertInstance(int nodeId, std::shared_ptr<juce::AudioPluginIn
     if (auto* replaced = getPluginInstance(nodeId))
         replaced->removeListener(this);
 
-    MivoAudioProcessorGraph::Node* node = nullptr;
-    {
-        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
-        node = graph->addNode(instance, static_cast<juce::uint32>(nodeId));
-    }
-
-    if (node == nullptr)
+    if (graph->addNode(instance, static_cast<juce::uint32>(nodeId)) == nullptr)
         throw std::runtime_error("Could not add plug-in instance.");
 
     instance->addListener(this);
@@ -194,8 +188,7 @@ void FilterGraph::removeNode(int nodeId)
     if (auto* instance = getPluginInstance(nodeId))
     {
         instance->removeListener(this);
-        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
-        graph->removeNode(static_cast<juce::uint32>(nodeId));
+        graph->removeNode(static_cast<juce::uint32>(nodeId)); // under the graph's access flag
     }
 }
 
@@ -238,10 +231,7 @@ void FilterGraph::clear()
         if (auto* instance = dynamic_cast<juce::AudioPluginInstance*>(graph->getNode(i)->getProcessor()))
             instance->removeListener(this);
 
-    {
-        const juce::SpinLock::ScopedLockType lock(nodeRemovalLock);
-        graph->clear();
-    }
+    graph->clear(); // under the graph's access flag
     callListeners([&](Listener& l) { l.graphChanged(*this); });
 }
 

@@ -141,6 +141,12 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
+    /** The graph's access flag, taken by one compare-and-swap: holding it, another thread (the
+        audio thread only by tryEnter, never waiting) may call getPluginInstance and
+        getEndToEndLatency and use the instance found. Every change of the node list and every new
+        render sequence waits for it. */
+    juce::SpinLock& getAccessFlag() noexcept { return graph->getAccessLock(); }
+
     juce::KnownPluginList& getKnownPluginList() noexcept { return knownPlugins; }
     juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
 
@@ -154,7 +160,6 @@ private:
     void callListeners(Call&& call);
     void log(const juce::String& text) const;
 
-    juce::SpinLock nodeRemovalLock;
     const int numInputs;
     const int numOutputs;
     juce::KnownPluginList& knownPlugins;

@@ -248,12 +248,16 @@ MivoAudioProcessorGraph::addNode(std::shared_ptr<juce::AudioProcessor> processor
     processor->setPlayHead(getPlayHead());
 
     auto* io = dynamic_cast<AudioGraphIOProcessor*>(processor.get());
-    auto* node = nodes.add(new Node(nodeId, std::move(processor)));
+    Node::Ptr node = new Node(nodeId, std::move(processor));
+    {
+        const juce::SpinLock::ScopedLockType lock(accessLock);
+        nodes.add(node);
+    }
 
     if (io != nullptr)
         io->setParentGraph(this);
 
-    return node;
+    return node.get();
 }
 
 bool MivoAudioProcessorGraph::removeNode(juce::uint32 nodeId)
@@ -264,7 +268,12 @@ bool MivoAudioProcessorGraph::removeNode(juce::uint32 nodeId)
     {
         if (nodes.getUnchecked(i)->nodeId == nodeId)
         {
-            nodes.remove(i);
+            // Released after the lock: a node without a render sequence dies with its last reference.
+            Node::Ptr removed = nodes.getUnchecked(i);
+            {
+                const juce::SpinLock::ScopedLockType lock(accessLock);
+                nodes.remove(i);
+            }
             return true;
         }
     }
@@ -397,9 +406,13 @@ bool MivoAudioProcessorGraph::removeIllegalConnections()
 
 void MivoAudioProcessorGraph::clear()
 {
-    for (int i = nodes.size(); --i >= 0;)
-        nodes.remove(i);
-    nodes.clearQuick();
+    juce::ReferenceCountedArray<Node> removed;
+    {
+        const juce::SpinLock::ScopedLockType lock(accessLock);
+        removed.swapWith(nodes);
+    }
+    for (int i = removed.size(); --i >= 0;)
+        removed.remove(i);
     connections.clear();
     connections.shrink_to_fit();
     buildRenderSequence();
@@ -421,11 +434,14 @@ void MivoAudioProcessorGraph::swapRenderSequence(std::unique_ptr<RenderSequence>
     {
         const juce::ScopedLock lock(getCallbackLock());
         context->midiOutput.clear();
-        std::swap(renderSequence, sequence);
+        {
+            const juce::SpinLock::ScopedLockType access(accessLock);
+            std::swap(renderSequence, sequence);
+        }
         setLatencySamples(renderSequence->latency);
     }
     // The old sequence, and with it the last reference to any removed node, goes here: outside the
-    // lock, on the calling (message) thread.
+    // locks, on the calling (message) thread, where no reader can still be looking at it.
     sequence.reset();
 }
 

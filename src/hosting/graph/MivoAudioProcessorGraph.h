@@ -97,6 +97,11 @@ public:
     /** Swaps in an empty sequence: silence until the next build. */
     void releaseRenderSequence();
 
+    /** Held by the graph while it changes its node list or swaps its render sequence. Another thread
+        may read nodes (getNodeForId, getNodeLatency) and use their processors while holding it; the
+        audio thread only ever tries it (tryEnter) and never waits. Not recursive. */
+    juce::SpinLock& getAccessLock() noexcept { return accessLock; }
+
     void setMulticore(bool shouldBeMulticore) noexcept { multicore = shouldBeMulticore; }
     bool isMulticore() const noexcept { return multicore; }
     void setDelayCompensation(bool shouldCompensate) noexcept { delayCompensation = shouldCompensate; }
@@ -139,6 +144,7 @@ private:
     void swapRenderSequence(std::unique_ptr<RenderSequence>& sequence);
     bool channelsValid(const Connection& connection) const;
 
+    juce::SpinLock accessLock;
     bool delayCompensation = true;
     bool multicore = true;
     juce::ReferenceCountedArray<Node> nodes;

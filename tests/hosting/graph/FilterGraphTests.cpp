@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
 namespace
@@ -522,4 +524,58 @@ TEST(FilterGraph, KnowsWhichPlugInFormatsAreRegistered)
     EXPECT_FALSE(isPluginDpiAwarenessSupported());
 }
 
+} // namespace
+
+namespace
+{
+TEST(FilterGraph, AnotherThreadHoldingTheAccessFlagMeetsOnlyLiveInstancesWhileNodesAreReplaced)
+{
+    FilterGraphRig rig;
+    StubSetup slow;
+    slow.latency = 3;
+    const auto description = rig.stubs->install(slow);
+    rig.addIO(1, IO::audioInputNode);
+    rig.graph->addNode(10, description);
+    rig.graph->prepareToPlay(44100.0, 64);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> visits{0};
+    std::thread reader(
+        [&]
+        {
+            while (!stop.load())
+            {
+                auto& flag = rig.graph->getAccessFlag();
+                if (!flag.tryEnter())
+                    continue;
+                if (auto* instance = rig.graph->getPluginInstance(10))
+                {
+                    // Reads the instance's own data, as an automation write would.
+                    if (instance->getName() == "Stub" && instance->getTotalNumOutputChannels() == 2)
+                        visits += rig.graph->getEndToEndLatency(10) >= 0 ? 1 : 0;
+                }
+                flag.exit();
+            }
+        });
+
+    for (int wait = 0; wait < 1000 && visits.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (visits.load() == 0)
+    {
+        stop = true;
+        reader.join();
+        FAIL() << "the reader never started";
+    }
+
+    for (int i = 0; i < 300; ++i)
+    {
+        rig.graph->createPluginFromDescription(10, description, {});
+        rig.graph->addConnections(1, 0, 10, 0, 2);
+        rig.graph->rebuild();
+        if (i % 50 == 0)
+            rig.graph->clear();
+    }
+    stop = true;
+    reader.join();
+}
 } // namespace
