@@ -510,6 +510,9 @@ void MivoAudioProcessorGraph::buildRenderSequence()
         for (size_t i = 0; i < count && next == count; ++i)
             if (!placed[i] && liesOnCycle(i, placed))
                 next = i;
+        for (size_t i = 0; i < count && next == count; ++i) // unreachable: what is left holds a cycle
+            if (!placed[i])
+                next = i;
 
         placed[next] = true;
         order.push_back(next);
