@@ -356,6 +356,26 @@ TEST(ProcessingGraph, DestroysARemovedExternalPlugInAboutASecondAfterTheRebuildA
     EXPECT_GE(juce::Time::getMillisecondCounter() - rebuiltAt, 900u);
 }
 
+TEST(ProcessingGraph, HandsItsPlayHeadToEveryNodeAndToNodesAddedLater)
+{
+    struct FixedPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return PositionInfo{}; }
+    } playHead;
+
+    Graph graph;
+    auto early = stub(), late = stub();
+    graph.addNode(early, 1);
+    graph.setPlayHead(&playHead);
+    graph.addNode(late, 2);
+
+    EXPECT_EQ(early->getPlayHead(), &playHead);
+    EXPECT_EQ(late->getPlayHead(), &playHead);
+
+    graph.setPlayHead(nullptr);
+    EXPECT_EQ(early->getPlayHead(), nullptr);
+}
+
 TEST(ProcessingGraph, DescribesItsDoorsAsGraphIoPlugInsWithTheGraphsChannelCounts)
 {
     Graph graph;
