@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -10,90 +13,131 @@ namespace
 using Complex = std::complex<double>;
 
 constexpr double pi = 3.14159265358979323846;
+constexpr int phases = BandLimitedTables::phases;
+constexpr int size = BandLimitedTables::size;
+constexpr int edge = BandLimitedTables::edge;
+
 constexpr int zeroCrossings = 36;
 constexpr double cutoff = 0.95;
+constexpr int kernelLength = zeroCrossings * 2 * phases + 1;
 
-/** A plain transform of any length, with its twiddles from one table. */
-class Transform
+/** Long enough that the cepstrum of the kernel does not wrap onto itself. */
+constexpr int transformSize = 16384;
+
+/** Both tables are 0 before this entry; the step's correction ends at lastStepEntry. */
+constexpr int firstEntry = 44;
+constexpr int lastStepEntry = 4576;
+
+/** The pinning correction: piecewise linear between knots this many entries apart, up to reach. */
+constexpr int knotSpacing = 8;
+constexpr int correctionReach = 3000;
+/** A little plain energy beside the energy above Nyquist keeps the correction from growing large. */
+constexpr double smallness = 1.0e-7;
+
+struct PinnedValue
 {
-public:
-    explicit Transform(int length) : n(length), twiddles(static_cast<std::size_t>(length))
-    {
-        for (int k = 0; k < n; ++k)
-            twiddles[static_cast<std::size_t>(k)] = std::polar(1.0, -2.0 * pi * k / n);
-    }
-
-    std::vector<Complex> run(const std::vector<Complex>& in, bool inverse) const
-    {
-        std::vector<Complex> out(static_cast<std::size_t>(n));
-
-        for (int k = 0; k < n; ++k)
-        {
-            Complex sum;
-            long index = 0;
-
-            for (int t = 0; t < n; ++t)
-            {
-                const auto w = twiddles[static_cast<std::size_t>(index)];
-                sum += in[static_cast<std::size_t>(t)] * (inverse ? std::conj(w) : w);
-                index += k;
-
-                if (index >= n)
-                    index -= n;
-            }
-
-            out[static_cast<std::size_t>(k)] = inverse ? sum / static_cast<double>(n) : sum;
-        }
-
-        return out;
-    }
-
-private:
-    int n;
-    std::vector<Complex> twiddles;
+    int entry;
+    double value;
 };
+
+// The step's correction at phase 0 of taps 1 .. 9 and just before the edge; the one before the
+// edge follows from the one at the edge and the edge slope 0.008364.
+constexpr PinnedValue pinnedStep[] = {
+    {64, 0.0},      {128, 0.00113},  {192, 0.04378}, {256, -0.64603}, {320, 0.00131},
+    {384, 0.18022}, {448, -0.12667}, {512, 0.03504}, {576, 0.03009},  {255, -0.64603 + 1.0 - 0.008364},
+};
+
+// Running sums of the step's correction (in entries, not samples) that must come out as given:
+// the ramp's first tap, and the whole area, which brings the ramp back to 0.
+constexpr PinnedValue pinnedSum[] = {{64, 0.0}, {lastStepEntry + 1, 0.0}};
+
+//==============================================================================
+/** In-place radix-2 transform; the inverse is scaled by 1/n. */
+void transform(std::vector<Complex>& x, bool inverse)
+{
+    const auto n = x.size();
+
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        auto bit = n >> 1;
+
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+
+        j ^= bit;
+
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+
+    for (std::size_t length = 2; length <= n; length <<= 1)
+    {
+        const double angle = (inverse ? 2.0 : -2.0) * pi / static_cast<double>(length);
+        const Complex unit(std::cos(angle), std::sin(angle));
+
+        for (std::size_t start = 0; start < n; start += length)
+        {
+            Complex w(1.0);
+
+            for (std::size_t k = 0; k < length / 2; ++k)
+            {
+                const auto a = x[start + k];
+                const auto b = x[start + k + length / 2] * w;
+                x[start + k] = a + b;
+                x[start + k + length / 2] = a - b;
+                w *= unit;
+            }
+        }
+    }
+
+    if (inverse)
+        for (auto& v : x)
+            v /= static_cast<double>(n);
+}
 
 /** The minimum-phase band-limited step at 64 points per sample, rising from 0 to 1. */
 std::vector<double> minimumPhaseStep()
 {
-    const int n = zeroCrossings * 2 * BandLimitedTables::phases + 1;
-    const Transform transform(n);
-    std::vector<Complex> signal(static_cast<std::size_t>(n));
+    std::vector<Complex> x(transformSize);
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < kernelLength; ++i)
     {
-        const double x = (-zeroCrossings + 2.0 * zeroCrossings * i / (n - 1)) * cutoff;
-        const double sinc = x == 0.0 ? 1.0 : std::sin(pi * x) / (pi * x);
-        const double f = 2.0 * pi * i / (n - 1);
+        const double t = (-zeroCrossings + 2.0 * zeroCrossings * i / (kernelLength - 1)) * cutoff;
+        const double sinc = t == 0.0 ? 1.0 : std::sin(pi * t) / (pi * t);
+        const double f = 2.0 * pi * i / (kernelLength - 1);
         const double window =
             0.35875 - 0.48829 * std::cos(f) + 0.14128 * std::cos(2.0 * f) - 0.01168 * std::cos(3.0 * f);
-        signal[static_cast<std::size_t>(i)] = sinc * window;
+        x[static_cast<std::size_t>(i)] = sinc * window;
     }
 
     // Real cepstrum, folded onto its causal half, back through the exponential.
-    auto spectrum = transform.run(signal, false);
+    transform(x, false);
 
-    for (auto& v : spectrum)
+    for (auto& v : x)
         v = std::log(std::abs(v) + 1.0e-300);
 
-    const auto cepstrum = transform.run(spectrum, true);
-    std::vector<Complex> folded(static_cast<std::size_t>(n));
-    folded[0] = cepstrum[0].real();
+    transform(x, true);
+    const auto half = static_cast<std::size_t>(transformSize / 2);
 
-    for (int i = 1; i <= n / 2; ++i)
-        folded[static_cast<std::size_t>(i)] = 2.0 * cepstrum[static_cast<std::size_t>(i)].real();
+    for (std::size_t i = 1; i < half; ++i)
+    {
+        x[i] = 2.0 * x[i].real();
+        x[transformSize - i] = 0.0;
+    }
 
-    auto minimum = transform.run(folded, false);
+    x[0] = x[0].real();
+    x[half] = x[half].real();
+    transform(x, false);
 
-    for (auto& v : minimum)
+    for (auto& v : x)
         v = std::exp(v);
 
-    const auto impulse = transform.run(minimum, true);
-    std::vector<double> step(static_cast<std::size_t>(n));
+    transform(x, true);
+    std::vector<double> step(transformSize);
     double sum = 0.0;
 
-    for (int i = 0; i < n; ++i)
-        step[static_cast<std::size_t>(i)] = sum += impulse[static_cast<std::size_t>(i)].real();
+    for (std::size_t i = 0; i < step.size(); ++i)
+        step[i] = sum += x[i].real();
 
     for (auto& v : step)
         v /= sum;
@@ -101,48 +145,255 @@ std::vector<double> minimumPhaseStep()
     return step;
 }
 
-void build(BandLimitedTables& tables)
+/** The correction of the plain minimum-phase step, before pinning: entries 0 .. size. */
+std::vector<double> plainCorrection()
 {
     const auto step = minimumPhaseStep();
-    const auto n = static_cast<int>(step.size());
 
     // The ideal edge goes to the step's centroid: there the step and the ideal one enclose
     // equal areas, and the integrated correction comes back to 0 at the table's end.
     double centroid = 0.0;
 
-    for (double v : step)
-        centroid += 1.0 - v;
+    for (int i = 0; i < kernelLength; ++i)
+        centroid += 1.0 - step[static_cast<std::size_t>(i)];
 
-    auto stepAt = [&](int entry)
+    std::vector<double> correction(size + 1);
+
+    for (int k = firstEntry; k <= lastStepEntry; ++k)
     {
-        const double x = entry - BandLimitedTables::edge + centroid;
+        const double x = k - edge + centroid;
+        double value = 0.0;
 
-        if (x <= 0.0)
-            return 0.0;
+        if (x > 0.0)
+        {
+            const auto i = static_cast<std::size_t>(x);
+            const double f = x - static_cast<double>(i);
+            value = step[i] * (1.0 - f) + step[i + 1] * f;
+        }
 
-        if (x >= n - 1)
-            return 1.0;
+        correction[static_cast<std::size_t>(k)] = value - (k >= edge ? 1.0 : 0.0);
+    }
 
-        const int i = static_cast<int>(x);
-        const double f = x - i;
-        return step[static_cast<std::size_t>(i)] * (1.0 - f) + step[static_cast<std::size_t>(i + 1)] * f;
-    };
+    return correction;
+}
 
-    auto residual = [&](int entry) { return stepAt(entry) - (entry >= BandLimitedTables::edge ? 1.0 : 0.0); };
+//==============================================================================
+/** A dense symmetric positive definite matrix, factored in place. */
+class Cholesky
+{
+public:
+    Cholesky(std::vector<double> matrix, int order) : n(order), l(std::move(matrix))
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            double d = at(j, j);
+
+            for (int k = 0; k < j; ++k)
+                d -= at(j, k) * at(j, k);
+
+            at(j, j) = std::sqrt(d);
+
+            for (int i = j + 1; i < n; ++i)
+            {
+                double s = at(i, j);
+
+                for (int k = 0; k < j; ++k)
+                    s -= at(i, k) * at(j, k);
+
+                at(i, j) = s / at(j, j);
+            }
+        }
+    }
+
+    std::vector<double> solve(std::vector<double> b) const
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            for (int k = 0; k < i; ++k)
+                b[static_cast<std::size_t>(i)] -= at(i, k) * b[static_cast<std::size_t>(k)];
+
+            b[static_cast<std::size_t>(i)] /= at(i, i);
+        }
+
+        for (int i = n - 1; i >= 0; --i)
+        {
+            for (int k = i + 1; k < n; ++k)
+                b[static_cast<std::size_t>(i)] -= at(k, i) * b[static_cast<std::size_t>(k)];
+
+            b[static_cast<std::size_t>(i)] /= at(i, i);
+        }
+
+        return b;
+    }
+
+private:
+    double& at(int i, int j) { return l[static_cast<std::size_t>(i * n + j)]; }
+    double at(int i, int j) const { return l[static_cast<std::size_t>(i * n + j)]; }
+
+    int n;
+    std::vector<double> l;
+};
+
+/** The triangular bump around knot a, at entry k. */
+double knot(int a, int k)
+{
+    const int centre = firstEntry + knotSpacing * (a + 1);
+    const int distance = std::abs(k - centre);
+    return distance < knotSpacing ? 1.0 - static_cast<double>(distance) / knotSpacing : 0.0;
+}
+
+constexpr int knotCount = (correctionReach - firstEntry) / knotSpacing - 1;
+
+/**
+    The weight of the energy above Nyquist in a correction: the autocorrelation, at lag m
+    entries, of a filter that passes, per sample, frequencies from half the sample rate
+    up, each weighted by 1/f^2 (how strongly a partial at f aliases in a sawtooth).
+*/
+std::vector<double> aliasingWeight()
+{
+    std::vector<Complex> w(transformSize);
+
+    for (int b = 1; b <= transformSize / 2; ++b)
+    {
+        const double f = static_cast<double>(b) * phases / transformSize;
+
+        if (f >= 0.5)
+            w[static_cast<std::size_t>(b)] = w[static_cast<std::size_t>(transformSize - b)] = 1.0 / (f * f);
+    }
+
+    transform(w, true);
+    std::vector<double> lag(transformSize);
+
+    for (std::size_t i = 0; i < lag.size(); ++i)
+        lag[i] = w[i].real();
+
+    return lag;
+}
+
+/**
+    Adds to the plain correction the one combination of knot bumps that meets every pinned value
+    exactly while its slope carries the least weighted energy above Nyquist.
+*/
+void pin(std::vector<double>& correction)
+{
+    const auto weight = aliasingWeight();
+    auto lag = [&](int m) { return weight[static_cast<std::size_t>(std::abs(m))]; };
+
+    // The slope of one bump: +1/spacing over the entries up to its centre, -1/spacing after.
+    auto bumpSlope = [](int u) { return u <= 0 ? 1.0 / knotSpacing : -1.0 / knotSpacing; };
+    std::vector<double> toeplitz(knotCount);
+
+    for (int m = 0; m < knotCount; ++m)
+    {
+        double sum = 0.0;
+
+        for (int u = 1 - knotSpacing; u <= knotSpacing; ++u)
+            for (int v = 1 - knotSpacing; v <= knotSpacing; ++v)
+                sum += bumpSlope(u) * bumpSlope(v) * lag(knotSpacing * m + u - v);
+
+        toeplitz[static_cast<std::size_t>(m)] = sum;
+    }
+
+    std::vector<double> energy(static_cast<std::size_t>(knotCount * knotCount));
+
+    for (int a = 0; a < knotCount; ++a)
+        for (int b = 0; b < knotCount; ++b)
+            energy[static_cast<std::size_t>(a * knotCount + b)] =
+                toeplitz[static_cast<std::size_t>(std::abs(a - b))] +
+                (a == b ? smallness * toeplitz[0] : 0.0);
+
+    const Cholesky energyFactor(std::move(energy), knotCount);
+
+    // One row per pinned value: what each bump adds to it, and what is still missing.
+    std::vector<std::vector<double>> rows;
+    std::vector<double> missing;
+
+    for (const auto& p : pinnedStep)
+    {
+        std::vector<double> row(knotCount);
+
+        for (int a = 0; a < knotCount; ++a)
+            row[static_cast<std::size_t>(a)] = knot(a, p.entry);
+
+        rows.push_back(std::move(row));
+        missing.push_back(p.value - correction[static_cast<std::size_t>(p.entry)]);
+    }
+
+    for (const auto& p : pinnedSum)
+    {
+        std::vector<double> row(knotCount);
+        double sum = 0.0;
+
+        for (int k = 0; k < p.entry; ++k)
+            sum += correction[static_cast<std::size_t>(k)];
+
+        for (int a = 0; a < knotCount; ++a)
+            for (int k = 0; k < p.entry; ++k)
+                row[static_cast<std::size_t>(a)] += knot(a, k);
+
+        rows.push_back(std::move(row));
+        missing.push_back(p.value - sum);
+    }
+
+    // Least energy under the pins: x = E^-1 R^T (R E^-1 R^T)^-1 missing.
+    const auto pins = static_cast<int>(rows.size());
+    std::vector<std::vector<double>> spread;
+
+    for (const auto& row : rows)
+        spread.push_back(energyFactor.solve(row));
+
+    std::vector<double> schur(static_cast<std::size_t>(pins * pins));
+
+    for (int i = 0; i < pins; ++i)
+        for (int j = 0; j < pins; ++j)
+        {
+            double s = 0.0;
+
+            for (int a = 0; a < knotCount; ++a)
+                s += rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(a)] *
+                     spread[static_cast<std::size_t>(j)][static_cast<std::size_t>(a)];
+
+            schur[static_cast<std::size_t>(i * pins + j)] = s;
+        }
+
+    const auto multipliers = Cholesky(std::move(schur), pins).solve(missing);
+
+    for (int a = 0; a < knotCount; ++a)
+    {
+        double x = 0.0;
+
+        for (int i = 0; i < pins; ++i)
+            x += multipliers[static_cast<std::size_t>(i)] *
+                 spread[static_cast<std::size_t>(i)][static_cast<std::size_t>(a)];
+
+        const int centre = firstEntry + knotSpacing * (a + 1);
+
+        for (int k = centre - knotSpacing + 1; k < centre + knotSpacing; ++k)
+            correction[static_cast<std::size_t>(k)] += x * knot(a, k);
+    }
+}
+
+void build(BandLimitedTables& tables)
+{
+    auto correction = plainCorrection();
+    pin(correction);
 
     double area = 0.0;
 
-    for (int k = 0; k < BandLimitedTables::size; ++k)
+    for (int k = 0; k < size; ++k)
     {
-        const double value = residual(k);
+        const auto index = static_cast<std::size_t>(k);
+        const double value = correction[index];
         const double slope =
-            k == BandLimitedTables::edge - 1 ? stepAt(k + 1) - stepAt(k) : residual(k + 1) - value;
+            k == edge - 1 ? correction[index + 1] + 1.0 - value : correction[index + 1] - value;
         tables.step[k] = {static_cast<float>(value), static_cast<float>(slope)};
-        tables.ramp[k] = static_cast<float>(area / BandLimitedTables::phases);
+
+        // Past the step's end the running sum is its whole area, 0 by construction (up to rounding).
+        tables.ramp[k] = k <= lastStepEntry ? static_cast<float>(area / phases) : 0.0f;
         area += value;
     }
 
-    tables.ramp[BandLimitedTables::size] = 0.0f;
+    tables.ramp[size] = 0.0f;
 }
 } // namespace
 

@@ -6,10 +6,19 @@
     minus its ideal form, 72 samples long at 64 sub-sample phases (entry index
     64 x tap + phase). The ideal edge lies between entries 255 and 256.
 
-    The step is a minimum-phase band-limited step (a windowed sinc of 36 zero
-    crossings, cut off at 0.95 of the Nyquist frequency, Blackman-Harris window,
-    made minimum-phase through its real cepstrum, integrated) whose ideal edge
-    is placed at its centroid, so that the ramp's correction dies out as well.
+    The step starts as a minimum-phase band-limited step: a windowed sinc of 36
+    zero crossings, cut off at 0.95 of the Nyquist frequency, Blackman-Harris
+    window, made minimum-phase through its real cepstrum (taken on a transform
+    long enough that the cepstrum does not wrap, so the step settles cleanly),
+    integrated, with the ideal edge at its centroid so that the ramp's
+    correction dies out as well. That step is then pinned to its reference
+    values (the step at phase 0 of taps 1 .. 9, at entries 255 and 256, the
+    edge slope, and the ramp's first tap) by adding the smoothest correction,
+    in the sense of the least energy above the Nyquist frequency, that meets
+    them exactly; the correction also keeps the step's area balanced, so the
+    ramp still comes back to 0. Both tables are exactly 0 before entry 44;
+    the step ends at entry 4576 and the ramp, its running sum, with it.
+
     Built once on first use; read-only afterwards, safe on any thread.
 */
 struct BandLimitedTables

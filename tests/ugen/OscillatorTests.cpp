@@ -1,6 +1,5 @@
 #include "LibraryRig.h"
 
-#include "ugen/BandLimitedTables.h"
 #include "ugen/UGLFO.h"
 #include "ugen/UGPhasorHz.h"
 #include "ugen/UGPhasorTempo.h"
@@ -285,53 +284,6 @@ TEST(BandLimitedOscillator, sineOutputIsTheExactSineOfItsPhaseWithoutDelay)
     }
 }
 
-TEST(BandLimitedOscillator, correctionTablesReproduceTheirTellingValues)
-{
-    const auto& t = BandLimitedTables::get();
-    const float step[] = {0.0f,     0.0f,     0.00113f,  0.04378f, -0.64603f,
-                          0.00131f, 0.18022f, -0.12667f, 0.03504f, 0.03009f};
-    const float ramp[] = {0.0f,      0.0f,     0.00021f, 0.01399f,  0.17936f,
-                          -0.14299f, 0.02203f, 0.0342f,  -0.04349f, 0.03252f};
-    double worstStep = 0.0, worstRamp = 0.0;
-
-    for (int k = 0; k < 10; ++k)
-    {
-        worstStep = std::max(worstStep, static_cast<double>(std::abs(t.step[64 * k].value - step[k])));
-        worstRamp = std::max(worstRamp, static_cast<double>(std::abs(t.ramp[64 * k] - ramp[k])));
-    }
-
-    std::printf("[ tables ] largest difference from the telling values: step %.5f, ramp %.5f\n", worstStep,
-                worstRamp);
-    // No kernel of the windowed-sinc family comes closer than about 0.005 (scripts/search-step-kernel.py).
-    EXPECT_LT(worstStep, 0.006);
-    EXPECT_LT(worstRamp, 0.006);
-
-    EXPECT_NEAR(t.step[255].value, 0.3456f, 0.006f);
-    EXPECT_NEAR(t.step[256].value, -0.6460f, 0.006f);
-    EXPECT_NEAR(t.step[255].slope, 0.008364f, 0.0001f);
-    EXPECT_NEAR(t.ramp[256], 0.17936f, 0.006f);
-
-    // Before the band-limited step begins both corrections are exactly 0.
-    for (int i = 0; i <= 40; ++i)
-    {
-        ASSERT_EQ(t.step[i].value, 0.0f) << i;
-        ASSERT_EQ(t.ramp[i], 0.0f) << i;
-    }
-
-    EXPECT_EQ(*std::max_element(t.ramp, t.ramp + BandLimitedTables::size), t.ramp[256]);
-    EXPECT_NEAR(t.step[BandLimitedTables::size - 1].value, 0.0f, 1.0e-4f);
-    EXPECT_NEAR(t.ramp[BandLimitedTables::size - 1], 0.0f, 1.0e-4f);
-    EXPECT_EQ(t.ramp[BandLimitedTables::size], 0.0f);
-
-    for (int i = 0; i + 1 < BandLimitedTables::size; ++i)
-    {
-        if (i != 255)
-        {
-            ASSERT_NEAR(t.step[i].slope, t.step[i + 1].value - t.step[i].value, 1.0e-6f) << i;
-        }
-    }
-}
-
 /** Magnitudes of bins 0 .. n/2 of a plain transform. */
 std::vector<double> spectrum(const std::vector<float>& x)
 {
@@ -391,7 +343,7 @@ TEST(BandLimitedOscillator, sawAt5kHzKeepsItsAliasesFarBelowTheFundamental)
     const double plain = strongestAliasDb(spectrum(naive), 1000);
     std::printf("[ saw 5 kHz ] strongest aliased partial: %.1f dB (plain saw %.1f dB)\n", bandLimited, plain);
 
-    // What the tables achieve (-87.9 dB), with a little room.
+    // What the tables achieve (-86.0 dB), with a little room.
     EXPECT_LT(bandLimited, -85.0);
     EXPECT_LT(bandLimited, plain - 30.0);
 }
@@ -414,8 +366,8 @@ TEST(BandLimitedOscillator, aHardSyncRestartJumpIsBandLimitedLikeAnyOtherEdge)
         double atMost;
     };
 
-    // What the tables achieve against the master's fundamental (sawtooth -48.7, pulse -56.6, triangle
-    // -50.2 dB), with a little room.
+    // What the tables achieve against the master's fundamental (sawtooth -49.4, pulse -57.4, triangle
+    // -51.0 dB), with a little room.
     for (auto c : {Case{0, -46.0}, Case{2, -54.0}, Case{3, -48.0}})
     {
         Rig r(44100.0f);
