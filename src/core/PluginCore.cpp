@@ -538,3 +538,56 @@ bool PluginCore::handleCommand(int commandId, int argument)
         return editor != nullptr && editor->handleCommand(commandId, argument);
     }
 }
+
+int PluginCore::getNumParameters() const
+{
+    return parameterManager->getCount();
+}
+
+juce::String PluginCore::getParameterName(int index) const
+{
+    return parameterManager->getName(index);
+}
+
+float PluginCore::getParameterValueForText(int index, const juce::String& text) const
+{
+    double value = 0.0;
+    if (parseParameterText(index, text.trim(), value))
+        return (float)value;
+    return parameterManager->textToValue(index, text);
+}
+
+int PluginCore::findParameterForKey(const ParameterKey& key) const
+{
+    return parameterManager->findByKey(key);
+}
+
+ParameterKey PluginCore::getParameterKey(int index) const
+{
+    return parameterManager->getKey(index);
+}
+
+float PluginCore::getParameterValue(int index) const
+{
+    return parameterManager->getValue(index);
+}
+
+float PluginCore::getParameterDefaultValue(int index) const
+{
+    return parameterManager->getDefaultValue(index);
+}
+
+juce::String PluginCore::getParameterText(int index) const
+{
+    return decorateParameterText(index, parameterManager->getText(index));
+}
+
+int PluginCore::getParameterNumSteps(int index) const
+{
+    return parameterManager->getNumSteps(index);
+}
+
+juce::String PluginCore::getParameterFullText(int index, int variant) const
+{
+    return decorateParameterText(index, getParameterExtraText(index, variant));
+}

@@ -72,6 +72,7 @@ public:
 class PluginCore : public juce::AudioProcessor,
                    public ParameterChanger,
                    public ActionHandler,
+                   public ParameterReader,
                    public PresetService::Core,
                    public ParameterManagerImpl::Core,
                    public MidiIndicators,
@@ -166,6 +167,7 @@ public:
     ProxyPlayHead& getProxyPlayHead() noexcept { return proxyPlayHead; }
     const AudioConfig& getAudioConfig() const noexcept { return audioConfig; }
     filesystem::FileSystemImpl* getFileSystem() const noexcept { return fileSystem.get(); }
+    FactoryPresets& getFactoryPresets() noexcept { return *factoryPresets; }
     std::recursive_mutex& getDocumentMutex() noexcept { return documentMutex; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
@@ -209,7 +211,24 @@ public:
         return parameterTexts.getTextForInteger(index, value);
     }
     /** No parameter has an extra text: empty. */
-    juce::String getParameterExtraText(int, int) const { return {}; }
+    juce::String getParameterExtraText(int, int) const override { return {}; }
+
+    // ParameterReader, over the parameter manager.
+    int getNumParameters() const override;
+    juce::String getParameterName(int index) const override;
+    float getParameterValueForText(int index, const juce::String& text) const override;
+    int findParameterForKey(const ParameterKey& key) const override;
+    ParameterKey getParameterKey(int index) const override;
+    float getParameterValue(int index) const override;
+    float getParameterDefaultValue(int index) const override;
+    juce::String getParameterText(int index) const override;
+    int getParameterNumSteps(int index) const override;
+    juce::String getParameterFullText(int index, int variant) const override;
+
+    /** A subclass may show a parameter's text differently; unchanged by default. */
+    virtual juce::String decorateParameterText(int, const juce::String& text) const { return text; }
+    /** A subclass may read some texts itself: true with the value when it did. */
+    virtual bool parseParameterText(int, const juce::String&, double&) const { return false; }
     /** The texts parameters may take from elsewhere than their display settings; none by default. */
     ParameterTextProviders& getParameterTextProviders() noexcept { return parameterTexts; }
 

@@ -55,8 +55,8 @@ public:
         virtual void log(const juce::String& text) = 0;
         /** Asked before a save writes the file; false refuses the save. */
         virtual bool presetSaved(const juce::File&) { return true; }
-        /** After a successful save, with the tagged location. */
-        virtual void addToRecentPresets(const juce::String&) {}
+        /** After a successful save, with the tagged location; true when the list was stored. */
+        virtual bool addToRecentPresets(const juce::String&) { return false; }
     };
 
     static constexpr const char* couldNotLoadMessage = "Preset could not be loaded.";

@@ -153,6 +153,7 @@ public:
 
     /** Any thread: the mixer's CV output node, told of every block start; null for none. */
     void setCvOutput(BlockClient* node) noexcept { cvOutput.store(node, std::memory_order_release); }
+    BlockClient* getCvOutput() const noexcept { return cvOutput.load(std::memory_order_acquire); }
 
     /** Audio thread, before UgEngine::process: the length of the block about to run. */
     void setBlockLength(int numSamples) noexcept { blockLength = numSamples; }

@@ -13,10 +13,7 @@ class ActionHandler;
 class AsyncBroadcaster;
 class ControllerMappings;
 class FilterGraph;
-class InternalMappingSources;
 class KeyPressEvents;
-class KeyPressRecord;
-class KeyStateRecord;
 class KeyStates;
 class MidiPoolPlayerRecord;
 class MidiSinkRegistry;
@@ -27,6 +24,10 @@ class PerformanceParameters;
 namespace arrange
 {
 class AutomationItc;
+}
+namespace controller
+{
+class InternalMappingSources;
 }
 namespace juce
 {
@@ -82,18 +83,16 @@ struct OperatorServices
     FilterGraph* filterGraph = nullptr;
     metre::SignatureSource* signature = nullptr;
     mixer::Mixer* mixer = nullptr;
-    KeyStateRecord* keyState = nullptr;
-    KeyPressRecord* keyPresses = nullptr;
     midi::Pool* midiPool = nullptr;
     ActionHandler* actions = nullptr;
-    InternalMappingSources* internalMappingSources = nullptr;
+    controller::InternalMappingSources* internalMappingSources = nullptr;
     ControllerMappings* controllerMappings = nullptr;
     ParameterManagerImpl* parameters = nullptr;
     PerformanceParameters* performanceParameters = nullptr;
     juce::String* clipboard = nullptr;
     patch::Debugger* debugger = nullptr;
     pattern::Playlist* playlist = nullptr;
-    std::mutex* documentMutex = nullptr;
+    std::recursive_mutex* documentMutex = nullptr;
     MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
     ui::MessageQueue* messageQueue = nullptr;
     std::mt19937* random = nullptr;

@@ -8,7 +8,7 @@
 namespace audio
 {
 AudioFileWriter::AudioFileWriter(AudioPool& poolToFill, AudioPoolAppSettings& settingsToRead,
-                                 std::mutex& mutex, logging::InstanceLog* instanceLog, Clock clockToUse)
+                                 std::recursive_mutex& mutex, logging::InstanceLog* instanceLog, Clock clockToUse)
     : juce::Thread("AudioFileWriter"), pool(poolToFill), settings(settingsToRead), documentMutex(mutex),
       log(instanceLog),
       clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getCurrentTime(); })),
@@ -279,7 +279,7 @@ void AudioFileWriter::addFileToPool(const juce::File& file)
         return;
     }
 
-    const std::lock_guard<std::mutex> documentLock(documentMutex);
+    const std::lock_guard<std::recursive_mutex> documentLock(documentMutex);
     pool.addFile(std::make_unique<AudioFile>(pool, file.getFullPathName()));
 }
 
@@ -287,7 +287,7 @@ void AudioFileWriter::addPendingFiles()
 {
     for (auto& file : pendingFiles)
     {
-        const std::lock_guard<std::mutex> documentLock(documentMutex);
+        const std::lock_guard<std::recursive_mutex> documentLock(documentMutex);
         pool.addFile(std::make_unique<AudioFile>(pool, file.getFullPathName()));
     }
 

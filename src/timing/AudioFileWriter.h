@@ -53,7 +53,7 @@ public:
 
     /** Nothing is owned; the log may be null; without a clock the system time is used.
         Registers with the pool; the thread starts when the pool arms recording. */
-    AudioFileWriter(AudioPool& pool, AudioPoolAppSettings& settings, std::mutex& documentMutex,
+    AudioFileWriter(AudioPool& pool, AudioPoolAppSettings& settings, std::recursive_mutex& documentMutex,
                     logging::InstanceLog* log, Clock clock = {});
     ~AudioFileWriter() override;
 
@@ -80,7 +80,7 @@ private:
 
     AudioPool& pool;
     AudioPoolAppSettings& settings;
-    std::mutex& documentMutex;
+    std::recursive_mutex& documentMutex;
     logging::InstanceLog* log;
     Clock clock;
 

@@ -93,7 +93,13 @@ TEST_F(PluginProcessTest, ConstructionLogsItsStepsInOrderForBothWrappers)
                                    "Starting job thread",
                                    "Setting preset state to default"};
         if (type == juce::AudioProcessor::wrapperType_Standalone)
-            expected.addArray({"Creating default mixer nodes", "Done creating default mixer nodes"});
+        {
+            expected.add("Creating default mixer nodes");
+            for (auto* node : {"Midi Input", "Audio Input", "Audio Output", "Midi Output", "Metronome", "CvOut",
+                               "Master", "Level Meter", "Stream to File"})
+                expected.add(juce::String("Creating new instance of plug-in ") + node);
+            expected.add("Done creating default mixer nodes");
+        }
         expected.add("Finished initialisation");
 
         auto lines = logLinesOf(prefix);

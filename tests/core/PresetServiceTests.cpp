@@ -41,7 +41,11 @@ struct FakeCore : PresetService::Core
     void updateHostDisplay() override { calls.push_back("update host"); }
     void showAlert(const juce::String& text) override { alerts.add(text); }
     void log(const juce::String& text) override { logLines.add(text); }
-    void addToRecentPresets(const juce::String& location) override { recent.add(location); }
+    bool addToRecentPresets(const juce::String& location) override
+    {
+        recent.add(location);
+        return true;
+    }
 
     std::recursive_mutex& documentMutex;
     bool suspended = false;

@@ -64,7 +64,7 @@ public:
     pooltest::TempFolder folder;
     AudioPoolAppSettings settings{nullptr};
     AudioPool pool;
-    std::mutex documentMutex;
+    std::recursive_mutex documentMutex;
     std::unique_ptr<AudioFileWriter> writer;
 };
 

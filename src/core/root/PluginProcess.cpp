@@ -1,7 +1,12 @@
 #include "core/root/PluginProcess.h"
 
+#include "arrangement/ArrLanes.h"
+#include "arrangement/ArrLanesSelection.h"
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/AutomationCurves.h"
+#include "arrangement/AutomationItc.h"
 #include "arrangement/Lanes.h"
+#include "core/FactoryPresets.h"
 #include "core/HostParameter.h"
 #include "core/MidiOutputSinkModule.h"
 #include "core/Player.h"
@@ -12,34 +17,73 @@
 #include "core/root/TavGraphPlayHead.h"
 #include "core/root/TransportInfoSourceImpl.h"
 #include "core/root/UIEditor.h"
+#include "editor/OpenModule.h"
+#include "editor/UiState.h"
 #include "foundation/AsyncButler.h"
+#include "foundation/ConsoleEntries.h"
 #include "foundation/DefaultCommands.h"
+#include "foundation/FileSystemImpl.h"
 #include "foundation/InnerEventQueue.h"
+#include "foundation/Settings.h"
 #include "hosting/PluginCache.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/graph/InternalPluginFormat.h"
+#include "hosting/mixer/AudioEnabled.h"
 #include "hosting/mixer/DpiUnawarePlugins.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/MixerAppSettings.h"
+#include "hosting/mixer/NodeIds.h"
+#include "hosting/mixer/PluginScanner.h"
+#include "hosting/mixer/Selection.h"
+#include "hosting/mixer/nodes/CvOutFormat.h"
+#include "hosting/mixer/nodes/CvOutNode.h"
+#include "hosting/mixer/nodes/Metronome.h"
+#include "hosting/mixer/nodes/MixerFormats.h"
+#include "library/Export.h"
+#include "library/PresetNavigator.h"
+#include "library/RecentPresets.h"
+#include "mappings/ControllerMapper.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/ProviderRegistryImpl.h"
+#include "mappings/base/InternalMappingSources.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "mappings/sinks/ExternalParameterSinkProvider.h"
+#include "mappings/sinks/PlaySinkProvider.h"
+#include "mappings/sinks/TransportSinkProvider.h"
+#include "mappings/sources/KeySourceProvider.h"
+#include "mappings/sources/MidiCcSourceProvider.h"
+#include "mappings/sources/MidiNoteSourceProvider.h"
+#include "mappings/sources/PluginParameterSourceProvider.h"
 #include "operators/BuiltInOperators.h"
+#include "operators/KeyPressEvents.h"
+#include "operators/KeyStates.h"
 #include "patch/ArrangerSettings.h"
+#include "patch/CableCleanupJob.h"
+#include "patch/CableConfig.h"
 #include "patch/DashboardSettings.h"
+#include "patch/Debugger.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/MixerSettings.h"
 #include "patch/OperatorFactoryImpl.h"
+#include "patch/OperatorSelection.h"
 #include "patch/Patch.h"
 #include "patch/RackSettings.h"
 #include "patch/TransportSettings.h"
 #include "patterns/Playlist.h"
+#include "patterns/RtPlaylist.h"
+#include "seq_editor/SelectedPlayItems.h"
+#include "timing/AudioFileWriter.h"
 #include "timing/AudioPool.h"
+#include "timing/AudioPoolAppSettings.h"
 #include "timing/GenericMidiOutput.h"
 #include "timing/Metre.h"
 #include "timing/MidiPool.h"
 #include "timing/MidiSinkRegistry.h"
 #include "timing/MidiSourceRegistry.h"
+#include "timing/PoolSnapshotQueue.h"
 #include "timing/Scales.h"
+#include "timing/ScalesConduit.h"
 #include "timing/SyncListener.h"
 #include "timing/SyncSources.h"
 #include "ugen/UgEngine.h"
@@ -70,46 +114,111 @@ juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
     return buses;
 }
 
+/** Names the operator behind a console line's source serial. */
+class PluginProcess::PatchSourceNames : public console::Entries::SourceNames
+{
+public:
+    explicit PatchSourceNames(Patch& patch) : patch(patch) {}
+
+    std::optional<std::string> findNameOfSerial(int serial) override
+    {
+        if (auto* op = patch.findOperatorBySerial(serial))
+            return op->getName().toStdString();
+        return std::nullopt;
+    }
+
+private:
+    Patch& patch;
+};
+
+/** The controller mappings as the sequencer module drives them. Audio thread. */
+class PluginProcess::EngineMappings : public SequencerModule::Mappings
+{
+public:
+    explicit EngineMappings(ControllerMappings& mappings) : mappings(mappings) {}
+
+    void handlePluginParameter(int index, double value) override
+    {
+        mappings.handlePluginParameter(index, value);
+    }
+    void handleNoteOn(int channel, int note) override { mappings.handleNoteOn(channel, note); }
+    void handleNoteOff(int channel, int note) override { mappings.handleNoteOff(channel, note); }
+    void handleMidiCc(int channel, int controller, int value) override
+    {
+        mappings.handleMidiCc(channel, controller, value);
+    }
+    void handleAutomationCurve(int curveId, double value) override
+    {
+        mappings.handleAutomationCurve(curveId, value);
+    }
+
+private:
+    ControllerMappings& mappings;
+};
+
 PluginProcess::PluginProcess()
     : ProcessBase(0, 2 * numOutputBuses, false, makeBusesProperties()),
       random((std::mt19937::result_type)std::time(nullptr))
 {
+    asyncButler = std::make_unique<zu::AsyncButler>(&getParameterBroadcaster());
+    automationCurves = std::make_unique<arrange::AutomationCurves>(*asyncButler);
+    midiCcSources = std::make_unique<controller::MidiCcSourceProvider>();
+    midiNoteSources = std::make_unique<controller::MidiNoteSourceProvider>();
+    pluginParameterSources = std::make_unique<controller::PluginParameterSourceProvider>();
+    keySources = std::make_unique<controller::KeySourceProvider>();
+    lanes = std::make_unique<arrange::Lanes>();
+    automationCurveSources = std::make_unique<controller::AutomationCurveSourceProvider>(*automationCurves);
+    externalParameterSinks = std::make_unique<controller::ExternalParameterSinkProvider>(*this, *this);
+    transportSinks = std::make_unique<controller::TransportSinkProvider>();
+    sourceProviders = std::make_unique<controller::SourceProviders>();
+    sinkProviders = std::make_unique<controller::SinkProviders>();
+    providerRegistry = std::make_unique<controller::ProviderRegistryImpl>(*sourceProviders, *sinkProviders);
     graphPlayHead = std::make_unique<TavGraphPlayHead>(getProxyPlayHead());
     realtimePool = std::make_unique<rt::MemoryPool>(16 * 1024 * 1024);
     valueHeap = std::make_unique<vm::Heap>(*realtimePool);
     objectFactory = std::make_unique<vm::ObjectFactory>(*valueHeap);
+    scales = std::make_unique<scale::Scales>();
+    scalesConduit = std::make_unique<scale::ScalesConduit>(*scales);
     midiSources = std::make_unique<MidiSourceRegistry>(this);
     midiSinks = std::make_unique<MidiSinkRegistry>(this);
     hostMidiSource = makeRawMidiSource();
     hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", this);
-    transportInfo = std::make_unique<TransportInfoSourceImpl>();
-    asyncButler = std::make_unique<zu::AsyncButler>(&getParameterBroadcaster());
-    automationCurves = std::make_unique<arrange::AutomationCurves>(*asyncButler);
-    lanes = std::make_unique<arrange::Lanes>();
-    sourceProviders = std::make_unique<controller::SourceProviders>();
-    sinkProviders = std::make_unique<controller::SinkProviders>();
-    providerRegistry = std::make_unique<controller::ProviderRegistryImpl>(*sourceProviders, *sinkProviders);
-    scales = std::make_unique<scale::Scales>();
-    audioPool = std::make_unique<audio::AudioPool>();
+    audioPoolSettings = std::make_unique<audio::AudioPoolAppSettings>(getSettings());
+    if (mixer::isAudioEnabled())
+        audioPool = std::make_unique<audio::AudioPool>();
     midiPool = std::make_unique<midi::Pool>();
-    mixer = std::make_unique<mixer::Mixer>(getParameterBroadcaster(), *midiSources, *midiSinks, nullptr,
-                                           *midiPool, jobsThread, *this);
+    formatManager.addFormat(new InternalPluginFormat());
+    formatManager.addFormat(new mixer::nodes::MixerFormats());
+    formatManager.addFormat(new mixer::nodes::CvOutFormat());
+    formatManager.addDefaultFormats();
+    pluginScanner = std::make_unique<mixer::PluginScanner>(knownPlugins);
+    filterGraph =
+        std::make_unique<FilterGraph>(0, 2 * numOutputBuses, knownPlugins, formatManager, getInstanceLog());
+
+    std::unique_ptr<audio::AudioFileWriter> recorder;
+    if (mixer::isAudioEnabled())
+        recorder = std::make_unique<audio::AudioFileWriter>(*audioPool, *audioPoolSettings,
+                                                            getDocumentMutex(), getInstanceLog());
+    mixer = std::make_unique<mixer::Mixer>(getParameterBroadcaster(), *midiSources, *midiSinks,
+                                           std::move(recorder), *filterGraph, *sinkProviders, *midiPool,
+                                           jobsThread, *this);
     mixerAppSettings = std::make_unique<mixer::MixerAppSettings>(mixer.get(), getSettings());
+    keyPressEvents = std::make_unique<KeyPressEvents>();
+    keyStates = std::make_unique<KeyStates>();
+    poolSnapshots = std::make_unique<midi::PoolSnapshotQueue>(*midiPool);
     innerEventQueue = std::make_unique<events::InnerEventQueue>();
+    internalMappingSources = std::make_unique<controller::InternalMappingSources>();
     patch = std::make_unique<Patch>(providerRegistry.get(), innerEventQueue.get());
+    cableChangeEvents = std::make_unique<patch::CableChangeEvents>();
     playlist = std::make_unique<pattern::Playlist>();
+    rtPlaylist = std::make_unique<pattern::RtPlaylist>(*innerEventQueue);
+    playSinks =
+        std::make_unique<controller::PlaySinkProvider>(*playlist, *patch, *rtPlaylist, *innerEventQueue);
     controllerMappings =
         std::make_unique<ControllerMappings>(*sourceProviders, *sinkProviders, *innerEventQueue);
-    automationCurves->setSinkProviders(sinkProviders.get());
-
-    if (auto* player = Player::getStandalonePlayer())
-    {
-        syncSources = std::make_unique<midi::SyncSources>();
-        if (auto* settings = getSettings())
-            syncSources->load(*settings);
-        playerSync = std::make_unique<PlayerSync>(*player);
-        syncListener = std::make_unique<midi::SyncListener>(*syncSources, playerSync.get());
-    }
+    engineMappings = std::make_unique<EngineMappings>(*controllerMappings);
+    debugger = std::make_unique<patch::Debugger>();
+    automationItc = std::make_unique<arrange::AutomationItc>(*automationCurves);
 
     OperatorServices services;
     services.pool = realtimePool.get();
@@ -119,6 +228,7 @@ PluginProcess::PluginProcess()
     services.patch = patch.get();
     services.jobs = &jobsThread;
     services.refresh = &getParameterBroadcaster();
+    services.scales = scalesConduit.get();
     services.midiSinks = midiSinks.get();
     services.midiSources = midiSources.get();
     services.signature = this;
@@ -126,18 +236,57 @@ PluginProcess::PluginProcess()
     services.midiPool = midiPool.get();
     services.actions = this;
     services.controllerMappings = controllerMappings.get();
+    services.internalMappingSources = internalMappingSources.get();
     services.parameters = &getParameterManager();
+    services.debugger = debugger.get();
     services.playlist = playlist.get();
+    services.documentMutex = &getDocumentMutex();
     services.messageQueue = &messageQueue;
     services.random = &random;
+    services.automation = automationItc.get();
+    services.keyPressEvents = keyPressEvents.get();
+    services.keyStates = keyStates.get();
     operatorFactory = std::make_unique<OperatorFactoryImpl>(services);
     operators::registerBuiltInOperators(*operatorFactory);
 
+    transportInfo = std::make_unique<TransportInfoSourceImpl>();
+    fragmentExporter = std::make_unique<module::Export>(*patch);
+
+    if (auto* player = Player::getStandalonePlayer())
+    {
+        syncSources = std::make_unique<midi::SyncSources>();
+        playerSync = std::make_unique<PlayerSync>(*player);
+        syncListener = std::make_unique<midi::SyncListener>(*syncSources, playerSync.get());
+    }
+
     readSettingsElement("Layout", [this](const juce::XmlElement& e) { layout.readFromXml(e); });
+    operatorSelection = std::make_unique<OperatorSelection>(*patch);
+    inspectedModule = std::make_unique<InspectedModule>(*patch, *operatorSelection);
+    openModule = std::make_unique<ui::OpenModule>(*patch, *inspectedModule);
+    selectedCables = std::make_unique<SelectedCables>(patch->getCableDisposer());
+    uiState = std::make_unique<ui::UiState>(layout, *openModule);
+    mixerSelection = std::make_unique<mixer::Selection>(*mixer);
+    selectedPlayItems = std::make_unique<ui::SelectedPlayItems>(*playlist, *operatorSelection, *openModule);
+    arrangementLanes = std::make_unique<arrange::ArrLanes>(*lanes);
+    laneSelection =
+        std::make_unique<arrange::ArrLanesSelection>(*arrangementLanes, *operatorSelection, *openModule);
+    cableCleanupJob = std::make_unique<CableCleanupJob>(connectionStore);
+    dpiUnawarePlugins = std::make_unique<mixer::DpiUnawarePlugins>();
+    recentPresets = std::make_unique<presetfinder::RecentPresets>(maxRecentPresets);
+    presetNavigator = std::make_unique<presetfinder::PresetNavigator>(*getFileSystem(), getFactoryPresets());
+
+    if (syncSources != nullptr)
+        if (auto* settings = getSettings())
+            syncSources->load(*settings);
+
+    transactionFlag.addListener(this);
+    automationCurves->setSinkProviders(sinkProviders.get());
 
     // The core is built stopped; the player starts on request.
     if (auto* player = Player::getStandalonePlayer())
         player->setPlayingNow(false);
+
+    filterGraph->setPlayHead(graphPlayHead.get());
 
     log("Setting up audio processor graph");
     setupEngineModules();
@@ -155,6 +304,8 @@ PluginProcess::PluginProcess()
 
     rackSettings = std::make_unique<RackSettings>();
     registerSections();
+    controllerMapper =
+        std::make_unique<ControllerMapper>(*controllerMappings, jobsThread, *this, getShortcuts());
 
     log("Opening plug-in cache file");
     pluginCache = openPluginCacheFile();
@@ -167,17 +318,25 @@ PluginProcess::PluginProcess()
         std::make_unique<preset::TavPresetValidator>(*patch, *rackSettings, validatorReferences.get());
     getDocumentState().addValidator(presetValidator.get());
     log("Creating mapping sources and sinks");
+    setupMappingSourcesAndSinks();
 
     log("Starting job thread");
     jobsThread.startThread();
 
     finishSetup();
-    rebuildMetreSnapshot();
+    if (auto* file = getSettings())
+        recentPresets->restore(settings::getRecentPresets(file));
     applyTransportSyncSettings();
+    rebuildRtPlaylist();
+    rebuildMetreSnapshot();
+    poolSnapshots->publish();
+    playlist->addListener(this);
 
     keyboard::addProcessCommands(getShortcuts());
     readSettingsElement("KeyBindings", [this](const juce::XmlElement& e) { getShortcuts().readFromXml(e); });
 
+    jobsThread.addTimeSliceClient(cableCleanupJob.get(), CableCleanupJob::firstCallDelayMs);
+    getDocumentState().addListener(this);
     messageQueueTimer.startTimer(40);
 
     if (isStandaloneWrapper())
@@ -185,7 +344,6 @@ PluginProcess::PluginProcess()
     else
         startTimer(100);
 
-    dpiUnawarePlugins = std::make_unique<mixer::DpiUnawarePlugins>();
     readSettingsElement("DpiUnawarePlugins",
                         [this](const juce::XmlElement& e) { dpiUnawarePlugins->load(e); });
 
@@ -194,19 +352,33 @@ PluginProcess::PluginProcess()
 
 PluginProcess::~PluginProcess()
 {
-    printBuffer.setEnabled(false);
     stopTimer();
+    messageQueueTimer.stopTimer();
+    getDocumentState().removeListener(this);
+    playlist->removeListener(this);
+    knownPlugins.removeChangeListener(this);
+    jobsThread.stopThread(-1);
+    printBuffer.setEnabled(false);
+
+    arrangerSettings->removeListener(this);
+    transportSettings->removeListener(this);
+    metronomeSettings->removeListener(this);
+    patch->removeListener(this);
+    metre->removeListener(this);
+    midiSinks->remove(hostMidiOutput.get());
+    midiSources->remove(hostMidiSource.get());
+    midiPool->removeListener(this);
+    transactionFlag.removeListener(this);
+
     // No clock message may reach the player once teardown has begun.
     syncListener.reset();
-    knownPlugins.removeChangeListener(this);
-    messageQueueTimer.stopTimer();
-    jobsThread.stopThread(-1);
+    if (syncSources != nullptr)
+        if (auto* settings = getSettings())
+            syncSources->save(*settings);
     writeSettings();
 
     // The curves outlive the registry their sink providers are kept in.
     automationCurves->setSinkProviders(nullptr);
-    patch->removeListener(this);
-    metre->removeListener(this);
     patch->setFactory(nullptr);
 
     // The engine, and the modules in it, outlive this part of the core.
@@ -215,6 +387,25 @@ PluginProcess::~PluginProcess()
         sequencerModule->setServices({});
     if (midiOutputModule != nullptr)
         midiOutputModule->setSinkRegistry(nullptr);
+}
+
+bool PluginProcess::addToRecentPresets(const juce::String& location)
+{
+    auto* file = getSettings();
+    if (file != nullptr)
+    {
+        // Another running instance may have added entries since this one last looked.
+        file->reload();
+        recentPresets->restore(settings::getRecentPresets(file));
+    }
+
+    recentPresets->add(location);
+
+    if (file == nullptr)
+        return false;
+
+    settings::setRecentPresets(file, recentPresets->toString());
+    return file->saveIfNeeded();
 }
 
 void PluginProcess::readSettingsElement(const char* key,
@@ -231,7 +422,10 @@ void PluginProcess::writeSettings()
     if (settings == nullptr)
         return;
 
+    settings::setRecentPresets(getSettings(), recentPresets->toString());
+
     juce::XmlElement layoutElement("LAYOUT");
+    uiState->save();
     layout.writeToXml(layoutElement);
     settings->setValue("Layout", &layoutElement);
 
@@ -272,12 +466,20 @@ void PluginProcess::setupEngineModules()
         services.console = &printBuffer;
         services.innerEvents = innerEventQueue.get();
         services.hostParameters = &hostParameterChanges;
+        services.poolSnapshots = poolSnapshots.get();
+        services.scales = scalesConduit.get();
+        services.playlist = rtPlaylist.get();
+        services.keyPresses = keyPressEvents.get();
+        services.mappings = engineMappings.get();
+        services.automation = automationItc.get();
         sequencerModule->setServices(services);
         innerEventQueue->setHandler(SequencerModule::innerEventKind, sequencerModule);
     }
 
     snapshotBuilder = std::make_unique<RuntimeSnapshotBuilder>(*patch, connectionStore, snapshotQueue,
                                                                connectionChanges, commandQueue);
+    snapshotBuilder->setOrders(&resetOrder, &tickOrder, &processingOrder);
+    snapshotBuilder->setTransactionFlag(&transactionFlag);
     rebuildRuntimeSnapshot();
 
     engine.setNumOutputs(0);
@@ -301,8 +503,57 @@ void PluginProcess::broadcasterChanged(Broadcaster& source)
 {
     if (&source == patch.get())
         rebuildRuntimeSnapshot();
+    else if (&source == &transactionFlag)
+    {
+        if (!transactionFlag.get())
+            rebuildRuntimeSnapshot();
+    }
+    else if (&source == &getDocumentState())
+    {
+        // A new document ends whatever transaction the graph editor had open.
+        if (transactionFlag.get())
+        {
+            transactionFlag.set(false);
+            rebuildRuntimeSnapshot();
+        }
+    }
     else if (&source == metre.get())
         rebuildMetreSnapshot();
+    else if (&source == metronomeSettings.get())
+        applyMetronomeSettings();
+    else if (&source == transportSettings.get())
+        applyTransportSyncSettings();
+    else if (&source == arrangerSettings.get())
+        applyArrangerLoop();
+    else if (&source == playlist.get())
+        rebuildRtPlaylist();
+    else if (&source == midiPool.get())
+        poolSnapshots->publish();
+}
+
+void PluginProcess::applyMetronomeSettings()
+{
+    if (auto* metronome = metronomeNode.load())
+    {
+        metronome->setEnabled(metronomeSettings->isEnabled());
+        metronome->setVolume((float)juce::jlimit(0.0, 1.0, metronomeSettings->getVolume()));
+    }
+}
+
+void PluginProcess::applyArrangerLoop()
+{
+    auto* player = Player::getStandalonePlayer();
+    if (player == nullptr || !isStandaloneWrapper())
+        return;
+
+    player->setLooping(arrangerSettings->isLoopEnabled());
+    const auto range = arrangerSettings->getLoopRange();
+    player->setLoopRange(range.first, range.second);
+}
+
+void PluginProcess::rebuildRtPlaylist()
+{
+    rtPlaylist->postSnapshot(pattern::RtPlaylist::buildSnapshot(*playlist, *patch));
 }
 
 void PluginProcess::rebuildMetreSnapshot()
@@ -324,12 +575,27 @@ void PluginProcess::setupPerformanceParameters()
     HostParameter::addAll(*this, manager);
 }
 
+void PluginProcess::setupMappingSourcesAndSinks()
+{
+    sourceProviders->add(*midiCcSources);
+    sourceProviders->add(*midiNoteSources);
+    sourceProviders->add(*keySources);
+    sourceProviders->add(*automationCurveSources);
+    sourceProviders->add(*pluginParameterSources);
+
+    sinkProviders->add(*externalParameterSinks);
+    sinkProviders->add(*playSinks);
+    sinkProviders->add(*transportSinks);
+}
+
 void PluginProcess::registerSections()
 {
     auto& sections = getDocumentSections();
     sections.add("Mixer", *mixer);
     sections.add("MidiPool", *midiPool);
-    sections.add("AudioPool", *audioPool);
+    midiPool->addListener(this);
+    if (audioPool != nullptr)
+        sections.add("AudioPool", *audioPool);
     scales->addBuiltInScales();
     sections.add("Scales", *scales);
     patch->setFactory(operatorFactory.get());
@@ -338,15 +604,20 @@ void PluginProcess::registerSections()
     sections.add("RackSettings", *rackSettings);
     sections.add("Playlist", *playlist);
 
+    consoleSourceNames = std::make_unique<PatchSourceNames>(*patch);
+    consoleEntries = std::make_unique<console::Entries>(*consoleSourceNames, printBuffer);
     dashboardChange = std::make_unique<Broadcaster>();
     metre = std::make_unique<Metre>();
     metre->addListener(this);
     sections.add("Metre", *metre);
     metronomeSettings = std::make_unique<MetronomeSettings>();
+    metronomeSettings->addListener(this);
     sections.add("MetronomeSettings", *metronomeSettings);
     arrangerSettings = std::make_unique<ArrangerSettings>();
+    arrangerSettings->addListener(this);
     sections.add("ArrangerSettings", *arrangerSettings);
     transportSettings = std::make_unique<TransportSettings>();
+    transportSettings->addListener(this);
     sections.add("TransportSettings", *transportSettings);
     dashboardSettings = std::make_unique<DashboardSettings>(*patch, *dashboardChange);
     sections.add("PanelSettings", *dashboardSettings);
@@ -384,6 +655,13 @@ void PluginProcess::createDefaultMixerNodes()
     log("Creating default mixer nodes");
     mixer->createDefaultNodes();
     log("Done creating default mixer nodes");
+
+    metronomeNode.store(
+        dynamic_cast<mixer::nodes::Metronome*>(filterGraph->getPluginInstance(mixer::nodeids::metronome)));
+    applyMetronomeSettings();
+    if (sequencerModule != nullptr)
+        sequencerModule->setCvOutput(
+            dynamic_cast<mixer::nodes::CvOutNode*>(filterGraph->getPluginInstance(mixer::nodeids::cvOutput)));
 }
 
 void PluginProcess::timerCallback()

@@ -1,5 +1,6 @@
 // The audio-thread side of the concrete core: the hooks of block processing,
 // the pre- and post-slice work and the musical-time signature.
+#include "arrangement/AutomationItc.h"
 #include "core/MidiOutputSinkModule.h"
 #include "core/Player.h"
 #include "core/WrapperType.h"
@@ -7,6 +8,9 @@
 #include "core/root/TavGraphPlayHead.h"
 #include "core/root/TransportInfoSourceImpl.h"
 #include "foundation/InnerEventQueue.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/nodes/Metronome.h"
+#include "mappings/ControllerMappings.h"
 #include "patch/TransportSettings.h"
 #include "timing/GenericMidiOutput.h"
 #include "timing/MidiSinkRegistry.h"
@@ -88,9 +92,19 @@ void PluginProcess::processBlockSlice(juce::AudioBuffer<float>& slice, juce::Mid
     auto* newestMetre = metreSnapshots.takeNewest();
     newMetreInSlice = newestMetre != currentMetre;
     currentMetre = newestMetre;
+    if (auto* metronome = metronomeNode.load(std::memory_order_acquire))
+        metronome->setMetreSnapshot(currentMetre);
 
     if (position.hasValue())
         maintainSignature(*position);
+
+    const int latency = filterGraph->getLatencySamples();
+    if (latency != getLatencySamples())
+    {
+        if (midiOutputModule != nullptr)
+            midiOutputModule->setLatency(latency);
+        setLatencySamples(latency);
+    }
 
     copyIntoHostSource(sliceMidi);
     midiSources->fillAll(sliceMidi, slice.getNumSamples());
@@ -165,9 +179,7 @@ void PluginProcess::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::Mid
 
 void PluginProcess::renderGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& midi)
 {
-    // No plug-in graph yet: it consumes its MIDI and renders silence.
-    slice.clear();
-    midi.clear();
+    filterGraph->processBlock(slice, midi);
 }
 
 bool PluginProcess::isAllNotesOff(const juce::uint8* data, int numBytes) noexcept
@@ -256,6 +268,8 @@ void PluginProcess::updateSignature(double ppq, int sampleOffset)
 
 void PluginProcess::prepareForNewDocument()
 {
+    // Curve edits still waiting for their update must not reach the next document.
+    automationItc->handleUpdateNowIfNeeded();
     {
         const juce::ScopedLock lock(getCallbackLock());
         getEngine().resetAll();
@@ -278,15 +292,19 @@ void PluginProcess::numChannelsChanged(int, int)
     resetEngine();
 }
 
-void PluginProcess::prepareProcessing(double sampleRate, int)
+void PluginProcess::prepareProcessing(double sampleRate, int blockSize)
 {
     innerEventQueue->setEnabled(true);
+    controllerMappings->setActive(true);
+    filterGraph->prepareToPlay(sampleRate, blockSize);
     midiSources->setSampleRate(sampleRate);
 }
 
 void PluginProcess::releaseProcessing()
 {
     innerEventQueue->setEnabled(false);
+    controllerMappings->setActive(false);
+    filterGraph->releaseResources();
 }
 
 void PluginProcess::resetEngine()

@@ -1,6 +1,7 @@
 #include "hosting/graph/FilterGraph.h"
 
 #include "foundation/InstanceLog.h"
+#include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/graph/PluginWindow.h"
 
@@ -124,6 +125,15 @@ void FilterGraph::rebuild()
 }
 
 //==============================================================================
+AnyThreadPluginFormat* FilterGraph::findAnyThreadFormat(const juce::PluginDescription& description) const
+{
+    for (int i = 0; i < formatManager.getNumFormats(); ++i)
+        if (auto* format = dynamic_cast<AnyThreadPluginFormat*>(formatManager.getFormat(i)))
+            if (format->getName() == description.pluginFormatName)
+                return format;
+    return nullptr;
+}
+
 std::shared_ptr<juce::AudioPluginInstance>
 FilterGraph::createPluginInstance(const juce::PluginDescription& given)
 {
@@ -147,8 +157,12 @@ FilterGraph::createPluginInstance(const juce::PluginDescription& given)
     }
 
     juce::String error;
-    auto instance =
-        formatManager.createPluginInstance(description, graph->getSampleRate(), graph->getBlockSize(), error);
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    if (auto* own = findAnyThreadFormat(description))
+        instance = own->createInstanceHere(description, graph->getSampleRate(), graph->getBlockSize(), error);
+    else
+        instance =
+            formatManager.createPluginInstance(description, graph->getSampleRate(), graph->getBlockSize(), error);
 
     if (instance == nullptr)
     {

@@ -15,6 +15,7 @@ namespace logging
 class InstanceLog;
 }
 
+class AnyThreadPluginFormat;
 class PluginWindow;
 
 /**
@@ -151,6 +152,8 @@ public:
     juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
 
 private:
+    /** The program's own format that makes this description, or null. */
+    AnyThreadPluginFormat* findAnyThreadFormat(const juce::PluginDescription& description) const;
     void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override;
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
 

@@ -2,6 +2,8 @@
 
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
+#include "hosting/graph/AnyThreadPluginFormat.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -13,7 +15,7 @@
     the same identifier strings and descriptions as real plug-ins. It never
     offers itself for scanning. Message thread.
 */
-class InternalPluginFormat : public juce::AudioPluginFormat
+class InternalPluginFormat : public AnyThreadPluginFormat
 {
 public:
     InternalPluginFormat();
@@ -40,10 +42,6 @@ public:
         hands the callback no instance and "Invalid plug-in type". */
     void createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,
                               int initialBufferSize, PluginCreationCallback callback) override;
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
 
 private:
     std::array<juce::PluginDescription, 4> descriptions;

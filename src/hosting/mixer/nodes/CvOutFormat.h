@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/graph/AnyThreadPluginFormat.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace mixer::nodes
@@ -10,7 +12,7 @@ namespace mixer::nodes
     its description. Only the description's uid is compared. Holds nothing but
     the description; creation is synchronous and never throws.
 */
-class CvOutFormat : public juce::AudioPluginFormat
+class CvOutFormat : public AnyThreadPluginFormat
 {
 public:
     CvOutFormat();
@@ -33,10 +35,6 @@ public:
     bool isTrivialToScan() const override { return true; }
     juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
     juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
 
 private:
     void createPluginInstance(const juce::PluginDescription& requested, double initialSampleRate,

@@ -2,6 +2,8 @@
 
 #include "hosting/mixer/nodes/MixerNodeType.h"
 
+#include "hosting/graph/AnyThreadPluginFormat.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace mixer::nodes
@@ -20,7 +22,7 @@ namespace mixer::nodes
     description yet and cannot be created. Creation is synchronous and never
     throws. The format holds no state.
 */
-class MixerFormats : public juce::AudioPluginFormat
+class MixerFormats : public AnyThreadPluginFormat
 {
 public:
     /** The type's description; null for a type outside the table or not available in this build. */
@@ -39,10 +41,6 @@ public:
     bool isTrivialToScan() const override { return true; }
     juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
     juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
 
 private:
     void createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,

@@ -1,0 +1,181 @@
+#include "TestHome.h"
+#include "core/SequencerModule.h"
+#include "core/root/PluginProcess.h"
+#include "foundation/Settings.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/NodeIds.h"
+#include "hosting/mixer/nodes/Metronome.h"
+#include "library/RecentPresets.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
+#include "patch/MetronomeSettings.h"
+#include "patch/Patch.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Wrapper = juce::AudioProcessor::WrapperType;
+
+std::unique_ptr<PluginProcess> makeCore(Wrapper type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
+    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    return core;
+}
+
+void pumpMessages(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+MetronomeSettings& metronomeOf(PluginProcess& core)
+{
+    return *dynamic_cast<MetronomeSettings*>(core.getDocumentSections().find("MetronomeSettings"));
+}
+
+/** Plays from the start at 120 BPM in 4/4. */
+class RunningPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(true);
+        info.setBpm(120.0);
+        info.setTimeSignature(juce::AudioPlayHead::TimeSignature{4, 4});
+        info.setPpqPosition(ppq);
+        info.setTimeInSamples((juce::int64)(ppq * 22050.0));
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+
+class PluginProcessWiringTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+TEST_F(PluginProcessWiringTest, TheDefaultNodesEnterThePlugInGraphOnceAndReachTheObjectsThatDriveThem)
+{
+    for (auto type : {juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST})
+    {
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        auto core = makeCore(type);
+        core->createDefaultMixerNodes();
+        core->createDefaultMixerNodes();
+
+        auto& graph = core->getFilterGraph();
+        for (int id = 1; id <= mixer::nodeids::lastFixed; ++id)
+            EXPECT_EQ(graph.hasNode(id), id != mixer::nodeids::metronome || standalone) << id;
+
+        // The sequencer module tells the CV output node of every block.
+        auto* cvNode =
+            dynamic_cast<SequencerModule::BlockClient*>(graph.getPluginInstance(mixer::nodeids::cvOutput));
+        ASSERT_NE(cvNode, nullptr);
+        ASSERT_NE(core->getSequencerModule(), nullptr);
+        EXPECT_EQ(core->getSequencerModule()->getCvOutput(), cvNode);
+
+        if (!standalone)
+            continue;
+
+        // The metronome follows its settings section.
+        auto* metronome =
+            dynamic_cast<mixer::nodes::Metronome*>(graph.getPluginInstance(mixer::nodeids::metronome));
+        ASSERT_NE(metronome, nullptr);
+        metronomeOf(*core).setEnabled(true);
+        metronomeOf(*core).setVolume(0.25);
+        EXPECT_TRUE(metronome->isEnabled());
+        EXPECT_FLOAT_EQ(metronome->getVolume(), 0.25f);
+        metronomeOf(*core).setEnabled(false);
+        EXPECT_FALSE(metronome->isEnabled());
+    }
+}
+
+TEST_F(PluginProcessWiringTest, TheCoreRendersThePlugInGraphAfterThePatchInEverySlice)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+    RunningPlayHead playHead;
+    core->setPlayHead(&playHead);
+    metronomeOf(*core).setEnabled(true);
+    metronomeOf(*core).setVolume(1.0);
+
+    core->setPlayConfigDetails(0, 2, 44100.0, 512);
+    core->prepareToPlay(44100.0, 512);
+    pumpMessages(100); // the mixer's rewiring is coalesced on the message thread
+
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+    {
+        audio.clear();
+        core->processBlock(audio, midi);
+        peak = std::max(peak, audio.getMagnitude(0, 0, 512));
+        playHead.ppq += 512.0 / 22050.0;
+    }
+
+    // The first beat's click comes out of the main outputs.
+    EXPECT_GT(peak, 0.01f);
+    core->releaseResources();
+    core->setPlayHead(nullptr);
+}
+
+TEST_F(PluginProcessWiringTest, MappingSourcesAndTargetsAreRegisteredUnderTheirOwnerIds)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+
+    auto& sources = core->getSourceProviders();
+    EXPECT_EQ(sources.size(), 5);
+    for (auto* id : {"midiCC", "midiNote", "keyPress", "automationCurve", "performanceParameter"})
+        EXPECT_NE(sources.find(id), nullptr) << id;
+
+    auto& sinks = core->getSinkProviders();
+    EXPECT_EQ(sinks.size(), 3);
+    for (auto* id : {"performanceParameter", "playCells", "transport"})
+        EXPECT_NE(sinks.find(id), nullptr) << id;
+}
+
+TEST_F(PluginProcessWiringTest, AnOpenGraphTransactionHoldsPatchEditsBackUntilItCloses)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    auto& patch = core->getPatch();
+
+    core->getTransactionFlag().set(true);
+    const int id = patch.nextFreeId();
+    ASSERT_NE(patch.createAndActivateOperator(id, patch.nextSerial(), 6, 0, -1, 0, 0, nullptr), nullptr);
+    pumpMessages(50);
+    EXPECT_EQ(core->getTickOrder().getPosition(id), -1);
+
+    core->getTransactionFlag().set(false);
+    pumpMessages(50);
+    EXPECT_NE(core->getTickOrder().getPosition(id), -1);
+}
+
+TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreWrittenAtTeardown)
+{
+    auto settings = settings::openSettingsFile();
+    settings::setRecentPresets(settings.get(), "\"[User]/old.xml\"");
+    settings->saveIfNeeded();
+
+    {
+        auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+
+        // Another instance adds an entry meanwhile.
+        auto other = settings::openSettingsFile();
+        settings::setRecentPresets(other.get(), "\"[User]/theirs.xml\",\"[User]/old.xml\"");
+        other->saveIfNeeded();
+
+        EXPECT_TRUE(core->addToRecentPresets("[User]/mine.xml"));
+        EXPECT_EQ(core->getRecentPresets().toString(),
+                  "\"[User]/mine.xml\",\"[User]/theirs.xml\",\"[User]/old.xml\"");
+    }
+
+    EXPECT_EQ(settings::getRecentPresets(settings::openSettingsFile().get()),
+              "\"[User]/mine.xml\",\"[User]/theirs.xml\",\"[User]/old.xml\"");
+}
+
+} // namespace
