@@ -8,6 +8,9 @@
 #include "library/RecentPresets.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "operators/KeyIdentity.h"
+#include "operators/KeyPressEvents.h"
+#include "operators/KeyStates.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/Patch.h"
 
@@ -176,6 +179,27 @@ TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreW
 
     EXPECT_EQ(settings::getRecentPresets(settings::openSettingsFile().get()),
               "\"[User]/mine.xml\",\"[User]/theirs.xml\",\"[User]/old.xml\"");
+}
+
+TEST_F(PluginProcessWiringTest, TheEditorHandsUnusedKeysToTheKeyOperatorsAndTakesOnlyWatchedOnes)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(core->createEditor());
+    const juce::KeyPress watched('k'), ignored('j'), held('h');
+    core->getKeyPressEvents().registerKey(keyIdentity::of(watched));
+    core->getKeyStates().registerKey(keyIdentity::of(held));
+
+    EXPECT_TRUE(editor->keyPressed(watched));
+    EXPECT_TRUE(editor->keyPressed(held));
+    EXPECT_FALSE(editor->keyPressed(ignored));
+
+    // The press reaches the key operators at the next tick.
+    core->getKeyPressEvents().drain();
+    EXPECT_TRUE(core->getKeyPressEvents().wasPressed(keyIdentity::of(watched)));
+    EXPECT_FALSE(core->getKeyPressEvents().wasPressed(keyIdentity::of(ignored)));
+    EXPECT_TRUE(core->getKeyStates().isDown(keyIdentity::of(held)));
+
+    core->editorBeingDeleted(editor.get());
 }
 
 } // namespace

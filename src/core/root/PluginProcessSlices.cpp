@@ -10,6 +10,7 @@
 #include "foundation/InnerEventQueue.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/nodes/Metronome.h"
+#include "mappings/ControllerMapper.h"
 #include "mappings/ControllerMappings.h"
 #include "patch/TransportSettings.h"
 #include "timing/GenericMidiOutput.h"
@@ -36,6 +37,7 @@ void note(PrintBuffer& console, const char* text)
 
 void PluginProcess::handleNoteOn(int samplePos, int note, juce::uint8, int channel)
 {
+    controllerMapper->noteMidiNote(channel, note);
     postEngineEvent(makeSequencerEvent(UgEvent::noteOn, samplePos).setArg1(note).setArg2(channel));
 }
 
@@ -52,6 +54,7 @@ void PluginProcess::handleController(int samplePos, const ControllerAddress& add
     if (address.number > 127)
         return;
 
+    controllerMapper->noteMidiCc(address.channel, address.number);
     postEngineEvent(makeSequencerEvent(UgEvent::controller, samplePos)
                         .setInt((int)(value * 127.0f))
                         .setArg1(address.number)
@@ -62,6 +65,7 @@ void PluginProcess::handlePolyPressure(int, const ControllerAddress&, int, float
 
 void PluginProcess::handleParameterChange(int samplePos, int parameterIndex, float value)
 {
+    controllerMapper->notePluginParameter(parameterIndex);
     postEngineEvent(
         makeSequencerEvent(UgEvent::hostParameter, samplePos).setFloat(value).setInt(parameterIndex));
 }

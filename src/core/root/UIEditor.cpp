@@ -1,11 +1,51 @@
 #include "core/root/UIEditor.h"
 
-#include "core/PluginCore.h"
+#include "core/root/PluginProcess.h"
 #include "foundation/ProductInfo.h"
+#include "mappings/ControllerMappings.h"
+#include "operators/KeyIdentity.h"
+#include "operators/KeyPressEvents.h"
+#include "operators/KeyStates.h"
 
-UIEditor::UIEditor(PluginCore& owner) : juce::AudioProcessorEditor(owner), core(owner)
+UIEditor::UIEditor(PluginProcess& owner) : juce::AudioProcessorEditor(owner), core(owner)
 {
     setSize(800, 500);
+    setWantsKeyboardFocus(true);
+}
+
+bool UIEditor::keyPressed(const juce::KeyPress& key)
+{
+    const int identity = keyIdentity::of(key);
+
+    // Each of the three hears every key, whatever the others made of it.
+    const bool pressed = core.getKeyPressEvents().keyPressed(identity);
+    const bool held = core.getKeyStates().keyPressed(key);
+    const bool mapped = core.getControllerMappings().handleKeyDown(key);
+    pressedKeys.add(key);
+
+    if (pressed || held || mapped)
+        return true;
+    return juce::AudioProcessorEditor::keyPressed(key);
+}
+
+bool UIEditor::keyStateChanged(bool isKeyDown)
+{
+    if (isKeyDown || isCurrentlyBlockedByAnotherModalComponent())
+        return false;
+
+    for (int i = 0; i < pressedKeys.size();)
+    {
+        if (pressedKeys.getReference(i).isCurrentlyDown())
+        {
+            ++i;
+            continue;
+        }
+        core.getControllerMappings().handleKeyUp(pressedKeys.getReference(i));
+        pressedKeys.remove(i);
+    }
+
+    core.getKeyStates().keyStateChanged();
+    return false;
 }
 
 bool UIEditor::tryToQuitApplication()

@@ -2,6 +2,8 @@
 
 #include "core/PluginCore.h"
 
+class PluginProcess;
+
 /**
     The processor core's editor. For now it shows the product name and the
     engine's state; the editor pages join it later.
@@ -9,7 +11,7 @@
 class UIEditor : public juce::AudioProcessorEditor, public PluginCore::CommandEditor
 {
 public:
-    explicit UIEditor(PluginCore& core);
+    explicit UIEditor(PluginProcess& core);
 
     /** True when the editor has taken over a quit request (it then asks about
         unsaved changes and quits or not by itself); false to quit at once.
@@ -25,6 +27,16 @@ public:
     /** Dismisses the modal components inside this editor, leaving other windows' alone. */
     void cancelAllModalComponents() override;
 
+    /** A key the editor has no command for goes to the key operators, the held
+        keys and the controller mappings (all three are told); true when any took it.
+    */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** When a key went up: the keys this editor saw go down and that are no longer
+        held are released to the mappings, then the held keys are refreshed. Always false.
+    */
+    bool keyStateChanged(bool isKeyDown) override;
+
 private:
-    PluginCore& core;
+    PluginProcess& core;
+    juce::Array<juce::KeyPress> pressedKeys;
 };
