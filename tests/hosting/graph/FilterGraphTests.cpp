@@ -119,7 +119,7 @@ TEST(FilterGraph, TellsListenersWhenAHostedInstanceReportsAChange)
     EXPECT_EQ(listener.calls, std::vector<std::string>{"processorChanged"});
 
     auto* removed = rig.stubAt(10);
-    rig.graph->rebuild(); // the sequence holds the instance until replaced
+    rig.graph->prepareToPlay(44100.0, 64); // the render sequence holds the instance until the next build
     listener.calls.clear();
     rig.graph->removeNode(10);
     removed->updateHostDisplay();
@@ -276,7 +276,8 @@ TEST(FilterGraph, CreatingOverANodeReplacesItsInstanceAndClosesItsWindow)
         auto* first = rig.stubAt(10);
         rig.graph->showEditor(10, &page, true);
         ASSERT_NE(first->getActiveEditor(), nullptr);
-        rig.graph->rebuild(); // the running sequence keeps the old instance alive until the next build
+        rig.graph->prepareToPlay(44100.0,
+                                 64); // the render sequence keeps the old instance until the next build
 
         rig.graph->createPluginFromDescription(10, rig.stubs->install(c.next), juce::MemoryBlock("s", 1));
 
