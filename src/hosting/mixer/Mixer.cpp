@@ -37,33 +37,21 @@ Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, Mi
              std::unique_ptr<audio::AudioFileWriter> recorder, FilterGraph& graph,
              controller::SinkProviders& sinkProviders, midi::Pool& pool, juce::TimeSliceThread& jobs,
              ActionHandler& actionHandler)
-    : Mixer(asyncBroadcaster, sources, sinks, std::move(recorder), pool, jobs, actionHandler)
-{
-    this->graph = &graph;
-    this->sinkProviders = &sinkProviders;
-    graph.addListener(this);
-}
-
-Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
-             std::unique_ptr<audio::AudioFileWriter> recorder, midi::Pool& pool, juce::TimeSliceThread& jobs,
-             ActionHandler& actionHandler)
     : pool(pool), jobs(jobs), actionHandler(actionHandler), recorder(std::move(recorder)),
-      asyncBroadcaster(asyncBroadcaster), sources(sources), sinks(sinks)
+      asyncBroadcaster(asyncBroadcaster), sources(sources), sinks(sinks), graph(graph),
+      sinkProviders(sinkProviders)
 {
+    graph.addListener(this);
 }
 
 Mixer::~Mixer()
 {
     rewirer.cancelPendingUpdate();
-    if (graph != nullptr)
-    {
-        graph->removeListener(this);
+    graph.removeListener(this);
 
-        // The recorder dies with the mixer, the graph's nodes do not: the feed must let go of it first.
-        if (auto* feed =
-                dynamic_cast<nodes::StreamToFileNode*>(graph->getPluginInstance(nodeids::recorderFeed)))
-            feed->setSink(nullptr);
-    }
+    // The recorder dies with the mixer, the graph's nodes do not: the feed must let go of it first.
+    if (auto* feed = dynamic_cast<nodes::StreamToFileNode*>(graph.getPluginInstance(nodeids::recorderFeed)))
+        feed->setSink(nullptr);
 
     for (auto& track : tracks)
         releaseTrack(*track);
@@ -193,8 +181,7 @@ void Mixer::ensureDefaultNodes()
     if (defaultNodesCreated)
         return;
 
-    if (graph != nullptr)
-        addDefaultNodes();
+    addDefaultNodes();
 
     defaultNodesCreated = true;
     triggerRewire();
@@ -206,28 +193,26 @@ void Mixer::addDefaultNodes()
     for (auto [nodeId, type] :
          {std::pair{nodeids::graphMidiInput, 2}, std::pair{nodeids::graphAudioInput, 0},
           std::pair{nodeids::graphAudioOutput, 1}, std::pair{nodeids::graphMidiOutput, 3}})
-        graph->addNode(nodeId, *io.getDescription(type));
+        graph.addNode(nodeId, *io.getDescription(type));
 
     if (isStandaloneWrapper())
-        graph->addNode(nodeids::metronome, *nodes::MixerFormats::getDescription(nodes::MetronomeType));
+        graph.addNode(nodeids::metronome, *nodes::MixerFormats::getDescription(nodes::MetronomeType));
 
-    graph->addNode(nodeids::cvOutput, nodes::CvOutFormat().getDescription());
-    graph->addNode(nodeids::master, *nodes::MixerFormats::getDescription(nodes::MasterVolume));
-    graph->addNode(nodeids::masterMeter, *nodes::MixerFormats::getDescription(nodes::DigitalLevelMeter));
-    graph->addNode(nodeids::recorderFeed, *nodes::MixerFormats::getDescription(nodes::StreamToFile));
+    graph.addNode(nodeids::cvOutput, nodes::CvOutFormat().getDescription());
+    graph.addNode(nodeids::master, *nodes::MixerFormats::getDescription(nodes::MasterVolume));
+    graph.addNode(nodeids::masterMeter, *nodes::MixerFormats::getDescription(nodes::DigitalLevelMeter));
+    graph.addNode(nodeids::recorderFeed, *nodes::MixerFormats::getDescription(nodes::StreamToFile));
 
-    if (auto* feed = dynamic_cast<nodes::StreamToFileNode*>(graph->getPluginInstance(nodeids::recorderFeed)))
+    if (auto* feed = dynamic_cast<nodes::StreamToFileNode*>(graph.getPluginInstance(nodeids::recorderFeed)))
         feed->setSink(recorder.get());
 
-    cvOutNode.store(dynamic_cast<nodes::CvOutNode*>(graph->getPluginInstance(nodeids::cvOutput)),
+    cvOutNode.store(dynamic_cast<nodes::CvOutNode*>(graph.getPluginInstance(nodeids::cvOutput)),
                     std::memory_order_seq_cst);
 }
 
 nodes::MasterVolumeNode* Mixer::findMaster() const
 {
-    return graph != nullptr
-               ? dynamic_cast<nodes::MasterVolumeNode*>(graph->getPluginInstance(nodeids::master))
-               : nullptr;
+    return dynamic_cast<nodes::MasterVolumeNode*>(graph.getPluginInstance(nodeids::master));
 }
 
 juce::String Mixer::getMasterState() const
@@ -245,9 +230,7 @@ nodes::MasterVolumeNode* Mixer::getMasterVolumeNode()
 nodes::DigitalLevelMeterNode* Mixer::getMasterMeterNode()
 {
     ensureDefaultNodes();
-    return graph != nullptr
-               ? dynamic_cast<nodes::DigitalLevelMeterNode*>(graph->getPluginInstance(nodeids::masterMeter))
-               : nullptr;
+    return dynamic_cast<nodes::DigitalLevelMeterNode*>(graph.getPluginInstance(nodeids::masterMeter));
 }
 
 void Mixer::triggerRewire()
@@ -257,9 +240,6 @@ void Mixer::triggerRewire()
 
 void Mixer::rewire()
 {
-    if (graph == nullptr)
-        return;
-
     using Connection = FilterGraph::Connection;
     std::vector<Connection> wanted;
     const auto want = [&wanted](int src, int srcChannel, int dst, int dstChannel)
@@ -268,7 +248,7 @@ void Mixer::rewire()
                             dstChannel);
     };
 
-    if (isStandaloneWrapper() && graph->hasNode(nodeids::metronome))
+    if (isStandaloneWrapper() && graph.hasNode(nodeids::metronome))
     {
         want(nodeids::metronome, 0, nodeids::graphAudioOutput, 0);
         want(nodeids::metronome, 0, nodeids::graphAudioOutput, 1);
@@ -332,18 +312,18 @@ void Mixer::rewire()
     }
 
     std::sort(wanted.begin(), wanted.end());
-    for (const auto& held : graph->getConnections())
+    for (const auto& held : graph.getConnections())
         if (!std::binary_search(wanted.begin(), wanted.end(), held))
-            graph->removeConnections(static_cast<int>(held.sourceNodeId), held.sourceChannel,
-                                     static_cast<int>(held.destNodeId), held.destChannel, 1);
+            graph.removeConnections(static_cast<int>(held.sourceNodeId), held.sourceChannel,
+                                    static_cast<int>(held.destNodeId), held.destChannel, 1);
 
     for (const auto& c : wanted)
-        if (!graph->isConnected(static_cast<int>(c.sourceNodeId), c.sourceChannel,
-                                static_cast<int>(c.destNodeId), c.destChannel))
-            graph->addConnections(static_cast<int>(c.sourceNodeId), c.sourceChannel,
-                                  static_cast<int>(c.destNodeId), c.destChannel, 1);
+        if (!graph.isConnected(static_cast<int>(c.sourceNodeId), c.sourceChannel,
+                               static_cast<int>(c.destNodeId), c.destChannel))
+            graph.addConnections(static_cast<int>(c.sourceNodeId), c.sourceChannel,
+                                 static_cast<int>(c.destNodeId), c.destChannel, 1);
 
-    graph->rebuild();
+    graph.rebuild();
 }
 
 void Mixer::sampleRateChanged(FilterGraph&, double newSampleRate)
@@ -354,7 +334,7 @@ void Mixer::sampleRateChanged(FilterGraph&, double newSampleRate)
 
 bool Mixer::hasNode(int nodeId) const
 {
-    if (graph != nullptr && graph->hasNode(nodeId))
+    if (graph.hasNode(nodeId))
         return true;
     if (nodeId >= 1 && nodeId <= nodeids::lastFixed)
         return defaultNodesCreated;
@@ -442,9 +422,8 @@ std::set<int> Mixer::collectUsedNodeIds() const
     if (defaultNodesCreated)
         for (int id = 1; id <= nodeids::lastFixed; ++id)
             used.insert(id);
-    if (graph != nullptr)
-        for (int id : graph->getNodeIds())
-            used.insert(id);
+    for (int id : graph.getNodeIds())
+        used.insert(id);
 
     for (auto& track : tracks)
     {

@@ -68,10 +68,6 @@ class MasterVolumeNode;
     Tracks do not place their own nodes in the graph yet: their node states
     and plug-ins are kept as stored text and elements.
 
-    Built without a graph (the transitional constructor), ids 1 to 9 are
-    bookkeeping only, the master state is kept as stored text and nothing is
-    rewired.
-
     The mixer broadcasts (as a Broadcaster) after a successful load, set
     default and clear; the track-change broadcaster broadcasts whenever a
     track's name, colour or pan law changes. Creating, loading and removing
@@ -97,10 +93,6 @@ public:
           controller::SinkProviders& sinkProviders, midi::Pool& pool, juce::TimeSliceThread& jobs,
           ActionHandler& actionHandler);
 
-    /** Transitional, until the core owns a plug-in graph: a mixer without one (see the class comment). */
-    Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, MidiSinkRegistry& sinks,
-          std::unique_ptr<audio::AudioFileWriter> recorder, midi::Pool& pool, juce::TimeSliceThread& jobs,
-          ActionHandler& actionHandler);
     ~Mixer() override;
 
     int getNumTracks() const noexcept { return static_cast<int>(tracks.size()); }
@@ -156,7 +148,7 @@ public:
     juce::String getMasterState() const;
 
     /** The graph the mixer's nodes live in; null for a mixer built without one. */
-    FilterGraph* getFilterGraph() const noexcept { return graph; }
+    FilterGraph& getFilterGraph() const noexcept { return graph; }
 
     /** Creates the default nodes first; null without a graph. */
     nodes::MasterVolumeNode* getMasterVolumeNode();
@@ -174,7 +166,7 @@ public:
     /**
         Makes the graph hold exactly the connections the mixer wants, enables
         only the master and CV output buses in use, and rebuilds the graph.
-        Connections the graph refuses are left out. Nothing without a graph.
+        Connections the graph refuses are left out.
     */
     void rewire();
 
@@ -231,8 +223,8 @@ private:
     AsyncBroadcaster& asyncBroadcaster;
     MidiSourceRegistry& sources;
     MidiSinkRegistry& sinks;
-    FilterGraph* graph = nullptr;
-    controller::SinkProviders* sinkProviders = nullptr;
+    FilterGraph& graph;
+    controller::SinkProviders& sinkProviders;
     std::vector<std::unique_ptr<Track>> tracks;
     Rewirer rewirer{*this};
     std::atomic<nodes::CvOutNode*> cvOutNode{nullptr};
