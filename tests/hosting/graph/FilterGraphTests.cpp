@@ -525,10 +525,6 @@ TEST(FilterGraph, KnowsWhichPlugInFormatsAreRegistered)
     EXPECT_FALSE(isPluginDpiAwarenessSupported());
 }
 
-} // namespace
-
-namespace
-{
 TEST(FilterGraph, AnotherThreadHoldingTheAccessFlagMeetsOnlyLiveInstancesWhileNodesAreReplaced)
 {
     FilterGraphRig rig;
