@@ -28,7 +28,7 @@ constexpr int transformSize = 16384;
 constexpr int firstEntry = 44;
 constexpr int lastStepEntry = 4576;
 
-/** The pinning correction: piecewise linear between knots this many entries apart, up to reach. */
+/** The pinning correction: a cubic B-spline with knots this many entries apart, up to reach. */
 constexpr int knotSpacing = 8;
 constexpr int correctionReach = 3000;
 /** A little plain energy beside the energy above Nyquist keeps the correction from growing large. */
@@ -47,9 +47,12 @@ constexpr PinnedValue pinnedStep[] = {
     {384, 0.18022}, {448, -0.12667}, {512, 0.03504}, {576, 0.03009},  {255, -0.64603 + 1.0 - 0.008364},
 };
 
-// Running sums of the step's correction (in entries, not samples) that must come out as given:
-// the ramp's first tap, and the whole area, which brings the ramp back to 0.
-constexpr PinnedValue pinnedSum[] = {{64, 0.0}, {lastStepEntry + 1, 0.0}};
+// The ramp's correction at phase 0 of taps 1 .. 9, and 0 at the step's end, so that it rings out
+// with the step.
+constexpr PinnedValue pinnedRamp[] = {
+    {64, 0.0},      {128, 0.00021}, {192, 0.01399},  {256, 0.17936}, {320, -0.14299},
+    {384, 0.02203}, {448, 0.0342},  {512, -0.04349}, {576, 0.03252}, {lastStepEntry, 0.0},
+};
 
 //==============================================================================
 /** In-place radix-2 transform; the inverse is scaled by 1/n. */
@@ -234,15 +237,40 @@ private:
     std::vector<double> l;
 };
 
-/** The triangular bump around knot a, at entry k. */
-double knot(int a, int k)
+/**
+    The band-limited ramp at entry k counts the step up to and including entry k; the ideal ramp,
+    with its corner at the edge, counts one entry less from the edge on. The ramp's correction at k
+    is therefore the step's correction summed over 0 .. k plus this, in entries.
+*/
+double rampOffset(int k)
 {
-    const int centre = firstEntry + knotSpacing * (a + 1);
-    const int distance = std::abs(k - centre);
-    return distance < knotSpacing ? 1.0 - static_cast<double>(distance) / knotSpacing : 0.0;
+    return k >= edge ? 1.0 : 0.0;
 }
 
-constexpr int knotCount = (correctionReach - firstEntry) / knotSpacing - 1;
+/** The cubic B-spline bump at u entries from its centre; it spans two knots either side. */
+double bump(int u)
+{
+    const double x = std::abs(u) / static_cast<double>(knotSpacing);
+
+    if (x < 1.0)
+        return 2.0 / 3.0 - x * x + 0.5 * x * x * x;
+
+    return x < 2.0 ? (2.0 - x) * (2.0 - x) * (2.0 - x) / 6.0 : 0.0;
+}
+
+constexpr int bumpReach = 2 * knotSpacing;
+constexpr int knotCount = (correctionReach - firstEntry - bumpReach) / knotSpacing + 1;
+
+int knotCentre(int a)
+{
+    return firstEntry + bumpReach + knotSpacing * a;
+}
+
+/** The bump of knot a at entry k. */
+double knot(int a, int k)
+{
+    return bump(k - knotCentre(a));
+}
 
 /**
     The weight of the energy above Nyquist in a correction: the autocorrelation, at lag m
@@ -279,16 +307,15 @@ void pin(std::vector<double>& correction)
     const auto weight = aliasingWeight();
     auto lag = [&](int m) { return weight[static_cast<std::size_t>(std::abs(m))]; };
 
-    // The slope of one bump: +1/spacing over the entries up to its centre, -1/spacing after.
-    auto bumpSlope = [](int u) { return u <= 0 ? 1.0 / knotSpacing : -1.0 / knotSpacing; };
+    auto bumpSlope = [](int u) { return bump(u) - bump(u - 1); };
     std::vector<double> toeplitz(knotCount);
 
     for (int m = 0; m < knotCount; ++m)
     {
         double sum = 0.0;
 
-        for (int u = 1 - knotSpacing; u <= knotSpacing; ++u)
-            for (int v = 1 - knotSpacing; v <= knotSpacing; ++v)
+        for (int u = 1 - bumpReach; u <= bumpReach; ++u)
+            for (int v = 1 - bumpReach; v <= bumpReach; ++v)
                 sum += bumpSlope(u) * bumpSlope(v) * lag(knotSpacing * m + u - v);
 
         toeplitz[static_cast<std::size_t>(m)] = sum;
@@ -319,20 +346,20 @@ void pin(std::vector<double>& correction)
         missing.push_back(p.value - correction[static_cast<std::size_t>(p.entry)]);
     }
 
-    for (const auto& p : pinnedSum)
+    for (const auto& p : pinnedRamp)
     {
         std::vector<double> row(knotCount);
-        double sum = 0.0;
+        double sum = rampOffset(p.entry);
 
-        for (int k = 0; k < p.entry; ++k)
+        for (int k = 0; k <= p.entry; ++k)
             sum += correction[static_cast<std::size_t>(k)];
 
         for (int a = 0; a < knotCount; ++a)
-            for (int k = 0; k < p.entry; ++k)
+            for (int k = 0; k <= p.entry; ++k)
                 row[static_cast<std::size_t>(a)] += knot(a, k);
 
         rows.push_back(std::move(row));
-        missing.push_back(p.value - sum);
+        missing.push_back(p.value * phases - sum);
     }
 
     // Least energy under the pins: x = E^-1 R^T (R E^-1 R^T)^-1 missing.
@@ -366,9 +393,9 @@ void pin(std::vector<double>& correction)
             x += multipliers[static_cast<std::size_t>(i)] *
                  spread[static_cast<std::size_t>(i)][static_cast<std::size_t>(a)];
 
-        const int centre = firstEntry + knotSpacing * (a + 1);
+        const int centre = knotCentre(a);
 
-        for (int k = centre - knotSpacing + 1; k < centre + knotSpacing; ++k)
+        for (int k = centre - bumpReach + 1; k < centre + bumpReach; ++k)
             correction[static_cast<std::size_t>(k)] += x * knot(a, k);
     }
 }
@@ -378,7 +405,7 @@ void build(BandLimitedTables& tables)
     auto correction = plainCorrection();
     pin(correction);
 
-    double area = 0.0;
+    double sum = 0.0;
 
     for (int k = 0; k < size; ++k)
     {
@@ -388,9 +415,9 @@ void build(BandLimitedTables& tables)
             k == edge - 1 ? correction[index + 1] + 1.0 - value : correction[index + 1] - value;
         tables.step[k] = {static_cast<float>(value), static_cast<float>(slope)};
 
-        // Past the step's end the running sum is its whole area, 0 by construction (up to rounding).
-        tables.ramp[k] = k <= lastStepEntry ? static_cast<float>(area / phases) : 0.0f;
-        area += value;
+        // From the step's end on the ramp is pinned to 0; past it only rounding would remain.
+        sum += value;
+        tables.ramp[k] = k < lastStepEntry ? static_cast<float>((sum + rampOffset(k)) / phases) : 0.0f;
     }
 
     tables.ramp[size] = 0.0f;

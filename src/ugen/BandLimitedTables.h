@@ -10,14 +10,17 @@
     zero crossings, cut off at 0.95 of the Nyquist frequency, Blackman-Harris
     window, made minimum-phase through its real cepstrum (taken on a transform
     long enough that the cepstrum does not wrap, so the step settles cleanly),
-    integrated, with the ideal edge at its centroid so that the ramp's
-    correction dies out as well. That step is then pinned to its reference
-    values (the step at phase 0 of taps 1 .. 9, at entries 255 and 256, the
-    edge slope, and the ramp's first tap) by adding the smoothest correction,
-    in the sense of the least energy above the Nyquist frequency, that meets
-    them exactly; the correction also keeps the step's area balanced, so the
-    ramp still comes back to 0. Both tables are exactly 0 before entry 44;
-    the step ends at entry 4576 and the ramp, its running sum, with it.
+    integrated, with the ideal edge at its centroid. That step is then pinned
+    to its reference values (the step at phase 0 of taps 1 .. 9, at entries
+    255 and 256 and the edge slope; the ramp at phase 0 of taps 1 .. 9) by
+    adding the smoothest correction, in the sense of the least energy above
+    the Nyquist frequency, that meets them exactly and brings the ramp back
+    to 0 where the step ends.
+
+    The ramp at entry k is the step summed over entries 0 .. k (in samples,
+    1/64 per entry) minus the ideal ramp, whose corner is at entry 256. Both
+    tables are exactly 0 before entry 44; the step's correction ends at entry
+    4576, and the ramp's is 0 from there on.
 
     Built once on first use; read-only afterwards, safe on any thread.
 */

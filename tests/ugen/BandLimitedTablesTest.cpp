@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -56,7 +54,7 @@ TEST(BandLimitedTables, bothTablesAreZeroBeforeEntry44AndEndWithTheStepAtEntry45
     EXPECT_EQ(t.ramp[size], 0.0f);
 }
 
-TEST(BandLimitedTables, slopesAreTheNextEntrysDifferenceAndTheRampIsTheStepsRunningSum)
+TEST(BandLimitedTables, slopesAreTheNextEntrysDifferenceAndTheRampIsTheStepSummedUpToItsEntry)
 {
     const auto& t = BandLimitedTables::get();
     double sum = 0.0;
@@ -69,34 +67,26 @@ TEST(BandLimitedTables, slopesAreTheNextEntrysDifferenceAndTheRampIsTheStepsRunn
             ASSERT_NEAR(t.step[i].slope, next - t.step[i].value, 1.0e-6f) << i;
         }
 
-        // In samples: each entry is 1/64 of one.
-        ASSERT_NEAR(t.ramp[i], sum / BandLimitedTables::phases, 1.0e-6) << i;
-        sum += t.step[i].value;
+        // The band-limited ramp counts the step up to and including entry i, 1/64 sample per
+        // entry; the ideal ramp's corner is at the edge.
+        sum += t.step[i].value + (i >= 256 ? 1.0 : 0.0);
+        const double ideal = i >= 256 ? i - 256 : 0.0;
+        ASSERT_NEAR(t.ramp[i], (sum - ideal) / BandLimitedTables::phases, 1.0e-6) << i;
     }
 
-    // The step encloses no net area, so the ramp comes back to 0.
-    EXPECT_NEAR(sum, 0.0, 1.0e-4);
     EXPECT_EQ(std::max_element(t.ramp, t.ramp + size) - t.ramp, 256);
 }
 
-TEST(BandLimitedTables, rampStaysCloseToItsReferenceValuesWhileTheStepIsPinned)
+TEST(BandLimitedTables, rampRoundsToItsReferenceValuesAtEveryTap)
 {
-    // The ramp is the step's running sum, so once the step is pinned its values follow; no
-    // band-limited step meets both sets of references exactly. This holds what is achieved.
     const auto& t = BandLimitedTables::get();
     const Reference references[] = {
-        {0, 0.0, 0.5e-5},       {64, 0.0, 0.5e-5},      {128, 0.00021, 0.019}, {192, 0.01399, 0.019},
-        {256, 0.17936, 0.019},  {320, -0.14299, 0.019}, {384, 0.02203, 0.019}, {448, 0.0342, 0.019},
-        {512, -0.04349, 0.019}, {576, 0.03252, 0.019},
+        {0, 0.0, 0.5e-5},        {64, 0.0, 0.5e-5},       {128, 0.00021, 0.5e-5}, {192, 0.01399, 0.5e-5},
+        {256, 0.17936, 0.5e-5},  {320, -0.14299, 0.5e-5}, {384, 0.02203, 0.5e-5}, {448, 0.0342, 0.5e-4},
+        {512, -0.04349, 0.5e-5}, {576, 0.03252, 0.5e-5},
     };
-    double worst = 0.0;
 
     for (const auto& r : references)
-    {
         EXPECT_NEAR(t.ramp[r.entry], r.value, r.halfDigit) << "entry " << r.entry;
-        worst = std::max(worst, std::abs(t.ramp[r.entry] - r.value));
-    }
-
-    std::printf("[ tables ] largest ramp difference from its reference values: %.5f\n", worst);
 }
 } // namespace

@@ -343,7 +343,7 @@ TEST(BandLimitedOscillator, sawAt5kHzKeepsItsAliasesFarBelowTheFundamental)
     const double plain = strongestAliasDb(spectrum(naive), 1000);
     std::printf("[ saw 5 kHz ] strongest aliased partial: %.1f dB (plain saw %.1f dB)\n", bandLimited, plain);
 
-    // What the tables achieve (-86.0 dB), with a little room.
+    // What the tables achieve (-93.1 dB), with a little room.
     EXPECT_LT(bandLimited, -85.0);
     EXPECT_LT(bandLimited, plain - 30.0);
 }
@@ -366,8 +366,8 @@ TEST(BandLimitedOscillator, aHardSyncRestartJumpIsBandLimitedLikeAnyOtherEdge)
         double atMost;
     };
 
-    // What the tables achieve against the master's fundamental (sawtooth -49.4, pulse -57.4, triangle
-    // -51.0 dB), with a little room.
+    // What the tables achieve against the master's fundamental (sawtooth -49.2, pulse -57.1, triangle
+    // -50.5 dB), with a little room.
     for (auto c : {Case{0, -46.0}, Case{2, -54.0}, Case{3, -48.0}})
     {
         Rig r(44100.0f);
