@@ -3,13 +3,14 @@
 
 Builds the tables the way the program does (a windowed sinc at 64 points per sample, made minimum-phase
 through its real cepstrum, integrated and normalised into a step, the ideal edge at the step's centroid
-or wherever fits best, the ramp as the running sum of the step's correction) for every window,
+or wherever fits best, the ramp as the step summed up to and including each entry minus the ideal ramp
+with its corner at entry 256) for every window,
 zero-crossing count and cut-off asked for, and prints the candidates closest to the reference values
 below, in units of half the last printed digit (1.0 means every value rounds to what is listed).
 
-With --pin it instead rebuilds the program's pinned step (the plain step plus the correction with the
-least energy above Nyquist that meets the step's reference values) and prints how far each table is
-from its references and how strongly a sawtooth aliases with and without the pinning.
+With --pin it instead rebuilds the program's pinned step (the plain step plus the cubic B-spline
+correction with the least energy above Nyquist that meets every reference value) and prints how far
+each table is from its references and how strongly a sawtooth aliases with and without the pinning.
 
 What the search has shown so far:
 - Blackman, exact Blackman, Blackman-Harris, Blackman-Nuttall, Nuttall, Hann, Hamming and Kaiser
@@ -21,10 +22,13 @@ What the search has shown so far:
   5 kHz sawtooth's aliases sit near -88 dB more by luck than by design (-78 dB at worst over 1..12 kHz).
   A zero-padded cepstrum (16384 points) settles below 1e-7 and gives -133 dB at 5 kHz, -122 dB at
   worst over 1..12 kHz (partials above 0.55 of the sample rate).
-- The step's and the ramp's references cannot both be met by a correction that stays band-limited:
-  pinning both costs some 60 dB of aliasing; pinning the step alone leaves the ramp up to 0.018 away
-  and brings the aliases to about -86 dB at 5 kHz (-79 dB at worst over 1..12 kHz), which is where
-  the program stands.
+- With the ramp summed up to but excluding each entry, the step's and the ramp's references disagree:
+  no band-limited correction meets both (pinning both costs some 60 dB of aliasing, pinning the step
+  alone leaves the ramp up to 0.018 away). The ramp's references are the step summed up to and
+  including each entry: from tap 4 on they differ from the exclusive sum by (1 + step) / 64.
+- With that sum, a cubic B-spline correction (knots 8 entries apart up to entry 3000) meets every
+  reference value and leaves a 5 kHz sawtooth's aliases at about -93 dB, -88 dB at worst over
+  1..12 kHz. Piecewise-linear knots leak their images: -86 and -79 dB.
 
 Needs python3-numpy and python3-scipy.  Examples:
     scripts/search-step-kernel.py --windows blackman-harris,kaiser --crossings 20:37
@@ -83,9 +87,10 @@ def step(crossings, cutoff, name, beta=None, cepstrum_size=0):
 
 
 def residual(s, n, shift=None):
-    """The step's correction at entries 0 .. SIZE, the step's start at entry shift (default: centroid)."""
+    """The step's correction at entries 0 .. SIZE, the step's start at entry shift (default: the centroid
+    one entry past the edge, so that the ramp, which counts each entry's own step, comes back to 0)."""
     if shift is None:
-        shift = EDGE - np.sum(1 - s[:n])
+        shift = EDGE + 1 - np.sum(1 - s[:n])
     k = np.arange(SIZE + 1, dtype=float)
     x = k - shift
     v = np.interp(x, np.arange(len(s)), s, left=0, right=1)
@@ -95,7 +100,7 @@ def residual(s, n, shift=None):
 
 def tables(r):
     value = r[:SIZE].astype(np.float32)
-    ramp = (np.concatenate([[0], np.cumsum(r[:SIZE])[:-1]]) / PHASES).astype(np.float32)
+    ramp = ((np.cumsum(r[:SIZE]) + (np.arange(SIZE) >= EDGE)) / PHASES).astype(np.float32)
     return value, float(r[EDGE] + 1 - r[EDGE - 1]), ramp
 
 
@@ -129,15 +134,20 @@ def strongest_alias_db(r, frequencies, lowest=0.5, rate=44100.0):
     return worst
 
 
+def cubic_bspline(x):
+    x = np.abs(x)
+    return np.where(x < 1, 2 / 3 - x ** 2 + x ** 3 / 2, np.where(x < 2, (2 - x) ** 3 / 6, 0))
+
+
 def pinned(r, reach=3000, spacing=8, smallness=1e-7, transform_size=16384):
-    """The program's pinning: knot bumps every `spacing` entries up to `reach`, least weighted energy
-    above Nyquist, meeting the step's references, the ramp's first tap and a zero total area."""
+    """The program's pinning: cubic B-spline bumps every `spacing` entries up to `reach`, least weighted
+    energy above Nyquist, meeting every reference value and bringing the ramp to 0 where the step ends."""
     r = r.copy()
     r[:FIRST_ENTRY] = 0
     r[LAST_STEP_ENTRY + 1:] = 0
-    centres = FIRST_ENTRY + spacing * np.arange(1, (reach - FIRST_ENTRY) // spacing)
+    centres = np.arange(FIRST_ENTRY + 2 * spacing, reach - 2 * spacing + 1, spacing)
     k = np.arange(SIZE + 1)
-    bumps = np.clip(1 - np.abs(k[:, None] - centres[None, :]) / spacing, 0, None)
+    bumps = cubic_bspline((k[:, None] - centres[None, :]) / spacing)
     f = np.arange(transform_size // 2 + 1) * PHASES / transform_size
     lag = np.fft.irfft(np.where(f >= 0.5, 1 / np.maximum(f, 1e-9) ** 2, 0), transform_size)
     slopes = np.diff(np.vstack([np.zeros((1, len(centres))), bumps]), axis=0)
@@ -149,9 +159,9 @@ def pinned(r, reach=3000, spacing=8, smallness=1e-7, transform_size=16384):
     for e, v in [(e, v) for e, v, _ in STEP_REFERENCE[1:10]] + [(255, STEP_REFERENCE[4][1] + 1 - EDGE_SLOPE[0])]:
         rows.append((k == e).astype(float))
         targets.append(v)
-    for e in (64, LAST_STEP_ENTRY + 1):
-        rows.append((k < e).astype(float))
-        targets.append(0.0)
+    for e, v in [(e, v) for e, v, _ in RAMP_REFERENCE[1:]] + [(LAST_STEP_ENTRY, 0.0)]:
+        rows.append((k <= e).astype(float))
+        targets.append(v * PHASES - (e >= EDGE))
     rows = np.array(rows)
     a = rows @ bumps
     spread = np.linalg.solve(energy, a.T)
