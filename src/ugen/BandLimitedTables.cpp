@@ -153,8 +153,8 @@ std::vector<double> plainCorrection()
 {
     const auto step = minimumPhaseStep();
 
-    // The ideal edge goes to the step's centroid: there the step and the ideal one enclose
-    // equal areas, and the integrated correction comes back to 0 at the table's end.
+    // The ideal edge goes to the step's centroid, where the step and the ideal one enclose equal
+    // areas; the pinning then settles the last entry of area that the ramp's form asks for.
     double centroid = 0.0;
 
     for (int i = 0; i < kernelLength; ++i)
