@@ -1,3 +1,4 @@
+#include "CoreRig.h"
 #include "TestHome.h"
 #include "core/Player.h"
 #include "core/root/PluginProcess.h"
@@ -18,10 +19,7 @@ protected:
 
     static std::unique_ptr<PluginProcess> makeCore()
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
-        std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-        return core;
+        return corerig::makeCore(juce::AudioProcessor::wrapperType_VST);
     }
 
     static juce::File pluginCacheFile()

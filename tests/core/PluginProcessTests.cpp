@@ -1,3 +1,4 @@
+#include "CoreRig.h"
 #include "TestHome.h"
 #include "core/WrapperType.h"
 #include "core/root/PluginProcess.h"
@@ -12,15 +13,9 @@
 
 namespace
 {
-using Wrapper = juce::AudioProcessor::WrapperType;
-
-std::unique_ptr<PluginProcess> makeCore(Wrapper type)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return core;
-}
+using corerig::makeCore;
+using corerig::metronomeOf;
+using corerig::pumpMessages;
 
 /** The texts that one instance wrote to the program's log, in order. */
 juce::StringArray logLinesOf(const juce::String& prefix)
@@ -39,11 +34,6 @@ int countOf(const juce::StringArray& lines, const juce::String& text)
     for (auto& line : lines)
         n += line == text ? 1 : 0;
     return n;
-}
-
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
 void storeSetting(const juce::String& key, const juce::XmlElement* value)
@@ -311,11 +301,6 @@ TEST_F(PluginProcessTest, AnEditorRequestedBeforeTheFirstTickCreatesTheNodesAndT
     auto lines = logLinesOf(prefix);
     EXPECT_EQ(countOf(lines, "Creating default mixer nodes"), 1);
     core->editorBeingDeleted(editor.get());
-}
-
-MetronomeSettings& metronomeOf(PluginProcess& core)
-{
-    return *dynamic_cast<MetronomeSettings*>(core.getDocumentSections().find("MetronomeSettings"));
 }
 
 TEST_F(PluginProcessTest, TheHostStateIsTheProgramDocumentAndRestoresSectionContents)

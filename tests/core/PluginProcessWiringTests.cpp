@@ -1,3 +1,4 @@
+#include "CoreRig.h"
 #include "TestHome.h"
 #include "core/SequencerModule.h"
 #include "core/root/PluginProcess.h"
@@ -18,25 +19,9 @@
 
 namespace
 {
-using Wrapper = juce::AudioProcessor::WrapperType;
-
-std::unique_ptr<PluginProcess> makeCore(Wrapper type)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return core;
-}
-
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-MetronomeSettings& metronomeOf(PluginProcess& core)
-{
-    return *dynamic_cast<MetronomeSettings*>(core.getDocumentSections().find("MetronomeSettings"));
-}
+using corerig::makeCore;
+using corerig::metronomeOf;
+using corerig::pumpMessages;
 
 /** Plays from the start at 120 BPM in 4/4. */
 class RunningPlayHead : public juce::AudioPlayHead

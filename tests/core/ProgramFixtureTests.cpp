@@ -1,3 +1,4 @@
+#include "CoreRig.h"
 #include "TestHome.h"
 #include "core/DocumentState.h"
 #include "core/PresetWriter.h"
@@ -23,10 +24,7 @@ protected:
 
     static std::unique_ptr<PluginProcess> makeCore()
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-        std::unique_ptr<PluginProcess> made(static_cast<PluginProcess*>(createPluginFilter()));
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-        return made;
+        return corerig::makeCore(juce::AudioProcessor::wrapperType_Standalone);
     }
 
     // Loads and resets hold the document lock, as the preset service does.
