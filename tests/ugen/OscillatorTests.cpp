@@ -344,7 +344,7 @@ TEST(BandLimitedOscillator, sawAt5kHzKeepsItsAliasesFarBelowTheFundamental)
     std::printf("[ saw 5 kHz ] strongest aliased partial: %.1f dB (plain saw %.1f dB)\n", bandLimited, plain);
 
     // What the tables achieve (-93.1 dB), with a little room.
-    EXPECT_LT(bandLimited, -85.0);
+    EXPECT_LT(bandLimited, -90.0);
     EXPECT_LT(bandLimited, plain - 30.0);
 }
 
