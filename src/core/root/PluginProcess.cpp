@@ -648,6 +648,8 @@ void PluginProcess::applyTransportSyncSettings()
 
 void PluginProcess::createDefaultMixerNodes()
 {
+    // A host may save the document on its own thread, and saving the mixer makes the same nodes.
+    const std::lock_guard<std::recursive_mutex> lock(getDocumentMutex());
     if (defaultNodesCreated)
         return;
     defaultNodesCreated = true;
@@ -667,7 +669,6 @@ void PluginProcess::createDefaultMixerNodes()
 void PluginProcess::timerCallback()
 {
     stopTimer();
-    const std::lock_guard<std::mutex> lock(defaultNodesMutex);
     createDefaultMixerNodes();
 }
 

@@ -476,7 +476,6 @@ private:
     // The preset library is built above the core, so its two objects live here.
     std::unique_ptr<presetfinder::RecentPresets> recentPresets;
     std::unique_ptr<presetfinder::PresetNavigator> presetNavigator;
-    std::mutex defaultNodesMutex;
 
     JUCE_DECLARE_NON_COPYABLE(PluginProcess)
 };
