@@ -1,5 +1,6 @@
 #include "CoreRig.h"
 #include "TestHome.h"
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "core/SequencerModule.h"
 #include "core/root/PluginProcess.h"
 #include "foundation/Settings.h"
@@ -7,8 +8,10 @@
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/nodes/Metronome.h"
 #include "library/RecentPresets.h"
+#include "mappings/ControllerMappings.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "mappings/sinks/ExternalParameterSinkProvider.h"
 #include "operators/KeyIdentity.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
@@ -108,6 +111,42 @@ TEST_F(PluginProcessWiringTest, TheCoreRendersThePlugInGraphAfterThePatchInEvery
 
     // The first beat's click comes out of the main outputs.
     EXPECT_GT(peak, 0.01f);
+    core->releaseResources();
+    core->setPlayHead(nullptr);
+}
+
+TEST_F(PluginProcessWiringTest, AnAutomationCurveDrivesTheHostParameterItIsMappedTo)
+{
+    auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+    auto curves =
+        juce::parseXML("<AutomationCurves><Curve Id=\"5\"><Name>Cutoff</Name>"
+                       "<CurveSegment><Start>0.25</Start><Curvature>0.5</Curvature><Length>3840</Length>"
+                       "</CurveSegment><CurveSegment><Start>0.75</Start><Curvature>0</Curvature>"
+                       "<Length>0</Length></CurveSegment></Curve></AutomationCurves>");
+    ASSERT_TRUE(core->getDocumentSections().find("AutomationCurves")->load(*curves));
+    ASSERT_TRUE(core->getControllerMappings().addMapping(controller::makeAutomationCurveSourceTag(5),
+                                                         controller::makeExternalParameterSinkTag(3), true,
+                                                         nullptr));
+    pumpMessages(100); // the curves reach the audio thread through an asynchronous update
+
+    RunningPlayHead playHead;
+    core->setPlayHead(&playHead);
+    core->setPlayConfigDetails(0, 2, 44100.0, 512);
+    core->prepareToPlay(44100.0, 512);
+
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        core->processBlock(audio, midi);
+        playHead.ppq += 512.0 / 22050.0;
+    }
+    pumpMessages(50);
+
+    // A straight line from 0.25 to 0.75 over four quarters, evaluated up to the last tick played.
+    const double quarters = 4 * 512.0 / 22050.0;
+    EXPECT_NEAR(core->getParameterValue(3), 0.25 + 0.5 * quarters / 4.0, 1.0e-3);
+    EXPECT_NEAR(core->getParameterValue(4), 0.0f, 1.0e-6f);
     core->releaseResources();
     core->setPlayHead(nullptr);
 }
