@@ -3,7 +3,9 @@
 #include "core/PluginCore.h"
 #include "core/root/PluginProcess.h"
 #include "core/root/UIEditor.h"
+#include "editor/AudioDeviceSelectorComponent.h"
 #include "foundation/Settings.h"
+#include "widgets/ShowModalDialog.h"
 
 namespace
 {
@@ -92,6 +94,22 @@ void StandaloneAppWindow::requestQuit()
                 return;
 
     juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneAppWindow::showAudioSettings(juce::Component& editor)
+{
+    if (processor == nullptr)
+        return;
+
+    const double uiScale = 1.0;
+
+    auto selector = std::make_unique<ryn::AudioDeviceSelectorComponent>(
+        deviceManager, 0, processor->getTotalNumInputChannels(), 0, processor->getTotalNumOutputChannels(),
+        true, false, true, false);
+    selector->setSize(500, 480);
+
+    showModalDialog("Audio & MIDI Configuration", selector.release(), &editor, uiScale, nullptr, true, false,
+                    false, juce::DocumentWindow::closeButton);
 }
 
 void StandaloneAppWindow::closeButtonPressed()

@@ -28,6 +28,15 @@ public:
     /** Quits, unless the editor takes the request over to ask about unsaved changes. */
     void requestQuit();
 
+    /** Opens the modal "Audio & MIDI Configuration" dialog over this window:
+        the device selector for the window's device manager, with as many
+        input and output channels as the processor has, the MIDI inputs, and
+        channels in stereo pairs. editor is the editor that asks; the dialog is
+        shown at scale 1.0 until the editor has a UI scale. Does nothing
+        without a processor. Returns at once; message thread.
+    */
+    void showAudioSettings(juce::Component& editor);
+
     /** The process-wide main window (null in the plug-in). */
     static StandaloneAppWindow* getMainWindow() noexcept;
 

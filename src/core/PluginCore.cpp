@@ -12,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "foundation/StringResourceHolder.h"
 #include "ugen/UgEngine.h"
+#include "widgets/RYNLookAndFeel.h"
 
 #include <algorithm>
 
@@ -81,6 +82,8 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
     pendingEvents.reserve((size_t)eventQueueCapacity + eventQueue.getOverflowCapacity());
     audioConfig.prepared.store(false);
     audioConfig.sampleRate.store(44100.0f);
+
+    RYNLookAndFeel::makeDefault();
 
     outputMidi.ensureSize(8192);
     sliceMidi.ensureSize(4096);
