@@ -92,9 +92,6 @@ void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
 //==============================================================================
 AutomationItc::AutomationItc(AutomationCurves& curvesToServe) : curves(curvesToServe)
 {
-    oldest = newest = new Node();
-    lastTaken.store(oldest, std::memory_order_seq_cst);
-
     curves.addListener(this);
     curves.getDisposer().addListener(this);
     synchronise();
@@ -110,13 +107,6 @@ AutomationItc::~AutomationItc()
     {
         curve->removeObserver(this);
         curve->removeListener(this);
-    }
-
-    while (oldest != nullptr)
-    {
-        auto* next = oldest->next.load(std::memory_order_relaxed);
-        delete oldest;
-        oldest = next;
     }
 }
 
@@ -196,46 +186,16 @@ void AutomationItc::rebuild()
         if (curve->isEnabled() && readers.find(curve->getId()) == readers.end())
             readers.emplace(curve->getId(), std::make_shared<CurveReader>(*curve));
 
-    auto* node = new Node();
-    node->snapshot = std::make_unique<Snapshot>(readers);
-    newest->next.store(node, std::memory_order_release);
-    newest = node;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-
-    // Nodes before the audio side's last one are behind it for good; the readers they alone held go with
-    // them.
-    auto* const inUse = lastTaken.load(std::memory_order_acquire);
-    while (oldest != inUse)
-    {
-        auto* next = oldest->next.load(std::memory_order_relaxed);
-        delete oldest;
-        oldest = next;
-    }
+    // Snapshots already queued keep their own references to the readers; the ones the audio side has
+    // passed are freed here, and the readers they alone held go with them.
+    snapshots.post(std::make_unique<Snapshot>(readers));
 }
 
 //==============================================================================
-void AutomationItc::takeNewestSnapshot() noexcept
-{
-    auto* position = lastTaken.load(std::memory_order_relaxed);
-
-    for (auto* next = position->next.load(std::memory_order_acquire); next != nullptr;
-         next = position->next.load(std::memory_order_acquire))
-    {
-        position = next;
-        lastTaken.store(position, std::memory_order_release);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-
-        if (position->snapshot == nullptr)
-            break;
-
-        current = position->snapshot.get();
-    }
-}
-
 void AutomationItc::evaluate(std::int64_t tick) noexcept
 {
     lastTick = tick;
-    takeNewestSnapshot();
+    const auto* current = snapshots.takeNewest();
 
     if (current != nullptr)
         for (auto& entry : *current)
@@ -255,11 +215,13 @@ void AutomationItc::evaluate(std::int64_t tick, SequencerModule::Mappings& targe
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept
 {
+    const auto* current = snapshots.getCurrent();
     return Iterator(current != nullptr ? current->begin() : noReaders.begin());
 }
 
 AutomationItc::Iterator AutomationItc::end() const noexcept
 {
+    const auto* current = snapshots.getCurrent();
     return Iterator(current != nullptr ? current->end() : noReaders.end());
 }
 

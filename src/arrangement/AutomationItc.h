@@ -2,12 +2,12 @@
 
 #include "arrangement/AutomationCurves.h"
 #include "core/SequencerModule.h"
+#include "core/SnapshotQueue.h"
 #include "foundation/AsyncObserver.h"
 #include "foundation/Broadcaster.h"
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -138,12 +138,6 @@ public:
     using juce::AsyncUpdater::handleUpdateNowIfNeeded;
 
 private:
-    struct Node
-    {
-        std::unique_ptr<Snapshot> snapshot;
-        std::atomic<Node*> next{nullptr};
-    };
-
     void handleAsyncUpdate() override;
     void broadcasterChanged(Broadcaster& source) override;
     void asyncSubjectChanged(zu::AsyncSubject& subject) override;
@@ -152,16 +146,12 @@ private:
     void synchronise();
     void rebuild();
     void forget(Curve* curve);
-    void takeNewestSnapshot() noexcept;
 
     AutomationCurves& curves;
     std::vector<Curve*> watched; // ascending id
     Snapshot readers;
 
-    Node* oldest = nullptr;            // message thread
-    std::atomic<Node*> lastTaken;      // written by the audio thread, read by the message thread
-    Node* newest = nullptr;            // message thread
-    const Snapshot* current = nullptr; // audio thread
+    SnapshotQueue<const Snapshot> snapshots;
     const Snapshot noReaders;
     std::int64_t lastTick = 0;
 

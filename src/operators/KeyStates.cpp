@@ -46,11 +46,7 @@ void KeyStates::keyStateChanged()
 
 bool KeyStates::isDown(int identity) noexcept
 {
-    while (snapshots.takeNext() != nullptr)
-    {
-    }
-
-    const auto* current = snapshots.lastTaken();
+    const auto* current = snapshots.takeNewest();
     return current != nullptr && std::find(current->begin(), current->end(), identity) != current->end();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "operators/KeyHandOverList.h"
+#include "core/SnapshotQueue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /**
@@ -60,7 +61,7 @@ private:
 
     void publish();
 
-    KeyHandOverList<Snapshot> snapshots;
+    SnapshotQueue<const Snapshot> snapshots;
     std::vector<juce::KeyPress> held; // message thread
     std::vector<int> watched;         // message thread
     KeyDownTest isCurrentlyDown;

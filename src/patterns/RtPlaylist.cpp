@@ -71,67 +71,27 @@ std::unique_ptr<RtPlaylist::Snapshot> RtPlaylist::buildSnapshot(const Playlist& 
 //==============================================================================
 RtPlaylist::RtPlaylist(events::InnerEventQueue& queueToUse) : queue(queueToUse)
 {
-    oldest = newest = new Node();
-    consumer.store(oldest, std::memory_order_seq_cst);
     queue.setHandler(innerEventKind, this);
 }
 
 RtPlaylist::~RtPlaylist()
 {
     queue.removeHandler(this);
-
-    while (oldest != nullptr)
-    {
-        auto* next = oldest->next.load(std::memory_order_relaxed);
-        delete oldest;
-        oldest = next;
-    }
 }
 
 void RtPlaylist::postSnapshot(std::unique_ptr<Snapshot> snapshot)
 {
-    if (snapshot == nullptr)
-        return;
-
-    auto* node = new Node();
-    node->snapshot = std::move(snapshot);
-    newest->next.store(node, std::memory_order_release);
-    newest = node;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-
-    // Every node before the consumer's is past for good: the audio thread only moves forward, and the
-    // snapshot it reads always belongs to the node it stands on.
-    auto* const inUse = consumer.load(std::memory_order_acquire);
-    while (oldest != inUse)
-    {
-        auto* next = oldest->next.load(std::memory_order_relaxed);
-        delete oldest;
-        oldest = next;
-    }
+    snapshots.post(std::move(snapshot));
 }
 
 void RtPlaylist::takeNewestSnapshot() noexcept
 {
-    auto* position = consumer.load(std::memory_order_relaxed);
-
-    for (auto* next = position->next.load(std::memory_order_acquire); next != nullptr;
-         next = position->next.load(std::memory_order_acquire))
-    {
-        position = next;
-        consumer.store(position, std::memory_order_release);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-
-        if (position->snapshot == nullptr)
-            break;
-
-        newestTaken = position->snapshot.get();
-    }
-
-    current = newestTaken;
+    snapshots.takeNewest();
 }
 
 void RtPlaylist::handleInnerEvent(const InnerEvent& event, dataflow::CallState&)
 {
+    const auto* current = snapshots.getCurrent();
     if (current == nullptr)
         return;
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/SequencerModule.h"
+#include "core/SnapshotQueue.h"
 #include "foundation/InnerEventQueue.h"
 #include "patterns/PlaylistCell.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -130,7 +130,7 @@ public:
     void takeNewestSnapshot() noexcept;
 
     /** Audio thread: the current snapshot; null before the first take that found one. */
-    const Snapshot* getCurrentSnapshot() const noexcept { return current; }
+    const Snapshot* getCurrentSnapshot() const noexcept { return snapshots.getCurrent(); }
 
     /** Audio thread: the sequencer module's block start; takes the newest snapshot. */
     void blockStarting() override { takeNewestSnapshot(); }
@@ -139,20 +139,10 @@ public:
     void handleInnerEvent(const InnerEvent& event, dataflow::CallState& context) override;
 
 private:
-    struct Node
-    {
-        std::unique_ptr<Snapshot> snapshot;
-        std::atomic<Node*> next{nullptr};
-    };
-
     void runCommand(Sequencer& sequencer, int subCommand, const std::optional<PlaylistCell>& cell);
 
     events::InnerEventQueue& queue;
-    Node* oldest = nullptr;                // message thread: the oldest node not yet freed
-    std::atomic<Node*> consumer;           // written by the audio thread, read by the message thread
-    Node* newest = nullptr;                // message thread
-    const Snapshot* newestTaken = nullptr; // audio thread
-    const Snapshot* current = nullptr;     // audio thread
+    SnapshotQueue<const Snapshot> snapshots;
 
     JUCE_DECLARE_NON_COPYABLE(RtPlaylist)
 };
