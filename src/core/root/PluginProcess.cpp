@@ -18,6 +18,7 @@
 #include "core/root/TransportInfoSourceImpl.h"
 #include "core/root/UIEditor.h"
 #include "editor/OpenModule.h"
+#include "editor/ShowAlertMessage.h"
 #include "editor/UiState.h"
 #include "foundation/AsyncButler.h"
 #include "foundation/ConsoleEntries.h"
@@ -387,6 +388,12 @@ PluginProcess::~PluginProcess()
         sequencerModule->setServices({});
     if (midiOutputModule != nullptr)
         midiOutputModule->setSinkRegistry(nullptr);
+}
+
+void PluginProcess::showAlert(const juce::String& text)
+{
+    if (getActiveEditor() != nullptr)
+        showAlertMessage((int)juce::MessageBoxIconType::WarningIcon, text, nullptr, nullptr);
 }
 
 bool PluginProcess::addToRecentPresets(const juce::String& location)

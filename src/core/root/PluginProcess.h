@@ -296,6 +296,9 @@ public:
     /** Puts a tagged preset location first in the recent presets, merged with what other instances saved;
         true when the settings were written. */
     bool addToRecentPresets(const juce::String& location) override;
+
+    /** A warning in the program's alert box, only while an editor is open. */
+    void showAlert(const juce::String& text) override;
     /** Held computer-keyboard keys and key presses, from the editor to the key operators. */
     KeyStates& getKeyStates() noexcept { return *keyStates; }
     KeyPressEvents& getKeyPressEvents() noexcept { return *keyPressEvents; }
