@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/graph/BuiltInProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -198,7 +200,7 @@ private:
     audio in, the audio output sums into the block's audio, the MIDI input and output do the same
     for the block's MIDI. Described as plug-ins of the format "graph-io" so that the mixer stores
     them like any other plug-in. */
-class MivoAudioProcessorGraph::AudioGraphIOProcessor : public juce::AudioPluginInstance
+class MivoAudioProcessorGraph::AudioGraphIOProcessor : public BuiltInProcessor
 {
 public:
     enum IODeviceType
@@ -224,18 +226,8 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
     bool supportsDoublePrecisionProcessing() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return type == midiOutputNode; }
     bool producesMidi() const override { return type == midiInputNode; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
     void fillInPluginDescription(juce::PluginDescription& description) const override;
 
 private:

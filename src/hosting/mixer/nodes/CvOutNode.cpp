@@ -11,7 +11,7 @@ juce::AudioProcessor::BusesProperties CvOutNode::makeBuses()
     return buses;
 }
 
-CvOutNode::CvOutNode() : juce::AudioPluginInstance(makeBuses())
+CvOutNode::CvOutNode() : BuiltInProcessor(makeBuses())
 {
     channelMap.fill(-1);
     updateChannelMap();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SequencerModule.h"
+#include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
 #include "hosting/mixer/nodes/CvOut.h"
 #include "timing/SpinFlag.h"
@@ -30,7 +31,7 @@ namespace mixer::nodes
 
     No parameters, no state, no editor.
 */
-class CvOutNode : public juce::AudioPluginInstance, public SequencerModule::BlockClient
+class CvOutNode : public BuiltInProcessor, public SequencerModule::BlockClient
 {
 public:
     static constexpr const char* nodeName = "CvOut";
@@ -61,18 +62,8 @@ public:
     bool canAddBus(bool) const override { return true; }
     bool canRemoveBus(bool) const override { return true; }
     void processorLayoutsChanged() override { updateChannelMap(); }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
     void fillInPluginDescription(juce::PluginDescription& description) const override;
 
 private:

@@ -40,7 +40,7 @@ float MixerNode::Parameter::getValueForText(const juce::String& text) const
     return text.getFloatValue();
 }
 
-MixerNode::MixerNode(const BusesProperties& buses) : juce::AudioPluginInstance(buses) {}
+MixerNode::MixerNode(const BusesProperties& buses) : BuiltInProcessor(buses) {}
 
 MixerNode::~MixerNode() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LexicalConverter.h"
+#include "hosting/graph/BuiltInProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,7 +24,7 @@ namespace mixer::nodes
     Built-in nodes have no editor and no programs. Until prepareToPlay a node
     assumes 44100 Hz.
 */
-class MixerNode : public juce::AudioPluginInstance
+class MixerNode : public BuiltInProcessor
 {
 public:
     static constexpr const char* formatName = "mixer-nodes";
@@ -67,14 +68,6 @@ public:
 
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 0; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
 
     /** The parameters as a JSON object, one number per parameter name. Message thread. */
     void getStateInformation(juce::MemoryBlock& destData) override;
