@@ -9,6 +9,9 @@
     save or restore a document on its own thread while the message thread
     waits for that document, and going through the message thread would then
     never finish.
+
+    These formats have no plug-in files: they never scan, search or rescan,
+    and a plug-in's identifier string is its name.
 */
 class AnyThreadPluginFormat : public juce::AudioPluginFormat
 {
@@ -33,4 +36,14 @@ public:
     {
         return false;
     }
+
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& identifier) override { return identifier; }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 };

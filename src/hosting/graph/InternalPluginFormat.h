@@ -29,15 +29,6 @@ public:
     std::unique_ptr<juce::PluginDescription> findDescription(const juce::String& identifierString) const;
 
     juce::String getName() const override { return "graph-io"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& identifier) override { return identifier; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
     /** Creates the I/O processor whose description has the same unique id, synchronously; otherwise
         hands the callback no instance and "Invalid plug-in type". */
     void createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,

@@ -23,18 +23,6 @@ public:
     void getAllTypes(juce::OwnedArray<juce::PluginDescription>& results) const;
 
     juce::String getName() const override { return "cv"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& fileOrIdentifier) override
-    {
-        return fileOrIdentifier;
-    }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
 private:
     void createPluginInstance(const juce::PluginDescription& requested, double initialSampleRate,

@@ -29,18 +29,6 @@ public:
     static const juce::PluginDescription* getDescription(MixerNodeType type);
 
     juce::String getName() const override { return "mixer-nodes"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& fileOrIdentifier) override
-    {
-        return fileOrIdentifier;
-    }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
 private:
     void createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,
