@@ -9,21 +9,9 @@ KeyPressEvents::KeyPressEvents()
 
 KeyPressEvents::~KeyPressEvents() = default;
 
-void KeyPressEvents::registerKey(int identity)
-{
-    watched.push_back(identity);
-}
-
-void KeyPressEvents::unregisterKey(int identity)
-{
-    auto found = std::find(watched.begin(), watched.end(), identity);
-    if (found != watched.end())
-        watched.erase(found);
-}
-
 bool KeyPressEvents::keyPressed(int identity)
 {
-    if (std::find(watched.begin(), watched.end(), identity) == watched.end())
+    if (!isWatched(identity))
         return false;
 
     presses.post(std::make_unique<int>(identity));

@@ -2,6 +2,7 @@
 
 #include "core/SequencerModule.h"
 #include "operators/KeyHandOverList.h"
+#include "operators/KeyWatchList.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@
     keys be pressed between two ticks than drain() has room for, the rest are
     kept for the next tick rather than lost.
 */
-class KeyPressEvents : public SequencerModule::KeyPresses
+class KeyPressEvents : public SequencerModule::KeyPresses, public KeyWatchList
 {
 public:
     /** Distinct identities one drain takes; reserved at construction. */
@@ -28,12 +29,6 @@ public:
 
     KeyPressEvents();
     ~KeyPressEvents() override;
-
-    /** Message thread: one more watcher of the identity (duplicates allowed). */
-    void registerKey(int identity);
-
-    /** Message thread: removes one watcher of the identity; nothing when none. */
-    void unregisterKey(int identity);
 
     /** Message thread: posts the identity and answers true when it is watched; otherwise false. */
     bool keyPressed(int identity);
@@ -47,7 +42,6 @@ public:
 private:
     KeyHandOverList<int> presses;
     std::vector<int> pressed; // audio thread; capacity reserved, never grown
-    std::vector<int> watched; // message thread
 
     JUCE_DECLARE_NON_COPYABLE(KeyPressEvents)
 };

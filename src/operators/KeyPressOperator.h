@@ -1,11 +1,7 @@
 #pragma once
 
-#include "patch/Operator.h"
-#include "values/CallbackNotifier.h"
+#include "operators/KeyOperator.h"
 
-#include <atomic>
-
-class AttrString;
 class KeyPressEvents;
 
 /**
@@ -17,7 +13,7 @@ class KeyPressEvents;
     Threads: "key" and the watching of the key on the message thread; the tick
     on the audio thread, which reads the key's identity as one atomic word.
 */
-class KeyPressOperator : public Operator, private CallbackNotifier::Listener
+class KeyPressOperator : public KeyOperator
 {
 public:
     static constexpr operators::TypeId typeId = 13;
@@ -26,25 +22,9 @@ public:
     KeyPressOperator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
                      KeyPressEvents& events);
 
-    /** Stops watching its key. */
-    ~KeyPressOperator() override;
-
-    AttrString& getKeyAttribute() const noexcept { return *key; }
-
-    /** The identity of the key watched; 0 for none. Any thread. */
-    int getKeyIdentity() const noexcept { return identity.load(std::memory_order_relaxed); }
-
-    /** The "key" text. */
-    juce::String getDisplayText() override;
-
     /** Audio thread: a signal when the key was pressed since the previous tick. */
     void onTick(dataflow::CallState& state) override;
 
 private:
-    void attributeChanged(Attribute& changed) override;
-
     KeyPressEvents& events;
-    AttrString* key = nullptr;
-    std::atomic<int> identity{0};
-    Outlet* outlet = nullptr;
 };

@@ -10,22 +10,9 @@ KeyStates::KeyStates(KeyDownTest test) : isCurrentlyDown(std::move(test)) {}
 
 KeyStates::~KeyStates() = default;
 
-void KeyStates::registerKey(int identity)
-{
-    watched.push_back(identity);
-}
-
-void KeyStates::unregisterKey(int identity)
-{
-    // One watcher leaves: another operator watching the same key keeps its registration.
-    auto found = std::find(watched.begin(), watched.end(), identity);
-    if (found != watched.end())
-        watched.erase(found);
-}
-
 bool KeyStates::keyPressed(const juce::KeyPress& key)
 {
-    if (std::find(watched.begin(), watched.end(), keyIdentity::of(key)) == watched.end())
+    if (!isWatched(keyIdentity::of(key)))
         return false;
 
     held.push_back(key);

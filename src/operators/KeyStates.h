@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SnapshotQueue.h"
+#include "operators/KeyWatchList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +24,7 @@
     Owned by the processor core, one per instance. Neither side waits for the
     other; the audio side neither allocates nor frees.
 */
-class KeyStates
+class KeyStates : public KeyWatchList
 {
 public:
     /** Whether a key is still down; message thread. */
@@ -36,12 +37,6 @@ public:
     explicit KeyStates(KeyDownTest isCurrentlyDown);
 
     ~KeyStates();
-
-    /** Message thread: one more watcher of the identity (duplicates allowed). Publishes nothing. */
-    void registerKey(int identity);
-
-    /** Message thread: removes one watcher of the identity; nothing when none. Publishes nothing. */
-    void unregisterKey(int identity);
 
     /**
         Message thread: when the key's identity is watched, adds the key to the
@@ -63,7 +58,6 @@ private:
 
     SnapshotQueue<const Snapshot> snapshots;
     std::vector<juce::KeyPress> held; // message thread
-    std::vector<int> watched;         // message thread
     KeyDownTest isCurrentlyDown;
 
     JUCE_DECLARE_NON_COPYABLE(KeyStates)

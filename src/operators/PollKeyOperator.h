@@ -1,11 +1,7 @@
 #pragma once
 
-#include "patch/Operator.h"
-#include "values/CallbackNotifier.h"
+#include "operators/KeyOperator.h"
 
-#include <atomic>
-
-class AttrString;
 class KeyStates;
 
 /**
@@ -17,7 +13,7 @@ class KeyStates;
     Threads: "key" and the watching of the key on the message thread; receiving
     on the audio thread, which reads the key's identity as one atomic word.
 */
-class PollKeyOperator : public Operator, private CallbackNotifier::Listener
+class PollKeyOperator : public KeyOperator
 {
 public:
     static constexpr operators::TypeId typeId = 12;
@@ -26,25 +22,9 @@ public:
     PollKeyOperator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
                     KeyStates& states);
 
-    /** Stops watching its key. */
-    ~PollKeyOperator() override;
-
-    AttrString& getKeyAttribute() const noexcept { return *key; }
-
-    /** The identity of the key watched; 0 for none. Any thread. */
-    int getKeyIdentity() const noexcept { return identity.load(std::memory_order_relaxed); }
-
-    /** The "key" text. */
-    juce::String getDisplayText() override;
-
     /** Audio thread: true or false from the outlet; nothing, and true, without a key. */
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 private:
-    void attributeChanged(Attribute& changed) override;
-
     KeyStates& states;
-    AttrString* key = nullptr;
-    std::atomic<int> identity{0};
-    Outlet* outlet = nullptr;
 };
