@@ -139,30 +139,25 @@ private:
     juce::MessageManager::Lock messageLock;
 };
 
-class ControllerMapper::MidiCcMapper : public LearnClient
+/** Learns a MIDI controller or note source: the parked event is channel * 256 + number. */
+class ControllerMapper::MidiMapper : public LearnClient
 {
 public:
-    MidiCcMapper(ControllerMappings& c, ControllerMapper& m, ActionHandler& a) : LearnClient(c, m, a, 0) {}
+    using TagMaker = controller::Tag (*)(int channel, int number);
+
+    MidiMapper(ControllerMappings& c, ControllerMapper& m, ActionHandler& a, TagMaker tagMaker)
+        : LearnClient(c, m, a, 0), makeTag(tagMaker)
+    {
+    }
 
 private:
     bool isEmpty(std::int32_t parked) const noexcept override { return parked <= 0; }
     controller::Tag makeSourceTag(std::int32_t parked) const override
     {
-        return controller::makeMidiCcSourceTag(parked / 256, parked % 256);
+        return makeTag(parked / 256, parked % 256);
     }
-};
 
-class ControllerMapper::MidiNoteMapper : public LearnClient
-{
-public:
-    MidiNoteMapper(ControllerMappings& c, ControllerMapper& m, ActionHandler& a) : LearnClient(c, m, a, 0) {}
-
-private:
-    bool isEmpty(std::int32_t parked) const noexcept override { return parked <= 0; }
-    controller::Tag makeSourceTag(std::int32_t parked) const override
-    {
-        return controller::makeMidiNoteSourceTag(parked / 256, parked % 256);
-    }
+    const TagMaker makeTag;
 };
 
 class ControllerMapper::PluginParameterMapper : public LearnClient
@@ -191,8 +186,10 @@ struct ControllerMapper::KeyLearner
 ControllerMapper::ControllerMapper(ControllerMappings& collection, juce::TimeSliceThread& jobsThread,
                                    ActionHandler& actionHandler, keyboard::Shortcuts& shortcuts)
     : mappings(collection), jobs(jobsThread),
-      ccMapper(std::make_unique<MidiCcMapper>(collection, *this, actionHandler)),
-      noteMapper(std::make_unique<MidiNoteMapper>(collection, *this, actionHandler)),
+      ccMapper(
+          std::make_unique<MidiMapper>(collection, *this, actionHandler, &controller::makeMidiCcSourceTag)),
+      noteMapper(
+          std::make_unique<MidiMapper>(collection, *this, actionHandler, &controller::makeMidiNoteSourceTag)),
       parameterMapper(std::make_unique<PluginParameterMapper>(collection, *this, actionHandler)),
       keyLearner(std::make_unique<KeyLearner>(KeyLearner{actionHandler, shortcuts}))
 {

@@ -143,8 +143,7 @@ public:
 
 private:
     class LearnClient;
-    class MidiCcMapper;
-    class MidiNoteMapper;
+    class MidiMapper;
     class PluginParameterMapper;
     struct KeyLearner;
 
@@ -158,8 +157,8 @@ private:
     std::atomic<std::uint8_t> mappingMode{0};
     std::atomic<std::uint8_t> autoMapping{0};
     controller::Tag target;
-    std::unique_ptr<MidiCcMapper> ccMapper;
-    std::unique_ptr<MidiNoteMapper> noteMapper;
+    std::unique_ptr<MidiMapper> ccMapper;
+    std::unique_ptr<MidiMapper> noteMapper;
     std::unique_ptr<PluginParameterMapper> parameterMapper;
     std::unique_ptr<KeyLearner> keyLearner;
 
