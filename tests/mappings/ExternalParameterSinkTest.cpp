@@ -6,6 +6,8 @@
 #include "mappings/sinks/ExternalParameterSinkProvider.h"
 #include "patch/CallState.h"
 
+#include "MappingsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -85,15 +87,7 @@ TEST_F(ExternalParameterSinkTest, SinkIsANumericValueOverZeroToOneShownWithTwoDe
     ASSERT_NE(sink, nullptr);
     EXPECT_EQ(sink->getName(), "value");
 
-    struct Case
-    {
-        controller::ResponseType type;
-        bool supported;
-    };
-    for (auto c :
-         {Case{controller::ResponseType::numeric, true}, Case{controller::ResponseType::action, false},
-          Case{controller::ResponseType::trigger, false}, Case{controller::ResponseType::boolean, false}})
-        EXPECT_EQ(sink->supportsResponse(c.type), c.supported) << static_cast<int>(c.type);
+    EXPECT_EQ(mappingstest::supportedResponses(*sink), "numeric");
 
     auto& response = numeric(*sink);
     EXPECT_TRUE(response.hasValue());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mappings/base/Sink.h"
 #include "support/FakePatch.h"
 #include "values/Attribute.h"
 #include "values/AttributeOwner.h"
@@ -10,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace mappingstest
 {
@@ -28,6 +31,20 @@ using ::FakePatch;
 inline std::unique_ptr<juce::XmlElement> parse(const char* text)
 {
     return juce::parseXML(juce::String(text));
+}
+
+/** The responses the sink supports, in type order, as "numeric action trigger boolean" would list them all.
+ */
+inline std::string supportedResponses(const controller::Sink& sink)
+{
+    using controller::ResponseType;
+    std::string names;
+    for (auto [type, name] :
+         {std::pair{ResponseType::numeric, "numeric"}, std::pair{ResponseType::action, "action"},
+          std::pair{ResponseType::trigger, "trigger"}, std::pair{ResponseType::boolean, "boolean"}})
+        if (sink.supportsResponse(type))
+            names += (names.empty() ? "" : " ") + std::string(name);
+    return names;
 }
 
 } // namespace mappingstest

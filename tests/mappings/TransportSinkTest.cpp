@@ -4,6 +4,8 @@
 #include "mappings/sinks/TransportSinkProvider.h"
 #include "patch/CallState.h"
 
+#include "MappingsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -77,15 +79,7 @@ TEST_F(TransportSinkTest, SinkIsAnActionTargetNamedValueWithTheSevenTransportAct
     ASSERT_NE(sink, nullptr);
     EXPECT_EQ(sink->getName(), "value");
 
-    struct Case
-    {
-        controller::ResponseType type;
-        bool supported;
-    };
-    for (auto c :
-         {Case{controller::ResponseType::numeric, false}, Case{controller::ResponseType::action, true},
-          Case{controller::ResponseType::trigger, false}, Case{controller::ResponseType::boolean, false}})
-        EXPECT_EQ(sink->supportsResponse(c.type), c.supported) << static_cast<int>(c.type);
+    EXPECT_EQ(mappingstest::supportedResponses(*sink), "action");
 
     const auto& actions = actionsOf(*sink).getActions();
     const juce::StringArray expected{"Nothing",      "Play",   "Play From Beginning", "Stop",
