@@ -2,7 +2,7 @@
 
 #include "foundation/Broadcaster.h"
 #include "patch/Patch.h"
-#include "seq_editor/CellId.h"
+#include "patterns/CellId.h"
 
 #include <set>
 #include <vector>

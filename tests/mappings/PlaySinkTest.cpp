@@ -12,6 +12,8 @@
 #include "support/OperatorEngine.h"
 #include "values/AttrString.h"
 
+#include "MappingsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -174,8 +176,8 @@ TEST_F(PlaySinkTest, TagsOfTheLaunchGridReadBackOnlyAsTheirOwnKind)
     EXPECT_EQ(cell.getString("OwnerId"), "playCells");
     EXPECT_EQ(cell.getString("Type"), "playCells");
     ASSERT_TRUE(controller::parseCellTag(cell));
-    EXPECT_EQ(controller::parseCellTag(cell)->rowId, 3);
-    EXPECT_EQ(controller::parseCellTag(cell)->columnId, 42);
+    EXPECT_EQ(controller::parseCellTag(cell)->row, 3);
+    EXPECT_EQ(controller::parseCellTag(cell)->column, 42);
     EXPECT_FALSE(controller::parseSceneTag(cell));
 
     auto scene = controller::makeSceneTag(3);
@@ -232,26 +234,22 @@ TEST_F(PlaySinkTest, SinksAreMadeOnlyForExistingRowsAndSequencerColumns)
 
 TEST_F(PlaySinkTest, EachSinkSupportsTheResponsesOfItsKind)
 {
-    using controller::ResponseType;
     struct Case
     {
         controller::Tag tag;
-        bool numeric, action, trigger, boolean;
+        const char* responses;
     };
     const Case cases[] = {
-        {controller::makeCellTag(1, 10), false, true, true, false},
-        {controller::makeSceneTag(1), false, true, true, false},
-        {controller::makeStopAllTag(), false, false, true, false},
+        {controller::makeCellTag(1, 10), "action trigger"},
+        {controller::makeSceneTag(1), "action trigger"},
+        {controller::makeStopAllTag(), "trigger"},
     };
 
     for (const auto& c : cases)
     {
         auto sink = provider.createSink(c.tag);
         ASSERT_NE(sink, nullptr);
-        EXPECT_EQ(sink->supportsResponse(ResponseType::numeric), c.numeric) << sink->getName();
-        EXPECT_EQ(sink->supportsResponse(ResponseType::action), c.action) << sink->getName();
-        EXPECT_EQ(sink->supportsResponse(ResponseType::trigger), c.trigger) << sink->getName();
-        EXPECT_EQ(sink->supportsResponse(ResponseType::boolean), c.boolean) << sink->getName();
+        EXPECT_EQ(mappingstest::supportedResponses(*sink), c.responses) << sink->getName();
     }
 
     for (auto [tag, second] : {std::pair{controller::makeCellTag(1, 10), "Select Clip; Gate On"},

@@ -38,7 +38,7 @@ void postSceneCommand(events::InnerEventQueue& queue, int rowId, std::uint8_t su
 class PCSink : public Sink, public ActionResponse, public TriggerResponse, public Broadcaster::Listener
 {
 public:
-    PCSink(const Tag& tag, CellAddress cellAddress, pattern::Playlist::RowPtr sceneRow, Operator& column,
+    PCSink(const Tag& tag, pattern::CellId cellAddress, pattern::Playlist::RowPtr sceneRow, Operator& column,
            pattern::RtPlaylist::Sequencer& columnSequencer, pattern::RtPlaylist& realTimePlaylist)
         : Sink(tag), address(cellAddress), row(std::move(sceneRow)), op(column), sequencer(columnSequencer),
           rtPlaylist(realTimePlaylist), nameNotifier(findNameNotifier(column))
@@ -73,7 +73,7 @@ public:
         if (snapshot == nullptr)
             return;
 
-        const auto cell = snapshot->findCell(address.rowId, address.columnId);
+        const auto cell = snapshot->findCell(address.row, address.column);
 
         if (index == gateOn)
         {
@@ -106,7 +106,7 @@ private:
         return name != nullptr ? name->findNotifier<SyncNotifier>() : nullptr;
     }
 
-    CellAddress address;
+    pattern::CellId address;
     pattern::Playlist::RowPtr row;
     Operator& op;
     pattern::RtPlaylist::Sequencer& sequencer;
@@ -199,8 +199,8 @@ std::unique_ptr<Sink> PlaySinkProvider::createSink(const Tag& tag)
 
     if (auto cell = parseCellTag(tag))
     {
-        auto row = playlist.findRow(cell->rowId);
-        auto* op = patch.findOperator(cell->columnId);
+        auto row = playlist.findRow(cell->row);
+        auto* op = patch.findOperator(cell->column);
         // Only step sequencers take part in the launch grid.
         auto* sequencer = dynamic_cast<pattern::RtPlaylist::Sequencer*>(op);
 
@@ -250,12 +250,12 @@ Tag makeStopAllTag()
     return tag;
 }
 
-std::optional<CellAddress> parseCellTag(const Tag& tag)
+std::optional<pattern::CellId> parseCellTag(const Tag& tag)
 {
     if (tag.getString("OwnerId") != ownerId || tag.getString("Type") != "playCells")
         return std::nullopt;
 
-    return CellAddress{tag.getInt("Row"), tag.getInt("Column")};
+    return pattern::CellId{tag.getInt("Row"), tag.getInt("Column")};
 }
 
 std::optional<int> parseSceneTag(const Tag& tag)

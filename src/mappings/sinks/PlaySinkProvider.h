@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mappings/base/SinkProvider.h"
+#include "patterns/CellId.h"
 
 #include <optional>
 
@@ -61,13 +62,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE(PlaySinkProvider)
 };
 
-/** A launch-grid cell as its tag names it. */
-struct CellAddress
-{
-    int rowId = 0;
-    int columnId = 0; ///< the id of the column's step-sequencer operator
-};
-
 /** {"OwnerId": "playCells", "Type": "playCells", "Row", "Column"}. */
 Tag makeCellTag(int rowId, int columnId);
 
@@ -78,7 +72,7 @@ Tag makeSceneTag(int rowId);
 Tag makeStopAllTag();
 
 /** The cell a tag names: only when both "OwnerId" and "Type" are "playCells". */
-std::optional<CellAddress> parseCellTag(const Tag& tag);
+std::optional<pattern::CellId> parseCellTag(const Tag& tag);
 
 /** The scene row a tag names: only when "OwnerId" is "playCells" and "Type" is "scene". */
 std::optional<int> parseSceneTag(const Tag& tag);
