@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using graphtest::StubInstance;
@@ -30,6 +32,25 @@ struct GraphWithDoors
     static constexpr juce::uint32 audioIn = 1, audioOut = 2, midiIn = 3, midiOut = 4;
     Graph graph;
 };
+
+/** Renders three stereo blocks whose only input is a unit impulse on channel 0 at the given sample
+    of the first block; returns channel 0 of the output, block after block. */
+std::vector<float> renderImpulse(Graph& graph, int blockSize, int impulseAt)
+{
+    std::vector<float> heard;
+    for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
+    {
+        juce::AudioBuffer<float> block(2, blockSize);
+        block.clear();
+        if (blockIndex == 0)
+            block.setSample(0, impulseAt, 1.0f);
+        juce::MidiBuffer midi;
+        graph.processBlock(block, midi);
+        for (int i = 0; i < blockSize; ++i)
+            heard.push_back(block.getSample(0, i));
+    }
+    return heard;
+}
 
 TEST(ProcessingGraph, AutomaticIdsContinueAboveTheHighestIdEverUsed)
 {
@@ -262,18 +283,7 @@ TEST(ProcessingGraph, CompensatesTheLatencyOfOnePathAgainstAnother)
     EXPECT_EQ(graph.getLatencySamples(), 10);
 
     // An impulse at sample 3 comes out once, from both paths at once, 10 samples late.
-    std::vector<float> heard;
-    for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
-    {
-        juce::AudioBuffer<float> block(2, 16);
-        block.clear();
-        if (blockIndex == 0)
-            block.setSample(0, 3, 1.0f);
-        juce::MidiBuffer midi;
-        graph.processBlock(block, midi);
-        for (int i = 0; i < 16; ++i)
-            heard.push_back(block.getSample(0, i));
-    }
+    const auto heard = renderImpulse(graph, 16, 3);
     for (size_t i = 0; i < heard.size(); ++i)
         EXPECT_FLOAT_EQ(heard[i], i == 13 ? 2.0f : 0.0f) << i;
 }
@@ -309,20 +319,12 @@ TEST(ProcessingGraph, RendersAFeedbackLoopOneBlockLateInsteadOfHanging)
     graph.addConnection(11, 0, GraphWithDoors::audioOut, 0);
     graph.prepareToPlay(44100.0, 8);
 
-    std::vector<float> firstSamples;
-    for (int blockIndex = 0; blockIndex < 3; ++blockIndex)
-    {
-        juce::AudioBuffer<float> block(2, 8);
-        block.clear();
-        if (blockIndex == 0)
-            block.setSample(0, 0, 1.0f);
-        juce::MidiBuffer midi;
-        graph.processBlock(block, midi);
-        firstSamples.push_back(block.getSample(0, 0));
-    }
-    EXPECT_FLOAT_EQ(firstSamples[0], 0.25f);
-    EXPECT_FLOAT_EQ(firstSamples[1], 0.0625f);
-    EXPECT_FLOAT_EQ(firstSamples[2], 0.015625f);
+    // The first sample of each block: the impulse through both nodes, then once more round the loop per
+    // block.
+    const auto heard = renderImpulse(graph, 8, 0);
+    EXPECT_FLOAT_EQ(heard[0], 0.25f);
+    EXPECT_FLOAT_EQ(heard[8], 0.0625f);
+    EXPECT_FLOAT_EQ(heard[16], 0.015625f);
 }
 
 TEST(ProcessingGraph, DestroysARemovedExternalPlugInAboutASecondAfterTheRebuildAndABuiltInOneAtOnce)
