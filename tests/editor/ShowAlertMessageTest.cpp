@@ -1,4 +1,4 @@
-#include "WindowTestSupport.h"
+#include "support/WindowFixture.h"
 
 #include "editor/ShowAlertMessage.h"
 
@@ -32,7 +32,7 @@ juce::AlertWindow* currentAlert()
     return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
 }
 
-using ShowAlertMessageTest = windowtest::WindowFixture;
+using ShowAlertMessageTest = testsupport::WindowFixture;
 } // namespace
 
 TEST_F(ShowAlertMessageTest, TheAlertIsTitledWithTheProductNameAndHasOneOkButton)

@@ -3,12 +3,11 @@
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "support/MessageLoop.h"
+#include "support/WindowFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <map>
 #include <memory>
@@ -194,26 +193,11 @@ protected:
     }
 };
 
-/** Windows need X errors answered as the standalone program answers them (JUCE installs its
-    quiet handler only there): without a window manager, Xvfb lacks atoms that JUCE's windows name,
-    and Xlib's default handler would end the test program. */
-inline void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    static const bool done = []
-    {
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_LAZY))
-            if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-                set([](void*, void*) { return 0; });
-        return true;
-    }();
-    (void)done;
-}
+using testsupport::ignoreXErrors;
 
 /** Window tests need an X display (the test script gives them Xvfb). */
 #define GRAPHTEST_REQUIRE_DISPLAY()                                                                          \
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())                                  \
+    if (!testsupport::haveDisplay())                                                                         \
     GTEST_SKIP() << "no X display"
 
 /** A filter graph of 0 inputs and 2 outputs over the graph-io and stub formats, on a live message thread. */

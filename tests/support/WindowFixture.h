@@ -8,7 +8,7 @@
 
 #include <dlfcn.h>
 
-namespace windowtest
+namespace testsupport
 {
 
 /** Answers X errors as the standalone program does (JUCE installs its quiet
@@ -29,20 +29,28 @@ inline void ignoreXErrors()
     (void)done;
 }
 
-/** A message loop on the test thread for tests that open windows; they need
-    an X display (xvfb-run -a) and are skipped without one.
-*/
-class WindowFixture : public ::testing::Test
+inline bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty();
+}
+
+/** A message loop on the test thread. */
+class GuiFixture : public ::testing::Test
+{
+protected:
+    MessageLoop loop;
+};
+
+/** For tests that open windows: they need an X display (xvfb-run -a) and are skipped without one. */
+class WindowFixture : public GuiFixture
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        if (!haveDisplay())
             GTEST_SKIP() << "no X display";
         ignoreXErrors();
     }
-
-    testsupport::MessageLoop loop;
 };
 
-} // namespace windowtest
+} // namespace testsupport
