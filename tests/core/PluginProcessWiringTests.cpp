@@ -17,6 +17,7 @@
 #include "operators/KeyStates.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/Patch.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,44 @@ TEST_F(PluginProcessWiringTest, TheCoreRendersThePlugInGraphAfterThePatchInEvery
 
     // The first beat's click comes out of the main outputs.
     EXPECT_GT(peak, 0.01f);
+    core->releaseResources();
+    core->setPlayHead(nullptr);
+}
+
+TEST_F(PluginProcessWiringTest, RenderingTheMixerNodesNeitherAllocatesNorLocksOnTheAudioThread)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+    RunningPlayHead playHead;
+    core->setPlayHead(&playHead);
+    metronomeOf(*core).setEnabled(true);
+    core->setPlayConfigDetails(0, 2, 44100.0, 512);
+    core->prepareToPlay(44100.0, 512);
+    pumpMessages(100);
+
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    auto run = [&]
+    {
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 10);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 90), 20);
+        midi.addEvent(juce::MidiMessage::noteOff(1, 60), 300);
+        core->processBlock(audio, midi);
+        playHead.ppq += 512.0 / 22050.0;
+    };
+
+    run(); // first blocks take their snapshots and settle the metre
+    run();
+    HeapCounter counter;
+    for (int block = 0; block < 16; ++block)
+        run();
+    EXPECT_EQ(counter.allocations(), 0);
+    EXPECT_EQ(counter.locks(), 0);
+
     core->releaseResources();
     core->setPlayHead(nullptr);
 }
