@@ -109,6 +109,27 @@ public:
         }
     }
 
+    /** Audio thread: the oldest payload not yet taken, without taking it; null when none. */
+    Payload* peekNext() const noexcept
+    {
+        auto* next = readPosition.load(std::memory_order_relaxed)->next.load(std::memory_order_seq_cst);
+        return next != nullptr ? next->payload.get() : nullptr;
+    }
+
+    /**
+        Audio thread: steps past the oldest payload not yet taken and returns it;
+        null when none. Valid until a later post finds the consumer past it.
+    */
+    Payload* takeNext() noexcept
+    {
+        auto* next = readPosition.load(std::memory_order_relaxed)->next.load(std::memory_order_seq_cst);
+        if (next == nullptr)
+            return nullptr;
+
+        readPosition.store(next, std::memory_order_seq_cst);
+        return next->payload.get();
+    }
+
     /** Audio thread: whether something was posted that the consumer has not taken. */
     bool hasPending() const noexcept
     {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/SequencerModule.h"
-#include "operators/KeyHandOverList.h"
+#include "core/SnapshotQueue.h"
 #include "operators/KeyWatchList.h"
+
+#include <juce_core/juce_core.h>
 
 #include <vector>
 
@@ -40,7 +42,7 @@ public:
     bool wasPressed(int identity) const noexcept;
 
 private:
-    KeyHandOverList<int> presses;
+    SnapshotQueue<const int> presses;
     std::vector<int> pressed; // audio thread; capacity reserved, never grown
 
     JUCE_DECLARE_NON_COPYABLE(KeyPressEvents)

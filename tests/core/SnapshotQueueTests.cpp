@@ -1,14 +1,14 @@
-#include "operators/KeyHandOverList.h"
+#include "core/SnapshotQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-TEST(KeyHandOverList, TheConsumerTakesEveryPayloadOnceInPostingOrderWhileTheProducerPosts)
+TEST(SnapshotQueue, TakingOneAtATimeGivesEveryPayloadOnceInPostingOrderWhileTheProducerPosts)
 {
-    KeyHandOverList<int> list;
-    EXPECT_EQ(list.lastTaken(), nullptr);
+    SnapshotQueue<int> list;
+    EXPECT_EQ(list.getCurrent(), nullptr);
     EXPECT_EQ(list.peekNext(), nullptr);
 
     constexpr int posts = 20000;
@@ -21,7 +21,7 @@ TEST(KeyHandOverList, TheConsumerTakesEveryPayloadOnceInPostingOrderWhileTheProd
             while (expected < posts)
                 if (auto* payload = list.takeNext())
                 {
-                    inOrder = inOrder && *payload == expected && *list.lastTaken() == expected;
+                    inOrder = inOrder && *payload == expected && *list.getCurrent() == expected;
                     ++expected;
                 }
         });
@@ -32,5 +32,5 @@ TEST(KeyHandOverList, TheConsumerTakesEveryPayloadOnceInPostingOrderWhileTheProd
 
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(list.takeNext(), nullptr);
-    EXPECT_EQ(*list.lastTaken(), posts - 1) << "the payload taken last stays readable";
+    EXPECT_EQ(*list.getCurrent(), posts - 1) << "the payload taken last stays readable";
 }
