@@ -669,8 +669,7 @@ void PluginProcess::createDefaultMixerNodes()
         dynamic_cast<mixer::nodes::Metronome*>(filterGraph->getPluginInstance(mixer::nodeids::metronome)));
     applyMetronomeSettings();
     if (sequencerModule != nullptr)
-        sequencerModule->setCvOutput(
-            dynamic_cast<mixer::nodes::CvOutNode*>(filterGraph->getPluginInstance(mixer::nodeids::cvOutput)));
+        sequencerModule->setCvOutput(mixer->getCvOutNode());
 }
 
 void PluginProcess::timerCallback()
