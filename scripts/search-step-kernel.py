@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Offline search for the kernel of the oscillator's correction tables (src/ugen/BandLimitedTables.cpp).
+"""Offline search for the kernel of the oscillator's correction tables (src/ugen/oscillators/BandLimitedTables.cpp).
 
 Builds the tables the way the program does (a windowed sinc at 64 points per sample, made minimum-phase
 through its real cepstrum, integrated and normalised into a step, the ideal edge at the step's centroid

@@ -1,6 +1,6 @@
 #include "AppClass.h"
 
-#include "foundation/ProductInfo.h"
+#include "foundation/settings/ProductInfo.h"
 
 #include <atomic>
 #include <csignal>

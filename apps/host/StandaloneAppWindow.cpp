@@ -4,7 +4,7 @@
 #include "core/root/PluginProcess.h"
 #include "core/root/UIEditor.h"
 #include "editor/AudioDeviceSelectorComponent.h"
-#include "foundation/Settings.h"
+#include "foundation/settings/Settings.h"
 #include "widgets/ShowModalDialog.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "patch/CableId.h"
 #include "patch/Patch.h"
 #include "support/HeapCounter.h"
-#include "values/MidiDeviceAttribute.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <benchmark/benchmark.h>
 

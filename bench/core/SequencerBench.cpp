@@ -1,9 +1,9 @@
 #include "core/RuntimeSnapshot.h"
 #include "core/RuntimeSnapshotBuilder.h"
 #include "core/SequencerModule.h"
-#include "foundation/CommandQueue.h"
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/queues/CommandQueue.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/CallState.h"
 #include "patch/ConnectionSet.h"
 #include "patch/Operator.h"
@@ -11,10 +11,10 @@
 #include "patch/Outlet.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
-#include "ugen/UgEngine.h"
-#include "values/AreaAttribute.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "ugen/engine/UgEngine.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "foundation/FifoIndex.h"
-#include "foundation/InnerEventQueue.h"
-#include "foundation/MessageQueue.h"
+#include "foundation/queues/FifoIndex.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "foundation/queues/MessageQueue.h"
 
 #include "support/HeapCounter.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/MemoryPool.h"
+#include "foundation/memory/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
-#include "foundation/AsyncBroadcaster.h"
-#include "foundation/AsyncButler.h"
-#include "foundation/AsyncSubject.h"
-#include "foundation/Broadcaster.h"
-#include "foundation/MeldableAction.h"
-#include "foundation/UndoHistory.h"
+#include "foundation/notification/AsyncBroadcaster.h"
+#include "foundation/notification/AsyncButler.h"
+#include "foundation/notification/AsyncSubject.h"
+#include "foundation/notification/Broadcaster.h"
+#include "foundation/undo/MeldableAction.h"
+#include "foundation/undo/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
 

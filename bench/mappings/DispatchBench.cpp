@@ -1,5 +1,5 @@
-#include "foundation/InnerEventQueue.h"
-#include "foundation/NumericHelpers.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "foundation/text/NumericHelpers.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"

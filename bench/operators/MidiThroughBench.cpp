@@ -1,17 +1,17 @@
 #include "support/HeapCounter.h"
 #include "support/HostMidi.h"
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
 #include "operators/PrintOperator.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
-#include "values/Heap.h"
-#include "values/MidiDeviceAttribute.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/Heap.h"
+#include "values/attributes/MidiDeviceAttribute.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 #include "support/HeapCounter.h"
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "ugen/Module.h"
-#include "ugen/UgEngine.h"
+#include "ugen/engine/Module.h"
+#include "ugen/engine/UgEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "ugen/Module.h"
-#include "ugen/UGDbgDump.h"
-#include "ugen/UgEngine.h"
+#include "ugen/engine/Module.h"
+#include "ugen/utility/UGDbgDump.h"
+#include "ugen/engine/UgEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "values/GridAttr.h"
-#include "values/GridCache.h"
-#include "values/RangeSource.h"
-#include "values/RowAttr.h"
-#include "values/RowCache.h"
+#include "values/grids/GridAttr.h"
+#include "values/grids/GridCache.h"
+#include "values/attributes/RangeSource.h"
+#include "values/grids/RowAttr.h"
+#include "values/grids/RowCache.h"
 
 #include <benchmark/benchmark.h>
 

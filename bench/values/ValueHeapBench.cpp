@@ -1,7 +1,7 @@
-#include "foundation/MemoryPool.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
-#include "values/PinnedObject.h"
+#include "foundation/memory/MemoryPool.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/heap/PinnedObject.h"
 
 #include <benchmark/benchmark.h>
 

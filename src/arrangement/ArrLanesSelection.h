@@ -1,7 +1,7 @@
 #pragma once
 
 #include "arrangement/Lane.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/Disposer.h"
 
 #include <vector>

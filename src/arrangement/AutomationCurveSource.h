@@ -1,7 +1,7 @@
 #pragma once
 
 #include "arrangement/AutomationCurves.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "mappings/base/Source.h"
 
 namespace controller

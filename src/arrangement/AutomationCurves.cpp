@@ -1,7 +1,7 @@
 #include "arrangement/AutomationCurves.h"
 
 #include "arrangement/CurveSinkProvider.h"
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "mappings/base/SinkProviders.h"
 #include "patterns/IntAttribute.h"
 

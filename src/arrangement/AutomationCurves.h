@@ -1,9 +1,9 @@
 #pragma once
 
 #include "arrangement/Curve.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/Disposer.h"
-#include "values/Section.h"
+#include "values/attributes/Section.h"
 
 #include <map>
 #include <memory>

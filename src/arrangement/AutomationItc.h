@@ -3,8 +3,8 @@
 #include "arrangement/AutomationCurves.h"
 #include "core/SequencerModule.h"
 #include "core/SnapshotQueue.h"
-#include "foundation/AsyncObserver.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/AsyncObserver.h"
+#include "foundation/notification/Broadcaster.h"
 
 #include <juce_events/juce_events.h>
 

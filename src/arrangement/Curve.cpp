@@ -1,7 +1,7 @@
 #include "arrangement/Curve.h"
 
 #include "arrangement/CurveSinkProvider.h"
-#include "foundation/ColourPalette.h"
+#include "foundation/settings/ColourPalette.h"
 
 #include <limits>
 

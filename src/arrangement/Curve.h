@@ -1,10 +1,10 @@
 #pragma once
 
 #include "arrangement/CurveSegment.h"
-#include "foundation/AsyncSubject.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/AsyncSubject.h"
+#include "foundation/notification/Broadcaster.h"
 #include "properties/PropertiesProvider.h"
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #include "arrangement/Lanes.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "patterns/IntAttribute.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "arrangement/Lane.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/Disposer.h"
-#include "values/Section.h"
+#include "values/attributes/Section.h"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/Section.h"
+#include "values/attributes/Section.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,9 +4,9 @@
 #include "core/ModifiedFlag.h"
 #include "core/PartsetDescriptor.h"
 #include "core/PresetValidator.h"
-#include "foundation/CompoundAction.h"
-#include "foundation/ParameterChanger.h"
-#include "foundation/Settings.h"
+#include "foundation/undo/CompoundAction.h"
+#include "foundation/parameters/ParameterChanger.h"
+#include "foundation/settings/Settings.h"
 #include "patch/ActionHandler.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/PresetAttributes.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/FifoIndex.h"
-#include "timing/SpinFlag.h"
-#include "ugen/UgEvent.h"
+#include "foundation/queues/FifoIndex.h"
+#include "timing/midi/SpinFlag.h"
+#include "ugen/engine/UgEvent.h"
 
 #include <atomic>
 #include <vector>

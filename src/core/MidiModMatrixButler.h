@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/MidiControlConfig.h"
-#include "foundation/AsyncCallback.h"
+#include "foundation/notification/AsyncCallback.h"
 
 #include <atomic>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "core/MidiOutputSinkModule.h"
 
-#include "timing/MidiSinkRegistry.h"
-#include "ugen/UgEngineImpl.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "ugen/engine/UgEngineImpl.h"
 
 MidiOutputSinkModule::MidiOutputSinkModule()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ugen/Module.h"
+#include "ugen/engine/Module.h"
 
 #include <atomic>
 

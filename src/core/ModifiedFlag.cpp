@@ -1,6 +1,6 @@
 #include "core/ModifiedFlag.h"
 
-#include "foundation/AsyncCallback.h"
+#include "foundation/notification/AsyncCallback.h"
 
 ModifiedFlag::ModifiedFlag(AsyncCallback* ownerToRaise) : owner(ownerToRaise) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/UndoHistory.h"
+#include "foundation/undo/UndoHistory.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "core/OrderBuilder.h"
 
 #include "patch/Operator.h"
-#include "values/AreaAttribute.h"
+#include "values/attributes/AreaAttribute.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ParameterReader.h"
+#include "foundation/parameters/ParameterReader.h"
 
 #include <juce_core/juce_core.h>
 

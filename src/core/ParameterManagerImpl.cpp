@@ -1,7 +1,7 @@
 #include "core/ParameterManagerImpl.h"
 
-#include "foundation/AsyncCallback.h"
-#include "foundation/ParameterCurve.h"
+#include "foundation/notification/AsyncCallback.h"
+#include "foundation/parameters/ParameterCurve.h"
 
 #include <cmath>
 #include <iomanip>

@@ -2,7 +2,7 @@
 
 #include "core/DocumentState.h"
 #include "core/ParameterManager.h"
-#include "foundation/UndoHistory.h"
+#include "foundation/undo/UndoHistory.h"
 
 #include <atomic>
 #include <map>

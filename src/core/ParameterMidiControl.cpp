@@ -1,7 +1,7 @@
 #include "core/ParameterMidiControl.h"
 
 #include "core/ParameterManager.h"
-#include "foundation/ParameterChanger.h"
+#include "foundation/parameters/ParameterChanger.h"
 
 ParameterMidiControl::ParameterMidiControl(ParameterChanger& changer)
 {

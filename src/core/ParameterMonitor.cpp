@@ -1,6 +1,6 @@
 #include "core/ParameterMonitor.h"
 
-#include "foundation/ParameterReader.h"
+#include "foundation/parameters/ParameterReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/PartsetDescriptor.h"
 
-#include "foundation/ParamChangeAction.h"
+#include "foundation/undo/ParamChangeAction.h"
 
 namespace
 {

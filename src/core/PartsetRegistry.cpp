@@ -1,6 +1,6 @@
 #include "core/PartsetRegistry.h"
 
-#include "foundation/Settings.h"
+#include "foundation/settings/Settings.h"
 
 #include <set>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DeviceTransport.h"
-#include "foundation/FifoIndex.h"
+#include "foundation/queues/FifoIndex.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

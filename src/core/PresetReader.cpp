@@ -2,9 +2,9 @@
 
 #include "core/FactoryPresets.h"
 #include "core/HostState.h"
-#include "foundation/FileSystem.h"
-#include "foundation/Locations.h"
-#include "foundation/PresetFileReaders.h"
+#include "foundation/files/FileSystem.h"
+#include "foundation/files/Locations.h"
+#include "foundation/files/PresetFileReaders.h"
 
 #include <stdexcept>
 

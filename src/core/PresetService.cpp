@@ -5,8 +5,8 @@
 #include "core/PartsetRegistry.h"
 #include "core/PresetReader.h"
 #include "core/PresetWriter.h"
-#include "foundation/FileSystem.h"
-#include "foundation/Locations.h"
+#include "foundation/files/FileSystem.h"
+#include "foundation/files/Locations.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "core/RuntimeSnapshotBuilder.h"
 
 #include "core/GraphOrder.h"
-#include "foundation/BroadcastFlag.h"
-#include "foundation/CommandQueue.h"
+#include "foundation/notification/BroadcastFlag.h"
+#include "foundation/queues/CommandQueue.h"
 #include "patch/CleanOperatorRtCommand.h"
 #include "patch/ConnectionSet.h"
 #include "patch/Operator.h"

@@ -2,17 +2,17 @@
 
 #include "core/HostParameterChanges.h"
 #include "core/WrapperType.h"
-#include "foundation/CommandQueue.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/queues/CommandQueue.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
-#include "timing/PoolSnapshotQueue.h"
-#include "timing/ScalesConduit.h"
-#include "timing/Signature.h"
-#include "ugen/UgEngineImpl.h"
-#include "values/Heap.h"
+#include "timing/pools/PoolSnapshotQueue.h"
+#include "timing/scales/ScalesConduit.h"
+#include "timing/time/Signature.h"
+#include "ugen/engine/UgEngineImpl.h"
+#include "values/heap/Heap.h"
 
 #include <cmath>
 #include <cstring>

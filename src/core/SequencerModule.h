@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RuntimeSnapshot.h"
-#include "foundation/InnerEventQueue.h"
-#include "ugen/Module.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "ugen/engine/Module.h"
 
 #include <atomic>
 #include <cstdint>

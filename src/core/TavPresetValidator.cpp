@@ -1,7 +1,7 @@
 #include "core/TavPresetValidator.h"
 
 #include "patch/RackSettings.h"
-#include "values/PatchLookup.h"
+#include "values/attributes/PatchLookup.h"
 
 namespace preset
 {

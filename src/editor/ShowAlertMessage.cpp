@@ -1,6 +1,6 @@
 #include "editor/ShowAlertMessage.h"
 
-#include "foundation/ProductInfo.h"
+#include "foundation/settings/ProductInfo.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "editor/UiState.h"
 
 #include "editor/OpenModule.h"
-#include "foundation/Dictionary.h"
+#include "foundation/settings/Dictionary.h"
 
 namespace ui
 {

@@ -1,10 +1,10 @@
 #include "library/Export.h"
 
-#include "foundation/FileSystem.h"
+#include "foundation/files/FileSystem.h"
 #include "patch/ActionHandler.h"
 #include "patch/Operator.h"
 #include "patch/PatchActions.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "library/FolderPresets.h"
 
-#include "foundation/FileSystem.h"
-#include "foundation/Locations.h"
-#include "foundation/PresetFileReaders.h"
+#include "foundation/files/FileSystem.h"
+#include "foundation/files/Locations.h"
+#include "foundation/files/PresetFileReaders.h"
 
 namespace presetfinder
 {

@@ -1,11 +1,11 @@
 #include "library/FragmentWriter.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "patch/Operator.h"
 #include "patch/OperatorList.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
-#include "values/AreaAttribute.h"
+#include "values/attributes/AreaAttribute.h"
 
 #include <clocale>
 #include <locale.h>

@@ -1,8 +1,8 @@
 #include "library/PresetNavigator.h"
 
 #include "core/FactoryPresets.h"
-#include "foundation/Locations.h"
-#include "foundation/URLs.h"
+#include "foundation/files/Locations.h"
+#include "foundation/files/URLs.h"
 #include "library/FolderPresets.h"
 
 namespace presetfinder

@@ -1,8 +1,8 @@
 #include "mappings/ControllerMapper.h"
 
-#include "foundation/AbstractAction.h"
-#include "foundation/FontHolder.h"
-#include "foundation/Shortcuts.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/resources/FontHolder.h"
+#include "foundation/settings/Shortcuts.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/Mapping.h"
 #include "mappings/base/SinkProviders.h"

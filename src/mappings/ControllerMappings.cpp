@@ -1,6 +1,6 @@
 #include "mappings/ControllerMappings.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 

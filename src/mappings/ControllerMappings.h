@@ -1,11 +1,11 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
-#include "foundation/InnerEventQueue.h"
+#include "foundation/notification/Broadcaster.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "mappings/Mapping.h"
 #include "mappings/base/Tag.h"
-#include "values/Section.h"
-#include "values/SpinLock.h"
+#include "values/attributes/Section.h"
+#include "values/attributes/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>

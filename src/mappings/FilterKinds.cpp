@@ -1,4 +1,4 @@
-#include "foundation/NumericHelpers.h"
+#include "foundation/text/NumericHelpers.h"
 #include "mappings/Filter.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/BooleanResponse.h"
@@ -7,9 +7,9 @@
 #include "mappings/base/Sink.h"
 #include "mappings/base/Source.h"
 #include "mappings/base/TriggerResponse.h"
-#include "values/AttrEnum.h"
-#include "values/PodAttrBase.h"
-#include "values/SyncNotifier.h"
+#include "values/attributes/AttrEnum.h"
+#include "values/attributes/PodAttrBase.h"
+#include "values/attributes/SyncNotifier.h"
 
 #include <cmath>
 #include <map>

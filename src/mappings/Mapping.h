@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "mappings/Filter.h"
 #include "mappings/base/Sink.h"
 #include "mappings/base/Source.h"

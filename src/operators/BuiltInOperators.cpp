@@ -8,7 +8,7 @@
 #include "operators/PollKeyOperator.h"
 #include "operators/PrintOperator.h"
 #include "patch/OperatorFactoryImpl.h"
-#include "timing/MidiDeviceAccess.h"
+#include "timing/midi/MidiDeviceAccess.h"
 
 namespace operators
 {

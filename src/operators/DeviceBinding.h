@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/MidiDeviceAttribute.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 #include "operators/ErrorOperator.h"
 
-#include "foundation/PoolString.h"
+#include "foundation/memory/PoolString.h"
 #include "patch/Pins.h"
-#include "values/ValueFunctions.h"
+#include "values/heap/ValueFunctions.h"
 
 ErrorOperator::ErrorOperator(int id, int serial, operators::TypeId type, Operator* parent,
                              const CommonOpObjs& common)

@@ -4,8 +4,8 @@
 #include "operators/KeyWatchList.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "values/AttrString.h"
-#include "values/SyncNotifier.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace
 {

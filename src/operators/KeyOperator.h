@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patch/Operator.h"
-#include "values/CallbackNotifier.h"
+#include "values/attributes/CallbackNotifier.h"
 
 #include <atomic>
 

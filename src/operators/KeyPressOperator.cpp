@@ -2,7 +2,7 @@
 
 #include "operators/KeyPressEvents.h"
 #include "patch/Outlet.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 KeyPressOperator::KeyPressOperator(int id, int serial, operators::TypeId type, Operator* parent,
                                    const CommonOpObjs& common, KeyPressEvents& eventsToUse)

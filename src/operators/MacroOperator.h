@@ -5,7 +5,7 @@
 #include "patch/OperatorList.h"
 #include "patch/Patch.h"
 #include "patch/VectorPinSorter.h"
-#include "values/AttributeRelay.h"
+#include "values/attributes/AttributeRelay.h"
 
 #include <map>
 #include <memory>

@@ -4,12 +4,12 @@
 #include "patch/CallState.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
-#include "values/MidiDeviceAttribute.h"
-#include "values/ObjectFactory.h"
-#include "values/PropertiesSettings.h"
-#include "values/SyncNotifier.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
+#include "values/attributes/MidiDeviceAttribute.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/attributes/PropertiesSettings.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace
 {

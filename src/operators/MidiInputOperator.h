@@ -2,8 +2,8 @@
 
 #include "operators/MidiSourceDirectory.h"
 #include "patch/Operator.h"
-#include "timing/SpinFlag.h"
-#include "values/CallbackNotifier.h"
+#include "timing/midi/SpinFlag.h"
+#include "values/attributes/CallbackNotifier.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

@@ -3,13 +3,13 @@
 #include "operators/DeviceBinding.h"
 #include "patch/CallState.h"
 #include "patch/Pins.h"
-#include "timing/MidiSink.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/PhysicalMidiOutput.h"
-#include "values/MidiDeviceAttribute.h"
-#include "values/MidiObjects.h"
-#include "values/PropertiesSettings.h"
-#include "values/SyncNotifier.h"
+#include "timing/midi/MidiSink.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "timing/midi/PhysicalMidiOutput.h"
+#include "values/attributes/MidiDeviceAttribute.h"
+#include "values/heap/MidiObjects.h"
+#include "values/attributes/PropertiesSettings.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace
 {

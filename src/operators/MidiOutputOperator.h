@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "operators/MidiSinkDirectory.h"
 #include "patch/Operator.h"
-#include "timing/SpinFlag.h"
-#include "values/CallbackNotifier.h"
+#include "timing/midi/SpinFlag.h"
+#include "values/attributes/CallbackNotifier.h"
 
 #include <juce_events/juce_events.h>
 

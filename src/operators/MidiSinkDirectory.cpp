@@ -1,7 +1,7 @@
 #include "operators/MidiSinkDirectory.h"
 
-#include "timing/MidiDeviceAccess.h"
-#include "timing/MidiSinkRegistry.h"
+#include "timing/midi/MidiDeviceAccess.h"
+#include "timing/midi/MidiSinkRegistry.h"
 
 bool MidiSinkDirectory::isRegistered(const juce::String& name) const
 {

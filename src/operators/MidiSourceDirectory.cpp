@@ -1,7 +1,7 @@
 #include "operators/MidiSourceDirectory.h"
 
-#include "timing/MidiDeviceAccess.h"
-#include "timing/MidiSourceRegistry.h"
+#include "timing/midi/MidiDeviceAccess.h"
+#include "timing/midi/MidiSourceRegistry.h"
 
 bool MidiSourceDirectory::isRegistered(const juce::String& name) const
 {

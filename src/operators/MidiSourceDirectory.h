@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/MidiDeviceDirectory.h"
+#include "values/attributes/MidiDeviceDirectory.h"
 
 class MidiDeviceAccess;
 class MidiSourceRegistry;

@@ -3,7 +3,7 @@
 #include "operators/KeyStates.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 PollKeyOperator::PollKeyOperator(int id, int serial, operators::TypeId type, Operator* parent,
                                  const CommonOpObjs& common, KeyStates& statesToUse)

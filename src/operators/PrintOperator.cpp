@@ -1,10 +1,10 @@
 #include "operators/PrintOperator.h"
 
-#include "foundation/PoolString.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/PoolString.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/Debugger.h"
 #include "patch/Pins.h"
-#include "values/ValueFunctions.h"
+#include "values/heap/ValueFunctions.h"
 
 PrintOperator::PrintOperator(int id, int serial, operators::TypeId type, Operator* parent,
                              const CommonOpObjs& common, Mode modeToUse, const patch::Debugger* debuggerToUse)

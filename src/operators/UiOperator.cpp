@@ -1,10 +1,10 @@
 #include "operators/UiOperator.h"
 
 #include "patch/ModuleTypeInfo.h"
-#include "values/AreaAttribute.h"
-#include "values/PodAttrBase.h"
-#include "values/PropertiesSettings.h"
-#include "values/SyncNotifier.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/PodAttrBase.h"
+#include "values/attributes/PropertiesSettings.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace
 {

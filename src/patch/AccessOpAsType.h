@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Accessor.h"
-#include "values/AttributeOwner.h"
-#include "values/PatchLookup.h"
+#include "foundation/undo/Accessor.h"
+#include "values/attributes/AttributeOwner.h"
+#include "values/attributes/PatchLookup.h"
 
 #include <typeinfo>
 

@@ -1,16 +1,16 @@
 #include "patch/Arguments.h"
 
-#include "foundation/ErrorRaiser.h"
-#include "foundation/MemoryPool.h"
-#include "foundation/PoolString.h"
+#include "foundation/memory/ErrorRaiser.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/memory/PoolString.h"
 #include "patch/Operator.h"
-#include "values/AttrString.h"
-#include "values/AttributeWriter.h"
-#include "values/ObjectFactory.h"
-#include "values/SyncNotifier.h"
-#include "values/TypeMatcher.h"
-#include "values/ValueLiteral.h"
-#include "values/ValueNode.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/AttributeWriter.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/attributes/SyncNotifier.h"
+#include "values/types/TypeMatcher.h"
+#include "values/literals/ValueLiteral.h"
+#include "values/literals/ValueNode.h"
 
 #include <algorithm>
 

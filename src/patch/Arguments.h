@@ -1,8 +1,8 @@
 #pragma once
 
-#include "values/AttributeWriter.h"
-#include "values/CallbackNotifier.h"
-#include "values/VmNode.h"
+#include "values/attributes/AttributeWriter.h"
+#include "values/attributes/CallbackNotifier.h"
+#include "values/heap/VmNode.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "patch/CableConfig.h"
 
-#include "foundation/MeldableAction.h"
+#include "foundation/undo/MeldableAction.h"
 #include "patch/Patch.h"
 
 #include <algorithm>

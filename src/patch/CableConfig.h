@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/AbstractAction.h"
-#include "foundation/Accessor.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/Accessor.h"
 #include "patch/CableId.h"
 
 #include <juce_graphics/juce_graphics.h>

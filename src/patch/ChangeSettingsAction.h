@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AbstractAction.h"
+#include "foundation/undo/AbstractAction.h"
 #include "patch/ActionHandler.h"
 
 #include <functional>

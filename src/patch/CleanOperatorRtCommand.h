@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/RtCommand.h"
+#include "foundation/queues/RtCommand.h"
 
 #include <memory>
 #include <vector>

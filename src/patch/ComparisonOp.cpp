@@ -4,7 +4,7 @@
 #include "patch/DataflowErrors.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 namespace module
 {

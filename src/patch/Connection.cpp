@@ -1,7 +1,7 @@
 #include "patch/Connection.h"
 
 #include "patch/Operator.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 Connection::Connection(const patch::CableId& cableId, Operator* sourceOperator, Operator* destinationOperator)
     : cable(cableId), source(sourceOperator), destination(destinationOperator)

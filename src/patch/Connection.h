@@ -3,8 +3,8 @@
 #include "patch/CableId.h"
 #include "patch/CallState.h"
 #include "patch/Operator.h"
-#include "timing/HeldNotes.h"
-#include "values/MidiObjects.h"
+#include "timing/midi/HeldNotes.h"
+#include "values/heap/MidiObjects.h"
 
 #include <atomic>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Patch.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "patch/DashboardSettings.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "patch/Operator.h"
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/Patch.h"
-#include "values/Section.h"
+#include "values/attributes/Section.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <algorithm>
 #include <array>

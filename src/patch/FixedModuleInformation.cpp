@@ -1,6 +1,6 @@
 #include "patch/FixedModuleInformation.h"
 
-#include "foundation/StringResourceHolder.h"
+#include "foundation/resources/StringResourceHolder.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,11 +1,11 @@
 #include "patch/GenericOpDescriptors.h"
 
-#include "foundation/ErrorRaiser.h"
-#include "foundation/NumericHelpers.h"
-#include "foundation/PoolString.h"
+#include "foundation/memory/ErrorRaiser.h"
+#include "foundation/text/NumericHelpers.h"
+#include "foundation/memory/PoolString.h"
 #include "patch/DataflowErrors.h"
-#include "values/ObjectFactory.h"
-#include "values/ValueFunctions.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/heap/ValueFunctions.h"
 
 #include <cmath>
 #include <cstdint>

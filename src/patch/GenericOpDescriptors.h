@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/TypeMatcher.h"
+#include "values/types/TypeMatcher.h"
 
 #include <juce_core/juce_core.h>
 

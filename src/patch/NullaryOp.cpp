@@ -3,8 +3,8 @@
 #include "patch/CallState.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "values/AttributeWriter.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AttributeWriter.h"
+#include "values/attributes/PodAttrBase.h"
 
 namespace module
 {

@@ -1,9 +1,9 @@
 #include "patch/Operator.h"
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PoolString.h"
-#include "foundation/PrintBuffer.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/memory/PoolString.h"
+#include "foundation/logging/PrintBuffer.h"
+#include "foundation/text/TextHelpers.h"
 #include "patch/Arguments.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
@@ -13,12 +13,12 @@
 #include "patch/Outlet.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
-#include "values/AttributeWriter.h"
-#include "values/PropertiesSettings.h"
-#include "values/SyncNotifier.h"
-#include "values/TypeMatcher.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/AttributeWriter.h"
+#include "values/attributes/PropertiesSettings.h"
+#include "values/attributes/SyncNotifier.h"
+#include "values/types/TypeMatcher.h"
 
 #include <boost/ptr_container/exception.hpp>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/ErrorRaiser.h"
+#include "foundation/memory/ErrorRaiser.h"
 #include "patch/CallState.h"
 #include "patch/TypeId.h"
 #include "properties/PropertiesProvider.h"
-#include "values/AttributeOwner.h"
-#include "values/AttributeWriter.h"
-#include "values/PinnedObject.h"
+#include "values/attributes/AttributeOwner.h"
+#include "values/attributes/AttributeWriter.h"
+#include "values/heap/PinnedObject.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/CableId.h"
 #include "patch/Disposer.h"
 #include "patch/Patch.h"

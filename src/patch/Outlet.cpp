@@ -1,9 +1,9 @@
 #include "patch/Outlet.h"
 
-#include "foundation/MemoryPool.h"
+#include "foundation/memory/MemoryPool.h"
 #include "patch/DataflowErrors.h"
 #include "patch/Operator.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 Outlet::Outlet(vm::ObjectFactory* factoryToUse, Operator* ownerOperator, int outletIndex) noexcept
     : factory(factoryToUse), owner(ownerOperator), index(outletIndex)

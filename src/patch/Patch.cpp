@@ -8,7 +8,7 @@
 #include "patch/Operator.h"
 #include "patch/OperatorFactory.h"
 #include "patch/Pins.h"
-#include "values/AreaAttribute.h"
+#include "values/attributes/AreaAttribute.h"
 
 #include <algorithm>
 

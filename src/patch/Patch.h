@@ -1,13 +1,13 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/CableConfig.h"
 #include "patch/CableId.h"
 #include "patch/Disposer.h"
 #include "patch/OperatorList.h"
 #include "patch/TypeId.h"
-#include "values/PatchLookup.h"
-#include "values/Section.h"
+#include "values/attributes/PatchLookup.h"
+#include "values/attributes/Section.h"
 
 #include <atomic>
 #include <map>

@@ -1,11 +1,11 @@
 #include "patch/PatchActions.h"
 
-#include "foundation/MeldableAction.h"
+#include "foundation/undo/MeldableAction.h"
 #include "patch/Initialiser.h"
 #include "patch/Operator.h"
 #include "patch/Patch.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/AbstractAction.h"
+#include "foundation/undo/AbstractAction.h"
 #include "patch/CableConfig.h"
 #include "patch/CableId.h"
 #include "patch/TypeId.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
-#include "values/PinList.h"
+#include "foundation/notification/Broadcaster.h"
+#include "values/pins/PinList.h"
 
 #include <vector>
 

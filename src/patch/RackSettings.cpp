@@ -1,6 +1,6 @@
 #include "patch/RackSettings.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 
 template <typename T>
 void RackSettings::store(T& field, T value)

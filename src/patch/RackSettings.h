@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
-#include "values/Section.h"
+#include "foundation/notification/Broadcaster.h"
+#include "values/attributes/Section.h"
 
 /**
     The document section "RackSettings": how the graph editor shows the patch.

@@ -1,4 +1,4 @@
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "patch/ArrangerSettings.h"
 #include "patch/MetronomeSettings.h"
 #include "patch/MixerSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
-#include "values/Section.h"
+#include "foundation/notification/Broadcaster.h"
+#include "values/attributes/Section.h"
 
 /** The document section "TransportSettings": external and internal sync. Message thread. */
 class TransportSettings : public Section, public Broadcaster

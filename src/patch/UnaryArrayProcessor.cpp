@@ -2,7 +2,7 @@
 
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/ObjectFactory.h"
 
 namespace module
 {

@@ -1,6 +1,6 @@
 #include "patterns/PLRow.h"
 
-#include "foundation/ColourPalette.h"
+#include "foundation/settings/ColourPalette.h"
 
 namespace pattern
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "properties/PropertiesProvider.h"
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 

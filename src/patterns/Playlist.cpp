@@ -1,7 +1,7 @@
 #include "patterns/Playlist.h"
 
-#include "foundation/ColourPalette.h"
-#include "foundation/XmlHelpers.h"
+#include "foundation/settings/ColourPalette.h"
+#include "foundation/files/XmlHelpers.h"
 #include "patterns/IntAttribute.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patterns/PLRow.h"
 #include "patterns/PlaylistCell.h"
-#include "values/Section.h"
+#include "values/attributes/Section.h"
 
 #include <map>
 #include <memory>

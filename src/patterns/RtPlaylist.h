@@ -2,7 +2,7 @@
 
 #include "core/SequencerModule.h"
 #include "core/SnapshotQueue.h"
-#include "foundation/InnerEventQueue.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "patterns/PlaylistCell.h"
 
 #include <juce_core/juce_core.h>

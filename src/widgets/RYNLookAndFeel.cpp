@@ -1,6 +1,6 @@
 #include "widgets/RYNLookAndFeel.h"
 
-#include "foundation/LazyInstance.h"
+#include "foundation/memory/LazyInstance.h"
 #include "widgets/StyleColours.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -1,6 +1,6 @@
 #include "widgets/ShowModalDialog.h"
 
-#include "foundation/ProductInfo.h"
+#include "foundation/settings/ProductInfo.h"
 #include "widgets/RYNModalDialogWindow.h"
 #include "widgets/StyleColours.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/Theme.h"
 
-#include "foundation/LazyInstance.h"
+#include "foundation/memory/LazyInstance.h"
 #include "widgets/StyleColours.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "arrangement/AutomationCurveSource.h"
 #include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/AutomationCurves.h"
-#include "foundation/AsyncButler.h"
+#include "foundation/notification/AsyncButler.h"
 #include "mappings/base/SourceProviders.h"
 
 #include <gtest/gtest.h>

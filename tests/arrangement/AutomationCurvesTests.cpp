@@ -2,8 +2,8 @@
 
 #include "arrangement/AutomationCurves.h"
 #include "core/DocumentSections.h"
-#include "foundation/AsyncButler.h"
-#include "foundation/ColourPalette.h"
+#include "foundation/notification/AsyncButler.h"
+#include "foundation/settings/ColourPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "arrangement/AutomationItc.h"
-#include "foundation/AsyncButler.h"
+#include "foundation/notification/AsyncButler.h"
 #include "support/HeapCounter.h"
 #include "support/MessageLoop.h"
 

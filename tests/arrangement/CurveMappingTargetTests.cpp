@@ -3,7 +3,7 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/CurveEnableSink.h"
 #include "arrangement/CurveSinkProvider.h"
-#include "foundation/AsyncButler.h"
+#include "foundation/notification/AsyncButler.h"
 #include "mappings/base/SinkProviders.h"
 #include "patch/CallState.h"
 

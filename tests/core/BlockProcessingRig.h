@@ -2,8 +2,8 @@
 
 #include "core/SequencerModule.h"
 #include "core/root/PluginProcess.h"
-#include "ugen/UgEngine.h"
-#include "ugen/UgEngineImpl.h"
+#include "ugen/engine/UgEngine.h"
+#include "ugen/engine/UgEngineImpl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -6,11 +6,11 @@
 #include "patch/CableId.h"
 #include "patch/Patch.h"
 #include "support/HeapCounter.h"
-#include "timing/Metre.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
-#include "values/MidiDeviceAttribute.h"
+#include "timing/time/Metre.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 

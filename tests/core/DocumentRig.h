@@ -3,8 +3,8 @@
 #include "core/DocumentSections.h"
 #include "core/DocumentState.h"
 #include "core/ModifiedFlag.h"
-#include "foundation/ParameterChanger.h"
-#include "values/Section.h"
+#include "foundation/parameters/ParameterChanger.h"
+#include "values/attributes/Section.h"
 
 #include <juce_events/juce_events.h>
 

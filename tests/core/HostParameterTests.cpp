@@ -2,7 +2,7 @@
 #include "core/HostParameter.h"
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
-#include "foundation/AsyncBroadcaster.h"
+#include "foundation/notification/AsyncBroadcaster.h"
 #include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>

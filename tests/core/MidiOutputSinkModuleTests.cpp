@@ -1,8 +1,8 @@
 #include "SequencerRig.h"
 
 #include "support/HeapCounter.h"
-#include "timing/MidiSink.h"
-#include "timing/MidiSinkRegistry.h"
+#include "timing/midi/MidiSink.h"
+#include "timing/midi/MidiSinkRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/ParameterManagerImpl.h"
 #include "core/ParameterMonitor.h"
 #include "core/ParameterTextProviders.h"
-#include "foundation/AsyncCallback.h"
+#include "foundation/notification/AsyncCallback.h"
 
 #include "support/HeapCounter.h"
 

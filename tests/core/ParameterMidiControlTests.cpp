@@ -4,8 +4,8 @@
 #include "core/ModifiedFlag.h"
 #include "core/ParameterManagerImpl.h"
 #include "core/ParameterMidiControl.h"
-#include "foundation/AsyncBroadcaster.h"
-#include "foundation/ParameterChanger.h"
+#include "foundation/notification/AsyncBroadcaster.h"
+#include "foundation/parameters/ParameterChanger.h"
 
 #include "support/HeapCounter.h"
 

@@ -5,8 +5,8 @@
 #include "core/PresetReader.h"
 #include "core/PresetService.h"
 #include "core/PresetWriter.h"
-#include "foundation/AbstractAction.h"
-#include "foundation/FileSystemImpl.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "patch/ActionHandler.h"
 
 #include <gtest/gtest.h>

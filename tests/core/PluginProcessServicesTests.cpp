@@ -3,10 +3,10 @@
 #include "core/Player.h"
 #include "core/root/PluginProcess.h"
 #include "core/root/TavGraphPlayHead.h"
-#include "foundation/Settings.h"
-#include "timing/AudioPool.h"
-#include "timing/SyncListener.h"
-#include "timing/SyncSources.h"
+#include "foundation/settings/Settings.h"
+#include "timing/pools/AudioPool.h"
+#include "timing/midi/SyncListener.h"
+#include "timing/midi/SyncSources.h"
 
 #include <gtest/gtest.h>
 

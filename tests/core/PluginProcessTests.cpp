@@ -2,9 +2,9 @@
 #include "TestHome.h"
 #include "core/WrapperType.h"
 #include "core/root/PluginProcess.h"
-#include "foundation/LogFile.h"
-#include "foundation/Settings.h"
-#include "foundation/Shortcuts.h"
+#include "foundation/logging/LogFile.h"
+#include "foundation/settings/Settings.h"
+#include "foundation/settings/Shortcuts.h"
 #include "patch/MetronomeSettings.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "arrangement/AutomationCurveSourceProvider.h"
 #include "core/SequencerModule.h"
 #include "core/root/PluginProcess.h"
-#include "foundation/Settings.h"
+#include "foundation/settings/Settings.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/nodes/Metronome.h"

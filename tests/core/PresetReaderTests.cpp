@@ -1,7 +1,7 @@
 #include "core/FactoryPresets.h"
 #include "core/HostState.h"
 #include "core/PresetReader.h"
-#include "foundation/FileSystemImpl.h"
+#include "foundation/files/FileSystemImpl.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

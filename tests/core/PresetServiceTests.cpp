@@ -5,7 +5,7 @@
 #include "core/PresetReader.h"
 #include "core/PresetService.h"
 #include "core/PresetWriter.h"
-#include "foundation/FileSystemImpl.h"
+#include "foundation/files/FileSystemImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SequencerRig.h"
 
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

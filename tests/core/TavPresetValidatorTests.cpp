@@ -1,6 +1,6 @@
 #include "core/TavPresetValidator.h"
 #include "patch/RackSettings.h"
-#include "values/PatchLookup.h"
+#include "values/attributes/PatchLookup.h"
 
 #include <gtest/gtest.h>
 

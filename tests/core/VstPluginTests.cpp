@@ -3,7 +3,7 @@
 #include "operators/MidiOutputOperator.h"
 #include "patch/CableId.h"
 #include "patch/Patch.h"
-#include "values/MidiDeviceAttribute.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/Operator.h"
 #include "patch/OperatorFactory.h"
 #include "patch/OperatorList.h"
 #include "patch/OperatorSelection.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
-#include "values/AreaAttribute.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <atomic>
 #include <memory>

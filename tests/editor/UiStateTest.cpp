@@ -3,7 +3,7 @@
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
-#include "foundation/Dictionary.h"
+#include "foundation/settings/Dictionary.h"
 
 #include <gtest/gtest.h>
 

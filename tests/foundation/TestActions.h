@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/MeldableAction.h"
+#include "foundation/undo/MeldableAction.h"
 
 #include <map>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 #include "editor/PatchRig.h"
 #include "support/TempFolder.h"
 
-#include "foundation/FileSystemImpl.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "library/Export.h"
 #include "patch/ActionHandler.h"
 #include "patterns/Playlist.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "library/FragmentWriter.h"
 #include "patterns/Playlist.h"
-#include "values/AreaAttribute.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <gtest/gtest.h>
 

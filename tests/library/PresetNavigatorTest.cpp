@@ -1,8 +1,8 @@
 #include "support/TempFolder.h"
 
 #include "core/FactoryPresets.h"
-#include "foundation/FileSystemImpl.h"
-#include "foundation/URLs.h"
+#include "foundation/files/FileSystemImpl.h"
+#include "foundation/files/URLs.h"
 #include "library/FolderPresets.h"
 #include "library/PresetNavigator.h"
 

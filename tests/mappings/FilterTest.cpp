@@ -3,7 +3,7 @@
 #include "mappings/Filter.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/TriggerResponse.h"
-#include "values/AttrEnum.h"
+#include "values/attributes/AttrEnum.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "mappings/base/Sink.h"
 #include "support/FakePatch.h"
-#include "values/Attribute.h"
-#include "values/AttributeOwner.h"
-#include "values/PatchLookup.h"
-#include "values/PersistableAttribute.h"
+#include "values/attributes/Attribute.h"
+#include "values/attributes/AttributeOwner.h"
+#include "values/attributes/PatchLookup.h"
+#include "values/attributes/PersistableAttribute.h"
 
 #include <juce_core/juce_core.h>
 

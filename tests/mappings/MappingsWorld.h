@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/InnerEventQueue.h"
-#include "foundation/NumericHelpers.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "foundation/text/NumericHelpers.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"

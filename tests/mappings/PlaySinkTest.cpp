@@ -1,4 +1,4 @@
-#include "foundation/InnerEventQueue.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/TriggerResponse.h"
 #include "mappings/sinks/PlaySinkProvider.h"
@@ -10,7 +10,7 @@
 #include "support/BroadcastCounter.h"
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include "MappingsTestSupport.h"
 

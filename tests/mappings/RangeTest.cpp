@@ -1,10 +1,10 @@
 #include "MappingsTestSupport.h"
 
-#include "foundation/MeldableAction.h"
+#include "foundation/undo/MeldableAction.h"
 #include "mappings/base/Range.h"
-#include "values/OperatorAttributeAccessorFactory.h"
-#include "values/PodAttrBase.h"
-#include "values/RowAttr.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "values/attributes/PodAttrBase.h"
+#include "values/grids/RowAttr.h"
 
 #include <gtest/gtest.h>
 

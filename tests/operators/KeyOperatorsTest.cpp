@@ -8,7 +8,7 @@
 #include "operators/PollKeyOperator.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Pins.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <gtest/gtest.h>
 

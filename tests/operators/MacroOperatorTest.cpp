@@ -5,11 +5,11 @@
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
-#include "values/CnPodAttrBase.h"
-#include "values/ColourProperty.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/CnPodAttrBase.h"
+#include "values/attributes/ColourProperty.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "operators/MidiInputOperator.h"
 #include "patch/Pins.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
-#include "values/MidiDeviceAttribute.h"
+#include "timing/midi/InProcessMidiDevices.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "operators/MidiOutputOperator.h"
 #include "patch/Pins.h"
-#include "timing/GenericMidiOutput.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSinkRegistry.h"
-#include "values/MidiDeviceAttribute.h"
+#include "timing/midi/GenericMidiOutput.h"
+#include "timing/midi/InProcessMidiDevices.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "OperatorRig.h"
 
-#include "foundation/PoolString.h"
+#include "foundation/memory/PoolString.h"
 #include "patch/Pins.h"
-#include "values/MidiObjects.h"
-#include "values/ValueFunctions.h"
+#include "values/heap/MidiObjects.h"
+#include "values/heap/ValueFunctions.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "patch/Outlet.h"
 #include "support/MessageLoop.h"
 #include "support/OperatorEngine.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <juce_events/juce_events.h>
 

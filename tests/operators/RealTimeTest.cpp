@@ -6,7 +6,7 @@
 #include "operators/PrintOperator.h"
 #include "support/HeapCounter.h"
 #include "support/HostMidi.h"
-#include "values/MidiDeviceAttribute.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
-#include "timing/GenericMidiOutput.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
-#include "values/MidiDeviceAttribute.h"
+#include "timing/midi/GenericMidiOutput.h"
+#include "timing/midi/InProcessMidiDevices.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
+#include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "patch/Arguments.h"
 #include "patch/Pins.h"
-#include "values/AttrString.h"
-#include "values/TypeMatcher.h"
+#include "values/attributes/AttrString.h"
+#include "values/types/TypeMatcher.h"
 
 #include <gtest/gtest.h>
 

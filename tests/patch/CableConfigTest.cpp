@@ -1,7 +1,7 @@
 #include "PatchFixture.h"
 #include "Recorders.h"
 
-#include "foundation/MeldableAction.h"
+#include "foundation/undo/MeldableAction.h"
 #include "patch/CableConfig.h"
 #include "patch/Debugger.h"
 

@@ -3,7 +3,7 @@
 #include "patch/CableId.h"
 #include "patch/Connection.h"
 #include "patch/ConnectionSet.h"
-#include "values/AttrString.h"
+#include "values/attributes/AttrString.h"
 
 #include <algorithm>
 

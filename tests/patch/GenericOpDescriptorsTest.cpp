@@ -1,9 +1,9 @@
 #include "patch/GenericOpDescriptors.h"
-#include "foundation/ErrorRaiser.h"
-#include "foundation/MemoryPool.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
-#include "values/ValueFunctions.h"
+#include "foundation/memory/ErrorRaiser.h"
+#include "foundation/memory/MemoryPool.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
+#include "values/heap/ValueFunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "patch/GenericOperators.h"
 #include "patch/NullaryOp.h"
 #include "patch/Pins.h"
-#include "values/AttrString.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <gtest/gtest.h>
 

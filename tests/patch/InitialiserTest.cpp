@@ -1,10 +1,10 @@
 #include "PatchFixture.h"
 
 #include "patch/Initialiser.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrEnum.h"
-#include "values/AttrString.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrEnum.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <typeinfo>
 

@@ -1,10 +1,10 @@
 #include "PatchFixture.h"
 
 #include "patch/CallState.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
-#include "values/PodAttrBase.h"
-#include "values/TypeMatcher.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/PodAttrBase.h"
+#include "values/types/TypeMatcher.h"
 
 using namespace patchtest;
 

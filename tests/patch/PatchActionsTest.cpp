@@ -1,12 +1,12 @@
 #include "PatchFixture.h"
 
-#include "foundation/MeldableAction.h"
-#include "foundation/NotifyAction.h"
-#include "foundation/UndoHistory.h"
+#include "foundation/undo/MeldableAction.h"
+#include "foundation/undo/NotifyAction.h"
+#include "foundation/undo/UndoHistory.h"
 #include "patch/Initialiser.h"
 #include "patch/PatchActions.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
 
 using namespace patchtest;
 using patch::CableId;

@@ -1,9 +1,9 @@
 #include "PatchFixture.h"
 
 #include "patch/CallState.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrEnum.h"
-#include "values/PodAttrBase.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrEnum.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include "patch/ModuleTypeInfo.h"
 

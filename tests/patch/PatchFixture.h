@@ -1,15 +1,15 @@
 #pragma once
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/LevelViewPosition.h"
 #include "patch/Operator.h"
 #include "patch/OperatorFactory.h"
 #include "patch/OperatorList.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 

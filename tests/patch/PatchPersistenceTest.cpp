@@ -1,7 +1,7 @@
 #include "PatchFixture.h"
 
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 
 #include "patch/ModuleTypeInfo.h"
 #include "patch/UniqueName.h"
-#include "values/AreaAttribute.h"
-#include "values/AttrString.h"
+#include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
 
 using namespace patchtest;
 using patch::CableId;

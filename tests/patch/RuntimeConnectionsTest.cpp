@@ -1,6 +1,6 @@
 #include "DataflowFixture.h"
 
-#include "values/MidiObjects.h"
+#include "values/heap/MidiObjects.h"
 
 #include <gtest/gtest.h>
 

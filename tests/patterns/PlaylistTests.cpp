@@ -1,5 +1,5 @@
 #include "core/DocumentSections.h"
-#include "foundation/ColourPalette.h"
+#include "foundation/settings/ColourPalette.h"
 #include "patterns/Playlist.h"
 #include "support/BroadcastCounter.h"
 #include "support/XmlFixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "values/AttributeOwner.h"
-#include "values/PatchLookup.h"
-#include "values/PersistableAttribute.h"
+#include "values/attributes/AttributeOwner.h"
+#include "values/attributes/PatchLookup.h"
+#include "values/attributes/PersistableAttribute.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "timing/GenericMidiOutput.h"
-#include "timing/InProcessMidiDevices.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSource.h"
-#include "timing/MidiSourceRegistry.h"
+#include "timing/midi/GenericMidiOutput.h"
+#include "timing/midi/InProcessMidiDevices.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
 
 #include <memory>
 

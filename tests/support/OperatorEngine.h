@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/logging/PrintBuffer.h"
 #include "patch/Operator.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <atomic>
 #include <string>

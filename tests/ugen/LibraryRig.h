@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ugen/Module.h"
-#include "ugen/UgEngine.h"
-#include "ugen/UgEngineImpl.h"
+#include "ugen/engine/Module.h"
+#include "ugen/engine/UgEngine.h"
+#include "ugen/engine/UgEngineImpl.h"
 
 #include <vector>
 

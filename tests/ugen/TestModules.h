@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ugen/Chain.h"
-#include "ugen/Module.h"
-#include "ugen/UgEngineImpl.h"
+#include "ugen/engine/Chain.h"
+#include "ugen/engine/Module.h"
+#include "ugen/engine/UgEngineImpl.h"
 
 #include <string>
 #include <vector>

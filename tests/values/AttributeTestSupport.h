@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Accessor.h"
-#include "values/Attribute.h"
-#include "values/RangeSource.h"
+#include "foundation/undo/Accessor.h"
+#include "values/attributes/Attribute.h"
+#include "values/attributes/RangeSource.h"
 
 #include <memory>
 #include <stdexcept>

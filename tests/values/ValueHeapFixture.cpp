@@ -1,6 +1,6 @@
 #include "ValueHeapFixture.h"
 
-#include "values/ValueFunctions.h"
+#include "values/heap/ValueFunctions.h"
 
 std::string ValueHeapFixture::text(const vm::Object* value)
 {

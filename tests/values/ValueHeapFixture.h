@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/MemoryPool.h"
-#include "foundation/PoolString.h"
-#include "values/Heap.h"
-#include "values/ObjectFactory.h"
+#include "foundation/memory/MemoryPool.h"
+#include "foundation/memory/PoolString.h"
+#include "values/heap/Heap.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/root/PluginProcess.h"
-#include "timing/Signature.h"
+#include "timing/time/Signature.h"
 
 #include <atomic>
 

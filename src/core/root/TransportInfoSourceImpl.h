@@ -2,7 +2,7 @@
 
 #include "core/TransportInfoSource.h"
 #include "core/root/PluginProcess.h"
-#include "timing/SpinFlag.h"
+#include "timing/midi/SpinFlag.h"
 
 /** The transport summary the audio thread stores at every slice; readers on
     any thread copy both values under the same spin flag.

@@ -1,7 +1,7 @@
 #include "core/root/UIEditor.h"
 
 #include "core/root/PluginProcess.h"
-#include "foundation/ProductInfo.h"
+#include "foundation/settings/ProductInfo.h"
 #include "mappings/ControllerMappings.h"
 #include "operators/KeyIdentity.h"
 #include "operators/KeyPressEvents.h"

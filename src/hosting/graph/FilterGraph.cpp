@@ -1,6 +1,6 @@
 #include "hosting/graph/FilterGraph.h"
 
-#include "foundation/InstanceLog.h"
+#include "foundation/logging/InstanceLog.h"
 #include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/graph/PluginWindow.h"

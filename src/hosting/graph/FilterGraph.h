@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Accessor.h"
+#include "foundation/undo/Accessor.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

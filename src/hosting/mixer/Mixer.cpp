@@ -1,7 +1,7 @@
 #include "hosting/mixer/Mixer.h"
 
 #include "core/WrapperType.h"
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/mixer/XmlReading.h"
 #include "hosting/mixer/nodes/CvOutFormat.h"

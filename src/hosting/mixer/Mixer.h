@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/Track.h"
 #include "patch/Disposer.h"
-#include "timing/AudioFileWriter.h"
-#include "values/Section.h"
+#include "timing/pools/AudioFileWriter.h"
+#include "values/attributes/Section.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>

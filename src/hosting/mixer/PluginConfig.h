@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "patch/Disposer.h"
 
 #include <juce_core/juce_core.h>

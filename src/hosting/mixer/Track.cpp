@@ -1,6 +1,6 @@
 #include "hosting/mixer/Track.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/XmlReading.h"
 

@@ -2,7 +2,7 @@
 
 #include "hosting/mixer/MidiEndpoint.h"
 #include "hosting/mixer/PluginConfig.h"
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 

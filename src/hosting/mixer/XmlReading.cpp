@@ -1,6 +1,6 @@
 #include "hosting/mixer/XmlReading.h"
 
-#include "foundation/XmlHelpers.h"
+#include "foundation/files/XmlHelpers.h"
 
 namespace mixer
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/LexicalConverter.h"
+#include "foundation/text/LexicalConverter.h"
 
 namespace dataflow
 {

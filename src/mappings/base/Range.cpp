@@ -1,7 +1,7 @@
 #include "mappings/base/Range.h"
 
-#include "foundation/MeldableAction.h"
-#include "foundation/XmlHelpers.h"
+#include "foundation/undo/MeldableAction.h"
+#include "foundation/files/XmlHelpers.h"
 
 #include <cmath>
 

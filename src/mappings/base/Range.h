@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/AbstractAction.h"
-#include "foundation/Accessor.h"
-#include "values/PersistableAttribute.h"
-#include "values/RangeSource.h"
-#include "values/SpinLock.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/Accessor.h"
+#include "values/attributes/PersistableAttribute.h"
+#include "values/attributes/RangeSource.h"
+#include "values/attributes/SpinLock.h"
 
 #include <memory>
 

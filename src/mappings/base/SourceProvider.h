@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "mappings/base/Source.h"
 
 #include <memory>

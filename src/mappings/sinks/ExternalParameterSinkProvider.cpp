@@ -1,8 +1,8 @@
 #include "mappings/sinks/ExternalParameterSinkProvider.h"
 
-#include "foundation/LexicalConverters.h"
-#include "foundation/ParameterChanger.h"
-#include "foundation/ParameterReader.h"
+#include "foundation/text/LexicalConverters.h"
+#include "foundation/parameters/ParameterChanger.h"
+#include "foundation/parameters/ParameterReader.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
 

@@ -1,6 +1,6 @@
 #include "mappings/sinks/PlaySinkProvider.h"
 
-#include "foundation/InnerEventQueue.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/TriggerResponse.h"
 #include "mappings/sinks/FixedActionsList.h"
@@ -8,8 +8,8 @@
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "patterns/RtPlaylist.h"
-#include "values/AttrString.h"
-#include "values/SyncNotifier.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace controller
 {

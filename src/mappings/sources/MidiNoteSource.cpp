@@ -1,6 +1,6 @@
 #include "mappings/sources/MidiNoteSource.h"
 
-#include "timing/MidiValues.h"
+#include "timing/midi/MidiValues.h"
 
 namespace controller
 {

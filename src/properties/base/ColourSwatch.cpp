@@ -1,6 +1,6 @@
 #include "properties/base/ColourSwatch.h"
 
-#include "foundation/ColourPalette.h"
+#include "foundation/settings/ColourPalette.h"
 
 #include <algorithm>
 

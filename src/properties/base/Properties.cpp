@@ -1,6 +1,6 @@
 #include "properties/base/Properties.h"
 
-#include "values/PropertiesSettings.h"
+#include "values/attributes/PropertiesSettings.h"
 
 Properties::Properties(PropertiesDisplay& shownIn, EditorBase& editorWindow)
     : display(shownIn), editor(editorWindow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "properties/base/PropertyEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

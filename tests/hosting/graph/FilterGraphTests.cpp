@@ -1,7 +1,7 @@
 #include "graph/GraphTestSupport.h"
 
-#include "foundation/InstanceLog.h"
-#include "foundation/LogFile.h"
+#include "foundation/logging/InstanceLog.h"
+#include "foundation/logging/LogFile.h"
 #include "hosting/graph/PluginWindow.h"
 #include "support/HeapCounter.h"
 #include "support/TempFolder.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/WrapperType.h"
-#include "foundation/AsyncBroadcaster.h"
-#include "foundation/Broadcaster.h"
+#include "foundation/notification/AsyncBroadcaster.h"
+#include "foundation/notification/Broadcaster.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
@@ -12,9 +12,9 @@
 #include "mappings/base/SinkProviders.h"
 #include "patch/ActionHandler.h"
 #include "support/BroadcastCounter.h"
-#include "timing/MidiPool.h"
-#include "timing/MidiSinkRegistry.h"
-#include "timing/MidiSourceRegistry.h"
+#include "timing/pools/MidiPool.h"
+#include "timing/midi/MidiSinkRegistry.h"
+#include "timing/midi/MidiSourceRegistry.h"
 
 #include <juce_events/juce_events.h>
 

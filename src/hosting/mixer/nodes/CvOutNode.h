@@ -4,7 +4,7 @@
 #include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
 #include "hosting/mixer/nodes/CvOut.h"
-#include "timing/SpinFlag.h"
+#include "timing/midi/SpinFlag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 
-#include "foundation/MeterScale.h"
+#include "foundation/parameters/MeterScale.h"
 
 namespace mixer::nodes
 {

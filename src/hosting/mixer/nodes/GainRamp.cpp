@@ -1,6 +1,6 @@
 #include "hosting/mixer/nodes/GainRamp.h"
 
-#include "foundation/MeterScale.h"
+#include "foundation/parameters/MeterScale.h"
 
 #include <cmath>
 

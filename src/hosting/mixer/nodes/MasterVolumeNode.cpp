@@ -1,6 +1,6 @@
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 
-#include "foundation/LexicalConverters.h"
+#include "foundation/text/LexicalConverters.h"
 
 namespace mixer::nodes
 {

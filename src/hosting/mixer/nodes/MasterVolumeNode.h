@@ -2,7 +2,7 @@
 
 #include "hosting/mixer/nodes/GainRamp.h"
 #include "hosting/mixer/nodes/MixerNode.h"
-#include "timing/SpinFlag.h"
+#include "timing/midi/SpinFlag.h"
 
 #include <array>
 

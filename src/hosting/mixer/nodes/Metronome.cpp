@@ -1,7 +1,7 @@
 #include "hosting/mixer/nodes/Metronome.h"
 
 #include "hosting/mixer/nodes/GainRamp.h"
-#include "timing/MusicalTime.h"
+#include "timing/time/MusicalTime.h"
 
 #include <array>
 #include <cmath>

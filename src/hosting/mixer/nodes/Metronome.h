@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosting/mixer/nodes/MixerNode.h"
-#include "timing/MetreSnapshot.h"
+#include "timing/time/MetreSnapshot.h"
 
 #include <atomic>
 #include <cstdint>

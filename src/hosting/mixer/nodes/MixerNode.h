@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/LexicalConverter.h"
+#include "foundation/text/LexicalConverter.h"
 #include "hosting/graph/BuiltInProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

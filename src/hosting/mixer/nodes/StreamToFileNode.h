@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosting/mixer/nodes/MixerNode.h"
-#include "timing/AudioSink.h"
+#include "timing/pools/AudioSink.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "NodeTestSupport.h"
 
 #include "hosting/mixer/nodes/Metronome.h"
-#include "timing/MetreSnapshot.h"
+#include "timing/time/MetreSnapshot.h"
 
 #include <gtest/gtest.h>
 

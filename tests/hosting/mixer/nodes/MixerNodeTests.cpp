@@ -1,6 +1,6 @@
 #include "NodeTestSupport.h"
 
-#include "foundation/LexicalConverters.h"
+#include "foundation/text/LexicalConverters.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/GainRamp.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"

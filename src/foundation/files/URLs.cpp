@@ -1,0 +1,51 @@
+#include "foundation/files/URLs.h"
+
+URLs::URLs(const juce::String& text)
+{
+    for (auto& entry : juce::StringArray::fromTokens(text, ",", {}))
+        if (entry.trim().isNotEmpty() && !entries.contains(entry, true))
+            entries.add(entry);
+}
+
+URLs::URLs(const URLs& other) : entries(other.entries) {}
+
+URLs& URLs::operator=(const URLs& other)
+{
+    if (this != &other)
+    {
+        const juce::StringArray copy(other.entries);
+        const juce::ScopedLock sl(lock);
+        entries = copy;
+    }
+
+    return *this;
+}
+
+int URLs::size() const
+{
+    const juce::ScopedLock sl(lock);
+    return entries.size();
+}
+
+juce::String URLs::get(int index) const
+{
+    const juce::ScopedLock sl(lock);
+    return entries[index];
+}
+
+juce::String URLs::toString() const
+{
+    const juce::ScopedLock sl(lock);
+    return entries.joinIntoString(",");
+}
+
+juce::String URLs::previous(const juce::String& location) const
+{
+    const juce::ScopedLock sl(lock);
+
+    if (entries.isEmpty())
+        return {};
+
+    const auto index = entries.indexOf(location, true);
+    return index > 0 ? entries[index - 1] : entries[entries.size() - 1];
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "foundation/queues/RtCommand.h"
+
+#include <atomic>
+#include <memory>
+
+namespace rt
+{
+
+/**
+    The commands waiting for the audio thread: one producer (the message thread),
+    one consumer (the audio thread), no lock.
+
+    A singly linked list with three positions: first (the oldest node still alive,
+    producer's), divider (the last node the audio thread consumed, consumer's) and
+    last (the newest node, producer's). The producer allocates and frees every node,
+    so the consumer never touches the heap. A command lives until the audio thread
+    has consumed a later one; the divider's node always survives.
+*/
+class CommandQueue
+{
+public:
+    /** Message thread: a queue holding only the empty starting node. */
+    CommandQueue();
+
+    /** Message thread, with the audio thread no longer draining: deletes every node and command. */
+    ~CommandQueue();
+
+    CommandQueue(const CommandQueue&) = delete;
+    CommandQueue& operator=(const CommandQueue&) = delete;
+
+    /**
+        Message thread: appends the command (a null one ends the drain that reaches
+        it) and then frees the nodes, with their commands, that the audio thread has
+        moved past.
+    */
+    void post(std::unique_ptr<Command> command);
+
+private:
+    friend void runCommandQueue(CommandQueue& queue);
+
+    struct Node
+    {
+        std::unique_ptr<Command> command;
+        std::atomic<Node*> next{nullptr};
+    };
+
+    void reclaimConsumed();
+
+    Node* first;
+    std::atomic<Node*> divider; // written by the consumer only
+    std::atomic<Node*> last;    // written by the producer only
+};
+
+/**
+    Audio thread: executes the queued commands in order until the queue is empty or
+    a null command is met. Allocates nothing, takes no lock.
+*/
+void runCommandQueue(CommandQueue& queue);
+
+} // namespace rt

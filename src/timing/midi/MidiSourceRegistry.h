@@ -1,0 +1,42 @@
+#pragma once
+
+#include "timing/midi/MidiIndicators.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/SpinFlag.h"
+
+#include <map>
+#include <memory>
+
+/**
+    The MIDI sources of one processor core by name, changed copy-on-write on
+    the message thread like the sink registry; the audio thread fills every
+    source once per slice under the spin flag.
+*/
+class MidiSourceRegistry
+{
+public:
+    using Map = std::map<juce::String, std::shared_ptr<MidiSource>>;
+
+    explicit MidiSourceRegistry(MidiIndicators* indicators);
+
+    MidiIndicators* getIndicators() const noexcept { return indicators; }
+
+    /** Message thread. Prepares the source with the current rate; a name already present keeps its source. */
+    void add(const juce::String& name, std::shared_ptr<MidiSource> source);
+    void remove(const MidiSource* source);
+    bool contains(const juce::String& name) const;
+    std::shared_ptr<MidiSource> find(const juce::String& name) const;
+
+    /** When the processor is prepared: a changed rate prepares every source. */
+    void setSampleRate(double rate);
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Audio thread, once per slice: every source's fillBlock. */
+    void fillAll(const juce::MidiBuffer& hostMidi, int numSamples);
+
+private:
+    MidiIndicators* indicators;
+    std::shared_ptr<Map> current;
+    SpinFlag spin;
+    double sampleRate = 44100.0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
+
+/**
+    Type 14: in0 / in1. The constant c (event type 12) stands for in0 when in0
+    is unconnected, else for in1 when in1 is unconnected. A divisor whose
+    magnitude is at most 1e-6 gives 0.
+*/
+class UG2Divide : public BinaryArithmeticUnit
+{
+public:
+    static std::unique_ptr<Module> create();
+
+    bool prepare() override;
+    void render(int numSamples) override;
+    void renderOne() override;
+
+private:
+    enum class Variant
+    {
+        none,
+        silent,
+        constant,
+        copyIn0,
+        copyIn1,
+        scaleIn0,
+        scaleIn1,
+        general
+    };
+
+    float compute(float a, float b) const noexcept;
+
+    Variant variant = Variant::none;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ugen/engine/Module.h"
+
+/** Type 12: in0 + in1 + in2 + in3. Ignores every event. */
+class UG4Add : public Module
+{
+public:
+    UG4Add();
+    static std::unique_ptr<Module> create();
+
+    void declarePorts() override;
+    bool prepare() override;
+    void render(int numSamples) override;
+    void renderOne() override;
+    void handleEvent(const UgEvent&) override {}
+
+private:
+    enum class Variant
+    {
+        none,
+        silent,
+        constant,
+        sum
+    };
+
+    const float* in[4] = {};
+    int stride[4] = {};
+    float* out = nullptr;
+    Variant variant = Variant::none;
+};

@@ -1,0 +1,115 @@
+#include "ugen/envelopes/UGInertiaV.h"
+
+#include "ugen/engine/UgEngineImpl.h"
+#include "ugen/engine/UnitGeneratorLibrary.h"
+
+UGInertiaV::UGInertiaV()
+{
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UGInertiaV::create()
+{
+    return std::make_unique<UGInertiaV>();
+}
+
+void UGInertiaV::declarePorts()
+{
+    outputs.bind(0, &out);
+}
+
+void UGInertiaV::handleEvent(const UgEvent& event)
+{
+    switch (event.getType())
+    {
+    case 12:
+        target = event.getFloat();
+        break;
+    case 13:
+        riseMs = event.getFloat();
+        break;
+    case 14:
+        fallMs = event.getFloat();
+        break;
+    case 23:
+        timeMode = event.getInt();
+        break;
+
+    case 25:
+        jumpAtStart = event.getBool();
+        return;
+
+    default:
+        return;
+    }
+
+    glideState = target > current ? rising : (target < current ? falling : resting);
+    distance = target - current;
+}
+
+bool UGInertiaV::prepare()
+{
+    if (glideState == resting || (restart && (jumpAtStart || firstStart)))
+    {
+        outputs.markConstant(0);
+        current = target;
+
+        if (ugen::countsAsZero(target))
+            outputs.markSilent(0);
+    }
+
+    const float time = target > current ? riseMs : fallMs;
+    const float sr = engine->getSampleRate();
+
+    if (ugen::countsAsZero(time))
+        step = distance;
+    else if (timeMode == 0)
+        step = distance / (sr / 1000.0f * time);
+    else
+        step = (1.0f / (time * distance / 1000.0f)) / sr;
+
+    return true;
+}
+
+void UGInertiaV::render(int n)
+{
+    if (restart)
+    {
+        if (jumpAtStart || firstStart)
+        {
+            current = target;
+            glideState = resting;
+        }
+
+        firstStart = restart = false;
+    }
+
+    if (outputs[0].silent)
+    {
+        ++out;
+        return;
+    }
+
+    if (outputs[0].constant)
+    {
+        *out++ = current;
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        *out++ = current;
+
+        if (glideState == resting)
+            continue;
+
+        current += step;
+
+        if ((glideState == rising && current >= target) || (glideState == falling && current <= target))
+        {
+            glideState = resting;
+            current = target;
+            step = 0.0f;
+        }
+    }
+}

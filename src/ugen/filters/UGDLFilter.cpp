@@ -1,0 +1,277 @@
+#include "ugen/filters/UGDLFilter.h"
+
+#include "ugen/filters/FilterControl.h"
+#include "ugen/engine/UgEngineImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+UGDLFilter::UGDLFilter()
+{
+    numInputs = 3;
+    numOutputs = 1;
+    wantsBeginBlock = true;
+    FourPoleTables::get();
+}
+
+std::unique_ptr<Module> UGDLFilter::create()
+{
+    return std::make_unique<UGDLFilter>();
+}
+
+void UGDLFilter::declarePorts()
+{
+    inputs.bind(0, &in0);
+    inputs.bind(1, &in1);
+    inputs.bind(2, &in2);
+    outputs.bind(0, &out);
+}
+
+void UGDLFilter::handleEvent(const UgEvent& event)
+{
+    if (event.getType() != 15)
+        return;
+
+    mode = event.getInt();
+
+    if (mode == 0)
+    {
+        tap1 = &low1;
+        outTap = &low2;
+    }
+    else if (mode == 1)
+    {
+        tap1 = &high1;
+        outTap = &high2;
+    }
+    else if (mode == 2)
+    {
+        tap1 = &band1;
+        outTap = &band2;
+    }
+}
+
+void UGDLFilter::reset()
+{
+    prevIn1 = prevIn2 = 0.0f;
+    low1 = band1 = high1 = 0.0f;
+    low2 = band2 = high2 = 0.0f;
+}
+
+bool UGDLFilter::beginBlock()
+{
+    if (rendered)
+    {
+        auto scrub = [](float& x)
+        {
+            if (!(std::abs(x) <= std::numeric_limits<float>::max()))
+                x = 0.0f;
+        };
+
+        for (float* x : {&prevIn1, &prevIn2, &low1, &band1, &low2, &band2})
+            scrub(*x);
+
+        rendered = false;
+    }
+
+    return true;
+}
+
+UGDLFilter::Coefficients UGDLFilter::lookUp(float d, float q, int m) noexcept
+{
+    const auto& t = FourPoleTables::get();
+    const int j = static_cast<int>(10.0f * d);
+    const float u = 10.0f * d - static_cast<float>(j);
+    const int i = static_cast<int>(10.0f * q);
+    const float w = 10.0f * q - static_cast<float>(i);
+
+    auto bilinear = [&](const FourPoleTables::Table& table)
+    {
+        return table[i][j] * (1.0f - u) * (1.0f - w) + table[i][j + 1] * u * (1.0f - w) +
+               table[i + 1][j] * (1.0f - u) * w + table[i + 1][j + 1] * u * w;
+    };
+
+    return {0.24f / (q * (m == 0 ? 4.0f : 2.0f) + 1.0f), bilinear(t.g1), bilinear(t.k1), bilinear(t.g2),
+            bilinear(t.k2)};
+}
+
+void UGDLFilter::update(float f, float q) noexcept
+{
+    const float sr = engine->getSampleRate();
+    float d = sr > 0.0f ? 2.0f * f / sr : 0.0f;
+    d = d > 0.0f ? std::min(d, 1.0f) : 0.0f;
+    q = q > 0.00001f ? std::min(q, 0.98f) : 0.00001f;
+
+    if (!filtercontrol::moved(d, lastNormFreq) && !filtercontrol::moved(q, lastResonance))
+        return;
+
+    lastNormFreq = d;
+    lastResonance = q;
+    const auto c = lookUp(d, q, mode);
+    gain = c.gain;
+    g1 = c.g1;
+    k1 = c.k1;
+    g2 = c.g2;
+    k2 = c.k2;
+}
+
+float UGDLFilter::kernel(float x) noexcept
+{
+    high1 = x + prevIn1 - (low1 + k1 * band1) + 1.0e-8f;
+    band1 = band1 + g1 * high1 + 1.0e-8f;
+    low1 = low1 + g1 * band1;
+    prevIn1 = x;
+
+    const float v = *tap1;
+    high2 = v + prevIn2 - (low2 + k2 * band2);
+    band2 = band2 + g2 * high2;
+    low2 = low2 + g2 * band2;
+    prevIn2 = v;
+
+    return *outTap * gain;
+}
+
+bool UGDLFilter::prepare()
+{
+    outputs.markAudioRate(0);
+    countdown = 0;
+    controlInterval = engine->getControlInterval();
+    stride0 = inputs[0].constant ? 0 : 1;
+    stride1 = inputs[1].constant ? 0 : 1;
+    stride2 = inputs[2].constant ? 0 : 1;
+    silentOutput = false;
+
+    const bool controlsAudioRate = inputs[1].audioRate || inputs[2].audioRate;
+    const bool controlsConstant = inputs[1].constant && inputs[2].constant;
+
+    if (inFeedbackLoop)
+    {
+        silentSamples = 0;
+
+        if (inputs[0].constant)
+            perSample = PerSample::zero;
+        else if (controlsAudioRate)
+            perSample = PerSample::audioRate;
+        else if (controlsConstant)
+            perSample = PerSample::constant;
+        else
+            perSample = PerSample::controlRate;
+    }
+    else if (!inputs[0].silent)
+    {
+        silentSamples = 0;
+    }
+    else if (silentSamples > 256)
+    {
+        silentOutput = true;
+        outputs.markSilent(0);
+    }
+    else
+    {
+        silentSamples += engine->getChunkLength();
+    }
+
+    return true;
+}
+
+void UGDLFilter::render(int n)
+{
+    rendered = true;
+
+    if (silentOutput)
+    {
+        ++out;
+        return;
+    }
+
+    if (inputs[1].audioRate || inputs[2].audioRate)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float q = *in2;
+            cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+            update(engine->pitchToFrequency(cutoff), q);
+            in1 += stride1;
+            in2 += stride2;
+            sample();
+        }
+    }
+    else if (inputs[1].constant && inputs[2].constant)
+    {
+        cutoff = *in1;
+        update(engine->pitchToFrequency(*in1), *in2);
+
+        for (int i = 0; i < n; ++i)
+            sample();
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (countdown == 0)
+            {
+                countdown = controlInterval;
+                update(engine->pitchToFrequency(*in1), *in2);
+                cutoff = *in1;
+
+                if (n - 1 - i >= controlInterval)
+                {
+                    in1 += controlInterval * stride1;
+                    in2 += controlInterval * stride2;
+                }
+            }
+            else
+            {
+                --countdown;
+            }
+
+            sample();
+        }
+    }
+}
+
+void UGDLFilter::renderOne()
+{
+    switch (perSample)
+    {
+    case PerSample::zero:
+        *out++ = 0.0f;
+        return;
+
+    case PerSample::audioRate:
+        cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+        update(engine->pitchToFrequency(cutoff), *in2);
+        in1 += stride1;
+        in2 += stride2;
+        break;
+
+    case PerSample::constant:
+        cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+        update(engine->pitchToFrequency(cutoff), *in2);
+        perSample = PerSample::steady;
+        break;
+
+    case PerSample::steady:
+        break;
+
+    case PerSample::controlRate:
+        if (countdown == 0)
+        {
+            countdown = controlInterval;
+            cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+            update(engine->pitchToFrequency(cutoff), *in2);
+        }
+        else
+        {
+            --countdown;
+        }
+
+        in1 += stride1;
+        in2 += stride2;
+        break;
+    }
+
+    rendered = true;
+    sample();
+}

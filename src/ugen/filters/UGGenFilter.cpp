@@ -1,0 +1,274 @@
+#include "ugen/filters/UGGenFilter.h"
+
+#include "ugen/filters/FilterControl.h"
+#include "ugen/engine/UgEngineImpl.h"
+
+#include <cmath>
+
+UGGenFilter::UGGenFilter()
+{
+    numInputs = 3;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UGGenFilter::create()
+{
+    return std::make_unique<UGGenFilter>();
+}
+
+void UGGenFilter::declarePorts()
+{
+    inputs.bind(0, &in0);
+    inputs.bind(1, &in1);
+    inputs.bind(2, &in2);
+    outputs.bind(0, &out);
+}
+
+void UGGenFilter::handleEvent(const UgEvent& event)
+{
+    if (event.getType() != 15)
+        return;
+
+    filterType = event.getInt();
+
+    if (filterType == 0 || filterType == 1)
+        notchInstalled = false;
+    else if (filterType == 3)
+        notchInstalled = true;
+
+    reset();
+}
+
+void UGGenFilter::reset()
+{
+    a0 = a1 = a2 = z1 = z2 = 0.0f;
+    lastOmega = -1000.0f;
+}
+
+void UGGenFilter::updateFirstOrder(float f) noexcept
+{
+    const float sr = engine->getSampleRate();
+    const float w = f <= 0.0f ? 0.0f : (f < sr * 0.5f ? f * 6.2831855f : sr * 0.5f * 6.2831855f);
+
+    if (!filtercontrol::moved(w, lastOmega))
+        return;
+
+    lastOmega = w;
+    const float t = 2.0f * sr;
+    const float n = 1.0f / (w + t);
+    a2 = n * (t - w);
+
+    if (filterType == 0)
+    {
+        a0 = a1 = w * n;
+    }
+    else
+    {
+        a0 = t * n;
+        a1 = -t * n;
+    }
+}
+
+void UGGenFilter::updateNotch(float f, float a) noexcept
+{
+    const float sr = engine->getSampleRate();
+    float u, r2;
+
+    if (a <= 0.0f)
+    {
+        u = -0.0f;
+        r2 = 0.0f;
+    }
+    else if (a < 1.0f)
+    {
+        u = -2.0f * a;
+        r2 = a * a;
+    }
+    else
+    {
+        u = -2.0f;
+        r2 = 1.0f;
+    }
+
+    float frequency = f <= 20.0f ? 20.0f : f;
+
+    if (frequency >= 0.49999f * sr)
+        frequency = 0.49999f * sr;
+
+    const float c = std::cos(frequency * 6.2831855f / sr);
+    const float n = 1.0f / (std::abs(c * u) + 1.0f + r2);
+    a0 = n;
+    a1 = c * u * n;
+    a2 = r2 * n;
+}
+
+void UGGenFilter::update() noexcept
+{
+    if (notchInstalled)
+        updateNotch(engine->pitchToFrequency(cutoff), depth);
+    else
+        updateFirstOrder(engine->pitchToFrequency(cutoff));
+}
+
+float UGGenFilter::firstOrder(float x) noexcept
+{
+    const float y = a0 * (x + 1.0e-8f) + a1 * z1 + a2 * z2 + 1.0e-8f;
+    z2 = y;
+    z1 = x + 1.0e-8f;
+    return y;
+}
+
+float UGGenFilter::notch(float x) noexcept
+{
+    const float y = a0 * (x + 1.0e-8f) + a1 * z1 + a2 * z2 + 1.0e-8f;
+    z2 = z1;
+    z1 = x + 1.0e-8f;
+    return y;
+}
+
+bool UGGenFilter::prepare()
+{
+    outputs.markAudioRate(0);
+    stride0 = inputs[0].constant ? 0 : 1;
+    stride1 = inputs[1].constant ? 0 : 1;
+    stride2 = inputs[2].constant ? 0 : 1;
+    countdown = 0;
+    controlInterval = engine->getControlInterval();
+    silentOutput = false;
+
+    if (inFeedbackLoop)
+    {
+        silentSamples = 0;
+        perSample = inputs[1].audioRate ? PerSample::audioRate
+                                        : (inputs[1].constant ? PerSample::constant : PerSample::controlRate);
+    }
+    else if (!inputs[0].silent)
+    {
+        silentSamples = 0;
+    }
+    else if (silentSamples <= 128)
+    {
+        silentSamples += engine->getChunkLength();
+    }
+    else
+    {
+        silentOutput = true;
+        outputs.markSilent(0);
+    }
+
+    return true;
+}
+
+void UGGenFilter::render(int n)
+{
+    if (silentOutput)
+    {
+        ++out;
+        return;
+    }
+
+    const bool audioRate = inputs[1].audioRate || (notchInstalled && inputs[2].audioRate);
+    const bool constant = inputs[1].constant && (!notchInstalled || inputs[2].constant);
+
+    if (audioRate)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (notchInstalled)
+            {
+                depth = depth + (*in2 - depth) * depthRate + 1.0e-8f;
+                in2 += stride2;
+            }
+
+            cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+            in1 += stride1;
+            update();
+            sample();
+        }
+    }
+    else if (constant)
+    {
+        cutoff = *in1;
+        depth = *in2;
+        update();
+
+        for (int i = 0; i < n; ++i)
+            sample();
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (countdown == 0)
+            {
+                countdown = controlInterval;
+                cutoff = *in1;
+                depth = *in2;
+                update();
+
+                if (n - 1 - i >= controlInterval)
+                {
+                    in1 += controlInterval * stride1;
+                    in2 += controlInterval * stride2;
+                }
+            }
+            else
+            {
+                --countdown;
+            }
+
+            sample();
+        }
+    }
+}
+
+void UGGenFilter::renderOne()
+{
+    switch (perSample)
+    {
+    case PerSample::audioRate:
+        if (notchInstalled)
+        {
+            depth = depth + (*in2 - depth) * depthRate + 1.0e-8f;
+            in2 += stride2;
+        }
+
+        cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+        in1 += stride1;
+        update();
+        break;
+
+    case PerSample::constant:
+        if (notchInstalled)
+            depth = depth + (*in2 - depth) * depthRate + 1.0e-8f;
+
+        cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
+        update();
+        perSample = PerSample::steady;
+        break;
+
+    case PerSample::steady:
+        break;
+
+    case PerSample::controlRate:
+        if (countdown == 0)
+        {
+            countdown = controlInterval;
+            cutoff = *in1;
+            depth = *in2;
+            update();
+        }
+        else
+        {
+            --countdown;
+        }
+
+        cutoff = *in1;
+        depth = *in2;
+        in1 += stride1;
+        in2 += stride2;
+        break;
+    }
+
+    sample();
+}

@@ -1,0 +1,112 @@
+#include "ugen/mixing/UGFadeOut.h"
+
+#include "ugen/engine/UgEngineImpl.h"
+
+UGFadeOut::UGFadeOut()
+{
+    numInputs = 1;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UGFadeOut::create()
+{
+    return std::make_unique<UGFadeOut>();
+}
+
+void UGFadeOut::declarePorts()
+{
+    inputs.bind(0, &in);
+    outputs.bind(0, &out);
+}
+
+void UGFadeOut::handleEvent(const UgEvent& event)
+{
+    switch (event.getType())
+    {
+    case 11:
+        fadeMs = event.getFloat();
+        break;
+    case 6:
+        canFinishFlag = event.getBool();
+        break;
+
+    case 7:
+        prevState = fadeState;
+
+        if (event.getBool())
+        {
+            finished = false;
+            fadeState = open;
+        }
+        else
+        {
+            fadeState = level > 0.0f ? fading : closed;
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+bool UGFadeOut::prepare()
+{
+    stride = inputs[0].constant ? 0 : 1;
+
+    if (canFinishFlag)
+    {
+        if (prevState == open && fadeState == fading)
+            engine->markVoiceReleasing(chainIndex);
+
+        if ((prevState == open || prevState == fading) && fadeState == closed)
+        {
+            finished = true;
+            engine->releaseVoiceIfFinished(chainIndex);
+        }
+    }
+
+    if (fadeState == closed)
+        outputs.markSilent(0);
+
+    prevState = fadeState;
+    const float sr = engine->getSampleRate();
+    step = fadeMs > 0.0f ? 1.0f / (sr * (fadeMs / 1000.0f)) : 1.0f;
+    return true;
+}
+
+void UGFadeOut::render(int n)
+{
+    if (outputs[0].silent)
+    {
+        ++out;
+        return;
+    }
+
+    if (fadeState == open)
+    {
+        for (int i = 0; i < n; ++i, in += stride)
+            *out++ = *in;
+
+        return;
+    }
+
+    for (int i = 0; i < n; ++i, in += stride)
+    {
+        if (fadeState == fading)
+        {
+            level -= step;
+
+            if (level <= 0.0f)
+            {
+                level = 0.0f;
+                fadeState = closed;
+            }
+
+            *out++ = level * *in;
+        }
+        else
+        {
+            *out++ = fadeState == open ? *in : 0.0f;
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#include "ugen/mixing/UGWidenStereo.h"
+
+UGWidenStereo::UGWidenStereo()
+{
+    numInputs = 3;
+    numOutputs = 2;
+}
+
+std::unique_ptr<Module> UGWidenStereo::create()
+{
+    return std::make_unique<UGWidenStereo>();
+}
+
+void UGWidenStereo::declarePorts()
+{
+    for (int i = 0; i < 3; ++i)
+        inputs.bind(i, &in[i]);
+
+    outputs.bind(0, &outLeft);
+    outputs.bind(1, &outRight);
+}
+
+void UGWidenStereo::handleEvent(const UgEvent& event)
+{
+    if (event.getType() == UgEvent::setConstant)
+        widthOffset = event.getFloat();
+}
+
+bool UGWidenStereo::prepare()
+{
+    for (int i = 0; i < 3; ++i)
+        stride[i] = inputs[i].constant ? 0 : 1;
+
+    widthConstant = inputs[2].constant;
+    silentOutput = inputs[0].silent && inputs[1].silent;
+
+    if (silentOutput)
+    {
+        outputs.markSilent(0);
+        outputs.markSilent(1);
+    }
+
+    if (inputs[0].audioRate || inputs[1].audioRate)
+    {
+        outputs.markAudioRate(0);
+        outputs.markAudioRate(1);
+    }
+
+    return true;
+}
+
+void UGWidenStereo::render(int n)
+{
+    if (silentOutput)
+    {
+        ++outLeft;
+        ++outRight;
+        return;
+    }
+
+    auto scaleFor = [](float w) { return w + 1.0f < 2.0f ? 0.5f : 1.0f / (w + 1.0f); };
+    float w = *in[2] + widthOffset;
+    float s = scaleFor(w);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (!widthConstant)
+        {
+            w = *in[2] + widthOffset;
+            s = scaleFor(w);
+        }
+
+        const float l = *in[0];
+        const float r = *in[1];
+        const float mid = s * (l + r);
+        const float side = s * w * (r - l);
+        *outLeft++ = mid - side;
+        *outRight++ = mid + side;
+
+        for (int k = 0; k < 3; ++k)
+            in[k] += stride[k];
+    }
+}

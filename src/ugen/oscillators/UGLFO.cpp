@@ -1,0 +1,85 @@
+#include "ugen/oscillators/UGLFO.h"
+
+#include <cmath>
+
+UGLFO::UGLFO()
+{
+    numInputs = 1;
+    numOutputs = 1;
+}
+
+std::unique_ptr<Module> UGLFO::create()
+{
+    return std::make_unique<UGLFO>();
+}
+
+void UGLFO::declarePorts()
+{
+    inputs.bind(0, &in);
+    outputs.bind(0, &out);
+    shape = triangle;
+}
+
+void UGLFO::handleEvent(const UgEvent& event)
+{
+    if (event.getType() != 29)
+        return;
+
+    const int v = event.getInt();
+
+    if (v == saw || v == sine || v == triangle || v == square)
+        shape = v;
+}
+
+float UGLFO::sineOf(float p) noexcept
+{
+    // The parabolic approximation of sin on [-pi, pi], taken at 2 pi (p - 0.5) and negated.
+    const float b = (p - 0.5f) * 6.2831855f;
+    return -(1.2732395f * b - 0.4052847f * b * std::abs(b));
+}
+
+bool UGLFO::prepare()
+{
+    const auto& phase = inputs[0];
+    stride = phase.constant ? 0 : 1;
+
+    if (phase.silent)
+        outputs.markSilent(0);
+    else if (phase.constant)
+        outputs.markConstant(0);
+
+    return true;
+}
+
+void UGLFO::render(int n)
+{
+    float y = lastOutput;
+
+    switch (shape)
+    {
+    case saw:
+        for (int i = 0; i < n; ++i, in += stride)
+            *out++ = y = y + (2.0f * *in - 1.0f - y) * 0.25f;
+        break;
+
+    case sine:
+        for (int i = 0; i < n; ++i, in += stride)
+            *out++ = y = sineOf(*in);
+        break;
+
+    case square:
+        for (int i = 0; i < n; ++i, in += stride)
+            *out++ = y = y + ((*in < 0.5f ? -1.0f : 1.0f) - y) * 0.2f;
+        break;
+
+    default:
+        for (int i = 0; i < n; ++i, in += stride)
+        {
+            const float p = *in;
+            *out++ = y = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+        }
+        break;
+    }
+
+    lastOutput = y;
+}

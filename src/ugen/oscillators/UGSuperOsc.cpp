@@ -1,0 +1,506 @@
+#include "ugen/oscillators/UGSuperOsc.h"
+
+#include "ugen/engine/UgEngineImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int groupLength = 24;
+constexpr int delayTap = 4;
+} // namespace
+
+UGSuperOsc::UGSuperOsc() : tables(BandLimitedTables::get())
+{
+    numInputs = 3;
+    numOutputs = 2;
+    wantsSampleRate = true;
+}
+
+std::unique_ptr<Module> UGSuperOsc::create()
+{
+    return std::make_unique<UGSuperOsc>();
+}
+
+void UGSuperOsc::declarePorts()
+{
+    inputs.bind(0, &pitch);
+    inputs.bind(1, &sync);
+    inputs.bind(2, &width);
+    outputs.bind(0, &out);
+    outputs.bind(1, &syncOutput);
+}
+
+void UGSuperOsc::setSampleRate(float hz)
+{
+    sampleRate = hz;
+    lastPitch = -9999.999f;
+    increment = 1.0e-6f;
+    restartPending = true;
+}
+
+void UGSuperOsc::handleEvent(const UgEvent& event)
+{
+    if (event.getType() == 29)
+    {
+        waveform = event.getInt();
+        restartPending = true;
+    }
+}
+
+float UGSuperOsc::sineOf(float p) noexcept
+{
+    const float h = p <= 0.5f ? p : p - 1.0f;
+    const float l = std::abs(h);
+    return (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) * (l * (l + 1.05802f) + 0.436501f) *
+           (l * (l - 2.05802f) + 1.21551f) * 60.2522f * h;
+}
+
+float UGSuperOsc::foldWidth(float w, float inc) noexcept
+{
+    const float low = inc;
+    const float high = 1.0f - inc;
+
+    if (w >= low && w <= high)
+        return w;
+
+    const float range = 1.0f - 2.0f * inc;
+
+    if (!(range > 0.0f) || !std::isfinite(w))
+        return 0.5f;
+
+    const float d = w - inc;
+    const float c = std::trunc(d / range);
+    float r = d - range * c;
+
+    if (r < 0.0f)
+        r += range;
+
+    const float reflections = w > high ? c : std::abs(c) + 1.0f;
+    return std::fmod(reflections, 2.0f) == 0.0f ? low + r : high - r;
+}
+
+void UGSuperOsc::updateIncrement(float p) noexcept
+{
+    if (std::abs(p - lastPitch) <= 0.00004f)
+        return;
+
+    lastPitch = p;
+    increment = std::clamp(engine->pitchToFrequency(p) / sampleRate, 0.00001f, 0.5f);
+
+    // A NaN pitch would poison the phase for good: hold the slowest rate instead.
+    if (!(increment >= 0.00001f))
+        increment = 0.00001f;
+}
+
+//==============================================================================
+void UGSuperOsc::addStepAtPhase(float a, float x) noexcept
+{
+    int j = static_cast<int>(x);
+    float f = x - static_cast<float>(j);
+    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
+    f = std::clamp(f, 0.0f, 1.0f);
+    float* c = correction + writeIndex;
+
+    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
+        c[k] += a * (tables.step[index].value + f * tables.step[index].slope);
+}
+
+void UGSuperOsc::addRampAtPhase(float a, float x) noexcept
+{
+    int j = static_cast<int>(x);
+    float f = x - static_cast<float>(j);
+    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
+    f = std::clamp(f, 0.0f, 1.0f);
+    float* c = correction + writeIndex;
+
+    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
+        c[k] += a * (tables.ramp[index] + f * (tables.ramp[index + 1] - tables.ramp[index]));
+}
+
+void UGSuperOsc::addStep(float a, float d) noexcept
+{
+    addStepAtPhase(a, static_cast<float>(BandLimitedTables::phases) * d);
+}
+
+void UGSuperOsc::addRamp(float a, float d) noexcept
+{
+    addRampAtPhase(a, static_cast<float>(BandLimitedTables::phases) * d);
+}
+
+void UGSuperOsc::emit(float value, float syncOut) noexcept
+{
+    if (waveform == sine || (waveform != sawtooth && waveform != pulse && waveform != triangle))
+    {
+        *out++ = value;
+    }
+    else
+    {
+        correction[writeIndex + delayTap] += value;
+        *out++ = 2.0f * correction[writeIndex];
+
+        if (++writeIndex == 256)
+        {
+            std::memmove(correction, correction + 256, sizeof(float) * BandLimitedTables::taps);
+            std::memset(correction + BandLimitedTables::taps, 0,
+                        sizeof(float) * (correctionLength - BandLimitedTables::taps));
+            writeIndex = 0;
+        }
+    }
+
+    *syncOutput++ = syncOut;
+}
+
+void UGSuperOsc::restart(RestartIn where) noexcept
+{
+    updateIncrement(*pitch);
+    const float inc = increment;
+    const bool atLimit = inc <= 0.00001f || inc >= 0.5f;
+
+    switch (waveform)
+    {
+    case sawtooth:
+    {
+        phase = 0.5f - inc;
+        const float x = atLimit ? 0.0f : std::fmod(64.0f * (0.5f - inc) / inc, 64.0f);
+        addRampAtPhase(-inc, x);
+        break;
+    }
+
+    case pulse:
+        phase = -inc;
+        edgePosition = where == RestartIn::block ? readWidth() : 0.5f;
+        addStepAtPhase(0.5f, 0.0f);
+        level = 0.5f;
+        edgeState = false;
+        break;
+
+    case triangle:
+        phase = 0.25f - inc;
+        addRampAtPhase(2.0f * inc, 0.0f);
+        edgePosition = 0.5f;
+        edgeState = false;
+        break;
+
+    default:
+        phase = 0.0f;
+        break;
+    }
+
+    restartPending = false;
+}
+
+//==============================================================================
+template <int Wave>
+float UGSuperOsc::freeRun(float& syncOut) noexcept
+{
+    const float inc = increment;
+    syncOut = 0.0f;
+
+    if constexpr (Wave == sine)
+    {
+        const float value = sineOf(phase);
+        phase += inc;
+
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            syncOut = phase / inc + syncOffset;
+        }
+
+        return value;
+    }
+    else if constexpr (Wave == sawtooth)
+    {
+        phase += inc;
+
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            syncOut = phase / inc + syncOffset;
+            addStep(1.0f, phase / inc);
+        }
+
+        return 0.5f - phase;
+    }
+    else if constexpr (Wave == pulse)
+    {
+        const float next = phase + inc;
+
+        if (!edgeState && edgePosition <= next)
+        {
+            addStep(-1.0f, (next - edgePosition) / inc);
+            edgePosition = readWidth();
+            level = -0.5f;
+            edgeState = true;
+        }
+
+        if (next >= 1.0f)
+        {
+            phase = next - 1.0f;
+            syncOut = phase / inc + syncOffset;
+            addStep(1.0f, phase / inc);
+            edgePosition = readWidth();
+            level = 0.5f;
+            edgeState = false;
+
+            if (phase >= edgePosition)
+            {
+                addStep(-1.0f, (phase - edgePosition) / inc);
+                edgePosition = readWidth();
+                level = -0.5f;
+                edgeState = true;
+            }
+        }
+        else
+        {
+            phase = next;
+        }
+
+        return level;
+    }
+    else
+    {
+        const float apex = 0.5f;
+        const float next = phase + inc;
+        float value;
+
+        if (!edgeState && apex <= next)
+        {
+            addRamp(-4.0f * inc, (next - apex) / inc);
+            edgeState = true;
+        }
+
+        value = edgeState ? 0.5f - (next - apex) / (1.0f - apex) : next / apex - 0.5f;
+
+        if (next >= 1.0f)
+        {
+            phase = next - 1.0f;
+            syncOut = phase / inc + syncOffset;
+            addRamp(4.0f * inc, phase / inc);
+            value = phase / apex - 0.5f;
+            edgeState = false;
+        }
+        else
+        {
+            phase = next;
+        }
+
+        return value;
+    }
+}
+
+template <int Wave>
+float UGSuperOsc::synced(float s) noexcept
+{
+    const float inc = increment;
+    const float q = inc * (s - syncOffset);
+    float u = phase + inc - q;
+
+    if constexpr (Wave == sine)
+    {
+        phase = q;
+        return sineOf(phase);
+    }
+    else if constexpr (Wave == sawtooth)
+    {
+        if (u >= 1.0f)
+        {
+            u -= 1.0f;
+            addStep(1.0f, (q + u) / inc);
+        }
+
+        // Back to the top of the ramp at the sync moment.
+        addStep(u, q / inc);
+        phase = q;
+        return 0.5f - phase;
+    }
+    else if constexpr (Wave == pulse)
+    {
+        if (!edgeState && u >= edgePosition)
+        {
+            addStep(-1.0f, (q + u - edgePosition) / inc);
+            edgePosition = readWidth();
+            level = -0.5f;
+            edgeState = true;
+        }
+
+        if (u >= 1.0f)
+        {
+            u -= 1.0f;
+            addStep(1.0f, (q + u) / inc);
+            edgePosition = readWidth();
+            level = 0.5f;
+            edgeState = false;
+
+            if (u >= edgePosition)
+            {
+                addStep(-1.0f, (q + u - edgePosition) / inc);
+                edgePosition = readWidth();
+                level = -0.5f;
+                edgeState = true;
+            }
+        }
+
+        if (level < 0.0f)
+            addStep(1.0f, q / inc);
+
+        edgePosition = readWidth();
+        level = 0.5f;
+        edgeState = false;
+
+        if (q >= edgePosition)
+        {
+            addStep(-1.0f, (q - edgePosition) / inc);
+            edgePosition = readWidth();
+            level = -0.5f;
+            edgeState = true;
+        }
+
+        phase = q;
+        return level;
+    }
+    else
+    {
+        const float apex = 0.5f;
+
+        if (!edgeState && u >= apex)
+        {
+            addRamp(-4.0f * inc, (q + u - apex) / inc);
+            edgeState = true;
+        }
+
+        if (u >= 1.0f)
+        {
+            u -= 1.0f;
+            addRamp(4.0f * inc, (q + u) / inc);
+            edgeState = false;
+
+            if (u >= apex)
+            {
+                addRamp(-4.0f * inc, (q + u - apex) / inc);
+                edgeState = true;
+            }
+        }
+
+        const float v = edgeState ? 0.5f - (u - apex) / (1.0f - apex) : u / apex - 0.5f;
+        addStep(-0.5f - v, q / inc);
+
+        if (edgeState)
+            addRamp(4.0f * inc, q / inc);
+
+        edgeState = false;
+
+        if (q >= apex)
+        {
+            addRamp(-4.0f * inc, (q - apex) / inc);
+            edgeState = true;
+        }
+
+        phase = q;
+        return edgeState ? 0.5f - (phase - apex) / (1.0f - apex) : phase / apex - 0.5f;
+    }
+}
+
+template <int Wave, bool Sync>
+void UGSuperOsc::tick() noexcept
+{
+    float syncOut = 0.0f;
+    float value;
+
+    if (Sync && *sync >= syncOffset)
+    {
+        syncOut = *sync;
+        value = synced<Wave>(*sync);
+    }
+    else
+    {
+        value = freeRun<Wave>(syncOut);
+    }
+
+    sync += syncStride;
+    width += widthStride;
+    emit(value, syncOut);
+}
+
+template <int Wave, bool Sync>
+void UGSuperOsc::renderBlock(int n) noexcept
+{
+    if (restartPending)
+        restart(RestartIn::block);
+
+    // A pitch without audio rate is read once per group of samples.
+    const int group = pitchAudioRate ? 1 : (pitchConstant ? n : groupLength);
+
+    for (int start = 0; start < n;)
+    {
+        const int length = std::min(group, n - start);
+        updateIncrement(*pitch);
+        pitch += pitchAudioRate ? pitchStride : length * pitchStride;
+
+        for (int i = 0; i < length; ++i)
+            tick<Wave, Sync>();
+
+        start += length;
+    }
+}
+
+bool UGSuperOsc::prepare()
+{
+    pitchStride = inputs[0].constant ? 0 : 1;
+    syncStride = inputs[1].constant ? 0 : 1;
+    widthStride = inputs[2].constant ? 0 : 1;
+    pitchConstant = inputs[0].constant;
+    pitchAudioRate = inputs[0].audioRate;
+    outputs.markAudioRate(0);
+
+    const bool syncVarying = !inputs[1].constant;
+
+    switch (waveform)
+    {
+    case sawtooth:
+        blockVariant = syncVarying ? &UGSuperOsc::renderBlock<sawtooth, true>
+                                   : &UGSuperOsc::renderBlock<sawtooth, false>;
+        perSampleVariant =
+            syncVarying ? &UGSuperOsc::tick<sawtooth, true> : &UGSuperOsc::tick<sawtooth, false>;
+        break;
+
+    case pulse:
+        blockVariant =
+            syncVarying ? &UGSuperOsc::renderBlock<pulse, true> : &UGSuperOsc::renderBlock<pulse, false>;
+        perSampleVariant = syncVarying ? &UGSuperOsc::tick<pulse, true> : &UGSuperOsc::tick<pulse, false>;
+        break;
+
+    case triangle:
+        blockVariant = syncVarying ? &UGSuperOsc::renderBlock<triangle, true>
+                                   : &UGSuperOsc::renderBlock<triangle, false>;
+        perSampleVariant =
+            syncVarying ? &UGSuperOsc::tick<triangle, true> : &UGSuperOsc::tick<triangle, false>;
+        break;
+
+    default:
+        blockVariant =
+            syncVarying ? &UGSuperOsc::renderBlock<sine, true> : &UGSuperOsc::renderBlock<sine, false>;
+        perSampleVariant = syncVarying ? &UGSuperOsc::tick<sine, true> : &UGSuperOsc::tick<sine, false>;
+        break;
+    }
+
+    return true;
+}
+
+void UGSuperOsc::render(int n)
+{
+    (this->*blockVariant)(n);
+}
+
+void UGSuperOsc::renderOne()
+{
+    if (restartPending)
+        restart(RestartIn::perSample);
+
+    updateIncrement(*pitch);
+    pitch += pitchStride;
+    (this->*perSampleVariant)();
+}

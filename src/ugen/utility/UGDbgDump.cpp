@@ -1,0 +1,140 @@
+#include "ugen/utility/UGDbgDump.h"
+
+#include "ugen/engine/UgEngineImpl.h"
+#include "ugen/engine/VoiceManager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+namespace
+{
+std::mutex folderLock;
+std::string chosenFolder;
+} // namespace
+
+UGDbgDump::UGDbgDump()
+{
+    numInputs = 1;
+    active = true;
+    wantsBeginBlock = true;
+    alwaysRender = true;
+}
+
+UGDbgDump::~UGDbgDump()
+{
+    if (writer != nullptr)
+        writer->finish();
+}
+
+std::unique_ptr<Module> UGDbgDump::create()
+{
+    return std::make_unique<UGDbgDump>();
+}
+
+void UGDbgDump::setDumpFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(folderLock);
+    chosenFolder = folder;
+}
+
+std::string UGDbgDump::getDumpFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(folderLock);
+
+        if (!chosenFolder.empty())
+            return chosenFolder;
+    }
+
+    std::error_code error;
+    const auto temporary = std::filesystem::temp_directory_path(error);
+    return error ? std::string("/tmp") : temporary.string();
+}
+
+void UGDbgDump::declarePorts()
+{
+    inputs.bind(0, &in);
+
+    // The id is known only now; the writer thread starts here, where modules are created.
+    writer = std::make_unique<DumpFileWriter>(getDumpFolder(), "dbgdump" + std::to_string(id));
+}
+
+void UGDbgDump::handleEvent(const UgEvent& event)
+{
+    if (event.getType() == UgEvent::setConstant)
+        gain = event.getFloat();
+    else if (event.getType() == 32)
+        mode = event.getInt();
+}
+
+bool UGDbgDump::beginBlock()
+{
+    marker = true;
+    return true;
+}
+
+std::int16_t UGDbgDump::convert(float x, float g) noexcept
+{
+    const float v = 32767.0f * x * g;
+
+    // Out-of-range floats have no int: keep the wrap for what fits and pin the rest.
+    if (!(std::abs(v) < 9.0e18f))
+        return 0;
+
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(v) & 0xffff));
+}
+
+bool UGDbgDump::prepare()
+{
+    stride = inputs[0].constant ? 0 : 1;
+
+    if (mode == 2)
+        marker = true;
+
+    if (writer == nullptr)
+        return false;
+
+    writer->setSampleRate(engine->getSampleRate());
+    return !writer->hasFailed();
+}
+
+void UGDbgDump::render(int n)
+{
+    total += n;
+    std::int16_t samples[256];
+
+    if (mode == 1 || mode == 2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            samples[i] = marker ? 10000 : -10000;
+            marker = false;
+        }
+    }
+    else if (mode == 3)
+    {
+        // Without voices there is no load to report: write 0.
+        int load = 0;
+
+        if (auto* voices = engine->getVoiceManager(); voices != nullptr && voices->getNumVoices() > 0)
+        {
+            int inUse = 0;
+
+            for (int v = 0; v < voices->getNumVoices(); ++v)
+                inUse += voices->isVoiceInUse(v) ? 1 : 0;
+
+            load = inUse * 32767 / voices->getNumVoices();
+        }
+
+        for (int i = 0; i < n; ++i)
+            samples[i] = static_cast<std::int16_t>(load);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i, in += stride)
+            samples[i] = convert(*in, gain);
+    }
+
+    writer->push(samples, n);
+}

@@ -1,7 +1,0 @@
-#include "values/CallbackNotifier.h"
-
-void CallbackNotifier::notify(Attribute& changed)
-{
-    if (listener != nullptr)
-        listener->attributeChanged(changed);
-}

@@ -1,6 +1,0 @@
-#include "values/SyncNotifier.h"
-
-void SyncNotifier::notify(Attribute&)
-{
-    broadcaster.broadcast();
-}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/Accessor.h"
+#include "values/pins/PinsConfig.h"
+
+#include <map>
+#include <memory>
+
+/** Changes the number of pins; undo brings back the removed pins with their types, flags and names. */
+class SetNumPinsAction : public AbstractAction
+{
+public:
+    SetNumPinsAction(int oldCount, int newCount, std::shared_ptr<const Accessor<PinsConfig>> accessor,
+                     std::map<int, PinsConfig::Pin> removedPins);
+
+    bool perform() override;
+    bool undo() override;
+
+private:
+    int oldCount;
+    int newCount;
+    std::shared_ptr<const Accessor<PinsConfig>> accessor;
+    std::map<int, PinsConfig::Pin> removedPins;
+};
+
+/** The new count is clamped into the attribute's range; the pins a smaller count drops are saved now. */
+std::shared_ptr<SetNumPinsAction> makeSetNumPinsAction(int newCount,
+                                                       std::shared_ptr<const Accessor<PinsConfig>> accessor);

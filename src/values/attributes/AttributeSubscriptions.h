@@ -1,0 +1,66 @@
+#pragma once
+
+#include "values/attributes/Attribute.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+class AsyncNotifier;
+
+/**
+    The editor's registry of watchers of attributes that may change on any
+    thread. Each subscription remembers the change count of the attribute's first
+    AsyncNotifier; dispatch() calls each subscriber whose attribute's count moved,
+    once however many changes happened.
+
+    Message thread only. The editor owns one for its whole life and dispatches
+    whenever the core's asynchronous broadcaster fires.
+*/
+class AttributeSubscriptions
+{
+public:
+    class Subscriber
+    {
+    public:
+        virtual ~Subscriber() = default;
+
+        /** Message thread, from dispatch(). */
+        virtual void attributeChanged(Attribute& changed) = 0;
+    };
+
+    AttributeSubscriptions() = default;
+    AttributeSubscriptions(const AttributeSubscriptions&) = delete;
+    AttributeSubscriptions& operator=(const AttributeSubscriptions&) = delete;
+
+    /**
+        Starts watching from the current count, so earlier changes are not reported.
+        The attribute must carry an AsyncNotifier (std::invalid_argument otherwise).
+    */
+    void subscribe(Attribute& attribute, Subscriber& subscriber);
+
+    /** Removes the first matching subscription; nothing when there is none. */
+    void unsubscribe(Attribute& attribute, Subscriber& subscriber);
+
+    /**
+        Calls every subscriber whose attribute's count moved since it last looked,
+        in subscription order, skipping pairs unsubscribed meanwhile. True when any
+        count had moved.
+    */
+    bool dispatch();
+
+private:
+    struct Entry
+    {
+        Attribute* attribute;
+        AsyncNotifier* notifier;
+        Subscriber* subscriber;
+        std::int32_t lastSeen;
+    };
+
+    using Pair = std::pair<Attribute*, Subscriber*>;
+
+    std::vector<Entry> entries;
+    std::set<Pair> subscribed;
+};

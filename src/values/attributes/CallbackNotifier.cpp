@@ -1,0 +1,7 @@
+#include "values/attributes/CallbackNotifier.h"
+
+void CallbackNotifier::notify(Attribute& changed)
+{
+    if (listener != nullptr)
+        listener->attributeChanged(changed);
+}

@@ -1,0 +1,6 @@
+#include "values/attributes/SyncNotifier.h"
+
+void SyncNotifier::notify(Attribute&)
+{
+    broadcaster.broadcast();
+}

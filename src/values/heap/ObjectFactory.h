@@ -1,0 +1,170 @@
+#pragma once
+
+#include "values/heap/ElementListObj.h"
+#include "values/heap/Heap.h"
+#include "values/heap/MapObj.h"
+#include "values/heap/MidiObjects.h"
+#include "values/heap/Object.h"
+#include "values/heap/StringObj.h"
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace rt
+{
+class MemoryPool;
+}
+
+namespace vm
+{
+
+/**
+    The only way to make a value: allocates it on the real-time pool, links it
+    into the heap and hands out shared constants for true, false, undefined,
+    signal, the empty array, tuple and string, and the integers -1 to 16.
+    Constants are made lazily, pinned for the factory's life, and the same
+    object is returned every time.
+
+    Values made here are adopted but not pinned: send or pin them within the
+    tick. Every maker throws rt::AllocError when the pool is full; nothing is
+    then linked into the heap.
+
+    Containers come back writable so that their creator can fill them; fill
+    every element of an array or tuple before handing it on.
+
+    Audio thread only.
+*/
+class ObjectFactory
+{
+public:
+    explicit ObjectFactory(Heap& heap) noexcept;
+
+    /** Unpins the cached constants; the heap's last collection frees them. */
+    ~ObjectFactory();
+
+    ObjectFactory(const ObjectFactory&) = delete;
+    ObjectFactory& operator=(const ObjectFactory&) = delete;
+
+    rt::MemoryPool& getPool() const noexcept;
+    Heap& getHeap() const noexcept { return heap; }
+    int getNumObjects() const noexcept;
+
+    /** Hands a holder node allocated from the pool to the heap, which destroys
+        and frees it once nothing pins it. */
+    void adopt(VmNode* node) noexcept;
+    void pin(const VmNode* node);
+    void unpin(const VmNode* node) noexcept;
+
+    const SignalObj* makeSignal();
+    const UndefinedObj* makeUndefined();
+    const BoolObj* makeBool(bool value);
+
+    /** Length 0 (or less) gives the cached empty string, whatever `bytes` is. */
+    const StringObj* makeString(const char* bytes, int length);
+
+    /** Count 0 (or less) gives the cached empty array. */
+    ArrayObj* makeArray(int count);
+
+    /** Count 0 (or less) gives the cached empty tuple. */
+    TupleObj* makeTuple(int count);
+
+    MapObj* makeMap();
+
+    /** -1 to 16 give cached integers. */
+    const IntObj* makeInt(std::int64_t value)
+    {
+        if (value >= lowestCachedInt && value <= highestCachedInt)
+        {
+            if (auto* cachedInt = smallInts[value - lowestCachedInt])
+                return cachedInt;
+
+            return makeCachedInt(static_cast<int>(value));
+        }
+
+        return create<IntObj>(value);
+    }
+
+    const FloatObj* makeFloat(double value) { return create<FloatObj>(value); }
+
+    const NoteOnObj* makeNoteOn(int key, int velocity, int channel, bool uncoupled);
+    const NoteOffObj* makeNoteOff(int key, int velocity, int channel, bool uncoupled);
+    const ProgramObj* makeProgram(int program, int channel);
+    const CcObj* makeCc(int controller, int value, int channel);
+    const PitchBendObj* makePitchBend(int value, int channel);
+    const ChannelPressureObj* makeChannelPressure(int pressure, int channel);
+    const PolyPressureObj* makePolyPressure(int key, int pressure, int channel);
+    const StartObj* makeStart();
+    const StopObj* makeStop();
+    const ContinueObj* makeContinue();
+    const ClockObj* makeClock();
+    const SongPositionObj* makeSongPosition(int position);
+
+    /** A copy of the complete message, 0xF0 to 0xF7. */
+    const SysexObj* makeSysex(int length, const std::uint8_t* bytes);
+
+private:
+    template <class T, class... Args>
+    T* create(Args&&... args)
+    {
+        static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
+
+        void* block = heap.allocateNode(sizeof(T));
+        T* value = nullptr;
+
+        if constexpr (std::is_nothrow_constructible_v<T, Args&&...>)
+        {
+            value = new (block) T(std::forward<Args>(args)...);
+        }
+        else
+        {
+            try
+            {
+                value = new (block) T(std::forward<Args>(args)...);
+            }
+            catch (...)
+            {
+                heap.freeNode(block);
+                throw;
+            }
+        }
+
+        // A plain kind starts its block (single inheritance), so the block can be recycled by size.
+        if (ownsNothing<T> && static_cast<void*>(static_cast<VmNode*>(value)) == block)
+            heap.adoptPlain(value, sizeof(T));
+        else
+            heap.adopt(value);
+
+        return value;
+    }
+
+    const IntObj* makeCachedInt(int value);
+
+    /** The kinds whose destructor has nothing to do: no pool memory, no elements. */
+    template <class T>
+    static constexpr bool ownsNothing =
+        std::is_same_v<T, IntObj> || std::is_same_v<T, FloatObj> || std::is_same_v<T, NoteOnObj> ||
+        std::is_same_v<T, NoteOffObj> || std::is_same_v<T, ProgramObj> || std::is_same_v<T, CcObj> ||
+        std::is_same_v<T, PitchBendObj> || std::is_same_v<T, ChannelPressureObj> ||
+        std::is_same_v<T, PolyPressureObj> || std::is_same_v<T, StartObj> || std::is_same_v<T, StopObj> ||
+        std::is_same_v<T, ContinueObj> || std::is_same_v<T, ClockObj> || std::is_same_v<T, SongPositionObj>;
+
+    template <class T, class... Args>
+    T* cached(T*& slot, Args&&... args);
+
+    static constexpr int lowestCachedInt = -1;
+    static constexpr int highestCachedInt = 16;
+
+    Heap& heap;
+    BoolObj* trueValue = nullptr;
+    BoolObj* falseValue = nullptr;
+    UndefinedObj* undefinedValue = nullptr;
+    SignalObj* signalValue = nullptr;
+    ArrayObj* emptyArray = nullptr;
+    TupleObj* emptyTuple = nullptr;
+    StringObj* emptyString = nullptr;
+    IntObj* smallInts[highestCachedInt - lowestCachedInt + 1] = {};
+};
+
+} // namespace vm

@@ -1,0 +1,381 @@
+#include "LibraryRig.h"
+
+#include "ugen/arithmetic/UGCompare.h"
+#include "ugen/utility/UGLevelMeter.h"
+#include "ugen/mixing/UGMixer.h"
+#include "ugen/oscillators/UGNoise.h"
+#include "ugen/mixing/UGPan.h"
+#include "ugen/arithmetic/UGWrap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+using rig::Feed;
+using rig::Rig;
+
+TEST(Comparison, writesOneWhereTheRelationHolds)
+{
+    struct Case
+    {
+        int mode;
+        float a, c, expected;
+    };
+
+    const float nan = std::nanf("");
+
+    for (auto t : {Case{0, 0.5000005f, 0.5f, 1}, Case{0, 0.501f, 0.5f, 0}, Case{1, 0.501f, 0.5f, 1},
+                   Case{2, 0.4f, 0.5f, 1}, Case{3, 0.4f, 0.5f, 0}, Case{4, 0.5f, 0.5f, 1},
+                   Case{5, 0.5f, 0.6f, 0}, Case{7, 0.5f, 0.5f, 1}, Case{-1, 0.2f, 0.5f, 0},
+                   Case{2, nan, 0.5f, 0}, Case{1, nan, 0.5f, 1}, Case{0, nan, nan, 0}})
+    {
+        EXPECT_EQ(UGCompare::holds(t.mode, t.a, t.c) ? 1.0f : 0.0f, t.expected) << t.mode << " " << t.a;
+    }
+}
+
+TEST(Comparison, withNothingConnectedAndGreaterOrEqualToZeroIsTheConstantOne)
+{
+    Rig r;
+    r.add(31, 10);
+    auto* tap = r.tap(10);
+    r.send(10, UgEvent::makeInt(21, 5));
+    r.run(4);
+
+    EXPECT_TRUE(tap->lastFlags().constant);
+    EXPECT_EQ(tap->samples(), std::vector<float>(4, 1.0f));
+}
+
+TEST(Comparison, lessThanAnEqualSignalIsZeroAtEverySample)
+{
+    Rig r;
+    r.feed(1, Feed::Kind::block, {1, 2, 3, 4});
+    r.add(31, 10);
+    r.connect(1, 0, 10, 0);
+    r.connect(1, 0, 10, 1);
+    auto* tap = r.tap(10);
+    r.send(10, UgEvent::makeInt(21, 2));
+    r.run(4);
+
+    EXPECT_FALSE(tap->lastFlags().silent);
+    EXPECT_EQ(tap->samples(), std::vector<float>(4, 0.0f));
+}
+
+//==============================================================================
+TEST(Mixer, thirtyTwoConstantOnesSumTo32AsAnAudioRateSignal)
+{
+    Rig r;
+    auto* mixer = r.add<UGMixer>(21, 100);
+
+    for (int i = 0; i < 32; ++i)
+    {
+        r.constant(i + 1, 1.0f);
+        r.connect(i + 1, 0, 100, i);
+    }
+
+    auto* tap = r.tap(100);
+    r.run(300);
+
+    EXPECT_EQ(mixer->getActiveCount(), 32);
+    EXPECT_EQ(tap->samples(), std::vector<float>(300, 32.0f));
+    EXPECT_TRUE(tap->lastFlags().audioRate);
+    EXPECT_FALSE(tap->lastFlags().constant);
+}
+
+TEST(Mixer, sumsOnlyTheConnectedInputsAndIsSilentWithNone)
+{
+    Rig r;
+    r.feed(1, Feed::Kind::block, {1, 2, 3});
+    r.constant(2, 10.0f);
+    auto* mixer = r.add<UGMixer>(21, 100);
+    r.connect(1, 0, 100, 3);
+    r.connect(2, 0, 100, 17);
+    auto* tap = r.tap(100);
+    r.run(3);
+
+    EXPECT_EQ(mixer->getActiveCount(), 2);
+    EXPECT_EQ(tap->samples(), (std::vector<float>{11, 12, 13}));
+
+    Rig empty;
+    empty.add(21, 100);
+    auto* t = empty.tap(100);
+    empty.run(3);
+    EXPECT_TRUE(t->lastFlags().silent);
+}
+
+TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
+{
+    Rig r;
+    auto* a = r.feed(1, Feed::Kind::silent);
+    r.constant(2, 1.0f);
+    r.add<UGMixer>(21, 100);
+    r.connect(1, 0, 100, 0);
+    r.connect(2, 0, 100, 1);
+    auto* tap = r.tap(100);
+    r.run(4);
+    a->kind = Feed::Kind::constant;
+    a->value = 2.0f;
+    r.run(4);
+
+    EXPECT_EQ(tap->samples(), (std::vector<float>{1, 1, 1, 1, 3, 3, 3, 3}));
+}
+
+//==============================================================================
+TEST(Sources, eachNoiseGetsTheNextSeedAndMayDropItsAudioRateFlag)
+{
+    Rig r;
+    auto* first = r.add<UGNoise>(9, 10);
+    auto* second = r.add<UGNoise>(9, 11);
+    EXPECT_EQ(second->getSeed(), first->getSeed() + 1);
+
+    auto* tap = r.tap(10);
+    r.run(512);
+    const auto& s = tap->samples();
+    EXPECT_TRUE(tap->lastFlags().audioRate);
+    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return x >= -1.0f && x < 1.0f; }));
+    EXPECT_GT(std::set<float>(s.begin(), s.end()).size(), 500u);
+
+    r.send(10, UgEvent::makeBool(28, false));
+    r.run(16);
+    EXPECT_FALSE(tap->lastFlags().audioRate);
+}
+
+TEST(Sources, aConstantOfAtMost1e6IsSilent)
+{
+    for (auto [value, silent] : {std::pair{0.0000005f, true}, std::pair{0.5f, false}})
+    {
+        Rig r;
+        r.add(10, 10);
+        auto* tap = r.tap(10);
+        r.send(10, UgEvent::makeFloat(12, value));
+        r.run(4);
+
+        EXPECT_EQ(tap->lastFlags().silent, silent) << value;
+        EXPECT_TRUE(tap->lastFlags().constant);
+    }
+}
+
+TEST(Sources, smootherCovers7point5PercentPerSampleAndSettlesWithin89Samples)
+{
+    Rig r;
+    r.constant(1, 1.0f);
+    r.add(8, 10);
+    r.connect(1, 0, 10, 0);
+    auto* tap = r.tap(10);
+    r.run(100);
+
+    EXPECT_FLOAT_EQ(tap->samples()[0], 0.07500001f);
+    EXPECT_GT(tap->samples()[88], 0.999f);
+    EXPECT_LT(tap->samples()[87], 0.999f);
+}
+
+TEST(Sources, sampleAndHoldTakesTheSignalWhenTheTriggerRisesThroughTheThreshold)
+{
+    Rig r;
+    r.feed(1, Feed::Kind::block, {10, 20, 30, 40, 50, 60, 70});
+    r.feed(2, Feed::Kind::block, {0, 0.5f, 0.5f, 0, 1, -1, 0});
+    r.add(25, 10);
+    r.connect(1, 0, 10, 0);
+    r.connect(2, 0, 10, 1);
+    auto* tap = r.tap(10);
+    r.run(7);
+
+    EXPECT_EQ(tap->samples(), (std::vector<float>{0, 20, 20, 20, 50, 50, 50}));
+}
+
+TEST(Sources, sampleAndHoldWithoutATriggerHoldsAConstantAndIsSilentAtZero)
+{
+    Rig r;
+    r.constant(1, 3.0f);
+    r.add(25, 10);
+    r.connect(1, 0, 10, 0);
+    auto* tap = r.tap(10);
+    r.run(8);
+
+    EXPECT_TRUE(tap->lastFlags().silent);
+}
+
+TEST(Sources, transportStateGivesTempoSixteenthsFlagsAndRateAsConstants)
+{
+    Rig r(48000.0f);
+    r.add(29, 10);
+    auto* tap = r.tap(10, 0, 10, 1);
+    r.engine.setTransportState(true, false);
+    r.run(4);
+
+    EXPECT_EQ(tap->samples(0)[0], 120.0f);
+    EXPECT_EQ(tap->samples(1)[0], 125.0f);
+    EXPECT_TRUE(tap->lastFlags(0).constant);
+
+    for (auto [port, value] : {std::pair{2, 1.0f}, std::pair{3, 0.0f}, std::pair{4, 48000.0f}})
+    {
+        Rig each(48000.0f);
+        each.add(29, 10);
+        auto* t = each.tap(10, port);
+        each.engine.setTransportState(true, false);
+        each.run(2);
+        EXPECT_EQ(t->samples()[0], value) << port;
+    }
+}
+
+TEST(Sources, transportStateGlidesToANewTempoByItsRatePerSample)
+{
+    Rig r(48000.0f);
+    r.add(29, 10);
+    auto* tap = r.tap(10);
+    r.send(10, UgEvent::makeFloat(22, 0.01f));
+    r.run(256);
+    tap->clear();
+
+    r.engine.setTempo(121.0f);
+    r.run(256);
+    const auto& s = tap->samples();
+
+    EXPECT_EQ(s[0], 120.0f);
+    EXPECT_NEAR(s[50], 120.5f, 1.0e-3f);
+    EXPECT_LT(s[98], 121.0f);
+    EXPECT_EQ(s[101], 121.0f);
+    EXPECT_EQ(s[255], 121.0f);
+}
+
+//==============================================================================
+TEST(Routing, panGlidesFromHardLeftToItsTargetAndSettlesExactly)
+{
+    Rig r;
+    r.constant(1, 1.0f);
+    r.constant(2, 0.5f);
+    auto* pan = r.add<UGPan>(22, 10);
+    r.connect(1, 0, 10, 0);
+    r.connect(2, 0, 10, 1);
+    auto* tap = r.tap(10, 0, 10, 1);
+    r.run(4096);
+    const auto& right = tap->samples(1);
+
+    EXPECT_NEAR(right[0], 1.0f - (1.0f - 0.005f) * (1.0f - 0.005f), 1.0e-5f);
+    EXPECT_LT(right[1000], 1.0f);
+    EXPECT_EQ(right[4095], 1.0f);
+    EXPECT_EQ(tap->samples(0)[4095], 0.0f);
+    EXPECT_NEAR(pan->getPosition(), 1.0f, 0.00004f);
+}
+
+TEST(Routing, panOfASilentSignalIsSilentOnBothSides)
+{
+    Rig r;
+    r.add(22, 10);
+    auto* tap = r.tap(10, 0, 10, 1);
+    r.run(8);
+
+    EXPECT_TRUE(tap->lastFlags(0).silent);
+    EXPECT_TRUE(tap->lastFlags(1).silent);
+}
+
+TEST(Routing, stereoWidthIsTransparentAtOneAndFoldsTheSidesAtThree)
+{
+    struct Case
+    {
+        float width, left, right;
+    };
+
+    for (auto c : {Case{1.0f, 0.2f, 1.0f}, Case{3.0f, 0.2f - 0.5f, 1.0f - 0.1f}, Case{0.0f, 0.6f, 0.6f},
+                   Case{-1.0f, 1.0f, 0.2f}})
+    {
+        Rig r;
+        r.constant(1, 0.2f);
+        r.constant(2, 1.0f);
+        r.constant(3, c.width);
+        r.add(28, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(2, 0, 10, 1);
+        r.connect(3, 0, 10, 2);
+        auto* tap = r.tap(10, 0, 10, 1);
+        r.run(2);
+
+        EXPECT_FLOAT_EQ(tap->samples(0)[1], c.left) << c.width;
+        EXPECT_FLOAT_EQ(tap->samples(1)[1], c.right) << c.width;
+    }
+}
+
+TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
+{
+    struct Case
+    {
+        float selector;
+        bool secondConnected;
+        float expected;
+    };
+
+    for (auto c : {Case{0.2f, true, 5.0f}, Case{0.5f, true, 7.0f}, Case{1.0f, false, 2.0f}})
+    {
+        Rig r;
+        r.constant(1, 5.0f);
+        r.constant(2, 7.0f);
+        r.constant(3, c.selector);
+        r.add(32, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(3, 0, 10, 2);
+
+        if (c.secondConnected)
+            r.connect(2, 0, 10, 1);
+
+        auto* tap = r.tap(10);
+        r.send(10, UgEvent::makeFloat(12, 2.0f));
+        r.run(3);
+
+        EXPECT_EQ(tap->samples()[2], c.expected) << c.selector;
+    }
+}
+
+TEST(Routing, wrapGivesTheFlooredRemainder)
+{
+    struct Case
+    {
+        float x, m, expected;
+    };
+
+    for (auto c : {Case{-0.1f, 0.5f, 0.4f}, Case{1.3f, 0.5f, 0.3f}, Case{2.25f, 1.0f, 0.25f},
+                   Case{-0.25f, 1.0f, 0.75f}, Case{-1.0f, 1.0f, 1.0f}, Case{3.0f, 0.0f, 3.0f}})
+    {
+        EXPECT_NEAR(UGWrap::wrap(c.x, c.m), c.expected, 1.0e-6f) << c.x << " mod " << c.m;
+    }
+
+    Rig r;
+    r.feed(1, Feed::Kind::block, {-0.1f, 1.3f});
+    r.add(23, 10);
+    r.connect(1, 0, 10, 0);
+    auto* tap = r.tap(10);
+    r.send(10, UgEvent::makeFloat(12, 0.5f));
+    r.run(2);
+    EXPECT_NEAR(tap->samples()[0], 0.4f, 1.0e-6f);
+    EXPECT_NEAR(tap->samples()[1], 0.3f, 1.0e-6f);
+}
+
+TEST(Routing, levelMeterHoldsItsClipFlagForOneSecondOfLaterChunks)
+{
+    Rig r(48000.0f);
+    auto* input = r.feed(1, Feed::Kind::block, {1.5f});
+    r.add(33, 10);
+    r.connect(1, 0, 10, 0);
+    r.run(256);
+    const auto* reading = static_cast<const UGLevelMeter::Reading*>(r.engine.getModuleValue(-1, 10));
+    EXPECT_NEAR(reading->peak, 1.5f * std::pow(0.9999f, 255.0f), 1.0e-4f);
+    EXPECT_EQ(reading->clipping, 1);
+
+    input->kind = Feed::Kind::silent;
+    r.run(47872);
+    EXPECT_EQ(reading->clipping, 1);
+    r.run(256);
+    EXPECT_EQ(reading->clipping, 0);
+
+    Rig exact(48000.0f);
+    exact.feed(1, Feed::Kind::block, {1.0f});
+    exact.add(33, 10);
+    exact.connect(1, 0, 10, 0);
+    exact.run(1);
+    const auto* unclipped = static_cast<const UGLevelMeter::Reading*>(exact.engine.getModuleValue(-1, 10));
+    EXPECT_EQ(unclipped->peak, 1.0f);
+    EXPECT_EQ(unclipped->clipping, 0);
+}
+
+} // namespace
