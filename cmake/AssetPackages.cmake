@@ -1,7 +1,8 @@
 # Asset packages: each folder assets/<name>/ is packed at build time by our
 # packer into <name>.vkb, and the packages' bytes are linked into tav_assets,
 # which tav_foundation links. Every file in the folder goes in (names starting
-# with "." excepted), so later issues add content just by adding files.
+# with "." excepted): a file added to the folder is carried in the next build
+# without any change here.
 
 set(TAV_ASSET_PACKAGES framework plugin linux32)
 

@@ -9,7 +9,8 @@ namespace audio
 {
 /**
     The two questions the audio pool asks the user: a message to dismiss, and
-    a folder to pick. The program uses JuceRecordingPrompts; tests answer
+    a folder to pick. The program asks them as JUCE dialogs (JuceRecordingPrompts,
+    through the setRecording that takes a parent component); tests answer
     without a display. Message thread.
 */
 class RecordingPrompts

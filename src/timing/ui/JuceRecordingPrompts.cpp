@@ -1,6 +1,7 @@
 #include "timing/ui/JuceRecordingPrompts.h"
 
 #include "foundation/settings/ProductInfo.h"
+#include "timing/pools/AudioPool.h"
 
 namespace audio
 {
@@ -13,11 +14,12 @@ void JuceRecordingPrompts::showMessage(const juce::String& message, std::functio
 {
     auto safeParent = parent;
     const auto needsParent = hadParent;
+    std::shared_ptr<JuceRecordingPrompts> keepAlive = weak_from_this().lock();
 
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, product::name, message, "OK",
                                            parent.getComponent(),
                                            juce::ModalCallbackFunction::create(
-                                               [safeParent, needsParent, dismissed](int)
+                                               [safeParent, needsParent, dismissed, keepAlive](int)
                                                {
                                                    if (needsParent && safeParent == nullptr)
                                                        return;
@@ -39,5 +41,10 @@ std::optional<juce::File> JuceRecordingPrompts::chooseDirectory(const juce::Stri
     juce::ignoreUnused(title, start);
 #endif
     return std::nullopt;
+}
+
+void setRecording(bool on, AudioPool& pool, juce::Component* parent)
+{
+    setRecording(on, pool, *std::make_shared<JuceRecordingPrompts>(parent));
 }
 } // namespace audio
