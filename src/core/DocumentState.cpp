@@ -4,10 +4,10 @@
 #include "core/ModifiedFlag.h"
 #include "core/PartsetDescriptor.h"
 #include "core/PresetValidator.h"
-#include "foundation/undo/CompoundAction.h"
 #include "foundation/parameters/ParameterChanger.h"
 #include "foundation/settings/Settings.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/CompoundAction.h"
 
 #include <stdexcept>
 

@@ -9,12 +9,12 @@
 #include "core/ParameterManagerImpl.h"
 #include "core/ParameterTextProviders.h"
 #include "core/PresetService.h"
-#include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/logging/InstanceLog.h"
+#include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/parameters/ParameterChanger.h"
 #include "foundation/settings/Shortcuts.h"
+#include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/UndoHistory.h"
-#include "patch/ActionHandler.h"
 #include "timing/midi/MidiIndicators.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

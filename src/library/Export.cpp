@@ -1,7 +1,7 @@
 #include "library/Export.h"
 
 #include "foundation/files/FileSystem.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 #include "patch/Operator.h"
 #include "patch/PatchActions.h"
 #include "values/attributes/AttrString.h"

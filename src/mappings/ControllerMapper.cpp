@@ -1,13 +1,13 @@
 #include "mappings/ControllerMapper.h"
 
-#include "foundation/undo/AbstractAction.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/ActionHandler.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/Mapping.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/sources/SourceTags.h"
-#include "patch/ActionHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

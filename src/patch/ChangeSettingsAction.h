@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/undo/AbstractAction.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "patch/OperatorSelection.h"
 
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 #include "patch/ChangeSettingsAction.h"
 #include "patch/Operator.h"
 #include "patch/RackSettings.h"

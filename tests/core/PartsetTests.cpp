@@ -5,9 +5,9 @@
 #include "core/PresetReader.h"
 #include "core/PresetService.h"
 #include "core/PresetWriter.h"
-#include "foundation/undo/AbstractAction.h"
 #include "foundation/files/FileSystemImpl.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/ActionHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "support/TempFolder.h"
 
 #include "foundation/files/FileSystemImpl.h"
+#include "foundation/undo/ActionHandler.h"
 #include "library/Export.h"
-#include "patch/ActionHandler.h"
 #include "patterns/Playlist.h"
 #include "values/attributes/AttrString.h"
 

@@ -1,7 +1,7 @@
 #include "PatchFixture.h"
 #include "Recorders.h"
 
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 #include "patch/OperatorSelection.h"
 #include "patch/RackSettings.h"
 

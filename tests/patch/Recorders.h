@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "timing/ui/MidiFileSheet.h"
 
 #include "foundation/text/TimeAndSizeText.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 #include "properties/base/ColourSwatchProperty.h"
 #include "properties/base/EditorBase.h"
 #include "properties/base/Properties.h"

@@ -3,6 +3,7 @@
 #include "core/WrapperType.h"
 #include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/undo/ActionHandler.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
@@ -10,11 +11,10 @@
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 #include "hosting/mixer/nodes/MixerFormats.h"
 #include "mappings/base/SinkProviders.h"
-#include "patch/ActionHandler.h"
 #include "support/BroadcastCounter.h"
-#include "timing/pools/MidiPool.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/MidiSourceRegistry.h"
+#include "timing/pools/MidiPool.h"
 
 #include <juce_events/juce_events.h>
 

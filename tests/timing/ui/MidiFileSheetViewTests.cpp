@@ -1,6 +1,6 @@
 #include "PoolTestSupport.h"
 #include "foundation/undo/AbstractAction.h"
-#include "patch/ActionHandler.h"
+#include "foundation/undo/ActionHandler.h"
 #include "properties/base/ColourSwatchProperty.h"
 #include "properties/base/EditorBase.h"
 #include "properties/base/Properties.h"
