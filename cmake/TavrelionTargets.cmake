@@ -9,39 +9,45 @@ if(TAV_WARNINGS_AS_ERRORS)
   list(APPEND TAV_WARNING_FLAGS -Werror)
 endif()
 
-# tav_existing_deps(<out> <libs>...)
-# A subsystem whose folder holds no sources yet has no library; those who
-# will need it link what exists of it so far.
-function(tav_existing_deps out)
-  set(deps)
+# tav_require_libraries(<target> <libs>...)
+# Every name in a dependency list must be a library defined by then: the
+# subsystems are added in the order of TAV_SUBSYSTEMS (top CMakeLists.txt), so
+# a misspelt name and a library of a later layer both stop the configure.
+function(tav_require_libraries target)
   foreach(dep IN LISTS ARGN)
-    if(TARGET ${dep} OR NOT dep MATCHES "^tav_")
-      list(APPEND deps ${dep})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR
+        "${target} names '${dep}' as a dependency, but no library of that name is "
+        "defined before it. Libraries link only those of earlier layers, in the "
+        "order of TAV_SUBSYSTEMS in the top CMakeLists.txt.")
     endif()
   endforeach()
-  set(${out} ${deps} PARENT_SCOPE)
 endfunction()
 
-# tav_add_subsystem(<name> [DEPS <libs>...] [EXCLUDE_SUBDIRS <dirs>...])
+# tav_add_subsystem(<name> [PUBLIC <libs>...] [PRIVATE <libs>...]
+#                   [EXCLUDE_SUBDIRS <dirs>...] [HEADERS <headers>...])
 # Builds every source below src/<name>/ into the static library tav_<name>,
 # except those below the EXCLUDE_SUBDIRS, which are libraries of their own.
+# PUBLIC names what the library's headers include, PRIVATE what only its
+# sources do (scripts/check_layers.py holds both to that). HEADERS adds
+# headers of the library that live outside its folder.
 # Headers are included as "<name>/Header.h" from the src/ folder.
 function(tav_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE_SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE;EXCLUDE_SUBDIRS;HEADERS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tav_add_subsystem(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(dir IN LISTS ARG_EXCLUDE_SUBDIRS)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
     list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
-  if(NOT sources)
-    return()
-  endif()
-  tav_existing_deps(deps ${ARG_DEPS})
-  add_library(tav_${name} STATIC ${sources} ${headers})
+  tav_require_libraries(tav_${name} ${ARG_PUBLIC} ${ARG_PRIVATE})
+  add_library(tav_${name} STATIC ${sources} ${headers} ${ARG_HEADERS})
   target_include_directories(tav_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tav_${name} PRIVATE ${TAV_WARNING_FLAGS})
-  target_link_libraries(tav_${name} PUBLIC ${deps} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_link_libraries(tav_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # tav_add_tests(<name> [DEPS <libs>...] [DISPLAY])
@@ -50,16 +56,13 @@ endfunction()
 function(tav_add_tests name)
   cmake_parse_arguments(ARG "DISPLAY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
+  tav_require_libraries(tav_${name}_tests ${ARG_DEPS})
   add_executable(tav_${name}_tests ${sources})
   target_include_directories(tav_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(tav_${name}_tests PRIVATE ${TAV_WARNING_FLAGS})
   target_compile_definitions(tav_${name}_tests PRIVATE
     TAV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  tav_existing_deps(deps ${ARG_DEPS})
-  target_link_libraries(tav_${name}_tests PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(tav_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(tav_${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${name})
@@ -69,11 +72,8 @@ endfunction()
 function(tav_add_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
+  tav_require_libraries(tav_${name}_bench ${ARG_DEPS})
   add_executable(tav_${name}_bench ${sources})
   target_compile_options(tav_${name}_bench PRIVATE ${TAV_WARNING_FLAGS})
-  tav_existing_deps(deps ${ARG_DEPS})
-  target_link_libraries(tav_${name}_bench PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(tav_${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -1,0 +1,3 @@
+#include "high/High.h"
+
+int twiceHigh() { return 2 * high(); }

@@ -1,0 +1,3 @@
+#include "low/Low.h"
+
+int low() { return 1; }
