@@ -70,7 +70,7 @@ void processBlockOfAThousandMidiOperators(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto core = makeCore();
-    auto& patch = core->getPatch();
+    auto& patch = core->getDocumentParts().getPatch();
     for (int pair = 0; pair < 500; ++pair)
     {
         auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
@@ -91,7 +91,7 @@ void processBlockOfAThousandMidiOperators(benchmark::State& state)
                 break;
         }
     }
-    core->rebuildRuntimeSnapshot();
+    core->getDocumentParts().rebuildRuntimeSnapshot();
     core->prepareToPlay(sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer(2, blockSize);

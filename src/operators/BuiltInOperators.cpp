@@ -18,21 +18,21 @@ namespace
 std::unique_ptr<Operator> createMidiInput(int id, int serial, TypeId type, Operator* parent,
                                           const CommonOpObjs& common, const OperatorServices& services)
 {
-    if (services.midiSources == nullptr)
+    if (services.realTime.midiSources == nullptr)
         return nullptr;
 
-    return std::make_unique<MidiInputOperator>(id, serial, type, parent, common, *services.midiSources,
-                                               MidiDeviceAccess::getSystem());
+    return std::make_unique<MidiInputOperator>(id, serial, type, parent, common,
+                                               *services.realTime.midiSources, MidiDeviceAccess::getSystem());
 }
 
 std::unique_ptr<Operator> createMidiOutput(int id, int serial, TypeId type, Operator* parent,
                                            const CommonOpObjs& common, const OperatorServices& services)
 {
-    if (services.midiSinks == nullptr)
+    if (services.realTime.midiSinks == nullptr)
         return nullptr;
 
-    return std::make_unique<MidiOutputOperator>(id, serial, type, parent, common, *services.midiSinks,
-                                                MidiDeviceAccess::getSystem());
+    return std::make_unique<MidiOutputOperator>(id, serial, type, parent, common,
+                                                *services.realTime.midiSinks, MidiDeviceAccess::getSystem());
 }
 
 std::unique_ptr<Operator> createPrint(int id, int serial, TypeId type, Operator* parent,
@@ -40,7 +40,7 @@ std::unique_ptr<Operator> createPrint(int id, int serial, TypeId type, Operator*
 {
     const auto mode = type == PrintOperator::debugPrintType ? PrintOperator::Mode::onlyWhileDebugging
                                                             : PrintOperator::Mode::always;
-    return std::make_unique<PrintOperator>(id, serial, type, parent, common, mode, services.debugger);
+    return std::make_unique<PrintOperator>(id, serial, type, parent, common, mode, services.editor.debugger);
 }
 
 std::unique_ptr<Operator> createMacro(int id, int serial, TypeId type, Operator* parent,
@@ -58,19 +58,20 @@ std::unique_ptr<Operator> createError(int id, int serial, TypeId type, Operator*
 std::unique_ptr<Operator> createKeyPress(int id, int serial, TypeId type, Operator* parent,
                                          const CommonOpObjs& common, const OperatorServices& services)
 {
-    if (services.keyPressEvents == nullptr)
+    if (services.realTime.keyPressEvents == nullptr)
         return nullptr;
 
-    return std::make_unique<KeyPressOperator>(id, serial, type, parent, common, *services.keyPressEvents);
+    return std::make_unique<KeyPressOperator>(id, serial, type, parent, common,
+                                              *services.realTime.keyPressEvents);
 }
 
 std::unique_ptr<Operator> createPollKey(int id, int serial, TypeId type, Operator* parent,
                                         const CommonOpObjs& common, const OperatorServices& services)
 {
-    if (services.keyStates == nullptr)
+    if (services.realTime.keyStates == nullptr)
         return nullptr;
 
-    return std::make_unique<PollKeyOperator>(id, serial, type, parent, common, *services.keyStates);
+    return std::make_unique<PollKeyOperator>(id, serial, type, parent, common, *services.realTime.keyStates);
 }
 
 } // namespace

@@ -11,14 +11,14 @@ namespace
 std::unique_ptr<Operator> createGeneric(int id, int serial, operators::TypeId type, Operator* parent,
                                         const CommonOpObjs& common, const OperatorServices& services)
 {
-    return module::createGenericOperator(id, serial, type, parent, common, *services.random);
+    return module::createGenericOperator(id, serial, type, parent, common, *services.realTime.random);
 }
 
 } // namespace
 
 OperatorFactoryImpl::OperatorFactoryImpl(const OperatorServices& servicesToUse) : services(servicesToUse)
 {
-    if (services.random == nullptr)
+    if (services.realTime.random == nullptr)
         return;
 
     // The generic value operators: probing the binding tells which numbers it knows.
@@ -56,10 +56,10 @@ std::unique_ptr<Operator> OperatorFactoryImpl::createOperator(int id, int serial
         return nullptr;
 
     CommonOpObjs common;
-    common.pool = services.pool;
-    common.factory = services.values;
-    common.console = services.console;
-    common.argumentsPending = services.argumentsPending;
+    common.pool = services.realTime.pool;
+    common.factory = services.realTime.values;
+    common.console = services.realTime.console;
+    common.argumentsPending = services.realTime.argumentsPending;
 
     return creators[(size_t)type](id, serial, type, parent, common, services);
 }

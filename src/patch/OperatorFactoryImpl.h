@@ -63,42 +63,80 @@ class MessageQueue;
 }
 
 /**
-    The services the processor core hands to operators through the factory. The
-    first four go to every operator inside CommonOpObjs; the others reach only
-    the kinds that need them. None is owned; a service the core has not made yet
-    is null, and a kind that needs it is not registered until it is.
+    The services the processor core hands to operators through the factory,
+    grouped by the part of the core that provides them; each part fills its
+    own group. The first four of the real-time group go to every operator
+    inside CommonOpObjs; the others reach only the kinds that need them. None
+    is owned; a service the core has not made yet is null, and a kind that
+    needs it is not registered until it is.
 */
 struct OperatorServices
 {
-    rt::MemoryPool* pool = nullptr;
-    vm::ObjectFactory* values = nullptr;
-    PrintBuffer* console = nullptr;
-    std::atomic<std::int32_t>* argumentsPending = nullptr;
-    Patch* patch = nullptr;
-    juce::TimeSliceThread* jobs = nullptr;
-    AsyncBroadcaster* refresh = nullptr;
-    scale::ScalesConduit* scales = nullptr;
-    MidiSinkRegistry* midiSinks = nullptr;
-    MidiSourceRegistry* midiSources = nullptr;
-    FilterGraph* filterGraph = nullptr;
-    metre::SignatureSource* signature = nullptr;
-    mixer::Mixer* mixer = nullptr;
-    midi::Pool* midiPool = nullptr;
-    ActionHandler* actions = nullptr;
-    controller::InternalMappingSources* internalMappingSources = nullptr;
-    ControllerMappings* controllerMappings = nullptr;
-    ParameterManagerImpl* parameters = nullptr;
-    PerformanceParameters* performanceParameters = nullptr;
-    juce::String* clipboard = nullptr;
-    patch::Debugger* debugger = nullptr;
-    pattern::Playlist* playlist = nullptr;
-    std::recursive_mutex* documentMutex = nullptr;
-    MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
-    ui::MessageQueue* messageQueue = nullptr;
-    std::mt19937* random = nullptr;
-    arrange::AutomationItc* automation = nullptr;
-    KeyPressEvents* keyPressEvents = nullptr; ///< the "key press" operators' presses
-    KeyStates* keyStates = nullptr;           ///< the "poll key" operators' held keys
+    /** The real-time runtime: allocation, console, queues, MIDI registries, keys. */
+    struct RealTime
+    {
+        rt::MemoryPool* pool = nullptr;
+        vm::ObjectFactory* values = nullptr;
+        PrintBuffer* console = nullptr;
+        std::atomic<std::int32_t>* argumentsPending = nullptr;
+        ui::MessageQueue* messageQueue = nullptr;
+        std::mt19937* random = nullptr;
+        MidiSinkRegistry* midiSinks = nullptr;
+        MidiSourceRegistry* midiSources = nullptr;
+        metre::SignatureSource* signature = nullptr;
+        KeyPressEvents* keyPressEvents = nullptr; ///< the "key press" operators' presses
+        KeyStates* keyStates = nullptr;           ///< the "poll key" operators' held keys
+    };
+
+    /** The document: its sections and their views for the audio thread. */
+    struct Document
+    {
+        Patch* patch = nullptr;
+        pattern::Playlist* playlist = nullptr;
+        midi::Pool* midiPool = nullptr;
+        MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
+        scale::ScalesConduit* scales = nullptr;
+        arrange::AutomationItc* automation = nullptr;
+        ControllerMappings* controllerMappings = nullptr;
+    };
+
+    /** The mapping providers. */
+    struct Mappings
+    {
+        controller::InternalMappingSources* internalMappingSources = nullptr;
+    };
+
+    /** Hosting: the plug-in graph and its mixer. */
+    struct Hosting
+    {
+        FilterGraph* filterGraph = nullptr;
+        mixer::Mixer* mixer = nullptr;
+    };
+
+    /** The editor state. */
+    struct Editor
+    {
+        patch::Debugger* debugger = nullptr;
+        juce::String* clipboard = nullptr;
+    };
+
+    /** The processor core itself: its jobs thread, broadcaster, actions, parameters and document lock. */
+    struct Core
+    {
+        juce::TimeSliceThread* jobs = nullptr;
+        AsyncBroadcaster* refresh = nullptr;
+        ActionHandler* actions = nullptr;
+        ParameterManagerImpl* parameters = nullptr;
+        PerformanceParameters* performanceParameters = nullptr;
+        std::recursive_mutex* documentMutex = nullptr;
+    };
+
+    RealTime realTime;
+    Document document;
+    Mappings mappings;
+    Hosting hosting;
+    Editor editor;
+    Core core;
 };
 
 /**

@@ -125,7 +125,7 @@ struct BlockRig
         core = std::make_unique<ProbedProcess>();
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
-        auto* sequencer = core->getSequencerModule();
+        auto* sequencer = core->getRuntime().getSequencerModule();
         if (sequencer != nullptr)
         {
             auto services = sequencer->getServices();

@@ -128,7 +128,7 @@ TEST(BlockProcessing, AHostParameterChangeReachesTheSequencerModuleAsEvent10001)
     EXPECT_EQ(got[0].time, 17);
     EXPECT_EQ(got[0].intValue, 5);
     EXPECT_EQ(got[0].floatValue, 0.5f);
-    EXPECT_EQ(rig.core->getHostParameterChanges().getValue(5), 0.5f);
+    EXPECT_EQ(rig.core->getRuntime().getHostParameterChanges().getValue(5), 0.5f);
 }
 
 TEST(BlockProcessing, AControllerBoundToAHostParameterSetsItAtItsSample)
@@ -195,7 +195,7 @@ TEST(BlockProcessing, APanicSendsAllNotesOffOnEveryChannelOnceToTheHost)
 {
     BlockRig rig;
     rig.prepare(256);
-    rig.core->requestPanic();
+    rig.core->getRuntime().requestPanic();
     // Notes in the slice cut it into several engine chunks.
     rig.midi.addEvent(Msg::noteOn(1, 60, (juce::uint8)100), 50);
     rig.midi.addEvent(Msg::noteOff(1, 60), 120);
@@ -293,27 +293,27 @@ TEST(BlockProcessing, TheTransportSummaryAndGraphPlayHeadFollowTheSlice)
     rig.core->setPlayHead(&head);
     rig.process(512);
 
-    const auto info = rig.core->getTransportInfoSource().getTransportInfo();
+    const auto info = rig.core->getRuntime().getTransportInfoSource().getTransportInfo();
     EXPECT_TRUE(info.playing);
     EXPECT_EQ(info.position, 2.5);
 
-    const auto seen = rig.core->getGraphPlayHead().getPosition();
+    const auto seen = rig.core->getRuntime().getGraphPlayHead().getPosition();
     ASSERT_TRUE(seen.hasValue());
     EXPECT_EQ(seen->getBpm().orFallback(0.0), 90.0);
     EXPECT_EQ(seen->getTimeSignature()->numerator, 7);
 
     // A host without internal sync sets the signature: 7/8 is 3.5 quarter notes a bar.
-    EXPECT_EQ(rig.core->getSignature().barLength, 3.5);
-    EXPECT_EQ(rig.core->getSignature().bpm, 90.0);
+    EXPECT_EQ(rig.core->getRuntime().getSignature().barLength, 3.5);
+    EXPECT_EQ(rig.core->getRuntime().getSignature().bpm, 90.0);
     rig.core->setPlayHead(nullptr);
 }
 
 TEST(BlockProcessing, TheStandaloneSignatureFollowsTheDocumentsMetre)
 {
     BlockRig rig(juce::AudioProcessor::wrapperType_Standalone);
-    rig.core->getMetre().setTempo(0, 90.0);
-    rig.core->getMetre().setTimeSignature(0, metre::TimeSignature(3, 4));
-    rig.core->rebuildMetreSnapshot();
+    rig.core->getDocumentParts().getMetre().setTempo(0, 90.0);
+    rig.core->getDocumentParts().getMetre().setTimeSignature(0, metre::TimeSignature(3, 4));
+    rig.core->getDocumentParts().rebuildMetreSnapshot();
     ScriptedPlayHead head;
     head.position.setIsPlaying(true);
     head.position.setPpqPosition(7.0);
@@ -321,7 +321,7 @@ TEST(BlockProcessing, TheStandaloneSignatureFollowsTheDocumentsMetre)
     rig.core->setPlayHead(&head);
     rig.process(512);
 
-    const auto sig = rig.core->getSignature();
+    const auto sig = rig.core->getRuntime().getSignature();
     EXPECT_EQ(sig.bpm, 90.0);
     EXPECT_EQ(sig.numerator, 3);
     EXPECT_EQ(sig.barLength, 3.0);
@@ -345,7 +345,8 @@ TEST(BlockProcessing, HostSignaturesGiveTheirBarLengths)
         rig.core->setPlayHead(&head);
         rig.prepare(512);
         rig.process(512);
-        EXPECT_EQ(rig.core->getSignature().barLength, c.barLength) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(rig.core->getRuntime().getSignature().barLength, c.barLength)
+            << c.numerator << "/" << c.denominator;
         rig.core->setPlayHead(nullptr);
     }
 }
@@ -361,14 +362,14 @@ TEST(BlockProcessing, TheHostSourceGetsTheSliceMidiButNotAnOverlongSysex)
     rig.midi.addEvent(Msg::noteOn(1, 60, (juce::uint8)100), 3);
     rig.process(512);
 
-    auto host = rig.core->getMidiSourceRegistry().find("Host");
+    auto host = rig.core->getRuntime().getMidiSourceRegistry().find("Host");
     ASSERT_NE(host, nullptr);
     std::vector<int> sizes;
     for (const auto metadata : host->events)
         sizes.push_back(metadata.numBytes);
     EXPECT_EQ(sizes, (std::vector<int>{102, 3}));
 
-    const auto console = rig.core->getPrintBuffer().readAll();
+    const auto console = rig.core->getRuntime().getPrintBuffer().readAll();
     ASSERT_EQ(console.size(), 1u);
     EXPECT_NE(console[0].second.find("system exclusive"), std::string::npos);
 }
@@ -377,9 +378,9 @@ TEST(BlockProcessing, WhatThePatchSendsToTheHostOutputComesBackAtItsSample)
 {
     BlockRig rig;
     rig.prepare(256);
-    auto host = rig.core->getMidiSinkRegistry().find("Host");
+    auto host = rig.core->getRuntime().getMidiSinkRegistry().find("Host");
     ASSERT_NE(host, nullptr);
-    ASSERT_NE(rig.core->getMidiOutputModule(), nullptr);
+    ASSERT_NE(rig.core->getRuntime().getMidiOutputModule(), nullptr);
 
     host->sendNoteOn(60, 100, 2, 40);
     const auto& out = rig.process(256);
@@ -394,7 +395,7 @@ TEST(BlockProcessing, WhatThePatchSendsToTheHostOutputComesBackAtItsSample)
 TEST(BlockProcessing, ANoteFromTheHostPassesAMidiInputToMidiOutputPatchAndComesBackAtItsTick)
 {
     BlockRig rig;
-    auto& patch = rig.core->getPatch();
+    auto& patch = rig.core->getDocumentParts().getPatch();
     auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
         patch.nextFreeId(), patch.nextSerial(), MidiInputOperator::typeId, 0, -1, 0, 0, nullptr));
     ASSERT_NE(input, nullptr);
@@ -411,7 +412,7 @@ TEST(BlockProcessing, ANoteFromTheHostPassesAMidiInputToMidiOutputPatchAndComesB
         cabled = patch.isCableValid(cable) && patch.addCable(cable);
     }
     ASSERT_TRUE(cabled);
-    rig.core->rebuildRuntimeSnapshot();
+    rig.core->getDocumentParts().rebuildRuntimeSnapshot();
     rig.prepare(512);
 
     rig.midi.addEvent(Msg::noteOn(1, 60, (juce::uint8)100), 100);
@@ -430,8 +431,8 @@ TEST(BlockProcessing, ANoteFromTheHostPassesAMidiInputToMidiOutputPatchAndComesB
 TEST(BlockProcessing, TheHostMidiSourceAndOutputAreRegistered)
 {
     BlockRig rig;
-    EXPECT_TRUE(rig.core->getMidiSourceRegistry().contains("Host"));
-    EXPECT_TRUE(rig.core->getMidiSinkRegistry().contains("Host"));
+    EXPECT_TRUE(rig.core->getRuntime().getMidiSourceRegistry().contains("Host"));
+    EXPECT_TRUE(rig.core->getRuntime().getMidiSinkRegistry().contains("Host"));
 }
 
 TEST(BlockProcessing, TheAudioThreadNeitherAllocatesNorLocks)
@@ -465,7 +466,7 @@ TEST(BlockProcessing, TheAudioThreadNeitherAllocatesNorLocks)
         rig.process(1000);
     }
 
-    rig.core->requestPanic();
+    rig.core->getRuntime().requestPanic();
     HeapCounter counter;
     for (int round = 0; round < 20; ++round)
     {

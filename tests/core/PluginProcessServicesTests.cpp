@@ -44,8 +44,8 @@ TEST_F(PluginProcessServicesTest, APlugInAddedToTheKnownListIsWrittenToTheCacheA
     pluginCacheFile().deleteFile();
     {
         auto core = makeCore();
-        EXPECT_EQ(core->getKnownPluginList().getNumTypes(), 0);
-        core->getKnownPluginList().addType(makeDescription("Scanned Synth"));
+        EXPECT_EQ(core->getHosting().getKnownPluginList().getNumTypes(), 0);
+        core->getHosting().getKnownPluginList().addType(makeDescription("Scanned Synth"));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
 
         auto cache = juce::parseXML(pluginCacheFile());
@@ -55,8 +55,8 @@ TEST_F(PluginProcessServicesTest, APlugInAddedToTheKnownListIsWrittenToTheCacheA
     }
 
     auto next = makeCore();
-    ASSERT_EQ(next->getKnownPluginList().getNumTypes(), 1);
-    EXPECT_EQ(next->getKnownPluginList().getTypes()[0].name, "Scanned Synth");
+    ASSERT_EQ(next->getHosting().getKnownPluginList().getNumTypes(), 1);
+    EXPECT_EQ(next->getHosting().getKnownPluginList().getTypes()[0].name, "Scanned Synth");
     pluginCacheFile().deleteFile();
 }
 
@@ -66,7 +66,7 @@ TEST_F(PluginProcessServicesTest, SavingAPresetMovesTheAudioPoolBesideItOnlyWhen
     for (bool follow : {true, false})
     {
         auto core = makeCore();
-        auto& pool = core->getAudioPool();
+        auto& pool = core->getDocumentParts().getAudioPool();
         pool.setAutoPath(follow);
         const auto before = pool.getFolder();
 
@@ -105,16 +105,16 @@ TEST_F(PluginProcessServicesTest, OnlyTheStandaloneProgramFollowsTheSavedClockSo
     Player::setStandalonePlayer(nullptr);
     auto plugIn = makeCore();
 
-    ASSERT_NE(standalone->getSyncSources(), nullptr);
-    ASSERT_NE(standalone->getSyncListener(), nullptr);
-    ASSERT_EQ(standalone->getSyncSources()->count(), 1);
-    EXPECT_EQ(standalone->getSyncSources()->getSource(0).device, "Clock In");
-    EXPECT_FALSE(standalone->getSyncListener()->isEnabled());
-    EXPECT_FALSE(standalone->getGraphPlayHead().isUsingHostSignature());
+    ASSERT_NE(standalone->getRuntime().getSyncSources(), nullptr);
+    ASSERT_NE(standalone->getRuntime().getSyncListener(), nullptr);
+    ASSERT_EQ(standalone->getRuntime().getSyncSources()->count(), 1);
+    EXPECT_EQ(standalone->getRuntime().getSyncSources()->getSource(0).device, "Clock In");
+    EXPECT_FALSE(standalone->getRuntime().getSyncListener()->isEnabled());
+    EXPECT_FALSE(standalone->getRuntime().getGraphPlayHead().isUsingHostSignature());
 
-    EXPECT_EQ(plugIn->getSyncSources(), nullptr);
-    EXPECT_EQ(plugIn->getSyncListener(), nullptr);
-    EXPECT_TRUE(plugIn->getGraphPlayHead().isUsingHostSignature());
+    EXPECT_EQ(plugIn->getRuntime().getSyncSources(), nullptr);
+    EXPECT_EQ(plugIn->getRuntime().getSyncListener(), nullptr);
+    EXPECT_TRUE(plugIn->getRuntime().getGraphPlayHead().isUsingHostSignature());
 
     standalone.reset();
     auto settings = settings::openSettingsFile();

@@ -60,7 +60,7 @@ TEST_F(PluginProcessWiringTest, TheDefaultNodesEnterThePlugInGraphOnceAndReachTh
         core->createDefaultMixerNodes();
         core->createDefaultMixerNodes();
 
-        auto& graph = core->getFilterGraph();
+        auto& graph = core->getHosting().getFilterGraph();
         for (int id = 1; id <= mixer::nodeids::lastFixed; ++id)
             EXPECT_EQ(graph.hasNode(id), id != mixer::nodeids::metronome || standalone) << id;
 
@@ -68,8 +68,8 @@ TEST_F(PluginProcessWiringTest, TheDefaultNodesEnterThePlugInGraphOnceAndReachTh
         auto* cvNode =
             dynamic_cast<SequencerModule::BlockClient*>(graph.getPluginInstance(mixer::nodeids::cvOutput));
         ASSERT_NE(cvNode, nullptr);
-        ASSERT_NE(core->getSequencerModule(), nullptr);
-        EXPECT_EQ(core->getSequencerModule()->getCvOutput(), cvNode);
+        ASSERT_NE(core->getRuntime().getSequencerModule(), nullptr);
+        EXPECT_EQ(core->getRuntime().getSequencerModule()->getCvOutput(), cvNode);
 
         if (!standalone)
             continue;
@@ -163,9 +163,9 @@ TEST_F(PluginProcessWiringTest, AnAutomationCurveDrivesTheHostParameterItIsMappe
                        "</CurveSegment><CurveSegment><Start>0.75</Start><Curvature>0</Curvature>"
                        "<Length>0</Length></CurveSegment></Curve></AutomationCurves>");
     ASSERT_TRUE(core->getDocumentSections().find("AutomationCurves")->load(*curves));
-    ASSERT_TRUE(core->getControllerMappings().addMapping(controller::makeAutomationCurveSourceTag(5),
-                                                         controller::makeExternalParameterSinkTag(3), true,
-                                                         nullptr));
+    ASSERT_TRUE(core->getDocumentParts().getControllerMappings().addMapping(
+        controller::makeAutomationCurveSourceTag(5), controller::makeExternalParameterSinkTag(3), true,
+        nullptr));
     pumpMessages(100); // the curves reach the audio thread through an asynchronous update
 
     RunningPlayHead playHead;
@@ -194,12 +194,12 @@ TEST_F(PluginProcessWiringTest, MappingSourcesAndTargetsAreRegisteredUnderTheirO
 {
     auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
 
-    auto& sources = core->getSourceProviders();
+    auto& sources = core->getMappingProviders().getSourceProviders();
     EXPECT_EQ(sources.size(), 5);
     for (auto* id : {"midiCC", "midiNote", "keyPress", "automationCurve", "performanceParameter"})
         EXPECT_NE(sources.find(id), nullptr) << id;
 
-    auto& sinks = core->getSinkProviders();
+    auto& sinks = core->getMappingProviders().getSinkProviders();
     EXPECT_EQ(sinks.size(), 3);
     for (auto* id : {"performanceParameter", "playCells", "transport"})
         EXPECT_NE(sinks.find(id), nullptr) << id;
@@ -208,17 +208,17 @@ TEST_F(PluginProcessWiringTest, MappingSourcesAndTargetsAreRegisteredUnderTheirO
 TEST_F(PluginProcessWiringTest, AnOpenGraphTransactionHoldsPatchEditsBackUntilItCloses)
 {
     auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
-    auto& patch = core->getPatch();
+    auto& patch = core->getDocumentParts().getPatch();
 
-    core->getTransactionFlag().set(true);
+    core->getDocumentParts().getTransactionFlag().set(true);
     const int id = patch.nextFreeId();
     ASSERT_NE(patch.createAndActivateOperator(id, patch.nextSerial(), 6, 0, -1, 0, 0, nullptr), nullptr);
     pumpMessages(50);
-    EXPECT_EQ(core->getTickOrder().getPosition(id), -1);
+    EXPECT_EQ(core->getRuntime().getTickOrder().getPosition(id), -1);
 
-    core->getTransactionFlag().set(false);
+    core->getDocumentParts().getTransactionFlag().set(false);
     pumpMessages(50);
-    EXPECT_NE(core->getTickOrder().getPosition(id), -1);
+    EXPECT_NE(core->getRuntime().getTickOrder().getPosition(id), -1);
 }
 
 TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreWrittenAtTeardown)
@@ -236,7 +236,7 @@ TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreW
         other->saveIfNeeded();
 
         EXPECT_TRUE(core->addToRecentPresets("[User]/mine.xml"));
-        EXPECT_EQ(core->getRecentPresets().toString(),
+        EXPECT_EQ(core->getEditorState().getRecentPresets().toString(),
                   "\"[User]/mine.xml\",\"[User]/theirs.xml\",\"[User]/old.xml\"");
     }
 
@@ -249,18 +249,18 @@ TEST_F(PluginProcessWiringTest, TheEditorHandsUnusedKeysToTheKeyOperatorsAndTake
     auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
     std::unique_ptr<juce::AudioProcessorEditor> editor(core->createEditor());
     const juce::KeyPress watched('k'), ignored('j'), held('h');
-    core->getKeyPressEvents().registerKey(keyIdentity::of(watched));
-    core->getKeyStates().registerKey(keyIdentity::of(held));
+    core->getRuntime().getKeyPressEvents().registerKey(keyIdentity::of(watched));
+    core->getRuntime().getKeyStates().registerKey(keyIdentity::of(held));
 
     EXPECT_TRUE(editor->keyPressed(watched));
     EXPECT_TRUE(editor->keyPressed(held));
     EXPECT_FALSE(editor->keyPressed(ignored));
 
     // The press reaches the key operators at the next tick.
-    core->getKeyPressEvents().drain();
-    EXPECT_TRUE(core->getKeyPressEvents().wasPressed(keyIdentity::of(watched)));
-    EXPECT_FALSE(core->getKeyPressEvents().wasPressed(keyIdentity::of(ignored)));
-    EXPECT_TRUE(core->getKeyStates().isDown(keyIdentity::of(held)));
+    core->getRuntime().getKeyPressEvents().drain();
+    EXPECT_TRUE(core->getRuntime().getKeyPressEvents().wasPressed(keyIdentity::of(watched)));
+    EXPECT_FALSE(core->getRuntime().getKeyPressEvents().wasPressed(keyIdentity::of(ignored)));
+    EXPECT_TRUE(core->getRuntime().getKeyStates().isDown(keyIdentity::of(held)));
 
     core->editorBeingDeleted(editor.get());
 }

@@ -181,7 +181,7 @@ juce::MemoryBlock makeEchoState()
     std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
-    auto& patch = core->getPatch();
+    auto& patch = core->getDocumentParts().getPatch();
     auto* input = dynamic_cast<MidiInputOperator*>(patch.createAndActivateOperator(
         patch.nextFreeId(), patch.nextSerial(), MidiInputOperator::typeId, 0, -1, 0, 0, nullptr));
     auto* output = dynamic_cast<MidiOutputOperator*>(

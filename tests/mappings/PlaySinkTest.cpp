@@ -98,10 +98,10 @@ class PlaySinkTest : public ::testing::Test
 protected:
     PlaySinkTest()
     {
-        services.pool = &engine.pool;
-        services.values = &engine.factory;
-        services.console = &engine.console;
-        services.argumentsPending = &engine.argumentsPending;
+        services.realTime.pool = &engine.pool;
+        services.realTime.values = &engine.factory;
+        services.realTime.console = &engine.console;
+        services.realTime.argumentsPending = &engine.argumentsPending;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         factory->setCreator(sequencerType, createSequencer);
         factory->setCreator(plainType, createPlain);

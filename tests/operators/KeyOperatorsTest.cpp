@@ -190,18 +190,18 @@ TEST_F(KeyOperatorsTest, RemovingOneOfTwoPollKeysOnAKeyLeavesTheOtherWorking)
 TEST_F(KeyOperatorsTest, TheFactoryMakesKeyOperatorsOnlyWithTheirKeyRecordAndTheyLoadTheirKey)
 {
     OperatorServices services;
-    services.pool = &engine.pool;
-    services.values = &engine.factory;
-    services.console = &engine.console;
-    services.argumentsPending = &engine.argumentsPending;
+    services.realTime.pool = &engine.pool;
+    services.realTime.values = &engine.factory;
+    services.realTime.console = &engine.console;
+    services.realTime.argumentsPending = &engine.argumentsPending;
 
     OperatorFactoryImpl bare(services);
     operators::registerBuiltInOperators(bare);
     EXPECT_EQ(bare.createOperator(1, 1, KeyPressOperator::typeId, nullptr), nullptr);
     EXPECT_EQ(bare.createOperator(2, 2, PollKeyOperator::typeId, nullptr), nullptr);
 
-    services.keyPressEvents = &events;
-    services.keyStates = &states;
+    services.realTime.keyPressEvents = &events;
+    services.realTime.keyStates = &states;
     OperatorFactoryImpl factory(services);
     operators::registerBuiltInOperators(factory);
 

@@ -66,10 +66,10 @@ class MacroOperatorTest : public ::testing::Test
 protected:
     MacroOperatorTest()
     {
-        services.pool = &engine.pool;
-        services.values = &engine.factory;
-        services.console = &engine.console;
-        services.argumentsPending = &engine.argumentsPending;
+        services.realTime.pool = &engine.pool;
+        services.realTime.values = &engine.factory;
+        services.realTime.console = &engine.console;
+        services.realTime.argumentsPending = &engine.argumentsPending;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
 

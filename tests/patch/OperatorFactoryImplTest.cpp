@@ -15,11 +15,11 @@ class OperatorFactoryImplTest : public PatchFixture
 protected:
     OperatorFactoryImplTest()
     {
-        services.pool = &pool;
-        services.values = &values;
-        services.console = &console;
-        services.argumentsPending = &argumentsPending;
-        services.random = &random;
+        services.realTime.pool = &pool;
+        services.realTime.values = &values;
+        services.realTime.console = &console;
+        services.realTime.argumentsPending = &argumentsPending;
+        services.realTime.random = &random;
     }
 
     static std::unique_ptr<Operator> makePlain(int id, int serial, operators::TypeId type, Operator* parent,

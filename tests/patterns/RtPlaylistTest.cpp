@@ -181,10 +181,10 @@ TEST(RtPlaylistSnapshot, FromThePatchTakesTheColumnsWhoseOperatorIsAStepSequence
     constexpr operators::TypeId monoSequencer = 1, otherKind = 96;
     testsupport::OperatorEngine engine;
     OperatorServices services;
-    services.pool = &engine.pool;
-    services.values = &engine.factory;
-    services.console = &engine.console;
-    services.argumentsPending = &engine.argumentsPending;
+    services.realTime.pool = &engine.pool;
+    services.realTime.values = &engine.factory;
+    services.realTime.console = &engine.console;
+    services.realTime.argumentsPending = &engine.argumentsPending;
     OperatorFactoryImpl factory(services);
     ASSERT_TRUE(factory.setCreator(monoSequencer, create<SequencerOperator>));
     ASSERT_TRUE(factory.setCreator(otherKind, create<Operator>));

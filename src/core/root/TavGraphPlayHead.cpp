@@ -2,7 +2,7 @@
 
 #include "core/WrapperType.h"
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> PluginProcess::TavGraphPlayHead::getPosition() const
+juce::Optional<juce::AudioPlayHead::PositionInfo> TavGraphPlayHead::getPosition() const
 {
     auto position = proxy.getPosition();
     if (!position.hasValue() || isStandaloneWrapper())

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/root/PluginProcess.h"
 #include "timing/time/Signature.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 
@@ -13,7 +14,7 @@
     Written on the audio thread in the pre-slice work; read by the plug-in
     graph on the audio thread and its workers during the post-slice work.
 */
-class PluginProcess::TavGraphPlayHead : public juce::AudioPlayHead
+class TavGraphPlayHead : public juce::AudioPlayHead
 {
 public:
     explicit TavGraphPlayHead(juce::AudioPlayHead& proxy) : proxy(proxy) {}

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/TransportInfoSource.h"
-#include "core/root/PluginProcess.h"
 #include "timing/midi/SpinFlag.h"
 
 /** The transport summary the audio thread stores at every slice; readers on
     any thread copy both values under the same spin flag.
 */
-class PluginProcess::TransportInfoSourceImpl : public transport::TransportInfoSource
+class TransportInfoSourceImpl : public transport::TransportInfoSource
 {
 public:
     Info getTransportInfo() const override

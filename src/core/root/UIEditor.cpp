@@ -18,9 +18,9 @@ bool UIEditor::keyPressed(const juce::KeyPress& key)
     const int identity = keyIdentity::of(key);
 
     // Each of the three hears every key, whatever the others made of it.
-    const bool pressed = core.getKeyPressEvents().keyPressed(identity);
-    const bool held = core.getKeyStates().keyPressed(key);
-    const bool mapped = core.getControllerMappings().handleKeyDown(key);
+    const bool pressed = core.getRuntime().getKeyPressEvents().keyPressed(identity);
+    const bool held = core.getRuntime().getKeyStates().keyPressed(key);
+    const bool mapped = core.getDocumentParts().getControllerMappings().handleKeyDown(key);
     pressedKeys.add(key);
 
     if (pressed || held || mapped)
@@ -40,11 +40,11 @@ bool UIEditor::keyStateChanged(bool isKeyDown)
             ++i;
             continue;
         }
-        core.getControllerMappings().handleKeyUp(pressedKeys.getReference(i));
+        core.getDocumentParts().getControllerMappings().handleKeyUp(pressedKeys.getReference(i));
         pressedKeys.remove(i);
     }
 
-    core.getKeyStates().keyStateChanged();
+    core.getRuntime().getKeyStates().keyStateChanged();
     return false;
 }
 
