@@ -12,7 +12,7 @@ class UgEngine;
     engine module of type 53458 in the output chain (-1) with id 4, rendered
     after the input chain (where the patch ticks) in every chunk.
 
-    Wiring (the processor core's setupEngineModules): registerWith(engine),
+    Wiring (the core runtime's connectEngine): registerWith(engine),
     engine.createModule(typeId, chain, moduleId), find(engine), then
     setSinkRegistry() with the core's MIDI sink registry. The core's pre-slice
     work writes the plug-in graph's latency and the slice's panic flag.

@@ -27,15 +27,16 @@ class BroadcastFlag;
 
     The core calls rebuild() on the message thread whenever the patch
     broadcasts, when a graph transaction completes, and once while it sets up
-    the engine modules (the processor core's rebuildRuntimeSnapshot). Nothing
+    the engine modules (the core document's rebuildRuntimeSnapshot). Nothing
     is owned: every object handed in must outlive the builder. The connection
     set is the core's connection store (whose clean-up job runs under the
     message manager lock, so it never overlaps a rebuild).
 
-    Wiring, in the core's setupEngineModules: make the builder from the patch,
-    the connection store, the snapshot queue, the connection-change queue and
-    the rt::Command queue; hand it the three graph::Order objects and the graph
-    transaction flag; then call rebuild() for the first snapshot.
+    Wiring, in the core's document: make the builder from the patch, the
+    connection store, the snapshot queue, the connection-change queue and the
+    rt::Command queue; hand it the three graph::Order objects and the graph
+    transaction flag; once the engine modules are set up, call rebuild() for
+    the first snapshot.
 */
 class RuntimeSnapshotBuilder
 {

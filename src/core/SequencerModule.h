@@ -49,7 +49,7 @@ class Heap;
     tick bracket. It also takes the core's engine events 10001 to 10004 and the
     inner events of kind 2.
 
-    Wiring (the processor core's setupEngineModules): registerWith(engine),
+    Wiring (the core runtime's connectEngine): registerWith(engine),
     engine.createModule(typeId, chain, moduleId), find(engine), then
     setServices() with the core's objects, and register the module with the
     inner event queue for kind 2 (innerEventKind). The core also calls

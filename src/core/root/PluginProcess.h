@@ -33,12 +33,6 @@ class PluginProcess : public ProcessBase, private juce::Timer
 public:
     static constexpr int numHostParameters = 256;
     static constexpr int numOutputBuses = 16;
-    /** Module ids of the engine's sequencer module (input chain) and MIDI output module (output chain). */
-    static constexpr int sequencerModuleId = RealTimeRuntime::sequencerModuleId;
-    static constexpr int midiOutputModuleId = 4;
-    /** The longest system-exclusive message the "Host" MIDI source takes in. */
-    static constexpr int maxHostSysexBytes = RealTimeRuntime::maxHostSysexBytes;
-    static constexpr int maxRecentPresets = EditorState::maxRecentPresets;
 
     PluginProcess();
     ~PluginProcess() override;

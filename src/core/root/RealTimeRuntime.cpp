@@ -34,7 +34,7 @@ namespace
 {
 UgEvent makeSequencerEvent(int type, int samplePos)
 {
-    return UgEvent(type).targetInputChainModule(RealTimeRuntime::sequencerModuleId).setTime(samplePos);
+    return UgEvent(type).targetInputChainModule(SequencerModule::moduleId).setTime(samplePos);
 }
 
 void note(PrintBuffer& console, const char* text)

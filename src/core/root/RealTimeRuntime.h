@@ -76,8 +76,6 @@ class RealTimeRuntime : public metre::SignatureSource,
                         private Broadcaster::Listener
 {
 public:
-    /** Module id of the engine's sequencer module (input chain). */
-    static constexpr int sequencerModuleId = 3;
     /** The longest system-exclusive message the "Host" MIDI source takes in. */
     static constexpr int maxHostSysexBytes = 4096;
 
