@@ -1,3 +1,4 @@
+#include "ugen/arithmetic/UG2Add.h"
 #include "ugen/engine/Module.h"
 #include "ugen/engine/UgEngine.h"
 
@@ -41,7 +42,7 @@ void engineBlockWith1000EventsAndAChainOf32Modules(benchmark::State& state)
 
     for (int id = 10; id < 42; ++id)
     {
-        engine.createModule(11, -1, id);
+        engine.createModule(UG2Add::typeId, -1, id);
         engine.connect(-1, previous, 0, -1, id, 0);
         previous = id;
     }

@@ -1,6 +1,32 @@
+#include "ugen/arithmetic/UGCompare.h"
+#include "ugen/arithmetic/UGSelectIn.h"
+#include "ugen/arithmetic/UGStatic.h"
+#include "ugen/arithmetic/UGWrap.h"
+#include "ugen/delays/EchoModule.h"
+#include "ugen/delays/UGDelay.h"
 #include "ugen/engine/Module.h"
-#include "ugen/utility/UGDbgDump.h"
 #include "ugen/engine/UgEngine.h"
+#include "ugen/envelopes/UGADSR.h"
+#include "ugen/envelopes/UGInertiaV.h"
+#include "ugen/envelopes/UGSampleAndHold.h"
+#include "ugen/envelopes/UGSmoother.h"
+#include "ugen/filters/UGDLFilter.h"
+#include "ugen/filters/UGGenFilter.h"
+#include "ugen/mixing/UGFadeIn.h"
+#include "ugen/mixing/UGFadeOut.h"
+#include "ugen/mixing/UGLinearCrossfade.h"
+#include "ugen/mixing/UGMixer.h"
+#include "ugen/mixing/UGPan.h"
+#include "ugen/mixing/UGWidenStereo.h"
+#include "ugen/oscillators/UGLFO.h"
+#include "ugen/oscillators/UGNoise.h"
+#include "ugen/oscillators/UGPhasorHz.h"
+#include "ugen/oscillators/UGPhasorTempo.h"
+#include "ugen/oscillators/UGPhasorTuned.h"
+#include "ugen/oscillators/UGSuperOsc.h"
+#include "ugen/utility/UGDbgDump.h"
+#include "ugen/utility/UGLevelMeter.h"
+#include "ugen/utility/UGState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,22 +113,40 @@ const std::vector<Unit>& units()
 {
     static const std::vector<Unit> list = {
         {"baseline", -1, {{0, true, 0}}, {}},
-        {"UGDbgDump", 0, {{0, true, 0}}, {}},
-        {"UGInertiaV", 1, {}, {event(13, 10000.0f), event(12, 1.0f)}},
-        {"UGADSR", 2, {}, {event(8, 100000.0f), event(9, 100.0f), event(10, 0.5f), event(7, 1.0f)}},
-        {"UGFadeIn", 3, {{0, true, 0}}, {event(8, 100000.0f), event(7, 1.0f)}},
-        {"UGFadeOut", 4, {{0, true, 0}}, {event(7, 1.0f)}},
-        {"UGSmoother", 8, {{0, true, 0}}, {}},
-        {"UGNoise", 9, {}, {}},
-        {"UGStatic", 10, {}, {event(12, 0.5f)}},
-        {"UGLinearCrossfade", 15, {{0, true, 0}, {1, true, 0}, {2, false, 0.1f}}, {}},
-        {"UGPhasorHz", 16, {{0, false, 440.0f}}, {}},
-        {"UGPhasorTuned", 17, {{0, false, 0.1f}}, {}},
-        {"UGPhasorTempo", 18, {}, {}},
-        {"UGDelay", 19, {{0, true, 0}, {1, false, 0.0f}}, {event(12, 250.5f)}, 1000},
-        {"EchoModule", 20, {{0, true, 0}, {2, false, 0.5f}}, {event(12, 250.5f)}, 1000},
+        {"UGDbgDump", UGDbgDump::typeId, {{0, true, 0}}, {}},
+        {"UGInertiaV",
+         UGInertiaV::typeId,
+         {},
+         {event(UgEvent::riseTime, 10000.0f), event(UgEvent::setConstant, 1.0f)}},
+        {"UGADSR",
+         UGADSR::typeId,
+         {},
+         {event(UgEvent::attackTime, 100000.0f), event(UgEvent::decayTime, 100.0f),
+          event(UgEvent::sustainLevel, 0.5f), event(UgEvent::gate, 1.0f)}},
+        {"UGFadeIn",
+         UGFadeIn::typeId,
+         {{0, true, 0}},
+         {event(UgEvent::attackTime, 100000.0f), event(UgEvent::gate, 1.0f)}},
+        {"UGFadeOut", UGFadeOut::typeId, {{0, true, 0}}, {event(UgEvent::gate, 1.0f)}},
+        {"UGSmoother", UGSmoother::typeId, {{0, true, 0}}, {}},
+        {"UGNoise", UGNoise::typeId, {}, {}},
+        {"UGStatic", UGStatic::typeId, {}, {event(UgEvent::setConstant, 0.5f)}},
+        {"UGLinearCrossfade", UGLinearCrossfade::typeId, {{0, true, 0}, {1, true, 0}, {2, false, 0.1f}}, {}},
+        {"UGPhasorHz", UGPhasorHz::typeId, {{0, false, 440.0f}}, {}},
+        {"UGPhasorTuned", UGPhasorTuned::typeId, {{0, false, 0.1f}}, {}},
+        {"UGPhasorTempo", UGPhasorTempo::typeId, {}, {}},
+        {"UGDelay",
+         UGDelay::typeId,
+         {{0, true, 0}, {1, false, 0.0f}},
+         {event(UgEvent::setConstant, 250.5f)},
+         1000},
+        {"EchoModule",
+         EchoModule::typeId,
+         {{0, true, 0}, {2, false, 0.5f}},
+         {event(UgEvent::setConstant, 250.5f)},
+         1000},
         {"UGMixer (8 inputs)",
-         21,
+         UGMixer::typeId,
          {{0, true, 0},
           {1, true, 0},
           {2, true, 0},
@@ -112,22 +156,28 @@ const std::vector<Unit>& units()
           {6, true, 0},
           {7, true, 0}},
          {}},
-        {"UGPan", 22, {{0, true, 0}, {1, false, 0.2f}}, {}},
-        {"UGWrap", 23, {{0, true, 0}}, {event(12, 0.3f)}},
-        {"UGDLFilter", 24, {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.5f}}, {}},
-        {"UGSampleAndHold", 25, {{0, true, 0}, {1, true, 0}}, {}},
-        {"UGLFO (sine)", 27, {{0, true, 0}}, {event(29, 1.0f)}},
-        {"UGWidenStereo", 28, {{0, true, 0}, {1, true, 0}, {2, false, 1.5f}}, {}},
-        {"UGState", 29, {}, {}},
-        {"UGCompare", 31, {{0, true, 0}}, {event(21, 2.0f)}},
-        {"UGSelectIn", 32, {{0, true, 0}, {1, true, 0}, {2, true, 0}}, {}},
-        {"UGLevelMeter", 33, {{0, true, 0}}, {}},
-        {"UGGenFilter (low-pass)", 34, {{0, true, 0}, {1, false, 0.2f}}, {}},
-        {"UGGenFilter (notch)", 34, {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.7f}}, {event(15, 3.0f)}},
-        {"UGSuperOsc (saw)", 35, {{0, false, 0.1f}}, {event(29, 0.0f)}},
-        {"UGSuperOsc (sine)", 35, {{0, false, 0.1f}}, {event(29, 1.0f)}},
-        {"UGSuperOsc (pulse)", 35, {{0, false, 0.1f}, {2, false, 0.3f}}, {event(29, 2.0f)}},
-        {"UGSuperOsc (triangle)", 35, {{0, false, 0.1f}}, {event(29, 3.0f)}},
+        {"UGPan", UGPan::typeId, {{0, true, 0}, {1, false, 0.2f}}, {}},
+        {"UGWrap", UGWrap::typeId, {{0, true, 0}}, {event(UgEvent::setConstant, 0.3f)}},
+        {"UGDLFilter", UGDLFilter::typeId, {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.5f}}, {}},
+        {"UGSampleAndHold", UGSampleAndHold::typeId, {{0, true, 0}, {1, true, 0}}, {}},
+        {"UGLFO (sine)", UGLFO::typeId, {{0, true, 0}}, {event(UgEvent::waveform, 1.0f)}},
+        {"UGWidenStereo", UGWidenStereo::typeId, {{0, true, 0}, {1, true, 0}, {2, false, 1.5f}}, {}},
+        {"UGState", UGState::typeId, {}, {}},
+        {"UGCompare", UGCompare::typeId, {{0, true, 0}}, {event(UgEvent::compareMode, 2.0f)}},
+        {"UGSelectIn", UGSelectIn::typeId, {{0, true, 0}, {1, true, 0}, {2, true, 0}}, {}},
+        {"UGLevelMeter", UGLevelMeter::typeId, {{0, true, 0}}, {}},
+        {"UGGenFilter (low-pass)", UGGenFilter::typeId, {{0, true, 0}, {1, false, 0.2f}}, {}},
+        {"UGGenFilter (notch)",
+         UGGenFilter::typeId,
+         {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.7f}},
+         {event(UgEvent::filterMode, 3.0f)}},
+        {"UGSuperOsc (saw)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 0.0f)}},
+        {"UGSuperOsc (sine)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 1.0f)}},
+        {"UGSuperOsc (pulse)",
+         UGSuperOsc::typeId,
+         {{0, false, 0.1f}, {2, false, 0.3f}},
+         {event(UgEvent::waveform, 2.0f)}},
+        {"UGSuperOsc (triangle)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 3.0f)}},
     };
 
     return list;
@@ -162,7 +212,8 @@ void unitCostPerSample(benchmark::State& state)
         {
             const int source = 10 + in.input;
             engine.createModule(in.ramp ? rampType : constantType, -1, source);
-            setup.push_back(UgEvent::makeFloat(12, in.value).targetOutputChainModule(source));
+            setup.push_back(
+                UgEvent::makeFloat(UgEvent::setConstant, in.value).targetOutputChainModule(source));
 
             if (unit.type >= 0)
                 engine.connect(-1, source, 0, -1, unitId, in.input);

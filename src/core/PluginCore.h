@@ -199,7 +199,7 @@ public:
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
     MidiControlConfig& getMidiControlConfig() noexcept { return midiControlButler; }
 
-    // ParameterManagerImpl::Core: an applied value becomes engine event 10001.
+    // ParameterManagerImpl::Core: an applied value becomes a UgEvent::hostParameter.
     void parameterChanged(int index, int samplePos, float value) override;
     /** The registered provider's text for the index, or empty text. */
     juce::String getParameterTextForValue(int index, float value) const override

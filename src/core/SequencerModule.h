@@ -46,8 +46,8 @@ class Heap;
     next tick (960 per quarter note) it runs one patch tick: automation, key
     presses, transport changes, argument edits, connection changes, the
     installation of a new snapshot, polls, resets, inner events, ticks and the
-    tick bracket. It also takes the core's engine events 10001 to 10004 and the
-    inner events of kind 2.
+    tick bracket. It also takes the core's engine events (UgEvent::hostParameter,
+    noteOn, noteOff and controller) and the inner events of kind 2.
 
     Wiring (the core runtime's connectEngine): registerWith(engine),
     engine.createModule(typeId, chain, moduleId), find(engine), then

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PresetValidator.h"
+#include "patch/TypeId.h"
 
 #include <optional>
 #include <vector>
@@ -52,7 +53,10 @@ public:
     };
 
     static constexpr int macroType = 14;
-    static bool isStepSequencer(int typeId) noexcept { return typeId >= 1 && typeId <= 4; }
+    static bool isStepSequencer(int typeId) noexcept
+    {
+        return typeId >= operators::types::monoStepSequencer && typeId <= operators::types::gridStepSequencer;
+    }
 
     /** Nothing is owned. Without references only the open macro level is checked. */
     TavPresetValidator(const PatchLookup& patch, const RackSettings& rackSettings,

@@ -20,7 +20,7 @@ OpenModule::~OpenModule()
 
 bool OpenModule::isOpenableType(int typeId) noexcept
 {
-    return typeId >= 1 && typeId <= 5;
+    return typeId >= operators::types::monoStepSequencer && typeId <= operators::types::arpeggiator;
 }
 
 void OpenModule::broadcasterChanged(Broadcaster& source)

@@ -33,19 +33,19 @@ PinKind pinKindOf(operators::TypeId type) noexcept
 {
     switch (type)
     {
-    case 15:
+    case operators::types::dataInlet:
         return {Side::inlet, Pins::data, false};
-    case 91:
+    case operators::types::activeDataInlet:
         return {Side::inlet, Pins::data, true};
-    case 17:
+    case operators::types::midiInlet:
         return {Side::inlet, Pins::midi, false};
-    case 153:
+    case operators::types::memoryInlet:
         return {Side::inlet, Pins::memory, false};
-    case 16:
+    case operators::types::dataOutlet:
         return {Side::outlet, Pins::data, false};
-    case 18:
+    case operators::types::midiOutlet:
         return {Side::outlet, Pins::midi, false};
-    case 154:
+    case operators::types::memoryOutlet:
         return {Side::outlet, Pins::memory, false};
     default:
         return {Side::none, 0, false};
@@ -171,7 +171,7 @@ std::vector<Operator*> MacroOperator::getDataInlets() const
     std::vector<Operator*> inlets;
 
     for (auto* op : children)
-        if (op->getType() == 15)
+        if (op->getType() == operators::types::dataInlet)
             inlets.push_back(op);
 
     sortByGraphPosition(inlets);

@@ -98,17 +98,17 @@ Endpoint classify(Operator* op)
 {
     switch (op->getType())
     {
-    case 197:
+    case operators::types::sendData:
         return {op, Role::sender, 0};
-    case 257:
+    case operators::types::sendMidi:
         return {op, Role::sender, 1};
-    case 264:
+    case operators::types::sendMemory:
         return {op, Role::sender, 2};
-    case 200:
+    case operators::types::receiveData:
         return {op, Role::receiver, 0};
-    case 175:
+    case operators::types::receiveMidi:
         return {op, Role::receiver, 1};
-    case 265:
+    case operators::types::receiveMemory:
         return {op, Role::receiver, 2};
     default:
         return {op, Role::none, 0};

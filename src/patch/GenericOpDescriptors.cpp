@@ -1,9 +1,10 @@
 #include "patch/GenericOpDescriptors.h"
 
 #include "foundation/memory/ErrorRaiser.h"
-#include "foundation/text/NumericHelpers.h"
 #include "foundation/memory/PoolString.h"
+#include "foundation/text/NumericHelpers.h"
 #include "patch/DataflowErrors.h"
+#include "patch/TypeId.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 
@@ -955,7 +956,7 @@ ArrayFunction findArrayFunction(int type) noexcept
 
 int findComparisonFlag(int type) noexcept
 {
-    return type == 145 ? 1 : (type == 146 ? 0 : -1);
+    return type == operators::types::scalarEqual ? 1 : (type == operators::types::scalarNotEqual ? 0 : -1);
 }
 
 GenericClass getGenericClass(int type) noexcept

@@ -1,5 +1,7 @@
 #include "patch/ModuleTypeInfo.h"
 
+#include "patch/TypeId.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -512,27 +514,27 @@ ModuleSize getDefaultPanelSize(int type)
 
 bool isStepSequencer(int type)
 {
-    return type >= 1 && type <= 4;
+    return type >= types::monoStepSequencer && type <= types::gridStepSequencer;
 }
 
 bool isSend(int type)
 {
-    return isOneOf(type, {197, 257, 264});
+    return isOneOf(type, {types::sendData, types::sendMidi, types::sendMemory});
 }
 
 bool isReceive(int type)
 {
-    return isOneOf(type, {175, 200, 265});
+    return isOneOf(type, {types::receiveMidi, types::receiveData, types::receiveMemory});
 }
 
 bool isMacroInlet(int type)
 {
-    return isOneOf(type, {15, 17, 91, 153});
+    return isOneOf(type, {types::dataInlet, types::midiInlet, types::activeDataInlet, types::memoryInlet});
 }
 
 bool isMacroOutlet(int type)
 {
-    return isOneOf(type, {16, 18, 154});
+    return isOneOf(type, {types::dataOutlet, types::midiOutlet, types::memoryOutlet});
 }
 
 bool isMacroPin(int type)

@@ -9,6 +9,8 @@
 class UG2Add : public BinaryArithmeticUnit
 {
 public:
+    static constexpr int typeId = 11;
+
     static std::unique_ptr<Module> create();
 
     bool prepare() override;

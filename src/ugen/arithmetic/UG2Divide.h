@@ -10,6 +10,8 @@
 class UG2Divide : public BinaryArithmeticUnit
 {
 public:
+    static constexpr int typeId = 14;
+
     static std::unique_ptr<Module> create();
 
     bool prepare() override;

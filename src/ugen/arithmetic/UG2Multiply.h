@@ -9,6 +9,8 @@
 class UG2Multiply : public BinaryArithmeticUnit
 {
 public:
+    static constexpr int typeId = 7;
+
     static std::unique_ptr<Module> create();
 
     bool prepare() override;

@@ -9,6 +9,8 @@
 class UG2Subtract : public BinaryArithmeticUnit
 {
 public:
+    static constexpr int typeId = 13;
+
     static std::unique_ptr<Module> create();
 
     bool prepare() override;

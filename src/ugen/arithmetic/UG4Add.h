@@ -6,6 +6,8 @@
 class UG4Add : public Module
 {
 public:
+    static constexpr int typeId = 12;
+
     UG4Add();
     static std::unique_ptr<Module> create();
 

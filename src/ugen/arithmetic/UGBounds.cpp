@@ -21,9 +21,9 @@ void UGBounds::declarePorts()
 
 void UGBounds::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 19)
+    if (event.getType() == UgEvent::upperBound)
         upper = event.getFloat();
-    else if (event.getType() == 20)
+    else if (event.getType() == UgEvent::lowerBound)
         lower = event.getFloat();
 }
 

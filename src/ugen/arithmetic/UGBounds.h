@@ -6,6 +6,8 @@
 class UGBounds : public Module
 {
 public:
+    static constexpr int typeId = 26;
+
     UGBounds();
     static std::unique_ptr<Module> create();
 

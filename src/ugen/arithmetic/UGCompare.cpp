@@ -22,7 +22,7 @@ void UGCompare::declarePorts()
 
 void UGCompare::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 21)
+    if (event.getType() == UgEvent::compareMode)
         mode = event.getInt();
     else if (event.getType() == UgEvent::setConstant)
         c = event.getFloat();
@@ -32,15 +32,15 @@ bool UGCompare::holds(int m, float a, float b) noexcept
 {
     switch (m)
     {
-    case 1:
+    case notEqual:
         return !(std::abs(a - b) <= 1.0e-6f);
-    case 2:
+    case less:
         return a < b;
-    case 3:
+    case greater:
         return a > b;
-    case 4:
+    case lessOrEqual:
         return a <= b;
-    case 5:
+    case greaterOrEqual:
         return a >= b;
     default:
         return std::abs(a - b) <= 1.0e-6f;
@@ -69,16 +69,16 @@ bool UGCompare::prepare()
     stride1 = b.constant ? 0 : 1;
 
     const bool withConstant = !inputs.isConnected(1);
-    const int m = mode >= 0 && mode <= 5 ? mode : 0;
+    const int m = mode >= equal && mode <= greaterOrEqual ? mode : equal;
 
     // A constant chunk is one sample: the same loops run with n = 1.
-    static constexpr Variant table[6][2] = {
-        {&UGCompare::compare<0, false>, &UGCompare::compare<0, true>},
-        {&UGCompare::compare<1, false>, &UGCompare::compare<1, true>},
-        {&UGCompare::compare<2, false>, &UGCompare::compare<2, true>},
-        {&UGCompare::compare<3, false>, &UGCompare::compare<3, true>},
-        {&UGCompare::compare<4, false>, &UGCompare::compare<4, true>},
-        {&UGCompare::compare<5, false>, &UGCompare::compare<5, true>},
+    static constexpr Variant table[greaterOrEqual + 1][2] = {
+        {&UGCompare::compare<equal, false>, &UGCompare::compare<equal, true>},
+        {&UGCompare::compare<notEqual, false>, &UGCompare::compare<notEqual, true>},
+        {&UGCompare::compare<less, false>, &UGCompare::compare<less, true>},
+        {&UGCompare::compare<greater, false>, &UGCompare::compare<greater, true>},
+        {&UGCompare::compare<lessOrEqual, false>, &UGCompare::compare<lessOrEqual, true>},
+        {&UGCompare::compare<greaterOrEqual, false>, &UGCompare::compare<greaterOrEqual, true>},
     };
 
     variant = table[m][withConstant ? 1 : 0];

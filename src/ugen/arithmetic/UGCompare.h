@@ -13,6 +13,18 @@
 class UGCompare : public Module
 {
 public:
+    static constexpr int typeId = 31;
+
+    enum Mode
+    {
+        equal = 0,
+        notEqual = 1,
+        less = 2,
+        greater = 3,
+        lessOrEqual = 4,
+        greaterOrEqual = 5
+    };
+
     UGCompare();
     static std::unique_ptr<Module> create();
 

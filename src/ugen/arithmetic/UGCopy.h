@@ -6,6 +6,8 @@
 class UGCopy : public Module
 {
 public:
+    static constexpr int typeId = 5;
+
     UGCopy();
     static std::unique_ptr<Module> create();
 

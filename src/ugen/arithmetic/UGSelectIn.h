@@ -9,6 +9,8 @@
 class UGSelectIn : public Module
 {
 public:
+    static constexpr int typeId = 32;
+
     UGSelectIn();
     static std::unique_ptr<Module> create();
 

@@ -6,6 +6,8 @@
 class UGStatic : public Module
 {
 public:
+    static constexpr int typeId = 10;
+
     UGStatic();
     static std::unique_ptr<Module> create();
 

@@ -10,6 +10,8 @@
 class UGWrap : public Module
 {
 public:
+    static constexpr int typeId = 23;
+
     UGWrap();
     static std::unique_ptr<Module> create();
 

@@ -13,6 +13,8 @@
 class EchoModule : public Module
 {
 public:
+    static constexpr int typeId = 20;
+
     EchoModule();
     static std::unique_ptr<Module> create();
 

@@ -12,6 +12,8 @@
 class UGDelay : public Module
 {
 public:
+    static constexpr int typeId = 19;
+
     UGDelay();
     static std::unique_ptr<Module> create();
 

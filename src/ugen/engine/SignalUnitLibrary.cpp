@@ -1,61 +1,61 @@
 #include "ugen/engine/SignalUnitLibrary.h"
 
-#include "ugen/delays/EchoModule.h"
-#include "ugen/envelopes/UGADSR.h"
 #include "ugen/arithmetic/UGCompare.h"
-#include "ugen/filters/UGDLFilter.h"
-#include "ugen/utility/UGDbgDump.h"
+#include "ugen/arithmetic/UGSelectIn.h"
+#include "ugen/arithmetic/UGStatic.h"
+#include "ugen/arithmetic/UGWrap.h"
+#include "ugen/delays/EchoModule.h"
 #include "ugen/delays/UGDelay.h"
+#include "ugen/engine/UgEngineImpl.h"
+#include "ugen/envelopes/UGADSR.h"
+#include "ugen/envelopes/UGInertiaV.h"
+#include "ugen/envelopes/UGSampleAndHold.h"
+#include "ugen/envelopes/UGSmoother.h"
+#include "ugen/filters/UGDLFilter.h"
+#include "ugen/filters/UGGenFilter.h"
 #include "ugen/mixing/UGFadeIn.h"
 #include "ugen/mixing/UGFadeOut.h"
-#include "ugen/filters/UGGenFilter.h"
-#include "ugen/envelopes/UGInertiaV.h"
-#include "ugen/oscillators/UGLFO.h"
-#include "ugen/utility/UGLevelMeter.h"
 #include "ugen/mixing/UGLinearCrossfade.h"
 #include "ugen/mixing/UGMixer.h"
-#include "ugen/oscillators/UGNoise.h"
 #include "ugen/mixing/UGPan.h"
+#include "ugen/mixing/UGWidenStereo.h"
+#include "ugen/oscillators/UGLFO.h"
+#include "ugen/oscillators/UGNoise.h"
 #include "ugen/oscillators/UGPhasorHz.h"
 #include "ugen/oscillators/UGPhasorTempo.h"
 #include "ugen/oscillators/UGPhasorTuned.h"
-#include "ugen/envelopes/UGSampleAndHold.h"
-#include "ugen/arithmetic/UGSelectIn.h"
-#include "ugen/envelopes/UGSmoother.h"
-#include "ugen/utility/UGState.h"
-#include "ugen/arithmetic/UGStatic.h"
 #include "ugen/oscillators/UGSuperOsc.h"
-#include "ugen/mixing/UGWidenStereo.h"
-#include "ugen/arithmetic/UGWrap.h"
-#include "ugen/engine/UgEngineImpl.h"
+#include "ugen/utility/UGDbgDump.h"
+#include "ugen/utility/UGLevelMeter.h"
+#include "ugen/utility/UGState.h"
 
 void registerSignalUnitLibrary(UgEngine::Impl& engine)
 {
-    engine.registerModuleType(0, &UGDbgDump::create);
-    engine.registerModuleType(1, &UGInertiaV::create);
-    engine.registerModuleType(2, &UGADSR::create);
-    engine.registerModuleType(3, &UGFadeIn::create);
-    engine.registerModuleType(4, &UGFadeOut::create);
-    engine.registerModuleType(8, &UGSmoother::create);
-    engine.registerModuleType(9, &UGNoise::create);
-    engine.registerModuleType(10, &UGStatic::create);
-    engine.registerModuleType(15, &UGLinearCrossfade::create);
-    engine.registerModuleType(16, &UGPhasorHz::create);
-    engine.registerModuleType(17, &UGPhasorTuned::create);
-    engine.registerModuleType(18, &UGPhasorTempo::create);
-    engine.registerModuleType(19, &UGDelay::create);
-    engine.registerModuleType(20, &EchoModule::create);
-    engine.registerModuleType(21, &UGMixer::create);
-    engine.registerModuleType(22, &UGPan::create);
-    engine.registerModuleType(23, &UGWrap::create);
-    engine.registerModuleType(24, &UGDLFilter::create);
-    engine.registerModuleType(25, &UGSampleAndHold::create);
-    engine.registerModuleType(27, &UGLFO::create);
-    engine.registerModuleType(28, &UGWidenStereo::create);
-    engine.registerModuleType(29, &UGState::create);
-    engine.registerModuleType(31, &UGCompare::create);
-    engine.registerModuleType(32, &UGSelectIn::create);
-    engine.registerModuleType(33, &UGLevelMeter::create);
-    engine.registerModuleType(34, &UGGenFilter::create);
-    engine.registerModuleType(35, &UGSuperOsc::create);
+    engine.registerModuleType(UGDbgDump::typeId, &UGDbgDump::create);
+    engine.registerModuleType(UGInertiaV::typeId, &UGInertiaV::create);
+    engine.registerModuleType(UGADSR::typeId, &UGADSR::create);
+    engine.registerModuleType(UGFadeIn::typeId, &UGFadeIn::create);
+    engine.registerModuleType(UGFadeOut::typeId, &UGFadeOut::create);
+    engine.registerModuleType(UGSmoother::typeId, &UGSmoother::create);
+    engine.registerModuleType(UGNoise::typeId, &UGNoise::create);
+    engine.registerModuleType(UGStatic::typeId, &UGStatic::create);
+    engine.registerModuleType(UGLinearCrossfade::typeId, &UGLinearCrossfade::create);
+    engine.registerModuleType(UGPhasorHz::typeId, &UGPhasorHz::create);
+    engine.registerModuleType(UGPhasorTuned::typeId, &UGPhasorTuned::create);
+    engine.registerModuleType(UGPhasorTempo::typeId, &UGPhasorTempo::create);
+    engine.registerModuleType(UGDelay::typeId, &UGDelay::create);
+    engine.registerModuleType(EchoModule::typeId, &EchoModule::create);
+    engine.registerModuleType(UGMixer::typeId, &UGMixer::create);
+    engine.registerModuleType(UGPan::typeId, &UGPan::create);
+    engine.registerModuleType(UGWrap::typeId, &UGWrap::create);
+    engine.registerModuleType(UGDLFilter::typeId, &UGDLFilter::create);
+    engine.registerModuleType(UGSampleAndHold::typeId, &UGSampleAndHold::create);
+    engine.registerModuleType(UGLFO::typeId, &UGLFO::create);
+    engine.registerModuleType(UGWidenStereo::typeId, &UGWidenStereo::create);
+    engine.registerModuleType(UGState::typeId, &UGState::create);
+    engine.registerModuleType(UGCompare::typeId, &UGCompare::create);
+    engine.registerModuleType(UGSelectIn::typeId, &UGSelectIn::create);
+    engine.registerModuleType(UGLevelMeter::typeId, &UGLevelMeter::create);
+    engine.registerModuleType(UGGenFilter::typeId, &UGGenFilter::create);
+    engine.registerModuleType(UGSuperOsc::typeId, &UGSuperOsc::create);
 }

@@ -17,16 +17,53 @@
 */
 struct UgEvent
 {
+    /**
+        One number space for the engine's own events and the modules' events:
+        the engine and the chains take theirs before a module sees an event, so
+        a module's event never reuses one of theirs. A meaning handled by
+        several units has one number.
+    */
     enum Type
     {
+        // Taken by the engine.
         rewire = 1,
-        activateChain = 2,
         markAll = 3,
         voicesPerNote = 4,
         allocateVoices = 5,
-        setConstant = 12,
         voiceLimit = 18,
+
+        // Taken by the chain.
+        activateChain = 2,
         clearOutputs = 26,
+
+        // Taken by the modules; the float, int or bool word carries the value.
+        canFinish = 6,        ///< bool: report releasing and finishing (UGADSR, UGFadeOut)
+        gate = 7,             ///< bool (UGADSR, UGFadeIn, UGFadeOut)
+        attackTime = 8,       ///< ms (UGADSR attack, UGFadeIn fade)
+        decayTime = 9,        ///< ms (UGADSR)
+        sustainLevel = 10,    ///< UGADSR
+        releaseTime = 11,     ///< ms (UGADSR release, UGFadeOut fade)
+        setConstant = 12,     ///< the constant, base value or target of many units
+        riseTime = 13,        ///< ms (UGInertiaV)
+        fallTime = 14,        ///< ms (UGInertiaV)
+        filterMode = 15,      ///< UGDLFilter, UGGenFilter
+        lengthNumerator = 16, ///< UGPhasorTempo
+        lengthDenominator = 17,
+        upperBound = 19,      ///< UGBounds
+        lowerBound = 20,      ///< UGBounds
+        compareMode = 21,     ///< UGCompare
+        smoothing = 22,       ///< UGSmoother coefficient, UGState glide rate
+        timeMode = 23,        ///< UGInertiaV
+        syncMode = 24,        ///< UGPhasorTempo
+        jumpOnReset = 25,     ///< bool (UGInertiaV)
+        checkSilence = 27,    ///< bool (UGBuffer)
+        audioRateOutput = 28, ///< bool (UGNoise)
+        waveform = 29,        ///< UGLFO, UGSuperOsc
+        restartFromZero = 30, ///< bool (UGADSR)
+        legato = 31,          ///< bool (UGADSR)
+        dumpMode = 32,        ///< UGDbgDump
+
+        // The processor core's events to its sequencer module.
         hostParameter = 10001,
         noteOn = 10002,
         noteOff = 10003,

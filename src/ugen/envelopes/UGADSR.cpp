@@ -38,11 +38,11 @@ void UGADSR::handleEvent(const UgEvent& event)
 {
     switch (event.getType())
     {
-    case 6:
+    case UgEvent::canFinish:
         canFinishFlag = event.getBool();
         break;
 
-    case 7:
+    case UgEvent::gate:
         previousStage = stage;
 
         if (event.getBool())
@@ -71,14 +71,14 @@ void UGADSR::handleEvent(const UgEvent& event)
         }
         break;
 
-    case 8:
+    case UgEvent::attackTime:
         attackMs = event.getFloat();
         break;
-    case 9:
+    case UgEvent::decayTime:
         decayMs = event.getFloat();
         break;
 
-    case 10:
+    case UgEvent::sustainLevel:
         // A negative level has no square root for the attack to start from: clamp it.
         sustainLevel = std::max(0.0f, event.getFloat());
 
@@ -86,14 +86,14 @@ void UGADSR::handleEvent(const UgEvent& event)
             stage = sustainLevel > 0.0f ? glide : idle;
         break;
 
-    case 11:
+    case UgEvent::releaseTime:
         releaseMs = event.getFloat();
         break;
-    case 30:
+    case UgEvent::restartFromZero:
         restartFromZero = event.getBool();
         break;
 
-    case 31:
+    case UgEvent::legato:
         legato = event.getBool();
         released = true;
         break;

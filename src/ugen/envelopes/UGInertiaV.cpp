@@ -22,20 +22,20 @@ void UGInertiaV::handleEvent(const UgEvent& event)
 {
     switch (event.getType())
     {
-    case 12:
+    case UgEvent::setConstant:
         target = event.getFloat();
         break;
-    case 13:
+    case UgEvent::riseTime:
         riseMs = event.getFloat();
         break;
-    case 14:
+    case UgEvent::fallTime:
         fallMs = event.getFloat();
         break;
-    case 23:
+    case UgEvent::timeMode:
         timeMode = event.getInt();
         break;
 
-    case 25:
+    case UgEvent::jumpOnReset:
         jumpAtStart = event.getBool();
         return;
 

@@ -11,6 +11,8 @@
 class UGInertiaV : public Module
 {
 public:
+    static constexpr int typeId = 1;
+
     enum GlideState
     {
         resting = 1,

@@ -9,6 +9,8 @@
 class UGSampleAndHold : public Module
 {
 public:
+    static constexpr int typeId = 25;
+
     UGSampleAndHold();
     static std::unique_ptr<Module> create();
 

@@ -23,7 +23,7 @@ void UGSmoother::declarePorts()
 
 void UGSmoother::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 22)
+    if (event.getType() == UgEvent::smoothing)
         coefficient = event.getFloat();
 }
 

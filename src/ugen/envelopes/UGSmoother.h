@@ -9,6 +9,8 @@
 class UGSmoother : public Module
 {
 public:
+    static constexpr int typeId = 8;
+
     UGSmoother();
     static std::unique_ptr<Module> create();
 

@@ -1,7 +1,7 @@
 #include "ugen/filters/UGDLFilter.h"
 
-#include "ugen/filters/FilterControl.h"
 #include "ugen/engine/UgEngineImpl.h"
+#include "ugen/filters/FilterControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ void UGDLFilter::declarePorts()
 
 void UGDLFilter::handleEvent(const UgEvent& event)
 {
-    if (event.getType() != 15)
+    if (event.getType() != UgEvent::filterMode)
         return;
 
     mode = event.getInt();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ugen/filters/FourPoleTables.h"
 #include "ugen/engine/Module.h"
+#include "ugen/filters/FourPoleTables.h"
 
 /**
     Type 24: a resonant four-pole filter of two cascaded state-variable
@@ -17,6 +17,8 @@
 class UGDLFilter : public Module
 {
 public:
+    static constexpr int typeId = 24;
+
     UGDLFilter();
     static std::unique_ptr<Module> create();
 

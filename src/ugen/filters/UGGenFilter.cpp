@@ -1,7 +1,7 @@
 #include "ugen/filters/UGGenFilter.h"
 
-#include "ugen/filters/FilterControl.h"
 #include "ugen/engine/UgEngineImpl.h"
+#include "ugen/filters/FilterControl.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ void UGGenFilter::declarePorts()
 
 void UGGenFilter::handleEvent(const UgEvent& event)
 {
-    if (event.getType() != 15)
+    if (event.getType() != UgEvent::filterMode)
         return;
 
     filterType = event.getInt();

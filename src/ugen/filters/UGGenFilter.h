@@ -11,6 +11,8 @@
 class UGGenFilter : public Module
 {
 public:
+    static constexpr int typeId = 34;
+
     UGGenFilter();
     static std::unique_ptr<Module> create();
 

@@ -21,9 +21,9 @@ void UGFadeIn::declarePorts()
 
 void UGFadeIn::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 8)
+    if (event.getType() == UgEvent::attackTime)
         fadeMs = event.getFloat();
-    else if (event.getType() == 7 && event.getBool())
+    else if (event.getType() == UgEvent::gate && event.getBool())
         fadeState = fading;
 }
 

@@ -23,14 +23,14 @@ void UGFadeOut::handleEvent(const UgEvent& event)
 {
     switch (event.getType())
     {
-    case 11:
+    case UgEvent::releaseTime:
         fadeMs = event.getFloat();
         break;
-    case 6:
+    case UgEvent::canFinish:
         canFinishFlag = event.getBool();
         break;
 
-    case 7:
+    case UgEvent::gate:
         prevState = fadeState;
 
         if (event.getBool())

@@ -9,6 +9,8 @@
 class UGLinearCrossfade : public Module
 {
 public:
+    static constexpr int typeId = 15;
+
     UGLinearCrossfade();
     static std::unique_ptr<Module> create();
 

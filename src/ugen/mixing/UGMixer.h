@@ -11,6 +11,8 @@
 class UGMixer : public Module
 {
 public:
+    static constexpr int typeId = 21;
+
     static constexpr int maxInputs = 32;
 
     UGMixer();

@@ -11,6 +11,8 @@
 class UGPan : public Module
 {
 public:
+    static constexpr int typeId = 22;
+
     UGPan();
     static std::unique_ptr<Module> create();
 

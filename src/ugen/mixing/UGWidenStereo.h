@@ -10,6 +10,8 @@
 class UGWidenStereo : public Module
 {
 public:
+    static constexpr int typeId = 28;
+
     UGWidenStereo();
     static std::unique_ptr<Module> create();
 

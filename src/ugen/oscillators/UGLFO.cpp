@@ -22,7 +22,7 @@ void UGLFO::declarePorts()
 
 void UGLFO::handleEvent(const UgEvent& event)
 {
-    if (event.getType() != 29)
+    if (event.getType() != UgEvent::waveform)
         return;
 
     const int v = event.getInt();

@@ -12,6 +12,8 @@
 class UGLFO : public Module
 {
 public:
+    static constexpr int typeId = 27;
+
     enum Shape
     {
         saw = 0,

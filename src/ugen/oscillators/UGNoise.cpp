@@ -26,7 +26,7 @@ void UGNoise::declarePorts()
 
 void UGNoise::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 28)
+    if (event.getType() == UgEvent::audioRateOutput)
         audioRateOutput = event.getBool();
 }
 

@@ -12,6 +12,8 @@
 class UGNoise : public Module
 {
 public:
+    static constexpr int typeId = 9;
+
     static constexpr std::uint32_t firstSeed = 1647348;
 
     UGNoise();

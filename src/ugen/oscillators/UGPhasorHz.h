@@ -11,6 +11,8 @@
 class UGPhasorHz : public UGPhasorBase
 {
 public:
+    static constexpr int typeId = 16;
+
     UGPhasorHz() noexcept : UGPhasorBase(1, BlockCalls::no) {}
     static std::unique_ptr<Module> create();
 

@@ -21,7 +21,7 @@ void UGPhasorTempo::handleEvent(const UgEvent& event)
 
     switch (event.getType())
     {
-    case 16:
+    case UgEvent::lengthNumerator:
         // A zero length has no period: keep the last usable one.
         if (v > 0 && v != numerator)
         {
@@ -30,7 +30,7 @@ void UGPhasorTempo::handleEvent(const UgEvent& event)
         }
         break;
 
-    case 17:
+    case UgEvent::lengthDenominator:
         if (v > 0 && v != denominator)
         {
             denominator = v;
@@ -38,7 +38,7 @@ void UGPhasorTempo::handleEvent(const UgEvent& event)
         }
         break;
 
-    case 24:
+    case UgEvent::syncMode:
         if (syncMode != 1 && v == 1)
             resyncPending = true;
 

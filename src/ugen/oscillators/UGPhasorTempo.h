@@ -13,6 +13,8 @@
 class UGPhasorTempo : public UGPhasorBase
 {
 public:
+    static constexpr int typeId = 18;
+
     static constexpr double snapThreshold = 0.03125;
 
     UGPhasorTempo() noexcept : UGPhasorBase(0, BlockCalls::yes) {}

@@ -13,6 +13,8 @@
 class UGPhasorTuned : public UGPhasorBase
 {
 public:
+    static constexpr int typeId = 17;
+
     UGPhasorTuned() noexcept : UGPhasorBase(2, BlockCalls::yes) {}
     static std::unique_ptr<Module> create();
 

@@ -43,7 +43,7 @@ void UGSuperOsc::setSampleRate(float hz)
 
 void UGSuperOsc::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 29)
+    if (event.getType() == UgEvent::waveform)
     {
         waveform = event.getInt();
         restartPending = true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ugen/oscillators/BandLimitedTables.h"
 #include "ugen/engine/Module.h"
+#include "ugen/oscillators/BandLimitedTables.h"
 
 /**
     Type 35: the library's audio oscillator. Waveforms (event 29): 0 falling
@@ -18,6 +18,8 @@
 class UGSuperOsc : public Module
 {
 public:
+    static constexpr int typeId = 35;
+
     enum Waveform
     {
         sawtooth = 0,

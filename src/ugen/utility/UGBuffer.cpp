@@ -20,7 +20,7 @@ void UGBuffer::declarePorts()
 
 void UGBuffer::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 27)
+    if (event.getType() == UgEvent::checkSilence)
         checkSilence = event.getBool();
 }
 

@@ -9,6 +9,8 @@
 class UGBuffer : public Module
 {
 public:
+    static constexpr int typeId = 6;
+
     UGBuffer();
     static std::unique_ptr<Module> create();
 

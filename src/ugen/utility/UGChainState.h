@@ -6,6 +6,8 @@
 class UGChainState : public Module
 {
 public:
+    static constexpr int typeId = 30;
+
     UGChainState();
     static std::unique_ptr<Module> create();
 

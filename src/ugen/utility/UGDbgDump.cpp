@@ -64,7 +64,7 @@ void UGDbgDump::handleEvent(const UgEvent& event)
 {
     if (event.getType() == UgEvent::setConstant)
         gain = event.getFloat();
-    else if (event.getType() == 32)
+    else if (event.getType() == UgEvent::dumpMode)
         mode = event.getInt();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ugen/utility/DumpFileWriter.h"
 #include "ugen/engine/Module.h"
+#include "ugen/utility/DumpFileWriter.h"
 
 /**
     Type 0: a diagnostic sink that writes its input, or a timing or load
@@ -17,6 +17,8 @@
 class UGDbgDump : public Module
 {
 public:
+    static constexpr int typeId = 0;
+
     UGDbgDump();
     ~UGDbgDump() override;
     static std::unique_ptr<Module> create();

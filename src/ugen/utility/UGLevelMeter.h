@@ -12,6 +12,8 @@
 class UGLevelMeter : public Module
 {
 public:
+    static constexpr int typeId = 33;
+
     struct Reading
     {
         float peak = 0.0f;

@@ -20,7 +20,7 @@ void UGState::declarePorts()
 
 void UGState::handleEvent(const UgEvent& event)
 {
-    if (event.getType() == 22)
+    if (event.getType() == UgEvent::smoothing)
     {
         glideEnabled = true;
         tempoRamp.setRate(event.getFloat());

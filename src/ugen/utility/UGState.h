@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ugen/mixing/LinearRamp.h"
 #include "ugen/engine/Module.h"
+#include "ugen/mixing/LinearRamp.h"
 
 /**
     Type 29: the transport as five constant signals: tempo (BPM), the length of
@@ -12,6 +12,8 @@
 class UGState : public Module
 {
 public:
+    static constexpr int typeId = 29;
+
     UGState();
     static std::unique_ptr<Module> create();
 

@@ -1,11 +1,23 @@
 #include "TestModules.h"
 
+#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/UG2Divide.h"
+#include "ugen/arithmetic/UG2Multiply.h"
+#include "ugen/arithmetic/UG2Subtract.h"
+#include "ugen/arithmetic/UG4Add.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
+
+constexpr int add = UG2Add::typeId;
+constexpr int subtract = UG2Subtract::typeId;
+constexpr int multiply = UG2Multiply::typeId;
+constexpr int divide = UG2Divide::typeId;
+constexpr int add4 = UG4Add::typeId;
 
 enum class In
 {
@@ -83,40 +95,40 @@ struct FlagCase
 };
 
 const FlagCase flagCases[] = {
-    {"add, nothing connected, c 0", 11, {In::open, In::open}, 0.0f, {true, true, false}},
-    {"add, nothing connected, c 0.5", 11, {In::open, In::open}, 0.5f, {false, true, false}},
-    {"add, both silent", 11, {In::silent, In::silent}, 0.0f, {true, true, false}},
-    {"add, constant and silent", 11, {In::constant, In::silent}, 0.0f, {false, true, false}},
-    {"add, silent and constant", 11, {In::silent, In::constant}, 0.0f, {false, true, false}},
-    {"add, block and constant", 11, {In::block, In::constant}, 0.0f, {false, false, false}},
-    {"add, audio and constant", 11, {In::audio, In::constant}, 0.0f, {false, false, true}},
-    {"add, audio, in1 open", 11, {In::audio, In::open}, 2.0f, {false, false, true}},
-    {"subtract, in0 open, in1 open, c 0", 13, {In::open, In::open}, 0.0f, {true, true, false}},
-    {"subtract, in0 open, in1 open, c 2", 13, {In::open, In::open}, 2.0f, {false, true, false}},
-    {"subtract, in0 open, in1 audio", 13, {In::open, In::audio}, 1.0f, {false, false, true}},
-    {"subtract, in1 open, in0 silent, c 0", 13, {In::silent, In::open}, 0.0f, {true, true, false}},
-    {"subtract, both constant", 13, {In::constant, In::constant}, 0.0f, {false, true, false}},
-    {"subtract, block and silent", 13, {In::block, In::silent}, 0.0f, {false, false, false}},
-    {"multiply, silent factor", 7, {In::audio, In::silent}, 0.0f, {true, true, false}},
-    {"multiply, both constant", 7, {In::constant, In::constant}, 0.0f, {false, true, false}},
-    {"multiply, audio and constant", 7, {In::audio, In::constant}, 0.0f, {false, false, true}},
-    {"multiply, in1 open, c 0", 7, {In::audio, In::open}, 0.0f, {true, true, false}},
-    {"multiply, in1 open, c 2", 7, {In::audio, In::open}, 2.0f, {false, false, true}},
-    {"multiply, in1 open, constant in0", 7, {In::constant, In::open}, 2.0f, {false, true, false}},
-    {"divide, in0 open, silent divisor", 14, {In::open, In::silent}, 1.0f, {true, true, false}},
-    {"divide, in0 open, constant divisor", 14, {In::open, In::constant}, 1.0f, {false, true, false}},
-    {"divide, in1 open, c 1e-6", 14, {In::block, In::open}, 1.0e-6f, {true, true, false}},
-    {"divide, in1 open, audio", 14, {In::audio, In::open}, 2.0f, {false, false, true}},
-    {"divide, silent numerator", 14, {In::silent, In::block}, 0.0f, {true, true, false}},
-    {"divide, both constant", 14, {In::constant, In::constant}, 0.0f, {false, true, false}},
-    {"divide, block and audio", 14, {In::block, In::audio}, 0.0f, {false, false, true}},
-    {"add4, all silent", 12, {In::silent, In::open, In::silent, In::open}, 0.0f, {true, true, false}},
+    {"add, nothing connected, c 0", add, {In::open, In::open}, 0.0f, {true, true, false}},
+    {"add, nothing connected, c 0.5", add, {In::open, In::open}, 0.5f, {false, true, false}},
+    {"add, both silent", add, {In::silent, In::silent}, 0.0f, {true, true, false}},
+    {"add, constant and silent", add, {In::constant, In::silent}, 0.0f, {false, true, false}},
+    {"add, silent and constant", add, {In::silent, In::constant}, 0.0f, {false, true, false}},
+    {"add, block and constant", add, {In::block, In::constant}, 0.0f, {false, false, false}},
+    {"add, audio and constant", add, {In::audio, In::constant}, 0.0f, {false, false, true}},
+    {"add, audio, in1 open", add, {In::audio, In::open}, 2.0f, {false, false, true}},
+    {"subtract, in0 open, in1 open, c 0", subtract, {In::open, In::open}, 0.0f, {true, true, false}},
+    {"subtract, in0 open, in1 open, c 2", subtract, {In::open, In::open}, 2.0f, {false, true, false}},
+    {"subtract, in0 open, in1 audio", subtract, {In::open, In::audio}, 1.0f, {false, false, true}},
+    {"subtract, in1 open, in0 silent, c 0", subtract, {In::silent, In::open}, 0.0f, {true, true, false}},
+    {"subtract, both constant", subtract, {In::constant, In::constant}, 0.0f, {false, true, false}},
+    {"subtract, block and silent", subtract, {In::block, In::silent}, 0.0f, {false, false, false}},
+    {"multiply, silent factor", multiply, {In::audio, In::silent}, 0.0f, {true, true, false}},
+    {"multiply, both constant", multiply, {In::constant, In::constant}, 0.0f, {false, true, false}},
+    {"multiply, audio and constant", multiply, {In::audio, In::constant}, 0.0f, {false, false, true}},
+    {"multiply, in1 open, c 0", multiply, {In::audio, In::open}, 0.0f, {true, true, false}},
+    {"multiply, in1 open, c 2", multiply, {In::audio, In::open}, 2.0f, {false, false, true}},
+    {"multiply, in1 open, constant in0", multiply, {In::constant, In::open}, 2.0f, {false, true, false}},
+    {"divide, in0 open, silent divisor", divide, {In::open, In::silent}, 1.0f, {true, true, false}},
+    {"divide, in0 open, constant divisor", divide, {In::open, In::constant}, 1.0f, {false, true, false}},
+    {"divide, in1 open, c 1e-6", divide, {In::block, In::open}, 1.0e-6f, {true, true, false}},
+    {"divide, in1 open, audio", divide, {In::audio, In::open}, 2.0f, {false, false, true}},
+    {"divide, silent numerator", divide, {In::silent, In::block}, 0.0f, {true, true, false}},
+    {"divide, both constant", divide, {In::constant, In::constant}, 0.0f, {false, true, false}},
+    {"divide, block and audio", divide, {In::block, In::audio}, 0.0f, {false, false, true}},
+    {"add4, all silent", add4, {In::silent, In::open, In::silent, In::open}, 0.0f, {true, true, false}},
     {"add4, all constant",
-     12,
+     add4,
      {In::constant, In::silent, In::constant, In::open},
      0.0f,
      {false, true, false}},
-    {"add4, one audio", 12, {In::constant, In::audio, In::constant, In::open}, 0.0f, {false, false, true}},
+    {"add4, one audio", add4, {In::constant, In::audio, In::constant, In::open}, 0.0f, {false, false, true}},
 };
 
 TEST(ArithmeticUnits, setTheirOutputFlagsFromTheInputsAndTheConstant)
@@ -140,22 +152,22 @@ struct ValueCase
 
 // Block sources write value + i, so sample 7 of a block input is its value + 7.
 const ValueCase valueCases[] = {
-    {"add c 0.5, nothing connected", 11, {In::open, In::open}, 0.5f, {0, 0}, 0.5f, 0.5f},
-    {"add block + constant", 11, {In::block, In::constant}, 0.0f, {3, 2}, 5.0f, 12.0f},
-    {"add silent + block copies in1", 11, {In::silent, In::block}, 0.0f, {0, 4}, 4.0f, 11.0f},
-    {"add block + c", 11, {In::block, In::open}, 2.0f, {3, 0}, 5.0f, 12.0f},
-    {"subtract c - in1", 13, {In::open, In::block}, 10.0f, {0, 2}, 8.0f, 1.0f},
-    {"subtract in0 - c", 13, {In::block, In::open}, 1.0f, {3, 0}, 2.0f, 9.0f},
-    {"subtract both open gives c", 13, {In::open, In::open}, 4.0f, {0, 0}, 4.0f, 4.0f},
-    {"subtract in0 - in1", 13, {In::block, In::constant}, 0.0f, {3, 2}, 1.0f, 8.0f},
-    {"multiply constant in0 scales in1", 7, {In::constant, In::block}, 0.0f, {2, 1}, 2.0f, 16.0f},
-    {"multiply in0 x c", 7, {In::block, In::open}, 3.0f, {1, 0}, 3.0f, 24.0f},
-    {"divide c / in1", 14, {In::open, In::block}, 8.0f, {0, 1}, 8.0f, 1.0f},
-    {"divide in0 / c", 14, {In::block, In::open}, 2.0f, {2, 0}, 1.0f, 4.5f},
-    {"divide constants", 14, {In::constant, In::constant}, 0.0f, {9, 3}, 3.0f, 3.0f},
-    {"divide by a constant zero writes 0", 14, {In::constant, In::constant}, 0.0f, {9, 0}, 0.0f, 0.0f},
+    {"add c 0.5, nothing connected", add, {In::open, In::open}, 0.5f, {0, 0}, 0.5f, 0.5f},
+    {"add block + constant", add, {In::block, In::constant}, 0.0f, {3, 2}, 5.0f, 12.0f},
+    {"add silent + block copies in1", add, {In::silent, In::block}, 0.0f, {0, 4}, 4.0f, 11.0f},
+    {"add block + c", add, {In::block, In::open}, 2.0f, {3, 0}, 5.0f, 12.0f},
+    {"subtract c - in1", subtract, {In::open, In::block}, 10.0f, {0, 2}, 8.0f, 1.0f},
+    {"subtract in0 - c", subtract, {In::block, In::open}, 1.0f, {3, 0}, 2.0f, 9.0f},
+    {"subtract both open gives c", subtract, {In::open, In::open}, 4.0f, {0, 0}, 4.0f, 4.0f},
+    {"subtract in0 - in1", subtract, {In::block, In::constant}, 0.0f, {3, 2}, 1.0f, 8.0f},
+    {"multiply constant in0 scales in1", multiply, {In::constant, In::block}, 0.0f, {2, 1}, 2.0f, 16.0f},
+    {"multiply in0 x c", multiply, {In::block, In::open}, 3.0f, {1, 0}, 3.0f, 24.0f},
+    {"divide c / in1", divide, {In::open, In::block}, 8.0f, {0, 1}, 8.0f, 1.0f},
+    {"divide in0 / c", divide, {In::block, In::open}, 2.0f, {2, 0}, 1.0f, 4.5f},
+    {"divide constants", divide, {In::constant, In::constant}, 0.0f, {9, 3}, 3.0f, 3.0f},
+    {"divide by a constant zero writes 0", divide, {In::constant, In::constant}, 0.0f, {9, 0}, 0.0f, 0.0f},
     {"add4 with two constants",
-     12,
+     add4,
      {In::constant, In::block, In::constant, In::block},
      0.0f,
      {1, 2, 3, 4},
@@ -177,7 +189,7 @@ TEST(ArithmeticUnits, computeTheirResultsOnTheBlockAndConstantPaths)
 TEST(ArithmeticUnits, divisionByAValueThatCountsAsZeroGivesZero)
 {
     // in1 runs -3, -2, ... so it passes through 0 at sample 3.
-    Arithmetic unit(14, {In::block, In::block}, 0.0f, {6, -3});
+    Arithmetic unit(divide, {In::block, In::block}, 0.0f, {6, -3});
     const auto& s = unit.samples();
     EXPECT_FLOAT_EQ(s[0], 6.0f / -3.0f);
     EXPECT_EQ(s[3], 0.0f);
@@ -186,8 +198,8 @@ TEST(ArithmeticUnits, divisionByAValueThatCountsAsZeroGivesZero)
 
 TEST(ArithmeticUnits, aFactorWithinOneMillionthOfOneCopiesTheInputExactly)
 {
-    Arithmetic nearOne(7, {In::block, In::open}, 1.0000005f, {0.1f, 0.0f});
-    Arithmetic notOne(7, {In::block, In::open}, 1.00001f, {0.1f, 0.0f});
+    Arithmetic nearOne(multiply, {In::block, In::open}, 1.0000005f, {0.1f, 0.0f});
+    Arithmetic notOne(multiply, {In::block, In::open}, 1.00001f, {0.1f, 0.0f});
 
     EXPECT_EQ(nearOne.samples()[3], 0.1f + 3.0f);
     EXPECT_EQ(notOne.samples()[3], (0.1f + 3.0f) * 1.00001f);
@@ -205,8 +217,8 @@ TEST(ArithmeticUnits, insideAFeedbackLoopEverySampleCarriesTheDenormalGuard)
     // Each unit reads its own output on in0, so sample 0 reads the held 0 and the
     // samples grow only by the guard (and by the factor for the product).
     for (auto [type, c, sample0, sample1] :
-         {Case{11, 0.0f, 1.0e-8f, 2.0e-8f}, Case{13, 0.0f, 1.0e-8f, 2.0e-8f}, Case{7, 2.0f, 1.0e-8f, 3.0e-8f},
-          Case{14, 2.0f, 1.0e-8f, 1.5e-8f}})
+         {Case{add, 0.0f, 1.0e-8f, 2.0e-8f}, Case{subtract, 0.0f, 1.0e-8f, 2.0e-8f},
+          Case{multiply, 2.0f, 1.0e-8f, 3.0e-8f}, Case{divide, 2.0f, 1.0e-8f, 1.5e-8f}})
     {
         UgEngine engine;
         registerTestModules(engine);
@@ -228,7 +240,7 @@ TEST(ArithmeticUnits, insideAFeedbackLoopEverySampleCarriesTheDenormalGuard)
 
 TEST(ArithmeticUnits, outsideFeedbackLoopsNoSampleCarriesAnOffset)
 {
-    Arithmetic unit(11, {In::block, In::block}, 0.0f, {0.0f, 0.0f});
+    Arithmetic unit(add, {In::block, In::block}, 0.0f, {0.0f, 0.0f});
     EXPECT_EQ(unit.samples()[0], 0.0f);
     EXPECT_EQ(unit.samples()[1], 2.0f);
 }

@@ -27,10 +27,10 @@ struct DelayLine : ::testing::Test
     /** A delay of `delayMs` (base) with a 100 ms ring at 1 kHz, so that 1 ms is 1 sample. */
     UGDelay* delayOf(float delayMs, int maxMs = 100)
     {
-        auto* d = r.add<UGDelay>(19, 10);
+        auto* d = r.add<UGDelay>(UGDelay::typeId, 10);
         r.engine.setModuleParameter(-1, 10, {0, maxMs});
         r.engine.setSampleRate(1000.0f);
-        r.send(10, UgEvent::makeFloat(12, delayMs));
+        r.send(10, UgEvent::makeFloat(UgEvent::setConstant, delayMs));
         return d;
     }
 
@@ -43,12 +43,12 @@ TEST_F(DelayLine, delaysByExactWholeSamplesWithoutInterpolationError)
     {
         Rig fresh{48000.0f};
         fresh.feed(1, Feed::Kind::block, ramp(400));
-        fresh.add(19, 10);
+        fresh.add(UGDelay::typeId, 10);
         fresh.engine.setModuleParameter(-1, 10, {0, 100});
         fresh.engine.setSampleRate(1000.0f);
         fresh.connect(1, 0, 10, 0);
         auto* tap = fresh.tap(10);
-        fresh.send(10, UgEvent::makeFloat(12, static_cast<float>(k)));
+        fresh.send(10, UgEvent::makeFloat(UgEvent::setConstant, static_cast<float>(k)));
         fresh.run(400);
         const auto& s = tap->samples();
 
@@ -60,7 +60,7 @@ TEST_F(DelayLine, delaysByExactWholeSamplesWithoutInterpolationError)
 
 TEST_F(DelayLine, aMaximumDelayOf1000MillisecondsHolds44100SamplesAndResizesOnlyOnANewRate)
 {
-    auto* d = r.add<UGDelay>(19, 10);
+    auto* d = r.add<UGDelay>(UGDelay::typeId, 10);
     r.engine.setModuleParameter(-1, 10, {0, 1000});
     r.engine.setSampleRate(44100.0f);
     EXPECT_EQ(d->getBufferLength(), 44100.0f);
@@ -77,7 +77,7 @@ TEST_F(DelayLine, aMaximumDelayOf1000MillisecondsHolds44100SamplesAndResizesOnly
 TEST_F(DelayLine, withoutARingTheOutputIsSilentAndNothingIsTouched)
 {
     r.feed(1, Feed::Kind::block, ramp(256));
-    auto* d = r.add<UGDelay>(19, 10);
+    auto* d = r.add<UGDelay>(UGDelay::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
     r.run(256);
@@ -88,7 +88,7 @@ TEST_F(DelayLine, withoutARingTheOutputIsSilentAndNothingIsTouched)
 
 TEST_F(DelayLine, aRingShorterThanTwoSamplesIsNotKept)
 {
-    auto* d = r.add<UGDelay>(19, 10);
+    auto* d = r.add<UGDelay>(UGDelay::typeId, 10);
     r.engine.setModuleParameter(-1, 10, {0, 1});
     r.engine.setSampleRate(1000.0f);
 
@@ -120,12 +120,12 @@ TEST_F(DelayLine, hugeOrNaNDelaysStayInsideTheRing)
     {
         Rig fresh{48000.0f};
         fresh.feed(1, Feed::Kind::block, ramp(64));
-        fresh.add(19, 10);
+        fresh.add(UGDelay::typeId, 10);
         fresh.engine.setModuleParameter(-1, 10, {0, 100});
         fresh.engine.setSampleRate(1000.0f);
         fresh.connect(1, 0, 10, 0);
         auto* tap = fresh.tap(10);
-        fresh.send(10, UgEvent::makeFloat(12, delay));
+        fresh.send(10, UgEvent::makeFloat(UgEvent::setConstant, delay));
         fresh.run(64);
 
         for (float x : tap->samples())
@@ -190,14 +190,14 @@ TEST(Echo, withGainOneAnImpulseRepeatsEveryDelayWithoutDecay)
 {
     Rig r(48000.0f);
     r.feed(1, Feed::Kind::block, {1.0f});
-    r.add<EchoModule>(20, 10);
+    r.add<EchoModule>(EchoModule::typeId, 10);
     r.engine.setModuleParameter(-1, 10, {0, 100});
     r.engine.setSampleRate(1000.0f);
     r.constant(2, 1.0f);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 2);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(12, 7.0f));
+    r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 7.0f));
     r.run(1000);
     const auto& s = tap->samples();
 
@@ -209,14 +209,14 @@ TEST(Echo, staysSilentUntilItsFirstInputAndRendersItsTailAfterwards)
 {
     Rig r(48000.0f);
     auto* feed = r.feed(1, Feed::Kind::silent);
-    r.add<EchoModule>(20, 10);
+    r.add<EchoModule>(EchoModule::typeId, 10);
     r.engine.setModuleParameter(-1, 10, {0, 100});
     r.engine.setSampleRate(1000.0f);
     r.constant(2, 0.5f);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 2);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(12, 5.0f));
+    r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 5.0f));
     r.run(256);
     EXPECT_TRUE(tap->lastFlags().silent);
 
@@ -235,12 +235,12 @@ TEST(Echo, withGainZeroReadsBeforeItWrites)
 {
     Rig r(48000.0f);
     r.feed(1, Feed::Kind::block, ramp(50));
-    r.add<EchoModule>(20, 10);
+    r.add<EchoModule>(EchoModule::typeId, 10);
     r.engine.setModuleParameter(-1, 10, {0, 100});
     r.engine.setSampleRate(1000.0f);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(12, 3.0f));
+    r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 3.0f));
     r.run(50);
 
     EXPECT_EQ(tap->samples()[2], 0.0f);

@@ -1,6 +1,8 @@
 #include "TestModules.h"
 
+#include "ugen/arithmetic/UG2Add.h"
 #include "ugen/engine/VoiceManager.h"
+#include "ugen/utility/UGChainState.h"
 
 #include <gtest/gtest.h>
 
@@ -187,12 +189,12 @@ TEST_F(Graph, aModuleWithIdZeroIsNeverReachedThroughAConnection)
 TEST_F(Graph, aChainRefusesA257thModuleAndAutomaticIdsStayInsideTheIdTable)
 {
     for (int id = 0; id < 200; ++id)
-        ASSERT_EQ(engine.createModule(11, -1, id), id);
+        ASSERT_EQ(engine.createModule(UG2Add::typeId, -1, id), id);
 
     std::vector<int> automatic;
 
     for (int i = 0; i < 56; ++i)
-        automatic.push_back(engine.createModule(11, -1, -1));
+        automatic.push_back(engine.createModule(UG2Add::typeId, -1, -1));
 
     for (int id : automatic)
     {
@@ -201,16 +203,16 @@ TEST_F(Graph, aChainRefusesA257thModuleAndAutomaticIdsStayInsideTheIdTable)
         EXPECT_NE(engine.findModule(-1, id), nullptr);
     }
 
-    EXPECT_EQ(engine.createModule(11, -1, -1), -1);
-    EXPECT_EQ(engine.createModule(11, -1, 5), -1);
+    EXPECT_EQ(engine.createModule(UG2Add::typeId, -1, -1), -1);
+    EXPECT_EQ(engine.createModule(UG2Add::typeId, -1, 5), -1);
     EXPECT_EQ(engine.getImpl()->getChain(-1)->getNumModules(), 256);
 }
 
 TEST_F(Graph, anIdOutsideTheTableOrAlreadyTakenCreatesNothing)
 {
-    EXPECT_EQ(engine.createModule(11, -1, 256), -1);
-    EXPECT_EQ(engine.createModule(11, -1, 20001), -1);
-    EXPECT_EQ(engine.createModule(11, -1, 4), 4);
+    EXPECT_EQ(engine.createModule(UG2Add::typeId, -1, 256), -1);
+    EXPECT_EQ(engine.createModule(UG2Add::typeId, -1, 20001), -1);
+    EXPECT_EQ(engine.createModule(UG2Add::typeId, -1, 4), 4);
     EXPECT_EQ(engine.createModule(TestProbe::type, -1, 4), -1);
     EXPECT_EQ(engine.getImpl()->getChain(-1)->getNumModules(), 1);
 }
@@ -308,7 +310,7 @@ TEST_F(Voices, anInactiveVoiceKeepsItsDirtyOrderUntilItIsActive)
 
 TEST_F(Voices, allocationActivatesChainsTaggedAndAsksAtMostTheVoiceLimit)
 {
-    engine.createModule(30, 0, 8);
+    engine.createModule(UGChainState::typeId, 0, 8);
     engine.enable();
     run(4, {UgEvent::makeInt(UgEvent::voicesPerNote, 3), UgEvent::makeInt(UgEvent::voiceLimit, 2),
             allocate(60)});
@@ -356,11 +358,11 @@ TEST_F(Voices, aRangeEventReachesEveryVoiceOnceInIndexOrderAndCanIncludeTheMainC
     engine.enable();
     auto* impl = engine.getImpl();
 
-    UgEvent all(12);
+    UgEvent all(UgEvent::setConstant);
     all.targetAllVoicesModule(5);
     impl->dispatchEvent(all);
 
-    auto withMain = UgEvent(12).targetVoiceRangeModule(-2, 9999, 5);
+    auto withMain = UgEvent(UgEvent::setConstant).targetVoiceRangeModule(-2, 9999, 5);
     impl->dispatchEvent(withMain);
 
     for (int v = 0; v < 4; ++v)
@@ -369,10 +371,10 @@ TEST_F(Voices, aRangeEventReachesEveryVoiceOnceInIndexOrderAndCanIncludeTheMainC
     EXPECT_EQ(moduleAs<TestCounter>(engine, -2, 5)->events, std::vector<int>{12});
     EXPECT_EQ(moduleAs<TestCounter>(engine, -1, 5)->events, std::vector<int>{12});
 
-    auto nobody = UgEvent(12);
+    auto nobody = UgEvent(UgEvent::setConstant);
     nobody.setTargetChain(7).module = 5;
     impl->dispatchEvent(nobody);
-    impl->dispatchEvent(UgEvent(12).targetKeyVoicesModule(60, 5));
+    impl->dispatchEvent(UgEvent(UgEvent::setConstant).targetKeyVoicesModule(60, 5));
     EXPECT_EQ(moduleAs<TestCounter>(engine, 3, 5)->events.size(), 2u);
 }
 
@@ -381,7 +383,7 @@ TEST_F(Voices, anEventForTheVoicesOfAKeyReachesTheVoicesThatSoundIt)
     counter(0, 5, "v");
     engine.enable();
     run(4, {allocate(64)});
-    engine.getImpl()->dispatchEvent(UgEvent(12).targetKeyVoicesModule(64, 5));
+    engine.getImpl()->dispatchEvent(UgEvent(UgEvent::setConstant).targetKeyVoicesModule(64, 5));
 
     EXPECT_EQ(moduleAs<TestCounter>(engine, 0, 5)->events, std::vector<int>{12});
     EXPECT_TRUE(moduleAs<TestCounter>(engine, 1, 5)->events.empty());

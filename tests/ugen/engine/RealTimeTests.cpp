@@ -1,6 +1,8 @@
 #include "TestModules.h"
 
 #include "support/HeapCounter.h"
+#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/UG2Multiply.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +27,13 @@ TEST(EngineRealTime, blockProcessingNeitherAllocatesNorLocks)
 
     for (int id = 10; id < 42; ++id)
     {
-        engine.createModule(11, -1, id);
+        engine.createModule(UG2Add::typeId, -1, id);
         engine.connect(-1, previous, 0, -1, id, 0);
         previous = id;
     }
 
-    engine.createModule(7, -1, 50);
-    engine.createModule(7, -1, 51);
+    engine.createModule(UG2Multiply::typeId, -1, 50);
+    engine.createModule(UG2Multiply::typeId, -1, 51);
     engine.connect(-1, previous, 0, -1, 50, 0);
     engine.connect(-1, 51, 0, -1, 50, 1);
     engine.connect(-1, 50, 0, -1, 51, 0);

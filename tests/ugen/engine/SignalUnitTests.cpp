@@ -1,11 +1,17 @@
 #include "LibraryRig.h"
 
 #include "ugen/arithmetic/UGCompare.h"
-#include "ugen/utility/UGLevelMeter.h"
-#include "ugen/mixing/UGMixer.h"
-#include "ugen/oscillators/UGNoise.h"
-#include "ugen/mixing/UGPan.h"
+#include "ugen/arithmetic/UGSelectIn.h"
+#include "ugen/arithmetic/UGStatic.h"
 #include "ugen/arithmetic/UGWrap.h"
+#include "ugen/envelopes/UGSampleAndHold.h"
+#include "ugen/envelopes/UGSmoother.h"
+#include "ugen/mixing/UGMixer.h"
+#include "ugen/mixing/UGPan.h"
+#include "ugen/mixing/UGWidenStereo.h"
+#include "ugen/oscillators/UGNoise.h"
+#include "ugen/utility/UGLevelMeter.h"
+#include "ugen/utility/UGState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +45,9 @@ TEST(Comparison, writesOneWhereTheRelationHolds)
 TEST(Comparison, withNothingConnectedAndGreaterOrEqualToZeroIsTheConstantOne)
 {
     Rig r;
-    r.add(31, 10);
+    r.add(UGCompare::typeId, 10);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(21, 5));
+    r.send(10, UgEvent::makeInt(UgEvent::compareMode, UGCompare::greaterOrEqual));
     r.run(4);
 
     EXPECT_TRUE(tap->lastFlags().constant);
@@ -52,11 +58,11 @@ TEST(Comparison, lessThanAnEqualSignalIsZeroAtEverySample)
 {
     Rig r;
     r.feed(1, Feed::Kind::block, {1, 2, 3, 4});
-    r.add(31, 10);
+    r.add(UGCompare::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(1, 0, 10, 1);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(21, 2));
+    r.send(10, UgEvent::makeInt(UgEvent::compareMode, UGCompare::less));
     r.run(4);
 
     EXPECT_FALSE(tap->lastFlags().silent);
@@ -67,7 +73,7 @@ TEST(Comparison, lessThanAnEqualSignalIsZeroAtEverySample)
 TEST(Mixer, thirtyTwoConstantOnesSumTo32AsAnAudioRateSignal)
 {
     Rig r;
-    auto* mixer = r.add<UGMixer>(21, 100);
+    auto* mixer = r.add<UGMixer>(UGMixer::typeId, 100);
 
     for (int i = 0; i < 32; ++i)
     {
@@ -89,7 +95,7 @@ TEST(Mixer, sumsOnlyTheConnectedInputsAndIsSilentWithNone)
     Rig r;
     r.feed(1, Feed::Kind::block, {1, 2, 3});
     r.constant(2, 10.0f);
-    auto* mixer = r.add<UGMixer>(21, 100);
+    auto* mixer = r.add<UGMixer>(UGMixer::typeId, 100);
     r.connect(1, 0, 100, 3);
     r.connect(2, 0, 100, 17);
     auto* tap = r.tap(100);
@@ -99,7 +105,7 @@ TEST(Mixer, sumsOnlyTheConnectedInputsAndIsSilentWithNone)
     EXPECT_EQ(tap->samples(), (std::vector<float>{11, 12, 13}));
 
     Rig empty;
-    empty.add(21, 100);
+    empty.add(UGMixer::typeId, 100);
     auto* t = empty.tap(100);
     empty.run(3);
     EXPECT_TRUE(t->lastFlags().silent);
@@ -110,7 +116,7 @@ TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
     Rig r;
     auto* a = r.feed(1, Feed::Kind::silent);
     r.constant(2, 1.0f);
-    r.add<UGMixer>(21, 100);
+    r.add<UGMixer>(UGMixer::typeId, 100);
     r.connect(1, 0, 100, 0);
     r.connect(2, 0, 100, 1);
     auto* tap = r.tap(100);
@@ -126,8 +132,8 @@ TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
 TEST(Sources, eachNoiseGetsTheNextSeedAndMayDropItsAudioRateFlag)
 {
     Rig r;
-    auto* first = r.add<UGNoise>(9, 10);
-    auto* second = r.add<UGNoise>(9, 11);
+    auto* first = r.add<UGNoise>(UGNoise::typeId, 10);
+    auto* second = r.add<UGNoise>(UGNoise::typeId, 11);
     EXPECT_EQ(second->getSeed(), first->getSeed() + 1);
 
     auto* tap = r.tap(10);
@@ -137,7 +143,7 @@ TEST(Sources, eachNoiseGetsTheNextSeedAndMayDropItsAudioRateFlag)
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return x >= -1.0f && x < 1.0f; }));
     EXPECT_GT(std::set<float>(s.begin(), s.end()).size(), 500u);
 
-    r.send(10, UgEvent::makeBool(28, false));
+    r.send(10, UgEvent::makeBool(UgEvent::audioRateOutput, false));
     r.run(16);
     EXPECT_FALSE(tap->lastFlags().audioRate);
 }
@@ -147,9 +153,9 @@ TEST(Sources, aConstantOfAtMost1e6IsSilent)
     for (auto [value, silent] : {std::pair{0.0000005f, true}, std::pair{0.5f, false}})
     {
         Rig r;
-        r.add(10, 10);
+        r.add(UGStatic::typeId, 10);
         auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeFloat(12, value));
+        r.send(10, UgEvent::makeFloat(UgEvent::setConstant, value));
         r.run(4);
 
         EXPECT_EQ(tap->lastFlags().silent, silent) << value;
@@ -161,7 +167,7 @@ TEST(Sources, smootherCovers7point5PercentPerSampleAndSettlesWithin89Samples)
 {
     Rig r;
     r.constant(1, 1.0f);
-    r.add(8, 10);
+    r.add(UGSmoother::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
     r.run(100);
@@ -176,7 +182,7 @@ TEST(Sources, sampleAndHoldTakesTheSignalWhenTheTriggerRisesThroughTheThreshold)
     Rig r;
     r.feed(1, Feed::Kind::block, {10, 20, 30, 40, 50, 60, 70});
     r.feed(2, Feed::Kind::block, {0, 0.5f, 0.5f, 0, 1, -1, 0});
-    r.add(25, 10);
+    r.add(UGSampleAndHold::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 1);
     auto* tap = r.tap(10);
@@ -189,7 +195,7 @@ TEST(Sources, sampleAndHoldWithoutATriggerHoldsAConstantAndIsSilentAtZero)
 {
     Rig r;
     r.constant(1, 3.0f);
-    r.add(25, 10);
+    r.add(UGSampleAndHold::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
     r.run(8);
@@ -200,7 +206,7 @@ TEST(Sources, sampleAndHoldWithoutATriggerHoldsAConstantAndIsSilentAtZero)
 TEST(Sources, transportStateGivesTempoSixteenthsFlagsAndRateAsConstants)
 {
     Rig r(48000.0f);
-    r.add(29, 10);
+    r.add(UGState::typeId, 10);
     auto* tap = r.tap(10, 0, 10, 1);
     r.engine.setTransportState(true, false);
     r.run(4);
@@ -212,7 +218,7 @@ TEST(Sources, transportStateGivesTempoSixteenthsFlagsAndRateAsConstants)
     for (auto [port, value] : {std::pair{2, 1.0f}, std::pair{3, 0.0f}, std::pair{4, 48000.0f}})
     {
         Rig each(48000.0f);
-        each.add(29, 10);
+        each.add(UGState::typeId, 10);
         auto* t = each.tap(10, port);
         each.engine.setTransportState(true, false);
         each.run(2);
@@ -223,9 +229,9 @@ TEST(Sources, transportStateGivesTempoSixteenthsFlagsAndRateAsConstants)
 TEST(Sources, transportStateGlidesToANewTempoByItsRatePerSample)
 {
     Rig r(48000.0f);
-    r.add(29, 10);
+    r.add(UGState::typeId, 10);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(22, 0.01f));
+    r.send(10, UgEvent::makeFloat(UgEvent::smoothing, 0.01f));
     r.run(256);
     tap->clear();
 
@@ -246,7 +252,7 @@ TEST(Routing, panGlidesFromHardLeftToItsTargetAndSettlesExactly)
     Rig r;
     r.constant(1, 1.0f);
     r.constant(2, 0.5f);
-    auto* pan = r.add<UGPan>(22, 10);
+    auto* pan = r.add<UGPan>(UGPan::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 1);
     auto* tap = r.tap(10, 0, 10, 1);
@@ -263,7 +269,7 @@ TEST(Routing, panGlidesFromHardLeftToItsTargetAndSettlesExactly)
 TEST(Routing, panOfASilentSignalIsSilentOnBothSides)
 {
     Rig r;
-    r.add(22, 10);
+    r.add(UGPan::typeId, 10);
     auto* tap = r.tap(10, 0, 10, 1);
     r.run(8);
 
@@ -285,7 +291,7 @@ TEST(Routing, stereoWidthIsTransparentAtOneAndFoldsTheSidesAtThree)
         r.constant(1, 0.2f);
         r.constant(2, 1.0f);
         r.constant(3, c.width);
-        r.add(28, 10);
+        r.add(UGWidenStereo::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         r.connect(3, 0, 10, 2);
@@ -312,7 +318,7 @@ TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
         r.constant(1, 5.0f);
         r.constant(2, 7.0f);
         r.constant(3, c.selector);
-        r.add(32, 10);
+        r.add(UGSelectIn::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(3, 0, 10, 2);
 
@@ -320,7 +326,7 @@ TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
             r.connect(2, 0, 10, 1);
 
         auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeFloat(12, 2.0f));
+        r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 2.0f));
         r.run(3);
 
         EXPECT_EQ(tap->samples()[2], c.expected) << c.selector;
@@ -342,10 +348,10 @@ TEST(Routing, wrapGivesTheFlooredRemainder)
 
     Rig r;
     r.feed(1, Feed::Kind::block, {-0.1f, 1.3f});
-    r.add(23, 10);
+    r.add(UGWrap::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(12, 0.5f));
+    r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 0.5f));
     r.run(2);
     EXPECT_NEAR(tap->samples()[0], 0.4f, 1.0e-6f);
     EXPECT_NEAR(tap->samples()[1], 0.3f, 1.0e-6f);
@@ -355,7 +361,7 @@ TEST(Routing, levelMeterHoldsItsClipFlagForOneSecondOfLaterChunks)
 {
     Rig r(48000.0f);
     auto* input = r.feed(1, Feed::Kind::block, {1.5f});
-    r.add(33, 10);
+    r.add(UGLevelMeter::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.run(256);
     const auto* reading = static_cast<const UGLevelMeter::Reading*>(r.engine.getModuleValue(-1, 10));
@@ -370,7 +376,7 @@ TEST(Routing, levelMeterHoldsItsClipFlagForOneSecondOfLaterChunks)
 
     Rig exact(48000.0f);
     exact.feed(1, Feed::Kind::block, {1.0f});
-    exact.add(33, 10);
+    exact.add(UGLevelMeter::typeId, 10);
     exact.connect(1, 0, 10, 0);
     exact.run(1);
     const auto* unclipped = static_cast<const UGLevelMeter::Reading*>(exact.engine.getModuleValue(-1, 10));

@@ -1,6 +1,9 @@
 #include "TestModules.h"
 
+#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/UGCopy.h"
 #include "ugen/engine/UgEngine.h"
+#include "ugen/utility/UGBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +153,8 @@ TEST_F(EngineSlices, aModuleCreatedAfterTheRateIsKnownGetsItAtCreation)
 TEST(UgEngineSetup, registeringATypeIdASecondTimeKeepsTheFirstFactory)
 {
     UgEngine engine;
-    engine.registerModuleType(11, &TestProbe::create);
-    engine.createModule(11, -1, 5);
+    engine.registerModuleType(UG2Add::typeId, &TestProbe::create);
+    engine.createModule(UG2Add::typeId, -1, 5);
     EXPECT_EQ(moduleAs<TestProbe>(engine, -1, 5), nullptr);
     EXPECT_NE(engine.findModule(-1, 5), nullptr);
 }
@@ -162,7 +165,7 @@ TEST(UgEngineSetup, unknownModulesAndValuesAreNull)
     EXPECT_EQ(engine.findModule(-1, 9), nullptr);
     EXPECT_EQ(engine.getModuleValue(-1, 9), nullptr);
     EXPECT_EQ(engine.createModule(4711, -1, 9), -1);
-    engine.createModule(11, -1, 9);
+    engine.createModule(UG2Add::typeId, -1, 9);
     EXPECT_EQ(engine.getModuleValue(-1, 9), nullptr);
     EXPECT_STREQ(UgEngine::getVersionString(), "2.0.4");
 }
@@ -235,11 +238,11 @@ TEST_F(EngineOutputs, aBlockPortIsCopiedChunkByChunk)
 
 TEST_F(EngineOutputs, aHostInputReachesItsMappedBuffer)
 {
-    engine.createModule(6, -2, 2);
+    engine.createModule(UGBuffer::typeId, -2, 2);
     engine.setNumInputs(1);
     engine.setInputMapping(0, 2, 0);
     engine.setInputEnabled(0, true);
-    engine.createModule(5, -1, 3);
+    engine.createModule(UGCopy::typeId, -1, 3);
     engine.setOutputMapping(0, 3, 0);
 
     std::vector<float> input(300);

@@ -1,9 +1,11 @@
 #include "LibraryRig.h"
 
-#include "ugen/envelopes/UGADSR.h"
-#include "ugen/mixing/UGFadeOut.h"
-#include "ugen/envelopes/UGInertiaV.h"
 #include "ugen/engine/VoiceManager.h"
+#include "ugen/envelopes/UGADSR.h"
+#include "ugen/envelopes/UGInertiaV.h"
+#include "ugen/mixing/UGFadeIn.h"
+#include "ugen/mixing/UGFadeOut.h"
+#include "ugen/mixing/UGLinearCrossfade.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +19,19 @@ struct AdsrEnvelope : ::testing::Test
 {
     AdsrEnvelope()
     {
-        adsr = r.add<UGADSR>(2, 10);
+        adsr = r.add<UGADSR>(UGADSR::typeId, 10);
         tap = r.tap(10);
     }
 
     void shape(float attackMs, float decayMs, float sustain, float releaseMs = 50.0f)
     {
-        r.send(10, UgEvent::makeFloat(8, attackMs));
-        r.send(10, UgEvent::makeFloat(9, decayMs));
-        r.send(10, UgEvent::makeFloat(10, sustain));
-        r.send(10, UgEvent::makeFloat(11, releaseMs));
+        r.send(10, UgEvent::makeFloat(UgEvent::attackTime, attackMs));
+        r.send(10, UgEvent::makeFloat(UgEvent::decayTime, decayMs));
+        r.send(10, UgEvent::makeFloat(UgEvent::sustainLevel, sustain));
+        r.send(10, UgEvent::makeFloat(UgEvent::releaseTime, releaseMs));
     }
 
-    void gate(bool on) { r.send(10, UgEvent::makeBool(7, on)); }
+    void gate(bool on) { r.send(10, UgEvent::makeBool(UgEvent::gate, on)); }
 
     Rig r{48000.0f};
     UGADSR* adsr = nullptr;
@@ -72,7 +74,7 @@ TEST_F(AdsrEnvelope, glidesToANewSustainLevelWithin25MillisecondsAndHoldsItConst
     r.run(1024);
     tap->clear();
 
-    r.send(10, UgEvent::makeFloat(10, 0.8f));
+    r.send(10, UgEvent::makeFloat(UgEvent::sustainLevel, 0.8f));
     r.run(1536);
     const auto& s = tap->samples();
 
@@ -87,7 +89,7 @@ TEST_F(AdsrEnvelope, glidesToANewSustainLevelWithin25MillisecondsAndHoldsItConst
 
 TEST_F(AdsrEnvelope, withLegatoASecondGateWhileHeldKeepsTheStageAndAGateAfterReleaseRestarts)
 {
-    r.send(10, UgEvent::makeBool(31, true));
+    r.send(10, UgEvent::makeBool(UgEvent::legato, true));
     shape(10.0f, 100.0f, 0.5f);
     gate(true);
     r.run(1000);
@@ -119,7 +121,7 @@ TEST_F(AdsrEnvelope, withoutLegatoEveryGateRestartsTheAttack)
 
 TEST_F(AdsrEnvelope, restartFromZeroDropsTheLevelAtEveryGate)
 {
-    r.send(10, UgEvent::makeBool(30, true));
+    r.send(10, UgEvent::makeBool(UgEvent::restartFromZero, true));
     shape(10.0f, 100.0f, 0.5f);
     gate(true);
     r.run(2000);
@@ -202,7 +204,7 @@ TEST(VoiceEnding, anEnvelopeOrAFadeThatCanFinishFreesItsVoiceWhenItHasEnded)
         int type, timeEvent;
     };
 
-    for (auto c : {Case{2, 11}, Case{4, 11}})
+    for (auto c : {Case{UGADSR::typeId, UgEvent::releaseTime}, Case{UGFadeOut::typeId, UgEvent::releaseTime}})
     {
         SingleVoice voices;
         Rig r(48000.0f);
@@ -218,14 +220,17 @@ TEST(VoiceEnding, anEnvelopeOrAFadeThatCanFinishFreesItsVoiceWhenItHasEnded)
         feed->value = 1.0f;
 
         auto toVoice = [](UgEvent e) { return e.targetVoiceModule(0, 10); };
-        r.events = {UgEvent::makeAllocate(0, 60),          toVoice(UgEvent::makeBool(6, true)),
-                    toVoice(UgEvent::makeFloat(8, 1.0f)),  toVoice(UgEvent::makeFloat(9, 1.0f)),
-                    toVoice(UgEvent::makeFloat(10, 0.5f)), toVoice(UgEvent::makeFloat(c.timeEvent, 5.0f)),
-                    toVoice(UgEvent::makeBool(7, true))};
+        r.events = {UgEvent::makeAllocate(0, 60),
+                    toVoice(UgEvent::makeBool(UgEvent::canFinish, true)),
+                    toVoice(UgEvent::makeFloat(UgEvent::attackTime, 1.0f)),
+                    toVoice(UgEvent::makeFloat(UgEvent::decayTime, 1.0f)),
+                    toVoice(UgEvent::makeFloat(UgEvent::sustainLevel, 0.5f)),
+                    toVoice(UgEvent::makeFloat(c.timeEvent, 5.0f)),
+                    toVoice(UgEvent::makeBool(UgEvent::gate, true))};
         r.run(1024);
         ASSERT_TRUE(voices.isVoiceInUse(0)) << c.type;
 
-        r.events = {toVoice(UgEvent::makeBool(7, false))};
+        r.events = {toVoice(UgEvent::makeBool(UgEvent::gate, false))};
         r.run(256);
         EXPECT_EQ(voices.getSlot(0).getState(), VoiceManager::stateReleasing) << c.type;
 
@@ -240,14 +245,14 @@ TEST(Fades, fadeInAt48kHzOver15MillisecondsRisesBy1Over720PerSampleThenPassesThe
 {
     Rig r(48000.0f);
     r.constant(1, 1.0f);
-    r.add(3, 10);
+    r.add(UGFadeIn::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
     r.run(256);
     EXPECT_TRUE(tap->lastFlags().silent);
 
     tap->clear();
-    r.send(10, UgEvent::makeBool(7, true));
+    r.send(10, UgEvent::makeBool(UgEvent::gate, true));
     r.run(1024);
     const auto& s = tap->samples();
 
@@ -261,15 +266,15 @@ TEST(Fades, fadeOutReachesZeroAfter441SamplesAndEndsItsVoice)
 {
     Rig r(44100.0f);
     r.constant(1, 1.0f);
-    auto* fade = r.add<UGFadeOut>(4, 10);
+    auto* fade = r.add<UGFadeOut>(UGFadeOut::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeFloat(11, 10.0f));
-    r.send(10, UgEvent::makeBool(7, true));
+    r.send(10, UgEvent::makeFloat(UgEvent::releaseTime, 10.0f));
+    r.send(10, UgEvent::makeBool(UgEvent::gate, true));
     r.run(256);
     tap->clear();
 
-    r.send(10, UgEvent::makeBool(7, false));
+    r.send(10, UgEvent::makeBool(UgEvent::gate, false));
     r.run(512);
     const auto& s = tap->samples();
 
@@ -291,11 +296,11 @@ TEST(Fades, linearCrossfadeGivesAAtZeroBAtOneAndTheMixBetween)
         Rig r;
         r.constant(1, 2.0f);
         r.constant(2, 6.0f);
-        r.add(15, 10);
+        r.add(UGLinearCrossfade::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeFloat(12, c.position));
+        r.send(10, UgEvent::makeFloat(UgEvent::setConstant, c.position));
         r.run(8);
 
         EXPECT_EQ(tap->samples()[7], c.expected) << c.position;
@@ -305,14 +310,14 @@ TEST(Fades, linearCrossfadeGivesAAtZeroBAtOneAndTheMixBetween)
 TEST(Fades, inertiaGlidesToItsTargetIn4800StepsAt100MillisecondsAndHoldsIt)
 {
     Rig r(48000.0f);
-    auto* glide = r.add<UGInertiaV>(1, 10);
+    auto* glide = r.add<UGInertiaV>(UGInertiaV::typeId, 10);
     auto* tap = r.tap(10);
     r.run(256);
     EXPECT_TRUE(tap->lastFlags().silent);
 
     tap->clear();
-    r.send(10, UgEvent::makeFloat(13, 100.0f));
-    r.send(10, UgEvent::makeFloat(12, 1.0f));
+    r.send(10, UgEvent::makeFloat(UgEvent::riseTime, 100.0f));
+    r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 1.0f));
     r.run(5376);
     const auto& s = tap->samples();
 

@@ -95,7 +95,7 @@ struct FourPoleFilter : ::testing::Test
         input = r.feed(1, Feed::Kind::block, sine(500.0f, 48000.0f, 48000));
         r.constant(2, pitchFor(2000.0f));
         resonance = r.constant(3, 0.5f);
-        filter = r.add<UGDLFilter>(24, 10);
+        filter = r.add<UGDLFilter>(UGDLFilter::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         r.connect(3, 0, 10, 2);
@@ -142,7 +142,7 @@ TEST_F(FourPoleFilter, limitsResonanceTo098AndKeepsTheGainOfTheOldModeUntilTheCo
     r.run(256);
     EXPECT_FLOAT_EQ(filter->getGain(), 0.24f / (0.98f * 4.0f + 1.0f));
 
-    r.send(10, UgEvent::makeInt(15, 1));
+    r.send(10, UgEvent::makeInt(UgEvent::filterMode, 1));
     r.run(256);
     EXPECT_FLOAT_EQ(filter->getGain(), 0.24f / (0.98f * 4.0f + 1.0f));
 
@@ -173,7 +173,7 @@ TEST(LightFilter, lowPassAtHalfTheRateUsesTheNyquistCoefficientsAtAnyRate)
         Rig r(rate);
         r.feed(1, Feed::Kind::block, sine(100.0f, rate, 256));
         r.constant(2, 2.0f);
-        auto* f = r.add<UGGenFilter>(34, 10);
+        auto* f = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         r.tap(10);
@@ -194,12 +194,12 @@ struct Notch : ::testing::Test
         input = r.feed(1, Feed::Kind::block, sine(hz, 48000.0f, 48000));
         r.constant(2, pitchFor(1000.0f));
         depth = r.constant(3, 0.0f);
-        filter = r.add<UGGenFilter>(34, 10);
+        filter = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         r.connect(3, 0, 10, 2);
         tap = r.tap(10);
-        r.send(10, UgEvent::makeInt(15, 3));
+        r.send(10, UgEvent::makeInt(UgEvent::filterMode, 3));
     }
 
     Rig r{48000.0f};
@@ -231,7 +231,7 @@ TEST_F(Notch, startsFromZeroStateAfterATypeEvent)
     depth->value = 1.0f;
     r.run(300);
     tap->clear();
-    r.send(10, UgEvent::makeInt(15, 3));
+    r.send(10, UgEvent::makeInt(UgEvent::filterMode, 3));
     r.run(1);
     const auto c = filter->getCoefficients();
 
@@ -254,11 +254,11 @@ TEST(LightFilter, aTypeOfTwoAfterLowPassKeepsTheFirstOrderFilterAsAHighPass)
     Rig r(48000.0f);
     r.constant(1, 1.0f);
     r.constant(2, pitchFor(1000.0f));
-    auto* f = r.add<UGGenFilter>(34, 10);
+    auto* f = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 1);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(15, 2));
+    r.send(10, UgEvent::makeInt(UgEvent::filterMode, 2));
     r.run(4096);
     const auto c = f->getCoefficients();
 

@@ -1,5 +1,6 @@
 #include "LibraryRig.h"
 
+#include "ugen/arithmetic/UG2Add.h"
 #include "ugen/oscillators/UGSuperOsc.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ struct OscRig : Rig
     UGSuperOsc* osc(int id, float hz, int waveform, int pitchFeedId)
     {
         constant(pitchFeedId, hz);
-        auto* o = add<UGSuperOsc>(35, id);
+        auto* o = add<UGSuperOsc>(UGSuperOsc::typeId, id);
         connect(pitchFeedId, 0, id, 0);
-        send(id, UgEvent::makeInt(29, waveform));
+        send(id, UgEvent::makeInt(UgEvent::waveform, waveform));
         return o;
     }
 };
@@ -165,7 +166,7 @@ TEST(HardSync, aSlaveInsideAFeedbackLoopRendersWhatItsBlockFormRendersFromTheSam
         loop.constant(3, 0.5f);
         loop.osc(5, 700.0f, 0, 1);
         auto* inLoop = loop.osc(10, 1900.0f, waveform, 2);
-        loop.add(11, 20);
+        loop.add(UG2Add::typeId, 20);
         loop.connect(3, 0, 20, 0);
         loop.connect(10, 1, 20, 1);
         loop.connect(20, 0, 10, 2);

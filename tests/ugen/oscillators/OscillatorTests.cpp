@@ -30,7 +30,7 @@ TEST(PhasorHz, runsZeroPointThreePointSixPointNineThenContinuesFromPointTwo)
 {
     Rig r(48000.0f);
     r.constant(1, 0.3f * 48000.0f);
-    r.add(16, 10);
+    r.add(UGPhasorHz::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10, 0, 10, 1);
     r.run(256);
@@ -54,7 +54,7 @@ TEST(PhasorHz, aNegativeFrequencyRunsLikeItsMagnitudeAndHalfTheRateAlternates)
     {
         Rig r(48000.0f);
         r.constant(1, frequencies[k]);
-        r.add(16, 10);
+        r.add(UGPhasorHz::typeId, 10);
         r.connect(1, 0, 10, 0);
         auto* tap = r.tap(10);
         r.run(600);
@@ -71,7 +71,7 @@ TEST(PhasorHz, ignoresFrequencyChangesOfAtMost0point00004Hz)
 {
     Rig r(48000.0f);
     auto* f = r.constant(1, 1000.0f);
-    auto* phasor = r.add<UGPhasorHz>(16, 10);
+    auto* phasor = r.add<UGPhasorHz>(UGPhasorHz::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.tap(10);
     r.run(16);
@@ -90,7 +90,7 @@ TEST(PhasorHz, atZeroHertzHoldsItsPhase)
 {
     Rig r(48000.0f);
     r.constant(1, 0.0f);
-    r.add(16, 10);
+    r.add(UGPhasorHz::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10, 0, 10, 1);
     r.run(300);
@@ -105,9 +105,9 @@ TEST(PhasorTuned, restartsAtEveryWrapOfItsMasterAndNeverWithoutOne)
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 480.0f);
     r.constant(2, 1234.0f);
-    r.add(16, 5);
+    r.add(UGPhasorHz::typeId, 5);
     r.connect(1, 0, 5, 0);
-    r.add<UGPhasorTuned>(17, 10);
+    r.add<UGPhasorTuned>(UGPhasorTuned::typeId, 10);
     r.connect(2, 0, 10, 0);
     r.connect(5, 0, 10, 1);
     auto* tap = r.tap(10, 0, 5, 0);
@@ -126,7 +126,7 @@ TEST(PhasorTuned, restartsAtEveryWrapOfItsMasterAndNeverWithoutOne)
     Rig alone(48000.0f);
     alone.engine.setExp2Function(&pitchIsHz);
     alone.constant(2, 1234.0f);
-    alone.add(17, 10);
+    alone.add(UGPhasorTuned::typeId, 10);
     alone.connect(2, 0, 10, 0);
     auto* t = alone.tap(10);
     alone.run(64);
@@ -146,10 +146,10 @@ TEST(PhasorTempo, snapsToTheSongPositionWhenTheTransportStarts)
     for (auto c : {Case{1, 4, 2.5, 0.5f}, Case{3, 4, 4.5, 0.5f}})
     {
         Rig r(48000.0f);
-        auto* phasor = r.add<UGPhasorTempo>(18, 10);
+        auto* phasor = r.add<UGPhasorTempo>(UGPhasorTempo::typeId, 10);
         auto* tap = r.tap(10, 0, 10, 1);
-        r.send(10, UgEvent::makeInt(16, c.numerator));
-        r.send(10, UgEvent::makeInt(17, c.denominator));
+        r.send(10, UgEvent::makeInt(UgEvent::lengthNumerator, c.numerator));
+        r.send(10, UgEvent::makeInt(UgEvent::lengthDenominator, c.denominator));
         r.run(256);
         tap->clear();
 
@@ -168,9 +168,9 @@ TEST(PhasorTempo, freeRunsInModeZeroButFollowsAJumpInFollowMode)
     for (int mode : {0, 1})
     {
         Rig r(48000.0f);
-        r.add(18, 10);
+        r.add(UGPhasorTempo::typeId, 10);
         auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeInt(24, mode));
+        r.send(10, UgEvent::makeInt(UgEvent::syncMode, mode));
         r.engine.setTransportState(true, false);
         r.run(256);
         r.engine.setPpqPosition(10.25);
@@ -207,10 +207,10 @@ TEST(Lfo, shapesAPhaseIntoItsWaves)
     {
         Rig r;
         r.feed(1, Feed::Kind::block, c.phases);
-        r.add(27, 10);
+        r.add(UGLFO::typeId, 10);
         r.connect(1, 0, 10, 0);
         auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeInt(29, c.shape));
+        r.send(10, UgEvent::makeInt(UgEvent::waveform, c.shape));
         r.run(static_cast<int>(c.phases.size()));
 
         for (std::size_t i = 0; i < c.expected.size(); ++i)
@@ -222,11 +222,11 @@ TEST(Lfo, smoothedSquareApproachesItsLevelByAFifthOfTheDistancePerSample)
 {
     Rig r;
     r.constant(1, 0.7f);
-    r.add(27, 10);
+    r.add(UGLFO::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(29, 4));
-    r.send(10, UgEvent::makeInt(29, 2));
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 4));
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 2));
     r.run(5, 1);
 
     for (int k = 1; k <= 5; ++k)
@@ -239,7 +239,7 @@ TEST(Lfo, smoothedSquareApproachesItsLevelByAFifthOfTheDistancePerSample)
 TEST(Lfo, anUnconnectedPhaseGivesSilence)
 {
     Rig r;
-    r.add(27, 10);
+    r.add(UGLFO::typeId, 10);
     auto* tap = r.tap(10);
     r.run(16);
 
@@ -265,10 +265,10 @@ TEST(BandLimitedOscillator, sineOutputIsTheExactSineOfItsPhaseWithoutDelay)
     Rig r(44100.0f);
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 997.0f);
-    auto* osc = r.add<UGSuperOsc>(35, 10);
+    auto* osc = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(29, 1));
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 1));
     r.run(4096);
 
     float phase = 0.0f;
@@ -327,7 +327,7 @@ TEST(BandLimitedOscillator, sawAt5kHzKeepsItsAliasesFarBelowTheFundamental)
     Rig r(44100.0f);
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 5000.0f);
-    r.add(35, 10);
+    r.add(UGSuperOsc::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10);
     r.run(1000 + n);
@@ -375,9 +375,9 @@ TEST(BandLimitedOscillator, aHardSyncRestartJumpIsBandLimitedLikeAnyOtherEdge)
         r.constant(1, master);
         r.constant(2, slave);
         r.constant(3, 0.5f);
-        r.add(35, 5);
-        r.add(35, 10);
-        r.send(10, UgEvent::makeInt(29, c.waveform));
+        r.add(UGSuperOsc::typeId, 5);
+        r.add(UGSuperOsc::typeId, 10);
+        r.send(10, UgEvent::makeInt(UgEvent::waveform, c.waveform));
         r.connect(1, 0, 5, 0);
         r.connect(2, 0, 10, 0);
         r.connect(5, 1, 10, 1);
@@ -424,7 +424,7 @@ TEST(BandLimitedOscillator, sawAfterARestartStartsNearZeroFallsAndJumpsOncePerCy
     Rig r(44100.0f);
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 441.0f);
-    r.add(35, 10);
+    r.add(UGSuperOsc::typeId, 10);
     r.connect(1, 0, 10, 0);
     auto* tap = r.tap(10, 0, 10, 1);
     r.run(1000);
@@ -464,7 +464,7 @@ TEST(BandLimitedOscillator, readsABlockPitchOncePerGroupOf24SamplesAndAnAudioRat
         Rig r(44100.0f);
         r.engine.setExp2Function(&pitchIsHz);
         r.feed(1, kind, pitches);
-        auto* osc = r.add<UGSuperOsc>(35, 10);
+        auto* osc = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.tap(10);
         r.run(30);
@@ -480,14 +480,14 @@ TEST(BandLimitedOscillator, aWaveformChangeRestartsTheNewWaveAfterTheOldOnesLast
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 441.0f);
     r.constant(2, 0.5f);
-    auto* osc = r.add<UGSuperOsc>(35, 10);
+    auto* osc = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 2);
     auto* tap = r.tap(10);
     r.run(30);
     tap->clear();
 
-    r.send(10, UgEvent::makeInt(29, 2));
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 2));
     r.run(30);
     const auto& s = tap->samples();
 
@@ -511,11 +511,11 @@ TEST(BandLimitedOscillator, aSquareWaveSpendsHalfItsCycleHighAndHalfLow)
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 441.0f);
     r.constant(2, 0.5f);
-    r.add(35, 10);
+    r.add(UGSuperOsc::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 2);
     auto* tap = r.tap(10);
-    r.send(10, UgEvent::makeInt(29, 2));
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 2));
     r.run(1100);
     const auto& s = tap->samples();
     const auto high = std::count_if(s.begin() + 100, s.begin() + 1100, [](float x) { return x > 0.0f; });
@@ -533,9 +533,9 @@ TEST(BandLimitedOscillator, aSlaveRestartsAtEachMasterWrapAndPassesItsSyncValueO
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 300.0f);
     r.constant(2, 1000.0f);
-    r.add(35, 5);
+    r.add(UGSuperOsc::typeId, 5);
     r.connect(1, 0, 5, 0);
-    auto* slave = r.add<UGSuperOsc>(35, 10);
+    auto* slave = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
     r.connect(2, 0, 10, 0);
     r.connect(5, 1, 10, 1);
     auto* tap = r.tap(5, 1, 10, 1);
@@ -564,7 +564,7 @@ TEST(BandLimitedOscillator, limitsItsIncrementTo0point5And0point00001)
         Rig r(44100.0f);
         r.engine.setExp2Function(&pitchIsHz);
         r.constant(1, hz);
-        auto* osc = r.add<UGSuperOsc>(35, 10);
+        auto* osc = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.tap(10);
         r.run(64);

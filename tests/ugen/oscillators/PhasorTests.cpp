@@ -1,5 +1,6 @@
 #include "LibraryRig.h"
 
+#include "ugen/arithmetic/UG2Add.h"
 #include "ugen/oscillators/UGPhasorHz.h"
 #include "ugen/oscillators/UGPhasorTempo.h"
 #include "ugen/oscillators/UGPhasorTuned.h"
@@ -80,7 +81,7 @@ TEST(PhasorHz, aFrequencyThatMovesEverySampleDrivesTheRampSampleBySample)
     {
         Rig r(48000.0f);
         r.feed(1, c.kind, c.hz);
-        r.add(16, 10);
+        r.add(UGPhasorHz::typeId, 10);
         r.connect(1, 0, 10, 0);
         auto* tap = r.tap(10, 0, 10, 1);
         r.run(static_cast<int>(c.hz.size()), c.sliceLength);
@@ -110,7 +111,7 @@ TEST(PhasorHz, aConstantFrequencyGivesTheRampOfTheSameFrequencyPlayedAtAudioRate
 
         for (auto* r : {&constantRig, &varyingRig})
         {
-            r->add(16, 10);
+            r->add(UGPhasorHz::typeId, 10);
             r->connect(1, 0, 10, 0);
         }
 
@@ -163,7 +164,7 @@ TEST(PhasorTuned, followsItsPitchAndFallingSyncEdgesForEveryKindOfInput)
         r.engine.setExp2Function(&pitchIsHz);
         r.feed(1, c.pitchKind, pitches, 700.0f);
         r.feed(2, c.syncKind, syncs, 0.25f);
-        r.add(17, 10);
+        r.add(UGPhasorTuned::typeId, 10);
         r.connect(1, 0, 10, 0);
         r.connect(2, 0, 10, 1);
         auto* tap = r.tap(10, 0, 10, 1);
@@ -199,7 +200,7 @@ TEST(PhasorTuned, aSyncInputThatDropsOnlyBetweenConstantChunksNeverRestarts)
     r.engine.setExp2Function(&pitchIsHz);
     r.constant(1, 480.0f);
     auto* sync = r.constant(2, 0.9f);
-    r.add(17, 10);
+    r.add(UGPhasorTuned::typeId, 10);
     r.connect(1, 0, 10, 0);
     r.connect(2, 0, 10, 1);
     auto* tap = r.tap(10);
@@ -222,10 +223,10 @@ TEST(PhasorTuned, insideAFeedbackLoopRendersWhatItRendersOutsideFromTheSameSampl
     loop.engine.setExp2Function(&pitchIsHz);
     loop.constant(1, 1000.0f);
     loop.constant(2, 1230.0f);
-    loop.add(16, 5);
+    loop.add(UGPhasorHz::typeId, 5);
     loop.connect(1, 0, 5, 0);
-    auto* inLoop = loop.add<UGPhasorTuned>(17, 10);
-    loop.add(11, 20);
+    auto* inLoop = loop.add<UGPhasorTuned>(UGPhasorTuned::typeId, 10);
+    loop.add(UG2Add::typeId, 20);
     loop.connect(5, 0, 20, 0);
     loop.connect(10, 1, 20, 1);
     loop.connect(2, 0, 10, 0);
@@ -248,7 +249,7 @@ TEST(PhasorTuned, insideAFeedbackLoopRendersWhatItRendersOutsideFromTheSameSampl
     }
 
     plain.feed(3, Feed::Kind::audioRate, syncRead);
-    auto* outside = plain.add<UGPhasorTuned>(17, 10);
+    auto* outside = plain.add<UGPhasorTuned>(UGPhasorTuned::typeId, 10);
     plain.connect(2, 0, 10, 0);
     plain.connect(3, 0, 10, 1);
     auto* plainTap = plain.tap(10);
@@ -280,10 +281,10 @@ TEST(PhasorTempo, itsIncrementIsOneCycleOfTheNoteLengthAtTheTempoAndRate)
     {
         Rig r(c.sampleRate);
         r.engine.setTempo(c.bpm);
-        auto* phasor = r.add<UGPhasorTempo>(18, 10);
+        auto* phasor = r.add<UGPhasorTempo>(UGPhasorTempo::typeId, 10);
         auto* tap = r.tap(10, 0, 10, 1);
-        r.send(10, UgEvent::makeInt(16, c.numerator));
-        r.send(10, UgEvent::makeInt(17, c.denominator));
+        r.send(10, UgEvent::makeInt(UgEvent::lengthNumerator, c.numerator));
+        r.send(10, UgEvent::makeInt(UgEvent::lengthDenominator, c.denominator));
         r.run(300, 128);
 
         const double period = c.numerator * 4.0 / c.denominator;
@@ -318,9 +319,9 @@ TEST(PhasorTempo, inFollowModeAJumpOfLessThanAThirtySecondOfACycleIsNotFollowed)
     {
         Rig r(48000.0f);
         r.engine.setTempo(120.0f);
-        auto* phasor = r.add<UGPhasorTempo>(18, 10);
+        auto* phasor = r.add<UGPhasorTempo>(UGPhasorTempo::typeId, 10);
         r.tap(10);
-        r.send(10, UgEvent::makeInt(24, 1));
+        r.send(10, UgEvent::makeInt(UgEvent::syncMode, 1));
         r.engine.setPpqPosition(8.0);
         r.engine.setTransportState(true, false);
         r.run(240);

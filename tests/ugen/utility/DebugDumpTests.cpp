@@ -1,7 +1,7 @@
 #include "LibraryRig.h"
 
-#include "ugen/utility/UGDbgDump.h"
 #include "ugen/engine/VoiceManager.h"
+#include "ugen/utility/UGDbgDump.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ struct DebugDump : ::testing::Test
             r.engine.setVoiceManager(voices);
 
         r.constant(1, input);
-        auto* d = r.add<UGDbgDump>(0, 7);
+        auto* d = r.add<UGDbgDump>(UGDbgDump::typeId, 7);
         r.connect(1, 0, 7, 0);
-        r.send(7, UgEvent::makeInt(32, mode));
+        r.send(7, UgEvent::makeInt(UgEvent::dumpMode, mode));
         r.run(samples, slice);
         ASSERT_NE(d, nullptr);
     }

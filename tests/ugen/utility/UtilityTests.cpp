@@ -1,6 +1,9 @@
 #include "TestModules.h"
 
 #include "ugen/arithmetic/UGBounds.h"
+#include "ugen/arithmetic/UGCopy.h"
+#include "ugen/utility/UGBuffer.h"
+#include "ugen/utility/UGChainState.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +53,10 @@ TEST_F(Utility, boundsClampsToTheDefaultLimits)
 
 TEST_F(Utility, boundsWithZeroOutsideItsLimitsTurnsAnOpenInputIntoTheLowerLimit)
 {
-    engine.createModule(26, -1, 10);
+    engine.createModule(UGBounds::typeId, -1, 10);
     auto* p = probe(-1, 10);
-    run(4, {UgEvent::makeFloat(20, 0.2f).targetOutputChainModule(10),
-            UgEvent::makeFloat(19, 0.8f).targetOutputChainModule(10)});
+    run(4, {UgEvent::makeFloat(UgEvent::lowerBound, 0.2f).targetOutputChainModule(10),
+            UgEvent::makeFloat(UgEvent::upperBound, 0.8f).targetOutputChainModule(10)});
 
     EXPECT_TRUE(p->constant);
     EXPECT_FALSE(p->silent);
@@ -63,7 +66,7 @@ TEST_F(Utility, boundsWithZeroOutsideItsLimitsTurnsAnOpenInputIntoTheLowerLimit)
 TEST_F(Utility, boundsClampsABlockSignal)
 {
     source(1, TestSource::Kind::block, -2.0f);
-    engine.createModule(26, -1, 10);
+    engine.createModule(UGBounds::typeId, -1, 10);
     engine.connect(-1, 1, 0, -1, 10, 0);
     auto* p = probe(-1, 10);
     run(5);
@@ -74,7 +77,7 @@ TEST_F(Utility, boundsClampsABlockSignal)
 TEST_F(Utility, copyOfAConstantInputIsAConstantWithTheSameValue)
 {
     source(1, TestSource::Kind::constant, 0.75f);
-    engine.createModule(5, -1, 10);
+    engine.createModule(UGCopy::typeId, -1, 10);
     engine.connect(-1, 1, 0, -1, 10, 0);
     auto* p = probe(-1, 10);
     run(3);
@@ -85,7 +88,7 @@ TEST_F(Utility, copyOfAConstantInputIsAConstantWithTheSameValue)
 
 TEST_F(Utility, chainStateInTheOutputChainGivesMinusOne)
 {
-    engine.createModule(30, -1, 10);
+    engine.createModule(UGChainState::typeId, -1, 10);
     auto* p = probe(-1, 10);
     run(2);
 
@@ -95,7 +98,7 @@ TEST_F(Utility, chainStateInTheOutputChainGivesMinusOne)
 
 TEST_F(Utility, bufferWithCheckSilenceMarksAnAllZeroHostChunkSilent)
 {
-    engine.createModule(6, -2, 2);
+    engine.createModule(UGBuffer::typeId, -2, 2);
     engine.setNumInputs(1);
     engine.setInputMapping(0, 2, 0);
     engine.setInputEnabled(0, true);
@@ -106,7 +109,8 @@ TEST_F(Utility, bufferWithCheckSilenceMarksAnAllZeroHostChunkSilent)
     std::vector<float> zeros(16, 0.0f);
     const float* inputs[1] = {zeros.data()};
     engine.enable();
-    engine.process(inputs, nullptr, 16, {UgEvent::makeBool(27, true).targetInputChainModule(2)}, false);
+    engine.process(inputs, nullptr, 16,
+                   {UgEvent::makeBool(UgEvent::checkSilence, true).targetInputChainModule(2)}, false);
     EXPECT_TRUE(p->silent);
 
     zeros[7] = 0.5f;
