@@ -1,4 +1,4 @@
-#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/engine/Module.h"
 #include "ugen/engine/UgEngine.h"
 

@@ -1,9 +1,6 @@
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
-#include "ugen/arithmetic/UG2Add.h"
-#include "ugen/arithmetic/UG2Divide.h"
-#include "ugen/arithmetic/UG2Multiply.h"
-#include "ugen/arithmetic/UG2Subtract.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/arithmetic/UG4Add.h"
 #include "ugen/arithmetic/UGBounds.h"
 #include "ugen/arithmetic/UGCopy.h"

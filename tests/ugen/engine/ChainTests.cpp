@@ -1,6 +1,6 @@
 #include "TestModules.h"
 
-#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/engine/VoiceManager.h"
 #include "ugen/utility/UGChainState.h"
 

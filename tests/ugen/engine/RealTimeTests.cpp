@@ -1,8 +1,7 @@
 #include "TestModules.h"
 
 #include "support/HeapCounter.h"
-#include "ugen/arithmetic/UG2Add.h"
-#include "ugen/arithmetic/UG2Multiply.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestModules.h"
 
-#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/arithmetic/UGCopy.h"
 #include "ugen/engine/UgEngine.h"
 #include "ugen/utility/UGBuffer.h"

@@ -1,6 +1,6 @@
 #include "LibraryRig.h"
 
-#include "ugen/arithmetic/UG2Add.h"
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/oscillators/UGPhasorHz.h"
 #include "ugen/oscillators/UGPhasorTempo.h"
 #include "ugen/oscillators/UGPhasorTuned.h"
