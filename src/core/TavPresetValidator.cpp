@@ -1,5 +1,6 @@
 #include "core/TavPresetValidator.h"
 
+#include "patch/ModuleTypeInfo.h"
 #include "patch/RackSettings.h"
 #include "values/attributes/PatchLookup.h"
 
@@ -8,6 +9,11 @@ namespace preset
 TavPresetValidator::TavPresetValidator(const PatchLookup& p, const RackSettings& rack, const References* refs)
     : patch(p), rackSettings(rack), references(refs)
 {
+}
+
+bool TavPresetValidator::isStepSequencer(int typeId) noexcept
+{
+    return operators::isStepSequencer(typeId);
 }
 
 bool TavPresetValidator::validate()

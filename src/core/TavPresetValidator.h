@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/PresetValidator.h"
-#include "patch/TypeId.h"
 
 #include <optional>
 #include <vector>
@@ -53,10 +52,7 @@ public:
     };
 
     static constexpr int macroType = 14;
-    static bool isStepSequencer(int typeId) noexcept
-    {
-        return typeId >= operators::types::monoStepSequencer && typeId <= operators::types::gridStepSequencer;
-    }
+    static bool isStepSequencer(int typeId) noexcept;
 
     /** Nothing is owned. Without references only the open macro level is checked. */
     TavPresetValidator(const PatchLookup& patch, const RackSettings& rackSettings,
