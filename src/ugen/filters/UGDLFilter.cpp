@@ -9,8 +9,6 @@
 
 UGDLFilter::UGDLFilter()
 {
-    numInputs = 3;
-    numOutputs = 1;
     wantsBeginBlock = true;
     FourPoleTables::get();
 }
@@ -20,21 +18,8 @@ std::unique_ptr<Module> UGDLFilter::create()
     return std::make_unique<UGDLFilter>();
 }
 
-void UGDLFilter::declarePorts()
+void UGDLFilter::modeChanged() noexcept
 {
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    inputs.bind(2, &in2);
-    outputs.bind(0, &out);
-}
-
-void UGDLFilter::handleEvent(const UgEvent& event)
-{
-    if (event.getType() != UgEvent::filterMode)
-        return;
-
-    mode = event.getInt();
-
     if (mode == 0)
     {
         tap1 = &low1;
@@ -134,42 +119,16 @@ float UGDLFilter::kernel(float x) noexcept
 
 bool UGDLFilter::prepare()
 {
-    outputs.markAudioRate(0);
-    countdown = 0;
-    controlInterval = engine->getControlInterval();
-    stride0 = inputs[0].constant ? 0 : 1;
-    stride1 = inputs[1].constant ? 0 : 1;
-    stride2 = inputs[2].constant ? 0 : 1;
-    silentOutput = false;
-
-    const bool controlsAudioRate = inputs[1].audioRate || inputs[2].audioRate;
-    const bool controlsConstant = inputs[1].constant && inputs[2].constant;
-
-    if (inFeedbackLoop)
+    if (prepareChunk(256))
     {
-        silentSamples = 0;
-
         if (inputs[0].constant)
             perSample = PerSample::zero;
-        else if (controlsAudioRate)
+        else if (inputs[1].audioRate || inputs[2].audioRate)
             perSample = PerSample::audioRate;
-        else if (controlsConstant)
+        else if (inputs[1].constant && inputs[2].constant)
             perSample = PerSample::constant;
         else
             perSample = PerSample::controlRate;
-    }
-    else if (!inputs[0].silent)
-    {
-        silentSamples = 0;
-    }
-    else if (silentSamples > 256)
-    {
-        silentOutput = true;
-        outputs.markSilent(0);
-    }
-    else
-    {
-        silentSamples += engine->getChunkLength();
     }
 
     return true;
@@ -179,11 +138,8 @@ void UGDLFilter::render(int n)
 {
     rendered = true;
 
-    if (silentOutput)
-    {
-        ++out;
+    if (skipSilentChunk())
         return;
-    }
 
     if (inputs[1].audioRate || inputs[2].audioRate)
     {
@@ -207,27 +163,14 @@ void UGDLFilter::render(int n)
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            if (countdown == 0)
+        renderAtControlRate(
+            n,
+            [this]
             {
-                countdown = controlInterval;
                 update(engine->pitchToFrequency(*in1), *in2);
                 cutoff = *in1;
-
-                if (n - 1 - i >= controlInterval)
-                {
-                    in1 += controlInterval * stride1;
-                    in2 += controlInterval * stride2;
-                }
-            }
-            else
-            {
-                --countdown;
-            }
-
-            sample();
-        }
+            },
+            [this] { sample(); });
     }
 }
 

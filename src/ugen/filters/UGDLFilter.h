@@ -1,20 +1,20 @@
 #pragma once
 
-#include "ugen/engine/Module.h"
+#include "ugen/filters/FilterUnit.h"
 #include "ugen/filters/FourPoleTables.h"
 
 /**
     Type 24: a resonant four-pole filter of two cascaded state-variable
     sections, whose gains and dampings come from tables over normalised cutoff
     and resonance. in0 signal, in1 cutoff as a pitch (through the engine's
-    pitch-to-frequency function), in2 resonance 0 to 1. Event 15 picks the
-    mode: 0 low-pass, 1 high-pass, 2 band-pass.
+    pitch-to-frequency function), in2 resonance 0 to 1. The mode event picks: 0 low-pass, 1 high-pass, 2
+   band-pass.
 
     A state that became NaN or infinite is cleared at the next block start; a
     silent input lets the filter ring out for 256 samples, then the output is
     silent and rendering stops.
 */
-class UGDLFilter : public Module
+class UGDLFilter : public FilterUnit
 {
 public:
     static constexpr int typeId = 24;
@@ -22,12 +22,10 @@ public:
     UGDLFilter();
     static std::unique_ptr<Module> create();
 
-    void declarePorts() override;
     bool beginBlock() override;
     bool prepare() override;
     void render(int numSamples) override;
     void renderOne() override;
-    void handleEvent(const UgEvent& event) override;
     void reset() override;
 
     struct Coefficients
@@ -39,7 +37,6 @@ public:
     static Coefficients lookUp(float d, float q, int mode) noexcept;
 
     float getGain() const noexcept { return gain; }
-    float getCutoff() const noexcept { return cutoff; }
     Coefficients getCoefficients() const noexcept { return {gain, g1, k1, g2, k2}; }
 
 private:
@@ -52,6 +49,7 @@ private:
         controlRate
     };
 
+    void modeChanged() noexcept override;
     void update(float frequency, float resonance) noexcept;
     float kernel(float x) noexcept;
     void sample() noexcept
@@ -60,11 +58,6 @@ private:
         in0 += stride0;
     }
 
-    const float* in0 = nullptr;
-    const float* in1 = nullptr;
-    const float* in2 = nullptr;
-    float* out = nullptr;
-    int stride0 = 0, stride1 = 0, stride2 = 0;
     float gain = 0.0f;
     float g1 = 0.0f, k1 = 0.0f, g2 = 0.0f, k2 = 0.0f;
     float prevIn1 = 0.0f, prevIn2 = 0.0f;
@@ -72,15 +65,8 @@ private:
     float* tap1 = &low1;
     float low2 = 0.0f, band2 = 0.0f, high2 = 0.0f;
     float* outTap = &low2;
-    float cutoff = 0.0f;
-    float slewRate = 0.0085f;
     // Out of range, so that the first update always computes.
     float lastNormFreq = -1.0f, lastResonance = -1.0f;
-    int mode = 0;
     bool rendered = true;
     PerSample perSample = PerSample::controlRate;
-    int countdown = 0;
-    int controlInterval = 0;
-    int silentSamples = 0;
-    bool silentOutput = false;
 };

@@ -5,35 +5,16 @@
 
 #include <cmath>
 
-UGGenFilter::UGGenFilter()
-{
-    numInputs = 3;
-    numOutputs = 1;
-}
-
 std::unique_ptr<Module> UGGenFilter::create()
 {
     return std::make_unique<UGGenFilter>();
 }
 
-void UGGenFilter::declarePorts()
+void UGGenFilter::modeChanged() noexcept
 {
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    inputs.bind(2, &in2);
-    outputs.bind(0, &out);
-}
-
-void UGGenFilter::handleEvent(const UgEvent& event)
-{
-    if (event.getType() != UgEvent::filterMode)
-        return;
-
-    filterType = event.getInt();
-
-    if (filterType == 0 || filterType == 1)
+    if (mode == 0 || mode == 1)
         notchInstalled = false;
-    else if (filterType == 3)
+    else if (mode == 3)
         notchInstalled = true;
 
     reset();
@@ -58,7 +39,7 @@ void UGGenFilter::updateFirstOrder(float f) noexcept
     const float n = 1.0f / (w + t);
     a2 = n * (t - w);
 
-    if (filterType == 0)
+    if (mode == 0)
     {
         a0 = a1 = w * n;
     }
@@ -128,44 +109,17 @@ float UGGenFilter::notch(float x) noexcept
 
 bool UGGenFilter::prepare()
 {
-    outputs.markAudioRate(0);
-    stride0 = inputs[0].constant ? 0 : 1;
-    stride1 = inputs[1].constant ? 0 : 1;
-    stride2 = inputs[2].constant ? 0 : 1;
-    countdown = 0;
-    controlInterval = engine->getControlInterval();
-    silentOutput = false;
-
-    if (inFeedbackLoop)
-    {
-        silentSamples = 0;
+    if (prepareChunk(128))
         perSample = inputs[1].audioRate ? PerSample::audioRate
                                         : (inputs[1].constant ? PerSample::constant : PerSample::controlRate);
-    }
-    else if (!inputs[0].silent)
-    {
-        silentSamples = 0;
-    }
-    else if (silentSamples <= 128)
-    {
-        silentSamples += engine->getChunkLength();
-    }
-    else
-    {
-        silentOutput = true;
-        outputs.markSilent(0);
-    }
 
     return true;
 }
 
 void UGGenFilter::render(int n)
 {
-    if (silentOutput)
-    {
-        ++out;
+    if (skipSilentChunk())
         return;
-    }
 
     const bool audioRate = inputs[1].audioRate || (notchInstalled && inputs[2].audioRate);
     const bool constant = inputs[1].constant && (!notchInstalled || inputs[2].constant);
@@ -197,28 +151,15 @@ void UGGenFilter::render(int n)
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            if (countdown == 0)
+        renderAtControlRate(
+            n,
+            [this]
             {
-                countdown = controlInterval;
                 cutoff = *in1;
                 depth = *in2;
                 update();
-
-                if (n - 1 - i >= controlInterval)
-                {
-                    in1 += controlInterval * stride1;
-                    in2 += controlInterval * stride2;
-                }
-            }
-            else
-            {
-                --countdown;
-            }
-
-            sample();
-        }
+            },
+            [this] { sample(); });
     }
 }
 

@@ -1,26 +1,23 @@
 #pragma once
 
-#include "ugen/engine/Module.h"
+#include "ugen/filters/FilterUnit.h"
 
 /**
     Type 34: a light filter: first-order low-pass (type 0) or high-pass (1 and
     any other first-order type) by the bilinear transform, or a normalised
     two-zero notch (type 3) whose depth is in2. in0 signal, in1 cutoff as a
-    pitch. Event 15 sets the type and restarts from zero state.
+    pitch. The mode event sets the type and restarts from zero state.
 */
-class UGGenFilter : public Module
+class UGGenFilter : public FilterUnit
 {
 public:
     static constexpr int typeId = 34;
 
-    UGGenFilter();
     static std::unique_ptr<Module> create();
 
-    void declarePorts() override;
     bool prepare() override;
     void render(int numSamples) override;
     void renderOne() override;
-    void handleEvent(const UgEvent& event) override;
     void reset() override;
 
     struct Coefficients
@@ -39,6 +36,7 @@ private:
         controlRate
     };
 
+    void modeChanged() noexcept override;
     void updateFirstOrder(float frequency) noexcept;
     void updateNotch(float frequency, float depth) noexcept;
     void update() noexcept;
@@ -50,20 +48,10 @@ private:
         in0 += stride0;
     }
 
-    const float* in0 = nullptr;
-    const float* in1 = nullptr;
-    const float* in2 = nullptr;
-    float* out = nullptr;
-    int stride0 = 0, stride1 = 0, stride2 = 0;
-    int silentSamples = 0;
-    float cutoff = 0.0f, slewRate = 0.0085f;
     float depth = 0.0f, depthRate = 0.0085f;
-    int filterType = 0;
     bool notchInstalled = false;
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float z1 = 0.0f, z2 = 0.0f;
     PerSample perSample = PerSample::controlRate;
-    int countdown = 0, controlInterval = 0;
     float lastOmega = 0.0f;
-    bool silentOutput = false;
 };
