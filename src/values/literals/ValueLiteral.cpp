@@ -51,36 +51,8 @@ bool parseValue(ParseResult& result, const juce::String& text)
     detail::ValueLiteralParser parser;
     detail::LiteralTokenValue token;
 
-    for (;;)
-    {
-        if (!scanner.next(token))
-        {
-            result.error = "unexpected symbol: " + scanner.getFailedText() + "\n";
-            return false;
-        }
-
-        auto code = token.code;
-        parser.feed(token);
-
-        if (parser.hasFailed())
-        {
-            result.error = "syntax error";
-            return false;
-        }
-
-        if (code == detail::ltEnd)
-            break;
-    }
-
-    token = {};
-    token.code = detail::ltEndOfStream;
-    parser.feed(token);
-
-    if (parser.hasFailed())
-    {
-        result.error = "syntax error";
+    if (!parser.readFrom(scanner, token, "syntax error", result.error))
         return false;
-    }
 
     result.root = parser.takeResult();
     return true;

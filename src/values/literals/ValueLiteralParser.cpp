@@ -6,7 +6,6 @@ namespace
 {
 
 // Stack symbols beyond the token codes.
-constexpr int symBottom = 0;
 constexpr int symValue = 100;
 constexpr int symElements = 101;
 constexpr int symEntries = 102;
@@ -38,18 +37,6 @@ std::unique_ptr<VNTypedNode> leafFor(LiteralTokenValue& token)
 
 } // namespace
 
-ValueLiteralParser::ValueLiteralParser()
-{
-    stack.reserve(stackCapacity);
-    stack.push_back({});
-}
-
-int ValueLiteralParser::symbolAt(int fromTop) const noexcept
-{
-    auto index = static_cast<int>(stack.size()) - 1 - fromTop;
-    return index >= 0 ? stack[(size_t)index].symbol : -1;
-}
-
 bool ValueLiteralParser::isValueStart() const noexcept
 {
     switch (symbolAt(0))
@@ -64,27 +51,6 @@ bool ValueLiteralParser::isValueStart() const noexcept
     default:
         return false;
     }
-}
-
-void ValueLiteralParser::fail()
-{
-    failed = true;
-    stack.clear();
-    result.reset();
-}
-
-bool ValueLiteralParser::push(int symbol)
-{
-    if (static_cast<int>(stack.size()) >= stackCapacity)
-    {
-        fail();
-        return false;
-    }
-
-    Entry e;
-    e.symbol = symbol;
-    stack.push_back(std::move(e));
-    return true;
 }
 
 void ValueLiteralParser::pushValue(std::unique_ptr<VNTypedNode> node)
@@ -125,7 +91,7 @@ void ValueLiteralParser::reduceValue()
 
         if (symbolAt(0) == ltLBrace)
         {
-            Entry e;
+            LiteralParserEntry e;
             e.symbol = symEntries;
             e.entries.push_back({std::move(key), std::move(value)});
             stack.push_back(std::move(e));
@@ -138,7 +104,7 @@ void ValueLiteralParser::reduceValue()
     }
 }
 
-void ValueLiteralParser::shift(LiteralTokenValue& token)
+void ValueLiteralParser::take(LiteralTokenValue& token)
 {
     auto top = symbolAt(0);
 
@@ -146,11 +112,12 @@ void ValueLiteralParser::shift(LiteralTokenValue& token)
     {
     case ltEnd:
         if (top == symValue && symbolAt(1) == symBottom)
-            result = std::make_unique<VNExpression>(std::move(stack.back().node));
-        else if (top != symBottom)
-            return fail();
+            accept(std::make_unique<VNExpression>(std::move(stack.back().node)));
+        else if (top == symBottom)
+            accept(nullptr);
+        else
+            fail();
 
-        accepted = true;
         return;
 
     case ltComma:
@@ -240,31 +207,6 @@ void ValueLiteralParser::shift(LiteralTokenValue& token)
         return fail();
 
     pushValue(std::move(leaf));
-}
-
-void ValueLiteralParser::feed(LiteralTokenValue& token)
-{
-    if (failed)
-        return;
-
-    if (token.code == ltEndOfStream)
-    {
-        if (!accepted)
-            fail();
-
-        stack.clear();
-        return;
-    }
-
-    if (accepted)
-        return fail();
-
-    shift(token);
-}
-
-std::unique_ptr<VNExpression> ValueLiteralParser::takeResult()
-{
-    return failed ? nullptr : std::move(result);
 }
 
 } // namespace vm::detail

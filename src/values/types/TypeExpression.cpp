@@ -10,30 +10,11 @@ std::unique_ptr<TypeMatcher> parseTypeExpression(juce::String& error, const juce
 {
     detail::TypeExpressionScanner scanner(text);
     detail::TypeExpressionParser parser;
+    int token = 0;
 
-    for (;;)
-    {
-        auto token = scanner.next();
+    if (!parser.readFrom(scanner, token, "Syntax error", error))
+        return nullptr;
 
-        if (token < 0)
-        {
-            error = "unexpected symbol: " + scanner.getFailedText() + "\n";
-            return nullptr;
-        }
-
-        parser.feed(token);
-
-        if (parser.hasFailed())
-        {
-            error = "Syntax error";
-            return nullptr;
-        }
-
-        if (token == detail::ttEnd)
-            break;
-    }
-
-    parser.feed(detail::ttEndOfStream);
     auto tree = parser.takeResult();
 
     if (tree == nullptr)

@@ -10,7 +10,6 @@ namespace
 {
 
 // Stack symbols beyond the token codes.
-constexpr int symBottom = 0;
 constexpr int symExpr = 100;
 constexpr int symList = 101;
 
@@ -68,43 +67,10 @@ std::unique_ptr<TypeNode> leafFor(int token)
 
 } // namespace
 
-TypeExpressionParser::TypeExpressionParser()
-{
-    stack.reserve(stackCapacity);
-    stack.push_back({});
-}
-
-int TypeExpressionParser::symbolAt(int fromTop) const noexcept
-{
-    auto index = static_cast<int>(stack.size()) - 1 - fromTop;
-    return index >= 0 ? stack[(size_t)index].symbol : -1;
-}
-
 bool TypeExpressionParser::isTypeStart() const noexcept
 {
     auto top = symbolAt(0);
     return top == symBottom || top == ttOr || top == ttLBracket || top == ttLParen || top == ttComma;
-}
-
-void TypeExpressionParser::fail()
-{
-    failed = true;
-    stack.clear();
-    result.reset();
-}
-
-bool TypeExpressionParser::push(int symbol)
-{
-    if (static_cast<int>(stack.size()) >= stackCapacity)
-    {
-        fail();
-        return false;
-    }
-
-    Entry e;
-    e.symbol = symbol;
-    stack.push_back(std::move(e));
-    return true;
 }
 
 void TypeExpressionParser::pushExpr(std::unique_ptr<TypeNode> node, int depth)
@@ -184,13 +150,12 @@ void TypeExpressionParser::shift(int token)
     {
     case ttEnd:
         if (top == symBottom)
-            result = std::make_unique<TNAny>();
+            accept(std::make_unique<TNAny>());
         else if (top == symExpr && symbolAt(1) == symBottom)
-            result = std::move(stack.back().node);
+            accept(std::move(stack.back().node));
         else
-            return fail();
+            fail();
 
-        accepted = true;
         return;
 
     case ttOr:
@@ -319,32 +284,12 @@ void TypeExpressionParser::shift(int token)
     pushExpr(std::move(leaf), 1);
 }
 
-void TypeExpressionParser::feed(int token)
+void TypeExpressionParser::take(int token)
 {
-    if (failed)
-        return;
-
-    if (token == ttEndOfStream)
-    {
-        if (!accepted)
-            fail();
-
-        stack.clear();
-        return;
-    }
-
-    if (accepted)
-        return fail();
-
     reduceBefore(token);
 
     if (!failed)
         shift(token);
-}
-
-std::unique_ptr<TypeNode> TypeExpressionParser::takeResult()
-{
-    return failed ? nullptr : std::move(result);
 }
 
 } // namespace vm::detail

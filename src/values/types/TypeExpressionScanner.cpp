@@ -56,7 +56,13 @@ size_t utf8SequenceLength(unsigned char lead) noexcept
 
 TypeExpressionScanner::TypeExpressionScanner(const juce::String& text) : bytes(text.toStdString()) {}
 
-int TypeExpressionScanner::next()
+bool TypeExpressionScanner::next(int& token)
+{
+    token = scan();
+    return token >= 0;
+}
+
+int TypeExpressionScanner::scan()
 {
     while (position < bytes.size() &&
            (bytes[position] == ' ' || bytes[position] == '\t' || bytes[position] == '\n'))

@@ -49,15 +49,18 @@ class TypeExpressionScanner
 public:
     explicit TypeExpressionScanner(const juce::String& text);
 
-    /** The next token's code (ttEnd at the end of the text, and again after it),
-        or -1 when the text there starts no token. */
-    int next();
+    /** Reads the next token's code (ttEnd at the end of the text, and again after
+        it); false when the text there starts no token. */
+    bool next(int& token);
 
     /** The token that failed: the character it began with, or two quote
         characters when it began with two. */
     juce::String getFailedText() const;
 
 private:
+    /** The next token's code, or -1. */
+    int scan();
+
     std::string bytes;
     size_t position = 0;
     size_t failedStart = 0;
