@@ -39,6 +39,19 @@ protected:
     /** True, after stepping the output, when the chunk is silent and nothing is to render. */
     bool skipSilentChunk() noexcept;
 
+    /** Counts one sample down; true, with the count started again, when the controls are due. */
+    bool controlsDue() noexcept
+    {
+        if (countdown == 0)
+        {
+            countdown = controlInterval;
+            return true;
+        }
+
+        --countdown;
+        return false;
+    }
+
     /**
         Renders n samples, calling readControls at the first sample and every
         control interval after it; the control cursors skip a whole interval at a
@@ -49,9 +62,8 @@ protected:
     {
         for (int i = 0; i < n; ++i)
         {
-            if (countdown == 0)
+            if (controlsDue())
             {
-                countdown = controlInterval;
                 readControls();
 
                 if (n - 1 - i >= controlInterval)
@@ -59,10 +71,6 @@ protected:
                     in1 += controlInterval * stride1;
                     in2 += controlInterval * stride2;
                 }
-            }
-            else
-            {
-                --countdown;
             }
 
             renderSample();

@@ -199,15 +199,10 @@ void UGDLFilter::renderOne()
         break;
 
     case PerSample::controlRate:
-        if (countdown == 0)
+        if (controlsDue())
         {
-            countdown = controlInterval;
             cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
             update(engine->pitchToFrequency(cutoff), *in2);
-        }
-        else
-        {
-            --countdown;
         }
 
         in1 += stride1;

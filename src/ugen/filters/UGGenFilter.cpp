@@ -192,16 +192,11 @@ void UGGenFilter::renderOne()
         break;
 
     case PerSample::controlRate:
-        if (countdown == 0)
+        if (controlsDue())
         {
-            countdown = controlInterval;
             cutoff = *in1;
             depth = *in2;
             update();
-        }
-        else
-        {
-            --countdown;
         }
 
         cutoff = *in1;

@@ -1,5 +1,7 @@
 #include "values/literals/ValueLiteralScanner.h"
 
+#include "values/parsing/Utf8.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -33,17 +35,6 @@ int hexDigitValue(char c) noexcept
 bool isHexDigit(char c) noexcept
 {
     return hexDigitValue(c) >= 0;
-}
-
-size_t utf8SequenceLength(unsigned char lead) noexcept
-{
-    if (lead >= 0xf0 && lead < 0xf8)
-        return 4;
-    if (lead >= 0xe0)
-        return lead < 0xf0 ? 3 : 1;
-    if (lead >= 0xc0)
-        return 2;
-    return 1;
 }
 
 bool isContinuationByte(char c) noexcept

@@ -1,5 +1,7 @@
 #include "values/types/TypeExpressionScanner.h"
 
+#include "values/parsing/Utf8.h"
+
 #include <cstring>
 
 namespace vm::detail
@@ -38,18 +40,6 @@ constexpr Keyword keywords[] = {
 bool isQuote(char c) noexcept
 {
     return c == '"' || c == '\'';
-}
-
-/** The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte). */
-size_t utf8SequenceLength(unsigned char lead) noexcept
-{
-    if (lead >= 0xf0 && lead < 0xf8)
-        return 4;
-    if (lead >= 0xe0)
-        return lead < 0xf0 ? 3 : 1;
-    if (lead >= 0xc0)
-        return 2;
-    return 1;
 }
 
 } // namespace
