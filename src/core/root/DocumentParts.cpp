@@ -12,6 +12,7 @@
 #include "core/root/DocumentReferences.h"
 #include "core/root/MappingProviders.h"
 #include "core/root/RealTimeRuntime.h"
+#include "core/root/TeardownStack.h"
 #include "foundation/notification/AsyncButler.h"
 #include "hosting/mixer/AudioEnabled.h"
 #include "hosting/mixer/Mixer.h"
@@ -67,39 +68,122 @@ private:
 };
 
 DocumentParts::DocumentParts(PluginCore& coreToServe, RealTimeRuntime& runtimeToFeed,
-                             MappingProviders& mappings)
-    : core(coreToServe), runtime(runtimeToFeed)
+                             MappingProviders& mappingsToUse)
+    : core(coreToServe), runtime(runtimeToFeed), mappings(mappingsToUse)
 {
-    asyncButler = std::make_unique<zu::AsyncButler>(&core.getParameterBroadcaster());
-    automationCurves = std::make_unique<arrange::AutomationCurves>(*asyncButler);
-    lanes = std::make_unique<arrange::Lanes>();
-    scales = std::make_unique<scale::Scales>();
-    scalesConduit = std::make_unique<scale::ScalesConduit>(*scales);
-    audioPoolSettings = std::make_unique<audio::AudioPoolAppSettings>(core.getSettings());
-    if (mixer::isAudioEnabled())
-        audioPool = std::make_unique<audio::AudioPool>();
-    midiPool = std::make_unique<midi::Pool>();
-    poolSnapshots = std::make_unique<midi::PoolSnapshotQueue>(*midiPool);
-    patch = std::make_unique<Patch>(&mappings.getProviderRegistry(), &runtime.getInnerEventQueue());
-    playlist = std::make_unique<pattern::Playlist>();
-    automationCurveSources = std::make_unique<controller::AutomationCurveSourceProvider>(*automationCurves);
-    playSinks = std::make_unique<controller::PlaySinkProvider>(*playlist, *patch, runtime.getRtPlaylist(),
-                                                               runtime.getInnerEventQueue());
-    controllerMappings = std::make_unique<ControllerMappings>(
-        mappings.getSourceProviders(), mappings.getSinkProviders(), runtime.getInnerEventQueue());
-    engineMappings = std::make_unique<EngineMappings>(*controllerMappings);
-    automationItc = std::make_unique<arrange::AutomationItc>(*automationCurves);
-    snapshotBuilder =
-        std::make_unique<RuntimeSnapshotBuilder>(*patch, connectionStore, runtime.getSnapshotQueue(),
-                                                 runtime.getConnectionChanges(), runtime.getCommandQueue());
-    snapshotBuilder->setOrders(&runtime.getResetOrder(), &runtime.getTickOrder(),
-                               &runtime.getProcessingOrder());
-    snapshotBuilder->setTransactionFlag(&transactionFlag);
-    fragmentExporter = std::make_unique<module::Export>(*patch);
-    cableCleanupJob = std::make_unique<CableCleanupJob>(connectionStore);
 }
 
 DocumentParts::~DocumentParts() = default;
+
+void DocumentParts::build(std::initializer_list<Member> members, TeardownStack& teardown)
+{
+    for (auto member : members)
+        switch (member)
+        {
+        case Member::asyncButler:
+            teardown.make("async butler", asyncButler, &core.getParameterBroadcaster());
+            break;
+        case Member::transactionFlag:
+            teardown.make("broadcast flag", transactionFlag);
+            break;
+        case Member::automationCurves:
+            teardown.make("automation curves", automationCurves, *asyncButler);
+            break;
+        case Member::lanes:
+            teardown.make("lanes", lanes);
+            break;
+        case Member::automationCurveSources:
+            teardown.make("automation curve source provider", automationCurveSources, *automationCurves);
+            break;
+        case Member::scales:
+            teardown.make("scales", scales);
+            break;
+        case Member::scalesConduit:
+            teardown.make("scales conduit", scalesConduit, *scales);
+            break;
+        case Member::audioPoolSettings:
+            teardown.make("audio pool settings", audioPoolSettings, core.getSettings());
+            break;
+        case Member::audioPool:
+            teardown.hold("audio pool", audioPool);
+            if (mixer::isAudioEnabled())
+                audioPool = std::make_unique<audio::AudioPool>();
+            break;
+        case Member::midiPool:
+            teardown.make("MIDI pool", midiPool);
+            break;
+        case Member::poolSnapshots:
+            teardown.make("pool snapshots", poolSnapshots, *midiPool);
+            break;
+        case Member::patch:
+            teardown.make("patch", patch, &mappings.getProviderRegistry(), &runtime.getInnerEventQueue());
+            break;
+        case Member::connectionStore:
+            teardown.make("connection store", connectionStore);
+            break;
+        case Member::playlist:
+            teardown.make("playlist", playlist);
+            break;
+        case Member::playSinks:
+            teardown.make("play sink provider", playSinks, *playlist, *patch, runtime.getRtPlaylist(),
+                          runtime.getInnerEventQueue());
+            break;
+        case Member::controllerMappings:
+            teardown.make("controller mappings", controllerMappings, mappings.getSourceProviders(),
+                          mappings.getSinkProviders(), runtime.getInnerEventQueue());
+            break;
+        case Member::engineMappings:
+            teardown.make("engine mappings", engineMappings, *controllerMappings);
+            break;
+        case Member::automationItc:
+            teardown.make("automation interconnect", automationItc, *automationCurves);
+            break;
+        case Member::operatorFactory:
+            teardown.hold("operator factory", operatorFactory);
+            break;
+        case Member::metre:
+            teardown.hold("metre", metre);
+            break;
+        case Member::metronomeSettings:
+            teardown.hold("metronome settings", metronomeSettings);
+            break;
+        case Member::arrangerSettings:
+            teardown.hold("arranger settings", arrangerSettings);
+            break;
+        case Member::transportSettings:
+            teardown.hold("transport settings", transportSettings);
+            break;
+        case Member::rackSettings:
+            teardown.hold("rack settings", rackSettings);
+            break;
+        case Member::dashboardChange:
+            teardown.hold("panel change", dashboardChange);
+            break;
+        case Member::dashboardSettings:
+            teardown.hold("panel settings", dashboardSettings);
+            break;
+        case Member::mixerSettings:
+            teardown.hold("mixer view settings", mixerSettings);
+            break;
+        case Member::presetValidator:
+            teardown.hold("validator references", validatorReferences);
+            teardown.hold("preset validator", presetValidator);
+            break;
+        case Member::fragmentExporter:
+            teardown.make("fragment exporter", fragmentExporter, *patch);
+            break;
+        case Member::snapshotBuilder:
+            teardown
+                .make("snapshot builder", snapshotBuilder, *patch, *connectionStore,
+                      runtime.getSnapshotQueue(), runtime.getConnectionChanges(), runtime.getCommandQueue())
+                .setOrders(&runtime.getResetOrder(), &runtime.getTickOrder(), &runtime.getProcessingOrder());
+            snapshotBuilder->setTransactionFlag(&*transactionFlag);
+            break;
+        case Member::cableCleanupJob:
+            teardown.make("cable clean-up job", cableCleanupJob, *connectionStore);
+            break;
+        }
+}
 
 SequencerModule::Mappings& DocumentParts::getEngineMappings() noexcept
 {
@@ -117,9 +201,9 @@ void DocumentParts::fill(OperatorServices& services)
     mine.automation = automationItc.get();
 }
 
-void DocumentParts::connect(MappingProviders& mappings)
+void DocumentParts::connect()
 {
-    transactionFlag.addListener(this);
+    transactionFlag->addListener(this);
     automationCurves->setSinkProviders(&mappings.getSinkProviders());
 }
 
@@ -186,21 +270,28 @@ void DocumentParts::followDocumentState(DocumentState& state)
 
 void DocumentParts::disconnect(DocumentState& state)
 {
+    // A constructor that threw may have built only some members.
     state.removeListener(this);
-    playlist->removeListener(this);
-    patch->removeListener(this);
+    if (playlist != nullptr)
+        playlist->removeListener(this);
+    if (patch != nullptr)
+        patch->removeListener(this);
     if (metre != nullptr)
         metre->removeListener(this);
-    midiPool->removeListener(this);
-    transactionFlag.removeListener(this);
+    if (midiPool != nullptr)
+        midiPool->removeListener(this);
+    if (transactionFlag.has_value())
+        transactionFlag->removeListener(this);
     followedState = nullptr;
 }
 
 void DocumentParts::releaseFactoryAndRegistry()
 {
     // The curves' sink providers leave the registry unannounced: the mappings go first.
-    automationCurves->setSinkProviders(nullptr);
-    patch->setFactory(nullptr);
+    if (automationCurves != nullptr)
+        automationCurves->setSinkProviders(nullptr);
+    if (patch != nullptr)
+        patch->setFactory(nullptr);
 }
 
 void DocumentParts::flushAutomation()
@@ -236,17 +327,17 @@ void DocumentParts::broadcasterChanged(Broadcaster& source)
 {
     if (&source == patch.get())
         rebuildRuntimeSnapshot();
-    else if (&source == &transactionFlag)
+    else if (&source == &*transactionFlag)
     {
-        if (!transactionFlag.get())
+        if (!transactionFlag->get())
             rebuildRuntimeSnapshot();
     }
     else if (&source == followedState)
     {
         // A new document ends whatever transaction the graph editor had open.
-        if (transactionFlag.get())
+        if (transactionFlag->get())
         {
-            transactionFlag.set(false);
+            transactionFlag->set(false);
             rebuildRuntimeSnapshot();
         }
     }

@@ -7,7 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class ArrangerSettings;
 class DashboardSettings;
@@ -26,6 +28,7 @@ class PluginCore;
 class RackSettings;
 class RealTimeRuntime;
 class RuntimeSnapshotBuilder;
+class TeardownStack;
 class TransportSettings;
 struct OperatorServices;
 namespace arrange
@@ -83,15 +86,57 @@ class AsyncButler;
     section's state to the audio thread (the runtime snapshot of the patch,
     the playlist's columns, the metre, the pools, the scales, the curves).
 
-    Built after the runtime and the mapping providers, which its patch and
-    mappings use, and before hosting and the editor state, which use it.
-    registerSections() adds the sections in their fixed order. Message thread.
+    The core's construction script builds its members among the other parts'
+    ones, each after what it is made with, and the core's teardown releases
+    them in the reverse order. The settings sections and the preset validator
+    get their places then and are made by registerSections() and
+    addPresetValidator(). Message thread.
 */
 class DocumentParts : private Broadcaster::Listener
 {
 public:
+    /** The members, in the order the core builds them. */
+    enum class Member
+    {
+        asyncButler,
+        transactionFlag,
+        automationCurves,
+        lanes,
+        automationCurveSources,
+        scales,
+        scalesConduit,
+        audioPoolSettings,
+        audioPool,
+        midiPool,
+        poolSnapshots,
+        patch,
+        connectionStore,
+        playlist,
+        playSinks,
+        controllerMappings,
+        engineMappings,
+        automationItc,
+        operatorFactory,
+        metre,
+        metronomeSettings,
+        arrangerSettings,
+        transportSettings,
+        rackSettings,
+        dashboardChange,
+        dashboardSettings,
+        mixerSettings,
+        presetValidator,
+        fragmentExporter,
+        snapshotBuilder,
+        cableCleanupJob
+    };
+
+    /** Builds nothing yet: the core's construction script calls build(). */
     DocumentParts(PluginCore& core, RealTimeRuntime& runtime, MappingProviders& mappings);
     ~DocumentParts() override;
+
+    /** Builds the members in the order given; the teardown releases each at its place. */
+    void build(std::initializer_list<Member> members, TeardownStack& teardown);
 
     //==============================================================================
     // Wiring, in the order the core's construction and teardown call it.
@@ -99,7 +144,7 @@ public:
     /** Hands the document's services to the operators. */
     void fill(OperatorServices& services);
     /** Follows the graph editor's transactions; the curves register their sink providers. */
-    void connect(MappingProviders& mappings);
+    void connect();
     /** Makes the operator factory, then registers every section in the fixed order:
         "Mixer", "MidiPool", "AudioPool", "Scales", "Patch", "RackSettings", "Playlist",
         "Metre", "MetronomeSettings", "ArrangerSettings", "TransportSettings",
@@ -151,7 +196,7 @@ public:
     /** The job that frees the connections the audio thread no longer uses. */
     CableCleanupJob& getCableCleanupJob() noexcept { return *cableCleanupJob; }
     /** Set while the graph editor holds a transaction open: patch edits wait for its end. */
-    types::BroadcastFlag& getTransactionFlag() noexcept { return transactionFlag; }
+    types::BroadcastFlag& getTransactionFlag() noexcept { return *transactionFlag; }
 
     // The audio thread's views of the sections.
     scale::ScalesConduit& getScalesConduit() noexcept { return *scalesConduit; }
@@ -171,42 +216,44 @@ private:
 
     void broadcasterChanged(Broadcaster& source) override;
 
-    // Declared in the order of construction; destroyed in reverse.
     PluginCore& core;
     RealTimeRuntime& runtime;
+    MappingProviders& mappings;
     DocumentState* followedState = nullptr;
+
+    // Made by build() or the wiring and released by the core's teardown, each at its place.
     std::unique_ptr<zu::AsyncButler> asyncButler;
+    std::optional<types::BroadcastFlag> transactionFlag;
     std::unique_ptr<arrange::AutomationCurves> automationCurves;
     std::unique_ptr<arrange::Lanes> lanes;
+    std::unique_ptr<controller::AutomationCurveSourceProvider> automationCurveSources;
     std::unique_ptr<scale::Scales> scales;
     std::unique_ptr<scale::ScalesConduit> scalesConduit;
     std::unique_ptr<audio::AudioPoolAppSettings> audioPoolSettings;
     std::unique_ptr<audio::AudioPool> audioPool;
     std::unique_ptr<midi::Pool> midiPool;
     std::unique_ptr<midi::PoolSnapshotQueue> poolSnapshots;
-    types::BroadcastFlag transactionFlag;
     std::unique_ptr<Patch> patch;
-    ConnectionSet connectionStore;
+    std::optional<ConnectionSet> connectionStore;
     std::unique_ptr<pattern::Playlist> playlist;
-    std::unique_ptr<controller::AutomationCurveSourceProvider> automationCurveSources;
     std::unique_ptr<controller::PlaySinkProvider> playSinks;
     std::unique_ptr<ControllerMappings> controllerMappings;
     std::unique_ptr<EngineMappings> engineMappings;
     std::unique_ptr<arrange::AutomationItc> automationItc;
-    std::unique_ptr<RuntimeSnapshotBuilder> snapshotBuilder;
-    std::unique_ptr<module::Export> fragmentExporter;
-    std::unique_ptr<CableCleanupJob> cableCleanupJob;
     std::unique_ptr<OperatorFactoryImpl> operatorFactory;
-    std::unique_ptr<RackSettings> rackSettings;
-    std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<Metre> metre;
     std::unique_ptr<MetronomeSettings> metronomeSettings;
     std::unique_ptr<ArrangerSettings> arrangerSettings;
     std::unique_ptr<TransportSettings> transportSettings;
+    std::unique_ptr<RackSettings> rackSettings;
+    std::unique_ptr<Broadcaster> dashboardChange;
     std::unique_ptr<DashboardSettings> dashboardSettings;
     std::unique_ptr<MixerSettings> mixerSettings;
     std::unique_ptr<DocumentReferences> validatorReferences;
     std::unique_ptr<preset::TavPresetValidator> presetValidator;
+    std::unique_ptr<module::Export> fragmentExporter;
+    std::unique_ptr<RuntimeSnapshotBuilder> snapshotBuilder;
+    std::unique_ptr<CableCleanupJob> cableCleanupJob;
 
     JUCE_DECLARE_NON_COPYABLE(DocumentParts)
 };

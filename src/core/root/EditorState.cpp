@@ -7,6 +7,7 @@
 #include "core/root/DocumentParts.h"
 #include "core/root/HostingParts.h"
 #include "core/root/RealTimeRuntime.h"
+#include "core/root/TeardownStack.h"
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
 #include "foundation/files/FileSystemImpl.h"
@@ -40,36 +41,87 @@ private:
     Patch& patch;
 };
 
-EditorState::EditorState(PluginCore& core, RealTimeRuntime& runtime, DocumentParts& document,
-                         HostingParts& hosting)
+EditorState::EditorState(PluginCore& coreToServe, RealTimeRuntime& runtimeToUse, DocumentParts& documentToUse,
+                         HostingParts& hostingToUse)
+    : core(coreToServe), runtime(runtimeToUse), document(documentToUse), hosting(hostingToUse)
 {
-    auto& patch = document.getPatch();
-    debugger = std::make_unique<patch::Debugger>();
-    cableChangeEvents = std::make_unique<patch::CableChangeEvents>();
-    consoleSourceNames = std::make_unique<PatchSourceNames>(patch);
-    consoleEntries = std::make_unique<console::Entries>(*consoleSourceNames, runtime.getPrintBuffer());
-
-    if (auto* settings = core.getSettings())
-        if (auto element = settings->getXmlValue("Layout"))
-            layout.readFromXml(*element);
-
-    operatorSelection = std::make_unique<OperatorSelection>(patch);
-    inspectedModule = std::make_unique<InspectedModule>(patch, *operatorSelection);
-    openModule = std::make_unique<ui::OpenModule>(patch, *inspectedModule);
-    selectedCables = std::make_unique<SelectedCables>(patch.getCableDisposer());
-    uiState = std::make_unique<ui::UiState>(layout, *openModule);
-    mixerSelection = std::make_unique<mixer::Selection>(hosting.getMixer());
-    selectedPlayItems =
-        std::make_unique<ui::SelectedPlayItems>(document.getPlaylist(), *operatorSelection, *openModule);
-    arrangementLanes = std::make_unique<arrange::ArrLanes>(document.getLanes());
-    laneSelection =
-        std::make_unique<arrange::ArrLanesSelection>(*arrangementLanes, *operatorSelection, *openModule);
-    recentPresets = std::make_unique<presetfinder::RecentPresets>(maxRecentPresets);
-    presetNavigator =
-        std::make_unique<presetfinder::PresetNavigator>(*core.getFileSystem(), core.getFactoryPresets());
 }
 
 EditorState::~EditorState() = default;
+
+void EditorState::build(std::initializer_list<Member> members, TeardownStack& teardown)
+{
+    for (auto member : members)
+        switch (member)
+        {
+        case Member::nameHolder:
+            teardown.make("name holder", nameHolder);
+            break;
+        case Member::console:
+            teardown.hold("console source names", consoleSourceNames);
+            teardown.hold("console entries", consoleEntries);
+            break;
+        case Member::cableChangeEvents:
+            teardown.make("cable change events", cableChangeEvents);
+            break;
+        case Member::debugger:
+            teardown.make("debugger", debugger);
+            break;
+        case Member::learnMode:
+            teardown.hold("controller mapper", controllerMapper);
+            break;
+        case Member::layout:
+        {
+            auto& dictionary = teardown.make("layout", layout);
+            if (auto* settings = core.getSettings())
+                if (auto element = settings->getXmlValue("Layout"))
+                    dictionary.readFromXml(*element);
+            break;
+        }
+        case Member::operatorSelection:
+            teardown.make("operator selection", operatorSelection, document.getPatch());
+            break;
+        case Member::inspectedModule:
+            teardown.make("inspected module", inspectedModule, document.getPatch(), *operatorSelection);
+            break;
+        case Member::openModule:
+            teardown.make("open module", openModule, document.getPatch(), *inspectedModule);
+            break;
+        case Member::selectedCables:
+            teardown.make("selected cables", selectedCables, document.getPatch().getCableDisposer());
+            break;
+        case Member::uiState:
+            teardown.make("UI state", uiState, *layout, *openModule);
+            break;
+        case Member::mixerSelection:
+            teardown.make("mixer selection", mixerSelection, hosting.getMixer());
+            break;
+        case Member::selectedPlayItems:
+            teardown.make("selected play items", selectedPlayItems, document.getPlaylist(),
+                          *operatorSelection, *openModule);
+            break;
+        case Member::arrangementLanes:
+            teardown.make("arrangement lanes view", arrangementLanes, document.getLanes());
+            break;
+        case Member::laneSelection:
+            teardown.make("lane selection", laneSelection, *arrangementLanes, *operatorSelection,
+                          *openModule);
+            break;
+        case Member::recentPresets:
+            teardown.make("recent presets", recentPresets, maxRecentPresets);
+            break;
+        case Member::presetNavigator:
+            teardown.make("preset navigator", presetNavigator, *core.getFileSystem(),
+                          core.getFactoryPresets());
+            break;
+        }
+}
+
+void EditorState::createConsole()
+{
+    consoleSourceNames = std::make_unique<PatchSourceNames>(document.getPatch());
+    consoleEntries = std::make_unique<console::Entries>(*consoleSourceNames, runtime.getPrintBuffer());
+}
 
 void EditorState::fill(OperatorServices& services)
 {
@@ -87,6 +139,6 @@ void EditorState::save(juce::PropertiesFile& settings)
 
     juce::XmlElement layoutElement("LAYOUT");
     uiState->save();
-    layout.writeToXml(layoutElement);
+    layout->writeToXml(layoutElement);
     settings.setValue("Layout", &layoutElement);
 }

@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class ControllerMappings;
 class ControllerMapper;
@@ -15,6 +17,7 @@ class OperatorSelection;
 class PluginCore;
 class RealTimeRuntime;
 class SelectedCables;
+class TeardownStack;
 struct OperatorServices;
 namespace arrange
 {
@@ -55,27 +58,58 @@ class UiState;
     preset library's recent presets and navigator (the library is built
     above the core, so its objects live here).
 
-    Built last of the core's parts and destroyed first. Message thread, except
-    the learn mode's note calls, which come from the audio thread.
+    The core's construction script builds its members among the other parts'
+    ones (the selections after the patch and the mixer they select in), and
+    the core's teardown releases them in the reverse order. The console's
+    lines and the learn mode get their places then and are made once the
+    sections exist. Message thread, except the learn mode's note calls, which
+    come from the audio thread.
 */
 class EditorState
 {
 public:
     static constexpr int maxRecentPresets = 20;
 
+    /** The members, in the order the core builds them. */
+    enum class Member
+    {
+        nameHolder,
+        console,
+        cableChangeEvents,
+        debugger,
+        learnMode,
+        layout,
+        operatorSelection,
+        inspectedModule,
+        openModule,
+        selectedCables,
+        uiState,
+        mixerSelection,
+        selectedPlayItems,
+        arrangementLanes,
+        laneSelection,
+        recentPresets,
+        presetNavigator
+    };
+
+    /** Builds nothing yet: the core's construction script calls build(). */
     EditorState(PluginCore& core, RealTimeRuntime& runtime, DocumentParts& document, HostingParts& hosting);
     ~EditorState();
 
+    /** Builds the members in the order given; the teardown releases each at its place. */
+    void build(std::initializer_list<Member> members, TeardownStack& teardown);
     /** Hands the debugging switch to the operators. */
     void fill(OperatorServices& services);
+    /** The console's lines, named after the patch's operators; made once the sections exist. */
+    void createConsole();
     /** The learn mode of the mappings; made once the host parameters and the document exist. */
     void createLearnMode(ControllerMappings& mappings, juce::TimeSliceThread& jobs, PluginCore& core);
     /** Writes the recent presets and the "Layout" to the settings file. */
     void save(juce::PropertiesFile& settings);
 
     /** A name the editor may keep with the core; empty at construction. */
-    juce::String& getNameHolder() noexcept { return nameHolder; }
-    Dictionary& getLayout() noexcept { return layout; }
+    juce::String& getNameHolder() noexcept { return *nameHolder; }
+    Dictionary& getLayout() noexcept { return *layout; }
     patch::Debugger& getDebugger() noexcept { return *debugger; }
     patch::CableChangeEvents& getCableChangeEvents() noexcept { return *cableChangeEvents; }
     console::Entries& getConsoleEntries() noexcept { return *consoleEntries; }
@@ -95,13 +129,19 @@ public:
 private:
     class PatchSourceNames;
 
-    // Declared in the order of construction; destroyed in reverse.
-    juce::String nameHolder;
-    std::unique_ptr<patch::Debugger> debugger;
-    std::unique_ptr<patch::CableChangeEvents> cableChangeEvents;
+    PluginCore& core;
+    RealTimeRuntime& runtime;
+    DocumentParts& document;
+    HostingParts& hosting;
+
+    // Made by build() or the wiring and released by the core's teardown, each at its place.
+    std::optional<juce::String> nameHolder;
     std::unique_ptr<PatchSourceNames> consoleSourceNames;
     std::unique_ptr<console::Entries> consoleEntries;
-    Dictionary layout;
+    std::unique_ptr<patch::CableChangeEvents> cableChangeEvents;
+    std::unique_ptr<patch::Debugger> debugger;
+    std::unique_ptr<ControllerMapper> controllerMapper;
+    std::optional<Dictionary> layout;
     std::unique_ptr<OperatorSelection> operatorSelection;
     std::unique_ptr<InspectedModule> inspectedModule;
     std::unique_ptr<ui::OpenModule> openModule;
@@ -113,7 +153,6 @@ private:
     std::unique_ptr<arrange::ArrLanesSelection> laneSelection;
     std::unique_ptr<presetfinder::RecentPresets> recentPresets;
     std::unique_ptr<presetfinder::PresetNavigator> presetNavigator;
-    std::unique_ptr<ControllerMapper> controllerMapper;
 
     JUCE_DECLARE_NON_COPYABLE(EditorState)
 };

@@ -5,6 +5,7 @@
 #include "core/root/MappingProviders.h"
 #include "core/root/RealTimeRuntime.h"
 #include "core/root/TavGraphPlayHead.h"
+#include "core/root/TeardownStack.h"
 #include "hosting/PluginCache.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"
@@ -27,30 +28,63 @@
 #include "timing/pools/AudioPoolAppSettings.h"
 #include "timing/pools/MidiPool.h"
 
-HostingParts::HostingParts(PluginCore& core, int numOutputChannels, RealTimeRuntime& runtime,
-                           MappingProviders& mappings, DocumentParts& document, juce::TimeSliceThread& jobs)
+HostingParts::HostingParts(PluginCore& coreToServe, int outputChannels, RealTimeRuntime& runtimeToUse,
+                           MappingProviders& mappingsToUse, DocumentParts& documentToUse)
+    : core(coreToServe), numOutputChannels(outputChannels), runtime(runtimeToUse), mappings(mappingsToUse),
+      document(documentToUse)
 {
-    formatManager.addFormat(new InternalPluginFormat());
-    formatManager.addFormat(new mixer::nodes::MixerFormats());
-    formatManager.addFormat(new mixer::nodes::CvOutFormat());
-    formatManager.addDefaultFormats();
-    pluginScanner = std::make_unique<mixer::PluginScanner>(knownPlugins);
-    filterGraph = std::make_unique<FilterGraph>(0, numOutputChannels, knownPlugins, formatManager,
-                                                core.getInstanceLog());
-
-    std::unique_ptr<audio::AudioFileWriter> recorder;
-    if (mixer::isAudioEnabled())
-        recorder = std::make_unique<audio::AudioFileWriter>(document.getAudioPool(),
-                                                            document.getAudioPoolAppSettings(),
-                                                            core.getDocumentMutex(), core.getInstanceLog());
-    mixer = std::make_unique<mixer::Mixer>(core.getParameterBroadcaster(), runtime.getMidiSourceRegistry(),
-                                           runtime.getMidiSinkRegistry(), std::move(recorder), *filterGraph,
-                                           mappings.getSinkProviders(), document.getMidiPool(), jobs, core);
-    mixerAppSettings = std::make_unique<mixer::MixerAppSettings>(mixer.get(), core.getSettings());
-    dpiUnawarePlugins = std::make_unique<mixer::DpiUnawarePlugins>();
 }
 
 HostingParts::~HostingParts() = default;
+
+void HostingParts::build(std::initializer_list<Member> members, TeardownStack& teardown,
+                         juce::TimeSliceThread& jobs)
+{
+    for (auto member : members)
+        switch (member)
+        {
+        case Member::formatManager:
+        {
+            auto& formats = teardown.make("plug-in formats", formatManager);
+            formats.addFormat(new InternalPluginFormat());
+            formats.addFormat(new mixer::nodes::MixerFormats());
+            formats.addFormat(new mixer::nodes::CvOutFormat());
+            formats.addDefaultFormats();
+            break;
+        }
+        case Member::pluginCache:
+            teardown.hold("plug-in cache", pluginCache);
+            break;
+        case Member::knownPlugins:
+            teardown.make("known plug-ins", knownPlugins);
+            break;
+        case Member::pluginScanner:
+            teardown.make("plug-in scanner", pluginScanner, *knownPlugins);
+            break;
+        case Member::filterGraph:
+            teardown.make("plug-in graph", filterGraph, 0, numOutputChannels, *knownPlugins, *formatManager,
+                          core.getInstanceLog());
+            break;
+        case Member::mixer:
+        {
+            std::unique_ptr<audio::AudioFileWriter> recorder;
+            if (mixer::isAudioEnabled())
+                recorder = std::make_unique<audio::AudioFileWriter>(
+                    document.getAudioPool(), document.getAudioPoolAppSettings(), core.getDocumentMutex(),
+                    core.getInstanceLog());
+            teardown.make("mixer", mixer, core.getParameterBroadcaster(), runtime.getMidiSourceRegistry(),
+                          runtime.getMidiSinkRegistry(), std::move(recorder), *filterGraph,
+                          mappings.getSinkProviders(), document.getMidiPool(), jobs, core);
+            break;
+        }
+        case Member::mixerAppSettings:
+            teardown.make("mixer settings", mixerAppSettings, mixer.get(), core.getSettings());
+            break;
+        case Member::dpiUnawarePlugins:
+            teardown.make("DPI-unaware plug-ins", dpiUnawarePlugins);
+            break;
+        }
+}
 
 void HostingParts::fill(OperatorServices& services)
 {
@@ -76,8 +110,8 @@ void HostingParts::openPluginCache()
 
 void HostingParts::loadKnownPlugins()
 {
-    loadKnownPluginList(pluginCache.get(), knownPlugins);
-    knownPlugins.addChangeListener(this);
+    loadKnownPluginList(pluginCache.get(), *knownPlugins);
+    knownPlugins->addChangeListener(this);
 }
 
 void HostingParts::createDefaultNodes()
@@ -90,7 +124,8 @@ void HostingParts::createDefaultNodes()
 
 void HostingParts::disconnect()
 {
-    knownPlugins.removeChangeListener(this);
+    if (knownPlugins.has_value())
+        knownPlugins->removeChangeListener(this);
     if (metronomeSettings != nullptr)
         metronomeSettings->removeListener(this);
     metronomeSettings = nullptr;
@@ -98,8 +133,8 @@ void HostingParts::disconnect()
 
 void HostingParts::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source == &knownPlugins)
-        saveKnownPluginList(knownPlugins, pluginCache.get());
+    if (source == &*knownPlugins)
+        saveKnownPluginList(*knownPlugins, pluginCache.get());
 }
 
 void HostingParts::broadcasterChanged(Broadcaster& source)

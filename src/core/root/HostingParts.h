@@ -5,7 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class DocumentParts;
 class FilterGraph;
@@ -13,6 +15,7 @@ class MappingProviders;
 class MetronomeSettings;
 class PluginCore;
 class RealTimeRuntime;
+class TeardownStack;
 struct OperatorServices;
 namespace mixer
 {
@@ -32,17 +35,38 @@ class Metronome;
     known plug-ins kept in the plug-in cache, the plug-in graph rendered after
     the patch in every slice, and the mixer that arranges it.
 
-    Built after the document (the mixer records into its audio pool and plays
-    its MIDI pool) and before the editor state. Message thread, except where
-    a member says otherwise.
+    The core's construction script builds its members among the other parts'
+    ones (the mixer after the document's pools, which it records into and
+    plays), and the core's teardown releases them in the reverse order.
+    Message thread, except where a member says otherwise.
 */
 class HostingParts : private juce::ChangeListener, private Broadcaster::Listener
 {
 public:
-    /** The graph gets as many outputs as the core has output channels at most. */
+    /** The members, in the order the core builds them. */
+    enum class Member
+    {
+        formatManager,
+        pluginCache,
+        knownPlugins,
+        pluginScanner,
+        filterGraph,
+        mixer,
+        mixerAppSettings,
+        dpiUnawarePlugins
+    };
+
+    /** Builds nothing yet: the core's construction script calls build(). The graph
+        gets as many outputs as the core has output channels at most.
+    */
     HostingParts(PluginCore& core, int numOutputChannels, RealTimeRuntime& runtime,
-                 MappingProviders& mappings, DocumentParts& document, juce::TimeSliceThread& jobs);
+                 MappingProviders& mappings, DocumentParts& document);
     ~HostingParts() override;
+
+    /** Builds the members in the order given; the teardown releases each at its place.
+        The mixer does its background work on the jobs thread.
+    */
+    void build(std::initializer_list<Member> members, TeardownStack& teardown, juce::TimeSliceThread& jobs);
 
     /** Hands the hosting services to the operators. */
     void fill(OperatorServices& services);
@@ -61,8 +85,8 @@ public:
     /** The plug-ins found so far, read from the plug-in cache at construction;
         every change is written back to the cache (asynchronously, on the message thread).
     */
-    juce::KnownPluginList& getKnownPluginList() noexcept { return knownPlugins; }
-    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+    juce::KnownPluginList& getKnownPluginList() noexcept { return *knownPlugins; }
+    juce::AudioPluginFormatManager& getFormatManager() noexcept { return *formatManager; }
     /** The graph of the mixer and the hosted plug-ins, rendered after the patch in every slice. */
     FilterGraph& getFilterGraph() noexcept { return *filterGraph; }
     mixer::PluginScanner& getPluginScanner() noexcept { return *pluginScanner; }
@@ -79,16 +103,23 @@ private:
     void broadcasterChanged(Broadcaster& source) override;
     void applyMetronomeSettings();
 
-    juce::AudioPluginFormatManager formatManager;
+    PluginCore& core;
+    const int numOutputChannels;
+    RealTimeRuntime& runtime;
+    MappingProviders& mappings;
+    DocumentParts& document;
+    std::atomic<mixer::nodes::Metronome*> metronomeNode{nullptr};
+    MetronomeSettings* metronomeSettings = nullptr;
+
+    // Made by build() or the wiring and released by the core's teardown, each at its place.
+    std::optional<juce::AudioPluginFormatManager> formatManager;
     std::shared_ptr<juce::PropertiesFile> pluginCache;
-    juce::KnownPluginList knownPlugins;
+    std::optional<juce::KnownPluginList> knownPlugins;
     std::unique_ptr<mixer::PluginScanner> pluginScanner;
     std::unique_ptr<FilterGraph> filterGraph;
     std::unique_ptr<mixer::Mixer> mixer;
     std::unique_ptr<mixer::MixerAppSettings> mixerAppSettings;
     std::unique_ptr<mixer::DpiUnawarePlugins> dpiUnawarePlugins;
-    std::atomic<mixer::nodes::Metronome*> metronomeNode{nullptr};
-    MetronomeSettings* metronomeSettings = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(HostingParts)
 };

@@ -2,6 +2,7 @@
 
 #include "arrangement/AutomationCurveSourceProvider.h"
 #include "core/PluginCore.h"
+#include "core/root/TeardownStack.h"
 #include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/InternalMappingSources.h"
 #include "mappings/base/SinkProviders.h"
@@ -15,21 +16,47 @@
 #include "mappings/sources/PluginParameterSourceProvider.h"
 #include "patch/OperatorFactoryImpl.h"
 
-MappingProviders::MappingProviders(PluginCore& core)
-{
-    midiCcSources = std::make_unique<controller::MidiCcSourceProvider>();
-    midiNoteSources = std::make_unique<controller::MidiNoteSourceProvider>();
-    pluginParameterSources = std::make_unique<controller::PluginParameterSourceProvider>();
-    keySources = std::make_unique<controller::KeySourceProvider>();
-    externalParameterSinks = std::make_unique<controller::ExternalParameterSinkProvider>(core, core);
-    transportSinks = std::make_unique<controller::TransportSinkProvider>();
-    sourceProviders = std::make_unique<controller::SourceProviders>();
-    sinkProviders = std::make_unique<controller::SinkProviders>();
-    providerRegistry = std::make_unique<controller::ProviderRegistryImpl>(*sourceProviders, *sinkProviders);
-    internalMappingSources = std::make_unique<controller::InternalMappingSources>();
-}
+MappingProviders::MappingProviders(PluginCore& coreToServe) : core(coreToServe) {}
 
 MappingProviders::~MappingProviders() = default;
+
+void MappingProviders::build(std::initializer_list<Member> members, TeardownStack& teardown)
+{
+    for (auto member : members)
+        switch (member)
+        {
+        case Member::midiCcSources:
+            teardown.make("MIDI CC source provider", midiCcSources);
+            break;
+        case Member::midiNoteSources:
+            teardown.make("MIDI note source provider", midiNoteSources);
+            break;
+        case Member::pluginParameterSources:
+            teardown.make("plug-in parameter source provider", pluginParameterSources);
+            break;
+        case Member::keySources:
+            teardown.make("key source provider", keySources);
+            break;
+        case Member::externalParameterSinks:
+            teardown.make("external parameter sink provider", externalParameterSinks, core, core);
+            break;
+        case Member::transportSinks:
+            teardown.make("transport sink provider", transportSinks);
+            break;
+        case Member::sourceProviders:
+            teardown.make("source providers", sourceProviders);
+            break;
+        case Member::sinkProviders:
+            teardown.make("sink providers", sinkProviders);
+            break;
+        case Member::providerRegistry:
+            teardown.make("provider registry", providerRegistry, *sourceProviders, *sinkProviders);
+            break;
+        case Member::internalMappingSources:
+            teardown.make("internal mapping sources", internalMappingSources);
+            break;
+        }
+}
 
 void MappingProviders::fill(OperatorServices& services)
 {

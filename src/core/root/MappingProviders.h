@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 class PluginCore;
+class TeardownStack;
 struct OperatorServices;
 namespace controller
 {
@@ -27,14 +29,34 @@ class TransportSinkProvider;
     controllers and notes, keys, plug-in parameters; host parameters and the
     transport as targets).
 
-    Built before the document, whose patch and mappings use it, and destroyed
-    after it. Message thread.
+    The core's construction script builds its members among the other parts'
+    ones, each before the document's objects that use it, and the core's
+    teardown releases them in the reverse order. Message thread.
 */
 class MappingProviders
 {
 public:
+    /** The members, in their order of construction. */
+    enum class Member
+    {
+        midiCcSources,
+        midiNoteSources,
+        pluginParameterSources,
+        keySources,
+        externalParameterSinks,
+        transportSinks,
+        sourceProviders,
+        sinkProviders,
+        providerRegistry,
+        internalMappingSources
+    };
+
+    /** Builds nothing yet: the core's construction script calls build(). */
     explicit MappingProviders(PluginCore& core);
     ~MappingProviders();
+
+    /** Builds the members in the order given; the teardown releases each at its place. */
+    void build(std::initializer_list<Member> members, TeardownStack& teardown);
 
     /** Hands the internal mapping sources to the operators. */
     void fill(OperatorServices& services);
@@ -54,6 +76,7 @@ public:
     }
 
 private:
+    PluginCore& core;
     std::unique_ptr<controller::MidiCcSourceProvider> midiCcSources;
     std::unique_ptr<controller::MidiNoteSourceProvider> midiNoteSources;
     std::unique_ptr<controller::PluginParameterSourceProvider> pluginParameterSources;

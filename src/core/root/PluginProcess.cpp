@@ -31,12 +31,88 @@ juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 
 PluginProcess::PluginProcess()
     : ProcessBase(0, 2 * numOutputBuses, false, makeBusesProperties()), runtime(*this), mappings(*this),
-      document(*this, runtime, mappings),
-      hosting(*this, 2 * numOutputBuses, runtime, mappings, document, jobsThread),
+      document(*this, runtime, mappings), hosting(*this, 2 * numOutputBuses, runtime, mappings, document),
       editor(*this, runtime, document, hosting)
 {
+    try
+    {
+        buildMembers();
+        startUp();
+    }
+    catch (...)
+    {
+        // The settings are left as they were.
+        silence();
+        unwire();
+        teardown.unwind();
+        throw;
+    }
+}
+
+void PluginProcess::buildMembers()
+{
+    using Doc = DocumentParts::Member;
+    using Ed = EditorState::Member;
+    using Host = HostingParts::Member;
+    using Map = MappingProviders::Member;
+    using Rt = RealTimeRuntime::Member;
+
+    // The program's start-up order, which interleaves the parts; each member is
+    // built after what it is made with and released before it.
+    document.build({Doc::asyncButler}, teardown);
+    editor.build({Ed::nameHolder}, teardown);
+    auto& jobs = teardown.make("jobs thread", jobsThread, "jobs");
+    runtime.build({Rt::messageQueue, Rt::messageQueueTimer}, teardown);
+    document.build({Doc::transactionFlag, Doc::automationCurves}, teardown);
+    mappings.build({Map::midiCcSources, Map::midiNoteSources, Map::pluginParameterSources, Map::keySources},
+                   teardown);
+    document.build({Doc::lanes, Doc::automationCurveSources}, teardown);
+    mappings.build({Map::externalParameterSinks, Map::transportSinks, Map::sourceProviders,
+                    Map::sinkProviders, Map::providerRegistry},
+                   teardown);
+    runtime.build({Rt::graphPlayHead, Rt::realtimePool, Rt::valueHeap, Rt::objectFactory, Rt::printBuffer},
+                  teardown);
+    editor.build({Ed::console}, teardown);
+    document.build({Doc::scales, Doc::scalesConduit}, teardown);
+    runtime.build({Rt::midiSources, Rt::midiSinks, Rt::hostMidiSource, Rt::hostMidiOutput}, teardown);
+    document.build({Doc::audioPoolSettings, Doc::audioPool, Doc::midiPool}, teardown);
+    hosting.build({Host::formatManager, Host::pluginCache, Host::knownPlugins, Host::pluginScanner,
+                   Host::filterGraph, Host::mixer, Host::mixerAppSettings},
+                  teardown, jobs);
+    runtime.build({Rt::graphOrders, Rt::snapshotQueue, Rt::commandQueue, Rt::keyPressEvents, Rt::keyStates},
+                  teardown);
+    document.build({Doc::poolSnapshots}, teardown);
+    runtime.build({Rt::innerEventQueue}, teardown);
+    mappings.build({Map::internalMappingSources}, teardown);
+    document.build({Doc::patch, Doc::connectionStore}, teardown);
+    editor.build({Ed::cableChangeEvents}, teardown);
+    document.build({Doc::playlist}, teardown);
+    runtime.build({Rt::rtPlaylist}, teardown);
+    document.build({Doc::playSinks, Doc::controllerMappings, Doc::engineMappings}, teardown);
+    editor.build({Ed::debugger}, teardown);
+    document.build({Doc::automationItc, Doc::operatorFactory, Doc::metre, Doc::metronomeSettings,
+                    Doc::arrangerSettings, Doc::transportSettings, Doc::rackSettings, Doc::dashboardChange,
+                    Doc::dashboardSettings, Doc::mixerSettings, Doc::presetValidator},
+                   teardown);
+    runtime.build({Rt::metreSnapshots, Rt::sliceMidi, Rt::transportInfo}, teardown);
+    editor.build({Ed::learnMode}, teardown);
+    document.build({Doc::fragmentExporter}, teardown);
+    runtime.build({Rt::connectionChanges}, teardown);
+    document.build({Doc::snapshotBuilder}, teardown);
+    runtime.build({Rt::clockSync}, teardown);
+    editor.build({Ed::layout, Ed::operatorSelection, Ed::inspectedModule, Ed::openModule, Ed::selectedCables,
+                  Ed::uiState, Ed::mixerSelection, Ed::selectedPlayItems, Ed::arrangementLanes,
+                  Ed::laneSelection},
+                 teardown);
+    document.build({Doc::cableCleanupJob}, teardown);
+    hosting.build({Host::dpiUnawarePlugins}, teardown, jobs);
+    editor.build({Ed::recentPresets, Ed::presetNavigator}, teardown);
+}
+
+void PluginProcess::startUp()
+{
     OperatorServices services;
-    services.core.jobs = &jobsThread;
+    services.core.jobs = &*jobsThread;
     services.core.refresh = &getParameterBroadcaster();
     services.core.actions = this;
     services.core.parameters = &getParameterManager();
@@ -48,7 +124,7 @@ PluginProcess::PluginProcess()
     editor.fill(services);
 
     runtime.loadClockSources(getSettings());
-    document.connect(mappings);
+    document.connect();
 
     // The core is built stopped; the player starts on request.
     if (auto* player = Player::getStandalonePlayer())
@@ -64,8 +140,9 @@ PluginProcess::PluginProcess()
 
     runtime.start();
     document.registerSections(getDocumentSections(), hosting.getMixer(), services);
+    editor.createConsole();
     hosting.followMetronome(document.getMetronomeSettings());
-    editor.createLearnMode(document.getControllerMappings(), jobsThread, *this);
+    editor.createLearnMode(document.getControllerMappings(), *jobsThread, *this);
     runtime.connect(document, hosting, editor.getControllerMapper());
 
     log("Opening plug-in cache file");
@@ -78,7 +155,7 @@ PluginProcess::PluginProcess()
     mappings.registerProviders(document.getAutomationCurveSources(), document.getPlaySinks());
 
     log("Starting job thread");
-    jobsThread.startThread();
+    jobsThread->startThread();
 
     finishSetup();
     if (auto* file = getSettings())
@@ -89,7 +166,7 @@ PluginProcess::PluginProcess()
     keyboard::addProcessCommands(getShortcuts());
     readSettingsElement("KeyBindings", [this](const juce::XmlElement& e) { getShortcuts().readFromXml(e); });
 
-    jobsThread.addTimeSliceClient(&document.getCableCleanupJob(), CableCleanupJob::firstCallDelayMs);
+    jobsThread->addTimeSliceClient(&document.getCableCleanupJob(), CableCleanupJob::firstCallDelayMs);
     document.followDocumentState(getDocumentState());
     runtime.startMessageTimer();
 
@@ -106,13 +183,34 @@ PluginProcess::PluginProcess()
 
 PluginProcess::~PluginProcess()
 {
+    silence();
+    try
+    {
+        runtime.saveClockSources(getSettings());
+        writeSettings();
+    }
+    catch (...)
+    {
+        // Settings that could not be written must not keep the members from going.
+        jassertfalse;
+    }
+    unwire();
+    teardown.unwind();
+}
+
+void PluginProcess::silence()
+{
     stopTimer();
     runtime.stopMessageTimer();
     document.disconnect(getDocumentState());
     hosting.disconnect();
-    jobsThread.stopThread(-1);
-    runtime.disconnect(getSettings());
-    writeSettings();
+    if (jobsThread.has_value())
+        jobsThread->stopThread(-1);
+    runtime.disconnect();
+}
+
+void PluginProcess::unwire()
+{
     document.releaseFactoryAndRegistry();
     runtime.disconnectEngine();
 }

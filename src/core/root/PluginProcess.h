@@ -6,11 +6,13 @@
 #include "core/root/HostingParts.h"
 #include "core/root/MappingProviders.h"
 #include "core/root/RealTimeRuntime.h"
+#include "core/root/TeardownStack.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <optional>
 
 /**
     The concrete processor core, made once by the standalone window and once
@@ -20,11 +22,15 @@
     timers, logging each step; its destructor writes "Layout", "KeyBindings"
     and "DpiUnawarePlugins" back to the settings file.
 
-    It owns its objects in five parts, built in this order and destroyed in
-    reverse: the real-time runtime, the mapping providers, the document,
-    hosting and the editor state. Each part is built from the parts before it;
-    the constructor then wires them together step by step, and the destructor
-    undoes that wiring before any part goes.
+    It owns its objects in five parts: the real-time runtime, the mapping
+    providers, the document, hosting and the editor state. The constructor's
+    script builds the members across the parts in the program's start-up
+    order, pushing each member's release onto a teardown stack, then wires the
+    parts together step by step. The destructor silences the parts, writes the
+    settings, unwires the parts and unwinds the stack: the members go in
+    exactly the reverse order of their construction, whichever part holds
+    them. A constructor step that throws unwinds what was built so far the
+    same way, leaving the settings alone.
 
     Message thread, except the juce::AudioProcessor processing calls.
 */
@@ -66,7 +72,9 @@ public:
     DocumentParts& getDocumentParts() noexcept { return document; }
     HostingParts& getHosting() noexcept { return hosting; }
     EditorState& getEditorState() noexcept { return editor; }
-    juce::TimeSliceThread& getJobsThread() noexcept { return jobsThread; }
+    juce::TimeSliceThread& getJobsThread() noexcept { return *jobsThread; }
+    /** The release steps of the members, in the order the constructor built them. */
+    const TeardownStack& getTeardown() const noexcept { return teardown; }
 
 protected:
     void numChannelsChanged(int inputs, int outputs) override;
@@ -86,18 +94,26 @@ protected:
 
 private:
     void timerCallback() override;
+    void buildMembers();
+    void startUp();
+    /** Teardown: nothing calls into the core any more (timers, listeners, the jobs thread). */
+    void silence();
+    /** Teardown: the parts and the engine drop their pointers into other parts' members. */
+    void unwire();
     void setupPerformanceParameters();
     void readSettingsElement(const char* key, const std::function<void(const juce::XmlElement&)>& reader);
     void writeSettings();
 
     bool defaultNodesCreated = false;
-    juce::TimeSliceThread jobsThread{"jobs"};
-    // Declared in the order of construction; destroyed in reverse.
+    // The parts and the jobs thread are empty until buildMembers() fills them; the
+    // teardown releases what they hold before they go.
     RealTimeRuntime runtime;
     MappingProviders mappings;
     DocumentParts document;
     HostingParts hosting;
     EditorState editor;
+    std::optional<juce::TimeSliceThread> jobsThread;
+    TeardownStack teardown;
 
     JUCE_DECLARE_NON_COPYABLE(PluginProcess)
 };

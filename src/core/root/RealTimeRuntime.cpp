@@ -7,6 +7,7 @@
 #include "core/root/DocumentParts.h"
 #include "core/root/HostingParts.h"
 #include "core/root/TavGraphPlayHead.h"
+#include "core/root/TeardownStack.h"
 #include "core/root/TransportInfoSourceImpl.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "hosting/graph/FilterGraph.h"
@@ -29,9 +30,15 @@
 
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 namespace
 {
+// The runtime's plain values have nothing to release, so the teardown needs no place for them.
+static_assert(std::is_trivially_destructible_v<HostParameterChanges> &&
+              std::is_trivially_destructible_v<metre::Signature> &&
+              std::is_trivially_destructible_v<SpinFlag> && std::is_trivially_destructible_v<std::mt19937>);
+
 UgEvent makeSequencerEvent(int type, int samplePos)
 {
     return UgEvent(type).targetInputChainModule(SequencerModule::moduleId).setTime(samplePos);
@@ -60,44 +67,111 @@ private:
 RealTimeRuntime::RealTimeRuntime(PluginCore& coreToServe)
     : core(coreToServe), random((std::mt19937::result_type)std::time(nullptr))
 {
-    graphPlayHead = std::make_unique<TavGraphPlayHead>(core.getProxyPlayHead());
-    realtimePool = std::make_unique<rt::MemoryPool>(16 * 1024 * 1024);
-    valueHeap = std::make_unique<vm::Heap>(*realtimePool);
-    objectFactory = std::make_unique<vm::ObjectFactory>(*valueHeap);
-    midiSources = std::make_unique<MidiSourceRegistry>(&core);
-    midiSinks = std::make_unique<MidiSinkRegistry>(&core);
-    hostMidiSource = makeRawMidiSource();
-    hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", &core);
-    keyPressEvents = std::make_unique<KeyPressEvents>();
-    keyStates = std::make_unique<KeyStates>();
-    innerEventQueue = std::make_unique<events::InnerEventQueue>();
-    rtPlaylist = std::make_unique<pattern::RtPlaylist>(*innerEventQueue);
-    transportInfo = std::make_unique<TransportInfoSourceImpl>();
-
-    if (auto* player = Player::getStandalonePlayer())
-    {
-        syncSources = std::make_unique<midi::SyncSources>();
-        playerSync = std::make_unique<PlayerSync>(*player);
-        syncListener = std::make_unique<midi::SyncListener>(*syncSources, playerSync.get());
-    }
-
-    graphMidi.ensureSize(2048);
-    panicMidi.ensureSize(16384);
 }
 
 RealTimeRuntime::~RealTimeRuntime() = default;
+
+void RealTimeRuntime::build(std::initializer_list<Member> members, TeardownStack& teardown)
+{
+    for (auto member : members)
+        switch (member)
+        {
+        case Member::messageQueue:
+            teardown.make("UI message queue", messageQueue, 8192);
+            break;
+        case Member::messageQueueTimer:
+            teardown.make("message-queue timer", messageQueueTimer, *messageQueue);
+            break;
+        case Member::graphPlayHead:
+            teardown.make("graph play head", graphPlayHead, core.getProxyPlayHead());
+            break;
+        case Member::realtimePool:
+            teardown.make("real-time pool", realtimePool, 16 * 1024 * 1024);
+            break;
+        case Member::valueHeap:
+            teardown.make("value heap", valueHeap, *realtimePool);
+            break;
+        case Member::objectFactory:
+            teardown.make("object factory", objectFactory, *valueHeap);
+            break;
+        case Member::printBuffer:
+            teardown.make("print buffer", printBuffer, 32768);
+            break;
+        case Member::midiSources:
+            teardown.make("MIDI source registry", midiSources, &core);
+            break;
+        case Member::midiSinks:
+            teardown.make("MIDI sink registry", midiSinks, &core);
+            break;
+        case Member::hostMidiSource:
+            teardown.hold("host MIDI source", hostMidiSource);
+            hostMidiSource = makeRawMidiSource();
+            break;
+        case Member::hostMidiOutput:
+            teardown.hold("host MIDI output", hostMidiOutput);
+            hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", &core);
+            break;
+        case Member::graphOrders:
+            teardown.make("reset order", resetOrder);
+            teardown.make("tick order", tickOrder);
+            teardown.make("processing order", processingOrder);
+            break;
+        case Member::snapshotQueue:
+            teardown.make("snapshot queue", snapshotQueue);
+            break;
+        case Member::commandQueue:
+            teardown.make("command queue", commandQueue);
+            break;
+        case Member::keyPressEvents:
+            teardown.make("key-press events", keyPressEvents);
+            break;
+        case Member::keyStates:
+            teardown.make("key states", keyStates);
+            break;
+        case Member::innerEventQueue:
+            teardown.make("inner event queue", innerEventQueue);
+            break;
+        case Member::rtPlaylist:
+            teardown.make("real-time playlist", rtPlaylist, *innerEventQueue);
+            break;
+        case Member::metreSnapshots:
+            teardown.make("metre snapshot queue", metreSnapshots);
+            break;
+        case Member::sliceMidi:
+            teardown.make("host MIDI buffer", graphMidi).ensureSize(2048);
+            teardown.make("panic MIDI buffer", panicMidi).ensureSize(16384);
+            break;
+        case Member::transportInfo:
+            teardown.make("transport information", transportInfo);
+            break;
+        case Member::connectionChanges:
+            teardown.make("connection-change queue", connectionChanges);
+            break;
+        case Member::clockSync:
+            teardown.hold("sync sources", syncSources);
+            teardown.hold("player sync", playerSync);
+            teardown.hold("sync listener", syncListener);
+            if (auto* player = Player::getStandalonePlayer())
+            {
+                syncSources = std::make_unique<midi::SyncSources>();
+                playerSync = std::make_unique<PlayerSync>(*player);
+                syncListener = std::make_unique<midi::SyncListener>(*syncSources, playerSync.get());
+            }
+            break;
+        }
+}
 
 void RealTimeRuntime::fill(OperatorServices& services)
 {
     auto& mine = services.realTime;
     mine.pool = realtimePool.get();
     mine.values = objectFactory.get();
-    mine.console = &printBuffer;
+    mine.console = &*printBuffer;
     mine.argumentsPending = &resetRequest;
     mine.midiSinks = midiSinks.get();
     mine.midiSources = midiSources.get();
     mine.signature = this;
-    mine.messageQueue = &messageQueue;
+    mine.messageQueue = &*messageQueue;
     mine.random = &random;
     mine.keyPressEvents = keyPressEvents.get();
     mine.keyStates = keyStates.get();
@@ -119,14 +193,14 @@ void RealTimeRuntime::connectEngine(UgEngine& engine, DocumentParts& document)
     if (sequencerModule != nullptr)
     {
         SequencerModule::Services services;
-        services.connectionChanges = &connectionChanges;
+        services.connectionChanges = &*connectionChanges;
         services.signatures = this;
         services.heap = valueHeap.get();
-        services.snapshots = &snapshotQueue;
-        services.commands = &commandQueue;
+        services.snapshots = &*snapshotQueue;
+        services.commands = &*commandQueue;
         services.resetRequest = &resetRequest;
         services.core = this;
-        services.console = &printBuffer;
+        services.console = &*printBuffer;
         services.innerEvents = innerEventQueue.get();
         services.hostParameters = &hostParameterChanges;
         services.poolSnapshots = &document.getPoolSnapshots();
@@ -147,7 +221,7 @@ void RealTimeRuntime::connectEngine(UgEngine& engine, DocumentParts& document)
 
 void RealTimeRuntime::start()
 {
-    printBuffer.setEnabled(true);
+    printBuffer->setEnabled(true);
     slicePanic = false;
 
     midiSources->add("Host", hostMidiSource);
@@ -170,25 +244,40 @@ void RealTimeRuntime::loadClockSources(juce::PropertiesFile* settings)
         syncSources->load(*settings);
 }
 
-void RealTimeRuntime::disconnect(juce::PropertiesFile* settings)
+void RealTimeRuntime::stopMessageTimer()
 {
-    printBuffer.setEnabled(false);
+    if (messageQueueTimer.has_value())
+        messageQueueTimer->stopTimer();
+}
+
+void RealTimeRuntime::disconnect()
+{
+    // A constructor that threw may have built only some members.
+    if (printBuffer.has_value())
+        printBuffer->setEnabled(false);
     if (arrangerSettings != nullptr)
         arrangerSettings->removeListener(this);
     if (transportSettings != nullptr)
         transportSettings->removeListener(this);
-    midiSinks->remove(hostMidiOutput.get());
-    midiSources->remove(hostMidiSource.get());
+    if (midiSinks != nullptr)
+        midiSinks->remove(hostMidiOutput.get());
+    if (midiSources != nullptr)
+        midiSources->remove(hostMidiSource.get());
 
     // No clock message may reach the player once teardown has begun.
     syncListener.reset();
+}
+
+void RealTimeRuntime::saveClockSources(juce::PropertiesFile* settings)
+{
     if (syncSources != nullptr && settings != nullptr)
         syncSources->save(*settings);
 }
 
 void RealTimeRuntime::disconnectEngine()
 {
-    innerEventQueue->removeHandler(sequencerModule);
+    if (innerEventQueue != nullptr)
+        innerEventQueue->removeHandler(sequencerModule);
     if (sequencerModule != nullptr)
         sequencerModule->setServices({});
     if (midiOutputModule != nullptr)
@@ -295,7 +384,7 @@ void RealTimeRuntime::processBlockSlice(juce::AudioBuffer<float>& slice, juce::M
     if (slicePanic && sequencerModule != nullptr)
         sequencerModule->panicReset();
 
-    auto* newestMetre = metreSnapshots.takeNewest();
+    auto* newestMetre = metreSnapshots->takeNewest();
     newMetreInSlice = newestMetre != currentMetre;
     currentMetre = newestMetre;
     if (auto* metronome = hosting->getMetronomeNode())
@@ -334,14 +423,14 @@ void RealTimeRuntime::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
     {
         if (metadata.numBytes > 0 && metadata.data[0] == 0xF0 && metadata.numBytes > maxHostSysexBytes)
         {
-            note(printBuffer, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
+            note(*printBuffer, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
             continue;
         }
 
         constexpr int eventHeader = (int)(sizeof(std::int32_t) + sizeof(std::uint16_t));
         if (events.data.size() + eventHeader + metadata.numBytes > room)
         {
-            note(printBuffer,
+            note(*printBuffer,
                  "Host MIDI: more MIDI in one slice than the host source holds; the rest was dropped");
             break;
         }
@@ -360,21 +449,21 @@ void RealTimeRuntime::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::M
         // The "Host" output ends its notes too when the MIDI output module
         // passes the panic on: the host gets each channel's all-notes-off once,
         // at the start of the slice, ahead of what else the slice sends.
-        panicMidi.clear();
-        addAllNotesOff(panicMidi);
+        panicMidi->clear();
+        addAllNotesOff(*panicMidi);
         for (const auto metadata : sliceMidi)
             if (!isAllNotesOff(metadata.data, metadata.numBytes))
-                panicMidi.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
+                panicMidi->addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
         sliceMidi.clear();
-        sliceMidi.addEvents(panicMidi, 0, -1, 0);
+        sliceMidi.addEvents(*panicMidi, 0, -1, 0);
     }
 
-    graphMidi.clear();
+    graphMidi->clear();
     if (slicePanic)
-        addAllNotesOff(graphMidi);
+        addAllNotesOff(*graphMidi);
 
-    hosting->getFilterGraph().processBlock(slice, graphMidi);
-    sliceMidi.addEvents(graphMidi, 0, slice.getNumSamples(), 0);
+    hosting->getFilterGraph().processBlock(slice, *graphMidi);
+    sliceMidi.addEvents(*graphMidi, 0, slice.getNumSamples(), 0);
 }
 
 bool RealTimeRuntime::isAllNotesOff(const juce::uint8* data, int numBytes) noexcept

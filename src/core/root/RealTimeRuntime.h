@@ -20,7 +20,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <random>
 
 class ArrangerSettings;
@@ -35,6 +37,7 @@ class MidiSinkRegistry;
 class MidiSource;
 class MidiSourceRegistry;
 class TavGraphPlayHead;
+class TeardownStack;
 class TransportInfoSourceImpl;
 class TransportSettings;
 struct OperatorServices;
@@ -64,10 +67,11 @@ class TransportInfoSource;
     the clock sync of the standalone program, and the work the core does
     around every slice (transport, panic, musical-time signature, the hosted graph).
 
-    Built first and destroyed last of the core's parts: every other part, and
-    every operator, may use what it holds. Its wiring (connect, connectEngine,
-    disconnect, disconnectEngine) joins it to the parts built after it and
-    lets go of them before they go.
+    The core's construction script builds its members among the other parts'
+    ones, and the core's teardown releases them in the reverse order; the
+    operators use them all. Its wiring (connect, connectEngine, disconnect,
+    disconnectEngine) joins it to the other parts and lets go of them before
+    any member goes.
 
     Message thread, except the slice work and what the members say.
 */
@@ -79,8 +83,40 @@ public:
     /** The longest system-exclusive message the "Host" MIDI source takes in. */
     static constexpr int maxHostSysexBytes = 4096;
 
+    /** The members, in the order the core builds them. */
+    enum class Member
+    {
+        messageQueue,
+        messageQueueTimer,
+        graphPlayHead,
+        realtimePool,
+        valueHeap,
+        objectFactory,
+        printBuffer,
+        midiSources,
+        midiSinks,
+        hostMidiSource,
+        hostMidiOutput,
+        graphOrders,
+        snapshotQueue,
+        commandQueue,
+        keyPressEvents,
+        keyStates,
+        innerEventQueue,
+        rtPlaylist,
+        metreSnapshots,
+        sliceMidi,
+        transportInfo,
+        connectionChanges,
+        clockSync
+    };
+
+    /** Builds nothing yet: the core's construction script calls build(). */
     explicit RealTimeRuntime(PluginCore& core);
     ~RealTimeRuntime() override;
+
+    /** Builds the members in the order given; the teardown releases each at its place. */
+    void build(std::initializer_list<Member> members, TeardownStack& teardown);
 
     //==============================================================================
     // Wiring, in the order the core's construction and teardown call it.
@@ -96,12 +132,14 @@ public:
     /** The saved clock sources of the standalone program. */
     void loadClockSources(juce::PropertiesFile* settings);
     /** The audio thread's UI messages reach their listeners every 40 ms from now on. */
-    void startMessageTimer() { messageQueueTimer.startTimer(40); }
-    void stopMessageTimer() { messageQueueTimer.stopTimer(); }
+    void startMessageTimer() { messageQueueTimer->startTimer(40); }
+    void stopMessageTimer();
     /** Teardown: the console stops, the settings are no longer followed, the "Host" MIDI
         leaves the registries, and no clock message may reach the player once teardown has begun.
     */
-    void disconnect(juce::PropertiesFile* settings);
+    void disconnect();
+    /** Teardown: the clock sources of the standalone program go back to the settings. */
+    void saveClockSources(juce::PropertiesFile* settings);
     /** Teardown: the engine, and the modules in it, outlive the runtime's objects. */
     void disconnectEngine();
 
@@ -131,8 +169,8 @@ public:
     //==============================================================================
     rt::MemoryPool& getRealtimePool() noexcept { return *realtimePool; }
     vm::Heap& getValueHeap() noexcept { return *valueHeap; }
-    PrintBuffer& getPrintBuffer() noexcept { return printBuffer; }
-    ui::MessageQueue& getMessageQueue() noexcept { return messageQueue; }
+    PrintBuffer& getPrintBuffer() noexcept { return *printBuffer; }
+    ui::MessageQueue& getMessageQueue() noexcept { return *messageQueue; }
     MidiSourceRegistry& getMidiSourceRegistry() noexcept { return *midiSources; }
     MidiSinkRegistry& getMidiSinkRegistry() noexcept { return *midiSinks; }
     events::InnerEventQueue& getInnerEventQueue() noexcept { return *innerEventQueue; }
@@ -141,13 +179,13 @@ public:
     KeyStates& getKeyStates() noexcept { return *keyStates; }
     KeyPressEvents& getKeyPressEvents() noexcept { return *keyPressEvents; }
     pattern::RtPlaylist& getRtPlaylist() noexcept { return *rtPlaylist; }
-    graph::Order& getResetOrder() noexcept { return resetOrder; }
-    graph::Order& getTickOrder() noexcept { return tickOrder; }
-    graph::Order& getProcessingOrder() noexcept { return processingOrder; }
-    RuntimeSnapshotQueue& getSnapshotQueue() noexcept { return snapshotQueue; }
-    ConnectionChangeQueue& getConnectionChanges() noexcept { return connectionChanges; }
-    rt::CommandQueue& getCommandQueue() noexcept { return commandQueue; }
-    SnapshotQueue<metre::MetreSnapshot>& getMetreSnapshots() noexcept { return metreSnapshots; }
+    graph::Order& getResetOrder() noexcept { return *resetOrder; }
+    graph::Order& getTickOrder() noexcept { return *tickOrder; }
+    graph::Order& getProcessingOrder() noexcept { return *processingOrder; }
+    RuntimeSnapshotQueue& getSnapshotQueue() noexcept { return *snapshotQueue; }
+    ConnectionChangeQueue& getConnectionChanges() noexcept { return *connectionChanges; }
+    rt::CommandQueue& getCommandQueue() noexcept { return *commandQueue; }
+    SnapshotQueue<metre::MetreSnapshot>& getMetreSnapshots() noexcept { return *metreSnapshots; }
     TavGraphPlayHead& getGraphPlayHead() noexcept { return *graphPlayHead; }
     transport::TransportInfoSource& getTransportInfoSource() noexcept;
     /** The engine's modules that run the patch and deliver its MIDI; null only if their setup failed. */
@@ -181,42 +219,44 @@ private:
     static void addAllNotesOff(juce::MidiBuffer& midi);
     static bool isAllNotesOff(const juce::uint8* data, int numBytes) noexcept;
 
-    // Declared in the order of construction; destroyed in reverse.
+    // Plain values: nothing to release.
     PluginCore& core;
     std::mt19937 random;
-    ui::MessageQueue messageQueue{8192};
-    MessageQueueTimer messageQueueTimer{messageQueue};
-    HostParameterChanges hostParameterChanges;
     mutable SpinFlag signatureLock;
     metre::Signature signature;
     std::atomic<std::int32_t> resetRequest{0};
+    HostParameterChanges hostParameterChanges;
+    const metre::MetreSnapshot* currentMetre = nullptr;
+    bool newMetreInSlice = false;
+    std::atomic<bool> panicRequest{false};
+    bool slicePanic = false;
+    std::atomic<bool> signatureResyncRequest{false};
+    double currentTempo = 120.0;
+    bool externalSync = false;
+
+    // Made by build() and released by the core's teardown, each at its place.
+    std::optional<ui::MessageQueue> messageQueue;
+    std::optional<MessageQueueTimer> messageQueueTimer;
     std::unique_ptr<TavGraphPlayHead> graphPlayHead;
     std::unique_ptr<rt::MemoryPool> realtimePool;
     std::unique_ptr<vm::Heap> valueHeap;
     std::unique_ptr<vm::ObjectFactory> objectFactory;
-    PrintBuffer printBuffer{32768};
+    std::optional<PrintBuffer> printBuffer;
     std::unique_ptr<MidiSourceRegistry> midiSources;
     std::unique_ptr<MidiSinkRegistry> midiSinks;
     std::shared_ptr<MidiSource> hostMidiSource;
     std::shared_ptr<GenericMidiOutput> hostMidiOutput;
-    graph::Order resetOrder, tickOrder, processingOrder;
-    RuntimeSnapshotQueue snapshotQueue;
-    rt::CommandQueue commandQueue;
-    ConnectionChangeQueue connectionChanges;
+    std::optional<graph::Order> resetOrder, tickOrder, processingOrder;
+    std::optional<RuntimeSnapshotQueue> snapshotQueue;
+    std::optional<rt::CommandQueue> commandQueue;
     std::unique_ptr<KeyPressEvents> keyPressEvents;
     std::unique_ptr<KeyStates> keyStates;
     std::unique_ptr<events::InnerEventQueue> innerEventQueue;
     std::unique_ptr<pattern::RtPlaylist> rtPlaylist;
-    SnapshotQueue<metre::MetreSnapshot> metreSnapshots;
-    const metre::MetreSnapshot* currentMetre = nullptr;
-    bool newMetreInSlice = false;
-    juce::MidiBuffer graphMidi, panicMidi;
-    std::atomic<bool> panicRequest{false};
-    bool slicePanic = false;
+    std::optional<SnapshotQueue<metre::MetreSnapshot>> metreSnapshots;
+    std::optional<juce::MidiBuffer> graphMidi, panicMidi;
     std::unique_ptr<TransportInfoSourceImpl> transportInfo;
-    std::atomic<bool> signatureResyncRequest{false};
-    double currentTempo = 120.0;
-    bool externalSync = false;
+    std::optional<ConnectionChangeQueue> connectionChanges;
     std::unique_ptr<midi::SyncSources> syncSources;
     std::unique_ptr<PlayerSync> playerSync;
     std::unique_ptr<midi::SyncListener> syncListener;
