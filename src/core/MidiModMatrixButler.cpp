@@ -2,8 +2,6 @@
 
 #include "core/MidiControlMap.h"
 
-#include <algorithm>
-
 MidiModMatrixButler::MidiModMatrixButler(MidiControlMap& mapToUse)
     : AsyncCallback(intervalMilliseconds), map(mapToUse)
 {
@@ -20,45 +18,14 @@ void MidiModMatrixButler::onController(MidiControlId id) noexcept
     triggerAsync();
 }
 
-template <typename Call>
-void MidiModMatrixButler::notify(Call&& call)
-{
-    ++notifyDepth;
-
-    // Listeners added meanwhile wait for the next notification; removed ones
-    // leave an empty entry, so the indices of the others stay put.
-    const auto count = listeners.size();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* listener = listeners[i])
-            call(*listener);
-
-    if (--notifyDepth == 0 && compactionNeeded)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-        compactionNeeded = false;
-    }
-}
-
 void MidiModMatrixButler::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void MidiModMatrixButler::removeListener(Listener* listener)
 {
-    if (notifyDepth > 0)
-    {
-        for (auto& entry : listeners)
-            if (entry == listener)
-            {
-                entry = nullptr;
-                compactionNeeded = true;
-            }
-    }
-    else
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    }
+    listeners.remove(listener);
 }
 
 MidiControlId MidiModMatrixButler::getAssignment(int index) const
@@ -74,9 +41,9 @@ void MidiModMatrixButler::setLearning(bool shouldLearn)
     learning.store(shouldLearn);
 
     if (shouldLearn)
-        notify([](Listener& l) { l.learningStarted(); });
+        listeners.call([](Listener& l) { l.learningStarted(); });
     else
-        notify([](Listener& l) { l.learningStopped(); });
+        listeners.call([](Listener& l) { l.learningStopped(); });
 }
 
 bool MidiModMatrixButler::isLearning() const
@@ -89,14 +56,14 @@ void MidiModMatrixButler::select(int index)
     if (index != selected)
     {
         selected = index;
-        notify([index](Listener& l) { l.selectionChanged(index); });
+        listeners.call([index](Listener& l) { l.selectionChanged(index); });
     }
 
     if (learning.load() && map.has(selected))
     {
         const auto cleared = selected;
         map.remove(cleared);
-        notify([cleared](Listener& l) { l.assignmentRemoved(cleared); });
+        listeners.call([cleared](Listener& l) { l.assignmentRemoved(cleared); });
     }
 }
 
@@ -117,5 +84,5 @@ void MidiModMatrixButler::handleAsyncCallback()
 
     const auto index = selected;
     map.assign(id, index);
-    notify([id, index](Listener& l) { l.assignmentChanged(id, index); });
+    listeners.call([id, index](Listener& l) { l.assignmentChanged(id, index); });
 }

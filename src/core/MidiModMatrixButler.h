@@ -2,9 +2,9 @@
 
 #include "core/MidiControlConfig.h"
 #include "foundation/notification/AsyncCallback.h"
+#include "foundation/notification/ListenerList.h"
 
 #include <atomic>
-#include <vector>
 
 class MidiControlMap;
 
@@ -47,12 +47,7 @@ private:
     */
     void handleAsyncCallback() override;
 
-    template <typename Call>
-    void notify(Call&& call);
-
-    std::vector<Listener*> listeners;
-    int notifyDepth = 0;
-    bool compactionNeeded = false;
+    ListenerList<Listener> listeners;
     MidiControlMap& map;
     std::atomic<int> learnedNumber{-1};
     int selected = -1;

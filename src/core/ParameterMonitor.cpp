@@ -2,7 +2,6 @@
 
 #include "foundation/parameters/ParameterReader.h"
 
-#include <algorithm>
 #include <cmath>
 
 ParameterMonitor::ParameterMonitor(const ParameterReader& readerToUse) : reader(readerToUse)
@@ -15,36 +14,22 @@ ParameterMonitor::ParameterMonitor(const ParameterReader& readerToUse) : reader(
 
 void ParameterMonitor::addListener(Listener* listener)
 {
-    entries.push_back({listener, true, {}});
+    listeners.add(listener, {true, 0});
 }
 
 void ParameterMonitor::addListener(int index, Listener* listener)
 {
-    entries.push_back({listener, false, {index}});
+    listeners.add(listener, {false, index});
 }
 
 void ParameterMonitor::removeListener(Listener* listener)
 {
-    if (notifyDepth > 0)
-    {
-        for (auto& entry : entries)
-            if (entry.listener == listener)
-            {
-                entry.listener = nullptr;
-                compactionNeeded = true;
-            }
-        return;
-    }
-
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [listener](const Entry& e) { return e.listener == listener; }),
-                  entries.end());
+    listeners.remove(listener);
 }
 
 bool ParameterMonitor::poll()
 {
     bool changed = false;
-    ++notifyDepth;
 
     for (size_t i = 0; i < lastSeen.size(); ++i)
     {
@@ -58,21 +43,12 @@ bool ParameterMonitor::poll()
         changed = true;
 
         // Entries added meanwhile wait for the next change.
-        const auto count = entries.size();
-        for (size_t e = 0; e < count; ++e)
-        {
-            const auto& entry = entries[e];
-            if (entry.listener != nullptr && (entry.all || entry.indices.count(index) != 0))
-                entry.listener->parameterChanged(index, value);
-        }
-    }
-
-    if (--notifyDepth == 0 && compactionNeeded)
-    {
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const Entry& e) { return e.listener == nullptr; }),
-                      entries.end());
-        compactionNeeded = false;
+        listeners.call(
+            [index, value](Listener& listener, const Interest& interest)
+            {
+                if (interest.all || interest.index == index)
+                    listener.parameterChanged(index, value);
+            });
     }
 
     return changed;

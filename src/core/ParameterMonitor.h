@@ -1,6 +1,7 @@
 #pragma once
 
-#include <set>
+#include "foundation/notification/ListenerList.h"
+
 #include <vector>
 
 class ParameterReader;
@@ -42,16 +43,14 @@ public:
     bool poll();
 
 private:
-    struct Entry
+    // The parameters one registration hears of.
+    struct Interest
     {
-        Listener* listener;
         bool all;
-        std::set<int> indices;
+        int index;
     };
 
     const ParameterReader& reader;
     std::vector<float> lastSeen;
-    std::vector<Entry> entries;
-    int notifyDepth = 0;
-    bool compactionNeeded = false;
+    ListenerList<Listener, Interest> listeners;
 };

@@ -184,42 +184,12 @@ std::vector<int> ControllerMappings::findBySink(const controller::Tag& sink) con
 
 void ControllerMappings::addCollectionListener(CollectionListener* listener)
 {
-    collectionListeners.push_back(listener);
+    collectionListeners.add(listener);
 }
 
 void ControllerMappings::removeCollectionListener(CollectionListener* listener)
 {
-    if (notifyDepth > 0)
-    {
-        for (auto& slot : collectionListeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                listenerRemoved = true;
-            }
-        return;
-    }
-
-    collectionListeners.erase(std::remove(collectionListeners.begin(), collectionListeners.end(), listener),
-                              collectionListeners.end());
-}
-
-template <typename Call>
-void ControllerMappings::notifyCollectionListeners(Call&& call)
-{
-    ++notifyDepth;
-    auto count = collectionListeners.size();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* listener = collectionListeners[i])
-            call(*listener);
-
-    if (--notifyDepth == 0 && listenerRemoved)
-    {
-        collectionListeners.erase(
-            std::remove(collectionListeners.begin(), collectionListeners.end(), nullptr),
-            collectionListeners.end());
-        listenerRemoved = false;
-    }
+    collectionListeners.remove(listener);
 }
 
 bool ControllerMappings::addMapping(const controller::Tag& sourceTag, const controller::Tag& sinkTag,
@@ -259,7 +229,7 @@ bool ControllerMappings::addMapping(const controller::Tag& sourceTag, const cont
     mappings.push_back(std::move(mapping));
 
     auto* added = mappings.back().get();
-    notifyCollectionListeners([added](CollectionListener& l) { l.mappingAdded(added); });
+    collectionListeners.call([added](CollectionListener& l) { l.mappingAdded(added); });
     return true;
 }
 
@@ -275,7 +245,7 @@ void ControllerMappings::removeMapping(int index)
     activeState->publish(std::move(next));
     activeState->waitForRunningFilters();
 
-    notifyCollectionListeners([mapping](CollectionListener& l) { l.mappingRemoved(mapping); });
+    collectionListeners.call([mapping](CollectionListener& l) { l.mappingRemoved(mapping); });
 
     mappings.erase(mappings.begin() + index);
     broadcast();
@@ -289,7 +259,7 @@ void ControllerMappings::clear()
     for (auto& mapping : mappings)
     {
         auto* removed = mapping.get();
-        notifyCollectionListeners([removed](CollectionListener& l) { l.mappingRemoved(removed); });
+        collectionListeners.call([removed](CollectionListener& l) { l.mappingRemoved(removed); });
     }
 
     mappings.clear();

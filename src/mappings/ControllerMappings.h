@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/ListenerList.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "mappings/Mapping.h"
 #include "mappings/base/Tag.h"
@@ -89,7 +90,7 @@ public:
 
     void addCollectionListener(CollectionListener* listener);
 
-    /** During a notification the slot is nulled and the list compacted after the outermost one. */
+    /** Removes every registration, also from inside a notification. */
     void removeCollectionListener(CollectionListener* listener);
 
     /**
@@ -164,18 +165,13 @@ private:
     template <typename Matches>
     bool post(Matches&& matches, std::uint8_t subCommand, double value, std::uint8_t flag) noexcept;
 
-    template <typename Call>
-    void notifyCollectionListeners(Call&& call);
-
     controller::SourceProviders& sourceProviders;
     controller::SinkProviders& sinkProviders;
     events::InnerEventQueue& queue;
     std::vector<std::unique_ptr<controller::Mapping>> mappings;
     std::atomic<std::uint8_t> activity{0};
     std::unique_ptr<ActiveState> activeState;
-    std::vector<CollectionListener*> collectionListeners;
-    int notifyDepth = 0;
-    bool listenerRemoved = false;
+    ListenerList<CollectionListener> collectionListeners;
     std::atomic<std::uint8_t> suspended{0};
     std::atomic<std::uint8_t> active{0};
 };

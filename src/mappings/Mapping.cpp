@@ -3,8 +3,6 @@
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 
-#include <algorithm>
-
 namespace controller
 {
 
@@ -63,54 +61,24 @@ void Mapping::forgetUnregisteredProviders()
 void Mapping::setEnabled(bool shouldBeEnabled)
 {
     enabled.store(shouldBeEnabled ? 1 : 0, std::memory_order_seq_cst);
-    notifyHandlers([this](EventHandler& h) { h.enablementChanged(*this); });
+    eventHandlers.call([this](EventHandler& h) { h.enablementChanged(*this); });
 }
 
 void Mapping::addEventHandler(EventHandler* handler)
 {
-    eventHandlers.push_back(handler);
+    eventHandlers.add(handler);
 }
 
 void Mapping::removeEventHandler(EventHandler* handler)
 {
-    if (notifyDepth > 0)
-    {
-        for (auto& slot : eventHandlers)
-            if (slot == handler)
-            {
-                slot = nullptr;
-                handlerRemoved = true;
-            }
-        return;
-    }
-
-    eventHandlers.erase(std::remove(eventHandlers.begin(), eventHandlers.end(), handler),
-                        eventHandlers.end());
+    eventHandlers.remove(handler);
 }
 
 void Mapping::broadcasterChanged(Broadcaster& changed)
 {
     if (&changed == sinkProvider || &changed == sourceProvider || &changed == source.get() ||
         &changed == sink.get())
-        notifyHandlers([this](EventHandler& h) { h.mappingChanged(*this); });
-}
-
-template <typename Call>
-void Mapping::notifyHandlers(Call&& call)
-{
-    ++notifyDepth;
-    // Handlers added meanwhile are first called next time.
-    auto count = eventHandlers.size();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* handler = eventHandlers[i])
-            call(*handler);
-
-    if (--notifyDepth == 0 && handlerRemoved)
-    {
-        eventHandlers.erase(std::remove(eventHandlers.begin(), eventHandlers.end(), nullptr),
-                            eventHandlers.end());
-        handlerRemoved = false;
-    }
+        eventHandlers.call([this](EventHandler& h) { h.mappingChanged(*this); });
 }
 
 } // namespace controller

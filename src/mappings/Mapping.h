@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/ListenerList.h"
 #include "mappings/Filter.h"
 #include "mappings/base/Sink.h"
 #include "mappings/base/Source.h"
@@ -71,7 +72,7 @@ public:
 
     void addEventHandler(EventHandler* handler);
 
-    /** During a notification the slot is nulled and the list compacted after the outermost one. */
+    /** Removes every registration, also from inside a notification. */
     void removeEventHandler(EventHandler* handler);
 
     /** From the providers, the source or the sink: tells every handler mappingChanged. */
@@ -84,12 +85,7 @@ public:
     void forgetUnregisteredProviders();
 
 private:
-    template <typename Call>
-    void notifyHandlers(Call&& call);
-
-    std::vector<EventHandler*> eventHandlers;
-    int notifyDepth = 0;
-    bool handlerRemoved = false;
+    ListenerList<EventHandler> eventHandlers;
 
     Tag sourceTag;
     SourceProvider* sourceProvider;

@@ -12,8 +12,6 @@
 #include "values/literals/ValueLiteral.h"
 #include "values/literals/ValueNode.h"
 
-#include <algorithm>
-
 namespace dataflow
 {
 
@@ -135,38 +133,17 @@ void Arguments::freeConsumedNodes() noexcept
 
 void Arguments::notifyTextChanged(int inlet, const juce::String& text)
 {
-    const auto count = listeners.size();
-    ++notificationDepth;
-    for (size_t i = 0; i < count; ++i)
-        if (auto* listener = listeners[i])
-            listener->argumentTextChanged(this, inlet, text);
-
-    if (--notificationDepth == 0 && listenersRemoved)
-    {
-        listenersRemoved = false;
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-    }
+    listeners.call([&](Listener& listener) { listener.argumentTextChanged(this, inlet, text); });
 }
 
 void Arguments::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void Arguments::removeListener(Listener* listener)
 {
-    if (notificationDepth > 0)
-    {
-        for (auto& slot : listeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                listenersRemoved = true;
-            }
-        return;
-    }
-
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    listeners.remove(listener);
 }
 
 int Arguments::getInletAt(int n) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/notification/ListenerList.h"
 #include "values/attributes/AttributeWriter.h"
 #include "values/attributes/CallbackNotifier.h"
 #include "values/heap/VmNode.h"
@@ -88,7 +89,7 @@ public:
     void attributeChanged(Attribute& changed) override;
 
     void addListener(Listener* listener);
-    /** Removes every registration; during a notification the slots are only nulled. */
+    /** Removes every registration, also from inside a notification. */
     void removeListener(Listener* listener);
 
     int getNumArguments() const noexcept { return static_cast<int>(entries.size()); }
@@ -168,9 +169,7 @@ private:
     Node* first;
     std::atomic<Node*> head;
     std::atomic<Node*> tail;
-    std::vector<Listener*> listeners;
-    int notificationDepth = 0;
-    bool listenersRemoved = false;
+    ListenerList<Listener> listeners;
 };
 
 } // namespace dataflow

@@ -3,7 +3,6 @@
 #include "foundation/undo/MeldableAction.h"
 #include "patch/Patch.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace patch
@@ -194,46 +193,10 @@ std::shared_ptr<Accessor<CableConfig>> cableConfigAccessor(const CableId& cable,
 }
 
 //==============================================================================
-void CableChangeEvents::removeListener(Events* listener)
-{
-    if (depth > 0)
-    {
-        for (auto& slot : listeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                compactionPending = true;
-            }
-
-        return;
-    }
-
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-}
-
 void CableChangeEvents::notify(const std::vector<CableId>& cables)
 {
     const auto copy = cables;
-    const auto count = listeners.size();
-    ++depth;
-
-    try
-    {
-        for (size_t i = 0; i < count && i < listeners.size(); ++i)
-            if (auto* listener = listeners[i])
-                listener->cablesChanged(copy);
-    }
-    catch (...)
-    {
-        --depth;
-        throw;
-    }
-
-    if (--depth == 0 && compactionPending)
-    {
-        compactionPending = false;
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-    }
+    listeners.call([&copy](Events& listener) { listener.cablesChanged(copy); });
 }
 
 } // namespace patch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/notification/ListenerList.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/Accessor.h"
 #include "patch/CableId.h"
@@ -66,9 +67,8 @@ private:
 std::shared_ptr<Accessor<CableConfig>> cableConfigAccessor(const CableId& cable, Patch& patch);
 
 /**
-    The hub through which route edits reach the graph's cable layer. A listener
-    removed during a notification is skipped if still ahead and the list is
-    compacted when the outermost notification ends. Message thread.
+    The hub through which route edits reach the graph's cable layer. Its listeners
+    may add and remove listeners during a notification. Message thread.
 */
 class CableChangeEvents
 {
@@ -84,14 +84,12 @@ public:
     CableChangeEvents(const CableChangeEvents&) = delete;
     CableChangeEvents& operator=(const CableChangeEvents&) = delete;
 
-    void addListener(Events* listener) { listeners.push_back(listener); }
-    void removeListener(Events* listener);
+    void addListener(Events* listener) { listeners.add(listener); }
+    void removeListener(Events* listener) { listeners.remove(listener); }
     void notify(const std::vector<CableId>& cables);
 
 private:
-    std::vector<Events*> listeners;
-    int depth = 0;
-    bool compactionPending = false;
+    ListenerList<Events> listeners;
 };
 
 } // namespace patch

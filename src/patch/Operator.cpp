@@ -22,7 +22,6 @@
 
 #include <boost/ptr_container/exception.hpp>
 
-#include <algorithm>
 #include <cstring>
 
 void console::OpErrorRaiser::raiseError(const char* message, int level)
@@ -189,49 +188,18 @@ bool Operator::loadPersistables(const juce::XmlElement& element, bool standAlone
 //==============================================================================
 void Operator::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void Operator::removeListener(Listener* listener)
 {
-    if (listenerDepth > 0)
-    {
-        for (auto& slot : listeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                listenersRemoved = true;
-            }
-
-        return;
-    }
-
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    listeners.remove(listener);
 }
 
 void Operator::notifyRemoved()
 {
     notifyDisposed();
-
-    ++listenerDepth;
-
-    try
-    {
-        for (size_t i = 0; i < listeners.size(); ++i)
-            if (auto* listener = listeners[i])
-                listener->operatorRemoved(this);
-    }
-    catch (...)
-    {
-        --listenerDepth;
-        throw;
-    }
-
-    if (--listenerDepth == 0 && listenersRemoved)
-    {
-        listenersRemoved = false;
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-    }
+    listeners.call([this](Listener& listener) { listener.operatorRemoved(this); });
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/memory/ErrorRaiser.h"
+#include "foundation/notification/ListenerList.h"
 #include "patch/CallState.h"
 #include "patch/TypeId.h"
 #include "properties/PropertiesProvider.h"
@@ -220,7 +221,7 @@ public:
 
     //==============================================================================
     void addListener(Listener* listener);
-    /** Removes every registration; during a notification the slots are only nulled. */
+    /** Removes every registration, also from inside a notification. */
     void removeListener(Listener* listener);
     /** Tells the disposal listeners, then every Operator::Listener. Message thread. */
     void notifyRemoved();
@@ -395,9 +396,8 @@ private:
     static constexpr unsigned maskedInlets = 64;
     std::uint64_t matcherMask = 0;
     bool matchersBeyondMask = false;
-    std::vector<Listener*> listeners;
-    int listenerDepth = 0;
-    bool listenersRemoved = false;
+    // A listener added while the operator's removal is announced hears of it too.
+    ListenerList<Listener> listeners{ListenerAdditions::joinRunningPass};
     std::vector<std::unique_ptr<Persistable>> persistables;
     std::unique_ptr<Pins> inlets;
     std::unique_ptr<Pins> outletPins;

@@ -208,7 +208,7 @@ Operator* Patch::createOperator(int id, int serial, operators::TypeId type, int 
     operatorsBySerial[raw->getSerial()] = raw;
     getOperatorsIn(parentId).insert(raw, index);
 
-    notifyCollectionListeners([raw](OpCollectionListener& l) { l.operatorAdded(raw); });
+    collectionListeners.call([raw](OpCollectionListener& l) { l.operatorAdded(raw); });
 
     if (auto* listener = dynamic_cast<OpCollectionListener*>(raw))
         addOpCollectionListener(listener);
@@ -260,7 +260,7 @@ void Patch::removeOperator(Operator* op)
         children->remove(op);
 
     op->notifyRemoved();
-    notifyCollectionListeners([op](OpCollectionListener& l) { l.operatorRemoved(op); });
+    collectionListeners.call([op](OpCollectionListener& l) { l.operatorRemoved(op); });
 
     if (auto* listener = dynamic_cast<OpCollectionListener*>(op))
         removeOpCollectionListener(listener);
@@ -364,14 +364,14 @@ bool Patch::addCable(const patch::CableId& cable, std::optional<patch::CableConf
 
     cables.insert(cable);
     routes[cable] = config.value_or(patch::CableConfig());
-    notifyCollectionListeners([&cable](OpCollectionListener& l) { l.cableAdded(cable); });
+    collectionListeners.call([&cable](OpCollectionListener& l) { l.cableAdded(cable); });
     return true;
 }
 
 void Patch::removeCable(const patch::CableId& cable)
 {
     const auto copy = cable;
-    notifyCollectionListeners([&copy](OpCollectionListener& l) { l.cableRemoved(copy); });
+    collectionListeners.call([&copy](OpCollectionListener& l) { l.cableRemoved(copy); });
 
     auto disposed = copy;
     cableDisposer.dispose(&disposed);
@@ -384,7 +384,7 @@ void Patch::clear()
 {
     for (auto& cable : cables)
     {
-        notifyCollectionListeners([&cable](OpCollectionListener& l) { l.cableRemoved(cable); });
+        collectionListeners.call([&cable](OpCollectionListener& l) { l.cableRemoved(cable); });
         auto disposed = cable;
         cableDisposer.dispose(&disposed);
     }
@@ -408,47 +408,7 @@ void Patch::clear()
 //==============================================================================
 void Patch::removeOpCollectionListener(OpCollectionListener* listener)
 {
-    if (notificationDepth > 0)
-    {
-        for (auto& slot : collectionListeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                compactionPending = true;
-            }
-
-        return;
-    }
-
-    collectionListeners.erase(std::remove(collectionListeners.begin(), collectionListeners.end(), listener),
-                              collectionListeners.end());
-}
-
-template <typename Event>
-void Patch::notifyCollectionListeners(Event&& event)
-{
-    const auto count = collectionListeners.size();
-    ++notificationDepth;
-
-    try
-    {
-        for (size_t i = 0; i < count && i < collectionListeners.size(); ++i)
-            if (auto* listener = collectionListeners[i])
-                event(*listener);
-    }
-    catch (...)
-    {
-        --notificationDepth;
-        throw;
-    }
-
-    if (--notificationDepth == 0 && compactionPending)
-    {
-        compactionPending = false;
-        collectionListeners.erase(
-            std::remove(collectionListeners.begin(), collectionListeners.end(), nullptr),
-            collectionListeners.end());
-    }
+    collectionListeners.remove(listener);
 }
 
 //==============================================================================

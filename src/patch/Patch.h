@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/ListenerList.h"
 #include "patch/CableConfig.h"
 #include "patch/CableId.h"
 #include "patch/Disposer.h"
@@ -149,8 +150,8 @@ public:
     patch::CableId toMacroForm(const patch::CableId& cable) const;
 
     //==============================================================================
-    void addOpCollectionListener(OpCollectionListener* listener) { collectionListeners.push_back(listener); }
-    /** Removes every entry; during a notification the entries are only nulled. */
+    void addOpCollectionListener(OpCollectionListener* listener) { collectionListeners.add(listener); }
+    /** Removes every entry, also from inside a notification. */
     void removeOpCollectionListener(OpCollectionListener* listener);
 
     //==============================================================================
@@ -168,8 +169,6 @@ private:
     void doSetDefault() override;
     void doClear() override;
 
-    template <typename Event>
-    void notifyCollectionListeners(Event&& event);
     void collectOperators(const OperatorList& level, std::vector<Operator*>& result) const;
     void collectOperatorsOfType(const OperatorList& level, operators::TypeId type,
                                 std::vector<Operator*>& result) const;
@@ -181,9 +180,7 @@ private:
     Disposer<patch::CableId*> cableDisposer;
     controller::ProviderRegistry* providers;
     Broadcaster zOrderBroadcaster;
-    std::vector<OpCollectionListener*> collectionListeners;
-    int notificationDepth = 0;
-    bool compactionPending = false;
+    ListenerList<OpCollectionListener> collectionListeners;
     std::map<int, Operator*> operatorsById;
     std::map<int, Operator*> operatorsBySerial;
     events::InnerEventQueue* eventQueue;

@@ -2,8 +2,6 @@
 
 #include "foundation/notification/AsyncButler.h"
 
-#include <algorithm>
-
 namespace zu
 {
 
@@ -48,59 +46,17 @@ int AsyncSubject::getChangeCount() const noexcept
 
 void AsyncSubject::addObserver(AsyncObserver* observer)
 {
-    observers.push_back(observer);
+    observers.add(observer);
 }
 
 void AsyncSubject::removeObserver(AsyncObserver* observer)
 {
-    if (dispatchDepth > 0)
-    {
-        for (auto& entry : observers)
-        {
-            if (entry == observer)
-            {
-                entry = nullptr;
-                compactionPending = true;
-            }
-        }
-
-        return;
-    }
-
-    observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+    observers.remove(observer);
 }
 
 void AsyncSubject::dispatch()
 {
-    // Restores the depth and compacts also when an observer throws.
-    struct DepthScope
-    {
-        explicit DepthScope(AsyncSubject& s) : subject(s) { ++subject.dispatchDepth; }
-
-        ~DepthScope()
-        {
-            if (--subject.dispatchDepth == 0 && subject.compactionPending)
-                subject.compact();
-        }
-
-        AsyncSubject& subject;
-    };
-
-    DepthScope scope(*this);
-    const auto count = observers.size();
-
-    for (size_t i = 0; i < count; ++i)
-    {
-        // Read afresh: an observer may have added others, which can move the storage.
-        if (auto* observer = observers[i])
-            observer->asyncSubjectChanged(*this);
-    }
-}
-
-void AsyncSubject::compact()
-{
-    compactionPending = false;
-    observers.erase(std::remove(observers.begin(), observers.end(), nullptr), observers.end());
+    observers.call([this](AsyncObserver& observer) { observer.asyncSubjectChanged(*this); });
 }
 
 } // namespace zu

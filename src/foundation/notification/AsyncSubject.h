@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/notification/AsyncObserver.h"
+#include "foundation/notification/ListenerList.h"
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace zu
 {
@@ -17,10 +17,8 @@ class AsyncButler;
     signalChange() counts the change and wakes the butler; the butler, polled on
     the message thread, dispatches every subject whose count moved, once per poll.
 
-    Observer list discipline: an observer removed while a dispatch runs has its slot
-    emptied in place (so the running dispatch keeps its indices) and the list is
-    compacted when the outermost dispatch ends; an observer added meanwhile is first
-    called by the next dispatch.
+    The observers are a ListenerList: one removed while a dispatch runs is not
+    called again; one added meanwhile is first called by the next dispatch.
 
     Everything but signalChange() and getChangeCount() is message-thread only.
 */
@@ -57,13 +55,9 @@ public:
     void dispatch();
 
 private:
-    void compact();
-
     std::atomic<AsyncButler*> butler{nullptr};
     std::atomic<std::int32_t> changeCount{0};
-    std::vector<AsyncObserver*> observers;
-    int dispatchDepth = 0;
-    bool compactionPending = false;
+    ListenerList<AsyncObserver> observers;
 };
 
 } // namespace zu

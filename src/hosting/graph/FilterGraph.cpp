@@ -76,8 +76,8 @@ void FilterGraph::prepareToPlay(double sampleRate, int blockSize)
     graph->prepareToPlay(sampleRate, blockSize);
 
     if (sampleRate != previousRate || std::isnan(sampleRate) || std::isnan(previousRate))
-        callListeners([&](Listener& l) { l.sampleRateChanged(*this, sampleRate); });
-    callListeners([&](Listener& l) { l.graphChanged(*this); });
+        listeners.call([&](Listener& l) { l.sampleRateChanged(*this, sampleRate); });
+    listeners.call([&](Listener& l) { l.graphChanged(*this); });
 }
 
 void FilterGraph::releaseResources()
@@ -121,7 +121,7 @@ void FilterGraph::setDelayCompensation(bool shouldCompensate)
 void FilterGraph::rebuild()
 {
     graph->rebuild();
-    callListeners([&](Listener& l) { l.graphChanged(*this); });
+    listeners.call([&](Listener& l) { l.graphChanged(*this); });
 }
 
 //==============================================================================
@@ -246,7 +246,7 @@ void FilterGraph::clear()
             instance->removeListener(this);
 
     graph->clear(); // under the graph's access flag
-    callListeners([&](Listener& l) { l.graphChanged(*this); });
+    listeners.call([&](Listener& l) { l.graphChanged(*this); });
 }
 
 bool FilterGraph::hasNode(int nodeId) const
@@ -409,46 +409,17 @@ void FilterGraph::eraseWindow(int nodeId)
 //==============================================================================
 void FilterGraph::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void FilterGraph::removeListener(Listener* listener)
 {
-    auto found = std::find(listeners.begin(), listeners.end(), listener);
-    if (found == listeners.end())
-        return;
-
-    if (notificationDepth > 0)
-    {
-        *found = nullptr;
-        listenersNeedCompaction = true;
-    }
-    else
-    {
-        listeners.erase(found);
-    }
-}
-
-template <typename Call>
-void FilterGraph::callListeners(Call&& call)
-{
-    ++notificationDepth;
-    // Only the listeners present when the notification began; one added meanwhile waits for the next.
-    const auto count = listeners.size();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* listener = listeners[i])
-            call(*listener);
-
-    if (--notificationDepth == 0 && listenersNeedCompaction)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-        listenersNeedCompaction = false;
-    }
+    listeners.removeFirst(listener);
 }
 
 void FilterGraph::audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails&)
 {
-    callListeners([&](Listener& l) { l.processorChanged(*this, processor); });
+    listeners.call([&](Listener& l) { l.processorChanged(*this, processor); });
 }
 
 void FilterGraph::log(const juce::String& text) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/notification/ListenerList.h"
 #include "foundation/undo/Accessor.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
@@ -140,6 +141,7 @@ public:
 
     /** Listeners may add and remove themselves during a notification. */
     void addListener(Listener* listener);
+    /** Removes the earliest registration of the listener. */
     void removeListener(Listener* listener);
 
     /** The graph's access flag, taken by one compare-and-swap: holding it, another thread (the
@@ -159,8 +161,6 @@ private:
 
     void insertInstance(int nodeId, std::shared_ptr<juce::AudioPluginInstance> instance);
     void eraseWindow(int nodeId);
-    template <typename Call>
-    void callListeners(Call&& call);
     void log(const juce::String& text) const;
 
     const int numInputs;
@@ -170,9 +170,7 @@ private:
     std::unique_ptr<MivoAudioProcessorGraph> graph;
     double lastSampleRate = 0.0;
     std::map<int, std::shared_ptr<PluginWindow>> windows;
-    std::vector<Listener*> listeners;
-    int notificationDepth = 0;
-    bool listenersNeedCompaction = false;
+    ListenerList<Listener> listeners;
     logging::InstanceLog* instanceLog;
 
     JUCE_DECLARE_NON_COPYABLE(FilterGraph)

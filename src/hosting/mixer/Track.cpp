@@ -266,48 +266,17 @@ void Track::save(juce::XmlElement& element) const
 
 void Track::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void Track::removeListener(Listener* listener)
 {
-    if (notificationDepth > 0)
-    {
-        // Erasing would shift the slots under the running notification: null them and compact after it.
-        std::replace(listeners.begin(), listeners.end(), listener, static_cast<Listener*>(nullptr));
-        compactionPending = true;
-        return;
-    }
-
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    listeners.remove(listener);
 }
 
 void Track::notifyTrackChanged()
 {
-    const auto count = listeners.size();
-
-    ++notificationDepth;
-    try
-    {
-        for (size_t i = 0; i < count; ++i)
-            if (auto* listener = listeners[i])
-                listener->trackChanged(this);
-    }
-    catch (...)
-    {
-        endNotification();
-        throw;
-    }
-    endNotification();
-}
-
-void Track::endNotification()
-{
-    if (--notificationDepth == 0 && compactionPending)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-        compactionPending = false;
-    }
+    listeners.call([this](Listener& listener) { listener.trackChanged(this); });
 }
 
 } // namespace mixer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/notification/ListenerList.h"
 #include "hosting/mixer/MidiEndpoint.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "values/attributes/PropertiesSettings.h"
@@ -171,11 +172,8 @@ public:
 
 private:
     void notifyTrackChanged();
-    void endNotification();
 
-    std::vector<Listener*> listeners;
-    int notificationDepth = 0;
-    bool compactionPending = false;
+    ListenerList<Listener> listeners;
 
     juce::String name;
     juce::Colour colour;

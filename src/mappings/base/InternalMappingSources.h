@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/notification/ListenerList.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -57,20 +59,11 @@ public:
     */
     void addListener(Listener* listener);
 
-    /**
-        Removes every registration of the listener. During a notification its slot
-        is emptied at once (it is not told again) and the list is compacted when
-        the outermost notification ends.
-    */
+    /** Removes every registration of the listener; during a notification it is not told again. */
     void removeListener(Listener* listener);
 
 private:
-    template <typename Call>
-    void notifyListeners(Call&& call);
-
-    std::vector<Listener*> listeners;
-    int notifyDepth = 0;
-    bool compactionPending = false;
+    ListenerList<Listener> listeners;
     std::vector<InternalMappingSourceProvider*> providers;
 };
 
