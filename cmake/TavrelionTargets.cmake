@@ -4,6 +4,7 @@
 
 # GCC 12 reports JUCE's ListenerList iterator bookkeeping as a dangling pointer
 # in every file that notifies through one; the pattern is sound.
+set(TAV_TEST_UNITY_BATCH 8 CACHE STRING "How many test files compile as one unit (0: all of a program, 1: each alone)")
 set(TAV_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-dangling-pointer)
 if(TAV_WARNINGS_AS_ERRORS)
   list(APPEND TAV_WARNING_FLAGS -Werror)
@@ -58,8 +59,14 @@ function(tav_add_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   tav_require_libraries(tav_${name}_tests ${ARG_DEPS})
   add_executable(tav_${name}_tests ${sources})
+  # Each test file pulls in much of JUCE and GoogleTest and spends most of its
+  # time instantiating their templates; compiling a few files as one unit
+  # does that work once per batch instead of once per file.
+  set_target_properties(tav_${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAV_TEST_UNITY_BATCH})
   target_include_directories(tav_${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_options(tav_${name}_tests PRIVATE ${TAV_WARNING_FLAGS})
+  # A fixture in a file's anonymous namespace is sound on its own; GCC warns
+  # about it only because the batch includes the file into another.
+  target_compile_options(tav_${name}_tests PRIVATE ${TAV_WARNING_FLAGS} -Wno-subobject-linkage)
   target_compile_definitions(tav_${name}_tests PRIVATE
     TAV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_libraries(tav_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -1,3 +1,4 @@
+#include "HostStateText.h"
 #include "core/FactoryPresets.h"
 #include "core/HostState.h"
 #include "core/PresetReader.h"
@@ -36,13 +37,6 @@ struct Library
     FactoryPresets factory{factoryBank};
     PresetReader reader{files, factory};
 };
-
-juce::MemoryBlock stateOf(const juce::String& xml)
-{
-    juce::MemoryBlock block;
-    hoststate::encode(*juce::parseXML(xml), block);
-    return block;
-}
 
 juce::String nameOf(const std::unique_ptr<juce::XmlElement>& element)
 {

@@ -1,5 +1,6 @@
 #include "DocumentRig.h"
 
+#include "HostStateText.h"
 #include "core/FactoryPresets.h"
 #include "core/HostState.h"
 #include "core/PresetReader.h"
@@ -84,13 +85,6 @@ struct ServiceRig : DocumentRig
     FakeCore core{documentMutex};
     PresetService service{core, document, reader, writer, files, documentMutex};
 };
-
-juce::MemoryBlock stateOf(const juce::String& xml)
-{
-    juce::MemoryBlock block;
-    hoststate::encode(*juce::parseXML(xml), block);
-    return block;
-}
 
 const std::vector<juce::String> newDocumentSteps{"suspend", "prepare while suspended", "clear undo", "resume",
                                                  "update host"};

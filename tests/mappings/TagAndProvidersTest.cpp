@@ -1,4 +1,5 @@
 #include "MappingsTestSupport.h"
+#include "MappingsWorld.h"
 
 #include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/SinkProviders.h"
@@ -14,15 +15,6 @@ using namespace mappingstest;
 
 namespace
 {
-
-Tag ccTag(int channel, int cc)
-{
-    Tag tag;
-    tag.setString("OwnerId", "midiCC");
-    tag.setInt("Channel", channel);
-    tag.setInt("CC", cc);
-    return tag;
-}
 
 class NamedSourceProvider : public controller::SourceProvider
 {

@@ -9,9 +9,9 @@
 namespace
 {
 
-const int keyA = keyIdentity::ofDescription("a");
-const int keyB = keyIdentity::ofDescription("b");
-const int shiftA = keyIdentity::ofDescription("shift + a");
+const int idOfA = keyIdentity::ofDescription("a");
+const int idOfB = keyIdentity::ofDescription("b");
+const int idOfShiftA = keyIdentity::ofDescription("shift + a");
 
 } // namespace
 
@@ -34,59 +34,59 @@ TEST(KeyIdentity, TextsThatDescribeOneKeyShareAnIdentityAndModifiersMakeAnother)
             << c.first << " / " << c.second;
 
     EXPECT_EQ(keyIdentity::ofDescription(""), 0);
-    EXPECT_EQ(keyIdentity::of(juce::KeyPress('a', juce::ModifierKeys::shiftModifier, 0)), shiftA);
-    EXPECT_NE(keyA, 0);
+    EXPECT_EQ(keyIdentity::of(juce::KeyPress('a', juce::ModifierKeys::shiftModifier, 0)), idOfShiftA);
+    EXPECT_NE(idOfA, 0);
 }
 
 TEST(KeyPressEvents, AWatchedPressIsSeenInTheTickAfterItAndOnlyThere)
 {
     KeyPressEvents events;
-    events.registerKey(keyA);
+    events.registerKey(idOfA);
 
-    EXPECT_TRUE(events.keyPressed(keyA));
-    EXPECT_TRUE(events.keyPressed(keyA));
-    EXPECT_FALSE(events.keyPressed(keyB)) << "nobody watches b";
-    EXPECT_FALSE(events.keyPressed(shiftA)) << "shift + a is another key";
-    EXPECT_FALSE(events.wasPressed(keyA)) << "not before the tick drains it";
-
-    events.drain();
-    EXPECT_TRUE(events.wasPressed(keyA));
-    EXPECT_FALSE(events.wasPressed(keyB));
-    EXPECT_FALSE(events.wasPressed(shiftA));
+    EXPECT_TRUE(events.keyPressed(idOfA));
+    EXPECT_TRUE(events.keyPressed(idOfA));
+    EXPECT_FALSE(events.keyPressed(idOfB)) << "nobody watches b";
+    EXPECT_FALSE(events.keyPressed(idOfShiftA)) << "shift + a is another key";
+    EXPECT_FALSE(events.wasPressed(idOfA)) << "not before the tick drains it";
 
     events.drain();
-    EXPECT_FALSE(events.wasPressed(keyA));
+    EXPECT_TRUE(events.wasPressed(idOfA));
+    EXPECT_FALSE(events.wasPressed(idOfB));
+    EXPECT_FALSE(events.wasPressed(idOfShiftA));
+
+    events.drain();
+    EXPECT_FALSE(events.wasPressed(idOfA));
 }
 
 TEST(KeyPressEvents, PressesPostedWhileNoTickRunsAreAllTakenByTheNextDrain)
 {
     KeyPressEvents events;
-    events.registerKey(keyA);
-    events.registerKey(keyB);
+    events.registerKey(idOfA);
+    events.registerKey(idOfB);
 
     for (int i = 0; i < 5; ++i)
     {
-        events.keyPressed(keyA);
-        events.keyPressed(keyB);
+        events.keyPressed(idOfA);
+        events.keyPressed(idOfB);
     }
 
     events.drain();
-    EXPECT_TRUE(events.wasPressed(keyA));
-    EXPECT_TRUE(events.wasPressed(keyB));
+    EXPECT_TRUE(events.wasPressed(idOfA));
+    EXPECT_TRUE(events.wasPressed(idOfB));
 }
 
 TEST(KeyPressEvents, EachUnregistrationRemovesOneWatcher)
 {
     KeyPressEvents events;
-    events.registerKey(keyA);
-    events.registerKey(keyA);
+    events.registerKey(idOfA);
+    events.registerKey(idOfA);
 
-    events.unregisterKey(keyA);
-    EXPECT_TRUE(events.keyPressed(keyA)) << "the second operator on a still fires";
+    events.unregisterKey(idOfA);
+    EXPECT_TRUE(events.keyPressed(idOfA)) << "the second operator on a still fires";
 
-    events.unregisterKey(keyA);
-    events.unregisterKey(keyA); // more than were registered: nothing
-    EXPECT_FALSE(events.keyPressed(keyA));
+    events.unregisterKey(idOfA);
+    events.unregisterKey(idOfA); // more than were registered: nothing
+    EXPECT_FALSE(events.keyPressed(idOfA));
 }
 
 TEST(KeyPressEvents, DrainsWithoutTouchingTheHeapOrLocksAndKeepsWhatDoesNotFitForTheNextTick)

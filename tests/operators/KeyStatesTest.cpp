@@ -21,7 +21,7 @@ struct Keyboard
 };
 
 const juce::KeyPress a('a', 0, 0);
-const juce::KeyPress shiftA('a', juce::ModifierKeys::shiftModifier, 0);
+const juce::KeyPress shiftedA('a', juce::ModifierKeys::shiftModifier, 0);
 const juce::KeyPress b('b', 0, 0);
 
 } // namespace
@@ -62,10 +62,10 @@ TEST_F(KeyStatesTest, OnlyWatchedKeysAreHeldAndModifiersMakeAnotherKey)
     states.registerKey(keyIdentity::of(a));
 
     press(b, false);
-    press(shiftA, false);
+    press(shiftedA, false);
     EXPECT_FALSE(states.isDown(keyIdentity::of(b)));
     EXPECT_FALSE(states.isDown(keyIdentity::of(a)));
-    EXPECT_FALSE(states.isDown(keyIdentity::of(shiftA)));
+    EXPECT_FALSE(states.isDown(keyIdentity::of(shiftedA)));
 }
 
 TEST_F(KeyStatesTest, ARepeatingKeyStaysDownUntilOneReleaseDropsEveryCopy)

@@ -81,7 +81,7 @@ struct RequestLog : events::InnerEventQueue::Handler
     std::vector<PatternRequest> requests;
 };
 
-void addRow(Playlist& playlist, int id)
+void addUnnamedRow(Playlist& playlist, int id)
 {
     playlist.insertRow(std::make_unique<PLRow>(id), -1);
 }
@@ -127,8 +127,8 @@ TEST(RtPlaylistSnapshot, HoldsOnlyTheSequencerColumnsWithTheirCellsInColumnOrder
     StubSequencer seq30(queue, 30), seq10(queue, 10);
 
     Playlist playlist;
-    addRow(playlist, 1);
-    addRow(playlist, 2);
+    addUnnamedRow(playlist, 1);
+    addUnnamedRow(playlist, 2);
     for (int id : {30, 20, 10, 40})
         playlist.addColumn(id);
     playlist.setCell(1, 30, PlaylistCell{PlaylistCell::pattern, 4});
@@ -196,7 +196,7 @@ TEST(RtPlaylistSnapshot, FromThePatchTakesTheColumnsWhoseOperatorIsAStepSequence
     ASSERT_NE(sequencer, nullptr);
 
     Playlist playlist;
-    addRow(playlist, 1);
+    addUnnamedRow(playlist, 1);
     for (int id : {6, 5, 7}) // 7 names no operator
     {
         playlist.addColumn(id);

@@ -14,6 +14,12 @@
 namespace rig
 {
 
+/** A pitch function that reads the pitch input as Hz, so tests can ask for exact frequencies. */
+inline float pitchIsHz(float x)
+{
+    return x;
+}
+
 /** Plays samples (block or audio-rate), or a constant, or silence; positions run on across chunks. */
 class Feed : public Module
 {

@@ -12,9 +12,9 @@ namespace
 
 // A named listener that records its calls in a shared trace and may run a step of
 // the scenario from inside its callback.
-struct TraceListener : Broadcaster::Listener
+struct BroadcastTrace : Broadcaster::Listener
 {
-    TraceListener(std::string nameToUse, std::vector<std::string>& traceToUse)
+    BroadcastTrace(std::string nameToUse, std::vector<std::string>& traceToUse)
         : name(std::move(nameToUse)), trace(traceToUse)
     {
     }
@@ -39,7 +39,7 @@ struct BroadcasterFixture : ::testing::Test
 {
     Broadcaster broadcaster;
     std::vector<std::string> trace;
-    TraceListener a{"A", trace}, b{"B", trace}, c{"C", trace}, d{"D", trace};
+    BroadcastTrace a{"A", trace}, b{"B", trace}, c{"C", trace}, d{"D", trace};
 
     void registerABC()
     {
@@ -181,7 +181,7 @@ TEST(BroadcastFlag, BroadcastsOnlyWhenSetChangesTheValueAndOnEveryToggle)
 {
     types::BroadcastFlag flag;
     std::vector<std::string> trace;
-    TraceListener listener{"L", trace};
+    BroadcastTrace listener{"L", trace};
     flag.addListener(&listener);
 
     struct Step

@@ -15,11 +15,11 @@
 
 namespace
 {
+
 using graphtest::FilterGraphRig;
+using graphtest::midi;
 using graphtest::StubSetup;
 using IO = MivoAudioProcessorGraph::AudioGraphIOProcessor;
-
-constexpr int midi = MivoAudioProcessorGraph::midiChannelIndex;
 
 /** Writes down every notification as a short line. */
 struct RecordingListener : FilterGraph::Listener

@@ -16,6 +16,9 @@
 namespace graphtest
 {
 
+/** The graph's MIDI channel index, as connections name it. */
+constexpr int midi = MivoAudioProcessorGraph::midiChannelIndex;
+
 /** What a stub plug-in looks like and does. */
 struct StubSetup
 {

@@ -4,8 +4,9 @@
 
 namespace
 {
+
+using graphtest::midi;
 using IO = MivoAudioProcessorGraph::AudioGraphIOProcessor;
-constexpr int midi = MivoAudioProcessorGraph::midiChannelIndex;
 
 /** The first VST 2 instrument installed in the system folder, found the way a scan finds it. */
 std::unique_ptr<juce::PluginDescription> findInstalledSynth(juce::AudioPluginFormatManager& formats)

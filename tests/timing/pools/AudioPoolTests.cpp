@@ -39,11 +39,6 @@ public:
     std::function<void()> pendingDismissal;
 };
 
-std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
-{
-    return juce::parseXML(text);
-}
-
 juce::String singleLine(const juce::XmlElement& element)
 {
     return element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -99,7 +94,7 @@ TEST(AudioPool, AutoPathReadsTrueAndOneAndFalseAndZeroElseDefaultsToTrue)
         SCOPED_TRACE(text);
         AudioPool pool;
         pool.setAutoPath(!expected);
-        ASSERT_TRUE(pool.load(*parse(text)));
+        ASSERT_TRUE(pool.load(*juce::parseXML(text)));
         EXPECT_EQ(pool.getAutoPath(), expected);
     }
 }
@@ -259,7 +254,7 @@ TEST(AudioPool, LoadingDisarmsRecordingAndSetDefaultKeepsTheFiles)
 
     pool.setRecordingFlag(true);
     pool.clear();
-    pool.load(*parse("<AudioPool/>"));
+    pool.load(*juce::parseXML("<AudioPool/>"));
     EXPECT_FALSE(pool.isRecording());
     EXPECT_EQ(pool.getNumFiles(), 0);
 }

@@ -54,11 +54,6 @@ juce::StringArray names(const Pool& pool)
     return result;
 }
 
-std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
-{
-    return juce::parseXML(text);
-}
-
 juce::String validData()
 {
     juce::MemoryOutputStream bytes;
@@ -112,8 +107,8 @@ TEST(MidiPool, ElementsSurviveSaveAndLoadWithTheirFilesAndSheetGroups)
 TEST(MidiPool, MissingNameColourAndGroupsLoadWithTheirDefaults)
 {
     Pool pool;
-    ASSERT_TRUE(
-        pool.load(*parse("<MidiPool><MidiFile><Data>" + validData() + "</Data></MidiFile></MidiPool>")));
+    ASSERT_TRUE(pool.load(
+        *juce::parseXML("<MidiPool><MidiFile><Data>" + validData() + "</Data></MidiFile></MidiPool>")));
 
     auto* loaded = pool.getElement(0);
     EXPECT_EQ(loaded->getName(), "");
@@ -146,9 +141,9 @@ TEST(MidiPool, AMissingOrDamagedDataRefusesTheLoadAndLeavesThePoolAsItWas)
         pool.addElement(element(pool, "Kept"));
         pooltest::BroadcastCounter counter(pool);
 
-        auto section =
-            parse("<MidiPool><MidiFile><Name>Good</Name><Data>" + data +
-                  "</Data></MidiFile><MidiFile><Name>Bad</Name>" + dataElement + "</MidiFile></MidiPool>");
+        auto section = juce::parseXML("<MidiPool><MidiFile><Name>Good</Name><Data>" + data +
+                                      "</Data></MidiFile><MidiFile><Name>Bad</Name>" + dataElement +
+                                      "</MidiFile></MidiPool>");
         EXPECT_FALSE(pool.load(*section));
         EXPECT_EQ(names(pool), juce::StringArray("Kept"));
         EXPECT_EQ(counter.count, 0);

@@ -19,10 +19,10 @@ public:
 };
 
 /** A pool, a "jobs" thread and a recorder whose actions land in a list of undo steps. */
-class RecorderRig
+class MidiRecorderRig
 {
 public:
-    RecorderRig()
+    MidiRecorderRig()
         : recorder(
               pool, tracks, jobs,
               [this](std::shared_ptr<AbstractAction> action, bool)
@@ -38,7 +38,7 @@ public:
         jobs.startThread();
     }
 
-    ~RecorderRig()
+    ~MidiRecorderRig()
     {
         recorder.removeJob();
         jobs.stopThread(2000);
@@ -98,7 +98,7 @@ juce::String runMidicsv(const juce::File& midiFile)
 
 TEST(MidiPoolRecorder, ATakeBecomesOneUndoableElementWithItsTracksAtNineHundredSixtyTicks)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
     rig.recorder.start(0);
     rig.recorder.setTempo(0, 120.0);
@@ -140,7 +140,7 @@ TEST(MidiPoolRecorder, ATakeBecomesOneUndoableElementWithItsTracksAtNineHundredS
 
 TEST(MidiPoolRecorder, MidicsvReadsARecordedTakeWithNineHundredSixtyTicksAndTempo500000)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
     rig.recorder.start(0);
     rig.recorder.setTempo(0, 120.0);
@@ -169,7 +169,7 @@ TEST(MidiPoolRecorder, MidicsvReadsARecordedTakeWithNineHundredSixtyTicksAndTemp
 
 TEST(MidiPoolRecorder, NotesHeldAtTheStopAreEndedThereOncePerStrike)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
     rig.recorder.start(0);
     rig.note(0, 0, 0x90, 60, 100);
@@ -200,7 +200,7 @@ TEST(MidiPoolRecorder, NotesHeldAtTheStopAreEndedThereOncePerStrike)
 
 TEST(MidiPoolRecorder, TwoTakesOfBassBecomeBass1AndBass2)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
 
     for (int take = 0; take < 2; ++take)
@@ -217,7 +217,7 @@ TEST(MidiPoolRecorder, TwoTakesOfBassBecomeBass1AndBass2)
 
 TEST(MidiPoolRecorder, ATakeWithoutMessagesAddsNothing)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
     rig.recorder.start(0);
     rig.recorder.setTempo(0, 120.0);
@@ -230,7 +230,7 @@ TEST(MidiPoolRecorder, ATakeWithoutMessagesAddsNothing)
 
 TEST(MidiPoolRecorder, WithoutTrackNamesATakeWithMessagesStillAddsAnElementWithoutTracks)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.tracks.names.clear();
     rig.recorder.addJob();
     rig.recorder.start(0);
@@ -243,7 +243,7 @@ TEST(MidiPoolRecorder, WithoutTrackNamesATakeWithMessagesStillAddsAnElementWitho
 
 TEST(MidiPoolRecorder, ASecondStartWhileRecordingNeitherClearsNorRestartsTheTake)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     rig.recorder.addJob();
     rig.recorder.start(0);
     rig.note(0, 0, 0x90, 60, 100);
@@ -257,7 +257,7 @@ TEST(MidiPoolRecorder, ASecondStartWhileRecordingNeitherClearsNorRestartsTheTake
 
 TEST(MidiPoolRecorder, AMessageOver1013BytesIsDroppedAndOneOf1013Arrives)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     std::vector<std::uint8_t> sysex(1014, 0x11);
     sysex.front() = 0xf0;
 
@@ -278,7 +278,7 @@ TEST(MidiPoolRecorder, AMessageOver1013BytesIsDroppedAndOneOf1013Arrives)
 
 TEST(MidiPoolRecorder, AFullRingDropsRecordsSilently)
 {
-    RecorderRig rig;
+    MidiRecorderRig rig;
     std::vector<std::uint8_t> sysex(1013, 0x11);
     sysex.front() = 0xf0;
     sysex.back() = 0xf7;

@@ -1,6 +1,8 @@
 #include "timing/scales/ScaleActions.h"
 #include "timing/scales/ScalesConduit.h"
 
+#include "support/CountingListener.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,12 +13,6 @@ namespace
 {
 
 using namespace scale;
-
-struct CountingListener : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
-};
 
 class ScaleEdits : public ::testing::Test
 {
@@ -37,7 +33,7 @@ protected:
     }
 
     Scales scales;
-    CountingListener listener;
+    testsupport::CountingListener listener;
 };
 
 TEST_F(ScaleEdits, removingSeveralScalesUndoesToTheOldOrder)

@@ -1,6 +1,8 @@
 #include "timing/scales/ScaleMask.h"
 #include "timing/scales/Scales.h"
 
+#include "support/CountingListener.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,12 +13,6 @@ namespace
 using namespace scale;
 
 const Mask cMajor{2741};
-
-struct CountingListener : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
-};
 
 Mask maskOf(std::initializer_list<int> degrees)
 {
@@ -178,7 +174,7 @@ TEST(Scales, theSectionHoldsOnlyUserScalesAndLoadsThemInOrder)
     scales.save(element);
 
     Scales loaded;
-    CountingListener listener;
+    testsupport::CountingListener listener;
     loaded.addListener(&listener);
     ASSERT_TRUE(loaded.load(element));
     EXPECT_EQ(listener.count, 1);

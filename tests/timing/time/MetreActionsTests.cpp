@@ -2,18 +2,14 @@
 
 #include "foundation/undo/UndoHistory.h"
 
+#include "support/CountingListener.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 
 using metre::TimeSignature;
-
-struct CountingListener : Broadcaster::Listener
-{
-    void broadcasterChanged(Broadcaster&) override { ++count; }
-    int count = 0;
-};
 
 struct Flag : UndoHistory::ModifiedFlag
 {
@@ -45,7 +41,7 @@ protected:
     }
 
     Metre metre;
-    CountingListener listener;
+    testsupport::CountingListener listener;
     Flag flag;
     UndoHistory history{flag};
 };

@@ -11,14 +11,10 @@
 namespace
 {
 using rig::Feed;
+using rig::pitchIsHz;
 using rig::Rig;
 
 constexpr float syncOffset = UGSuperOsc::syncOffset;
-
-float pitchIsHz(float x)
-{
-    return x;
-}
 
 const char* nameOf(int waveform)
 {

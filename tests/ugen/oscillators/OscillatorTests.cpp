@@ -15,15 +15,10 @@
 namespace
 {
 using rig::Feed;
+using rig::pitchIsHz;
 using rig::Rig;
 
 constexpr double twoPi = 6.283185307179586;
-
-/** A pitch function that reads the pitch input as Hz, so tests can ask for exact frequencies. */
-float pitchIsHz(float x)
-{
-    return x;
-}
 
 //==============================================================================
 TEST(PhasorHz, runsZeroPointThreePointSixPointNineThenContinuesFromPointTwo)

@@ -14,12 +14,8 @@
 namespace
 {
 using rig::Feed;
+using rig::pitchIsHz;
 using rig::Rig;
-
-float pitchIsHz(float x)
-{
-    return x;
-}
 
 /** The phasors' ramp written out plainly: a cached increment, a wrap by one subtraction. */
 struct ModelRamp
