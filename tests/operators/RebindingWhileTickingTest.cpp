@@ -60,7 +60,12 @@ TEST(RebindingWhileTicking, DeviceChangesOnTheMessageThreadNeverDisturbTheAudioT
     std::atomic<bool> stop{false};
     std::atomic<int> slices{0};
 
-    // The sources' blocks stay as they are: only the operators are exercised here.
+    // The sources' blocks stay as they are. Each slice ends as the core's render ends it, with
+    // the sinks flushed and the slice's values collected, so that the audio side stays within
+    // its pool however far it runs ahead of the message thread.
+    juce::MidiBuffer hostOutput;
+    hostOutput.ensureSize(4096);
+
     std::thread audio(
         [&]
         {
@@ -73,6 +78,12 @@ TEST(RebindingWhileTicking, DeviceChangesOnTheMessageThreadNeverDisturbTheAudioT
                 auto noteOff = engine.factory.makeNoteOff(60, 0, 1, false);
                 output.receive(0, noteOn, state);
                 output.receive(0, noteOff, state);
+
+                sinks.flushAll(44100.0, 0);
+                outA->takeBlock(hostOutput, 64);
+                outB->takeBlock(hostOutput, 64);
+                hostOutput.clear();
+                engine.heap.collect();
                 slices.fetch_add(1);
             }
         });
