@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "foundation/notification/ListenerList.h"
 
-#include <algorithm>
-#include <vector>
+#include <juce_core/juce_core.h>
 
 class EditorBase;
 class Properties;
@@ -48,44 +47,18 @@ public:
     virtual Properties* createProperties(PropertiesDisplay&, EditorBase&) { return nullptr; }
 
     /** Appends without a duplicate check. */
-    void addDisposalListener(DisposalListener* listener) { disposalListeners.push_back(listener); }
+    void addDisposalListener(DisposalListener* listener) { disposalListeners.add(listener); }
 
-    /** Removes every occurrence; during a notification the slot is nulled and compacted afterwards. */
-    void removeDisposalListener(DisposalListener* listener)
-    {
-        if (notifying > 0)
-            for (auto& slot : disposalListeners)
-            {
-                if (slot == listener)
-                {
-                    slot = nullptr;
-                    needsCompaction = true;
-                }
-            }
-        else
-            disposalListeners.erase(std::remove(disposalListeners.begin(), disposalListeners.end(), listener),
-                                    disposalListeners.end());
-    }
+    /** Removes every occurrence; a listener removed during the notification is not called. */
+    void removeDisposalListener(DisposalListener* listener) { disposalListeners.remove(listener); }
 
     /** Tells every listener, in registration order, that this provider is going away. */
     void notifyDisposed()
     {
-        ++notifying;
-
-        for (size_t i = 0; i < disposalListeners.size(); ++i)
-            if (auto* listener = disposalListeners[i])
-                listener->providerDisposed(this);
-
-        if (--notifying == 0 && needsCompaction)
-        {
-            disposalListeners.erase(std::remove(disposalListeners.begin(), disposalListeners.end(), nullptr),
-                                    disposalListeners.end());
-            needsCompaction = false;
-        }
+        disposalListeners.call([this](DisposalListener& listener) { listener.providerDisposed(this); });
     }
 
 private:
-    std::vector<DisposalListener*> disposalListeners;
-    int notifying = 0;
-    bool needsCompaction = false;
+    // A listener added while the provider goes away hears of it too.
+    ListenerList<DisposalListener> disposalListeners{ListenerAdditions::joinRunningPass};
 };

@@ -342,24 +342,12 @@ int PropertiesDisplay::getScrollPosition() const
 
 void PropertiesDisplay::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void PropertiesDisplay::removeListener(Listener* listener)
 {
-    if (notifying > 0)
-    {
-        for (auto& slot : listeners)
-            if (slot == listener)
-            {
-                slot = nullptr;
-                needsCompaction = true;
-            }
-
-        return;
-    }
-
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    listeners.remove(listener);
 }
 
 juce::Component& PropertiesDisplay::getContent() noexcept
@@ -382,17 +370,7 @@ void PropertiesDisplay::broadcasterChanged(Broadcaster&)
 template <typename Call>
 void PropertiesDisplay::callListeners(Call&& call)
 {
-    ++notifying;
-
-    for (size_t i = 0; i < listeners.size(); ++i)
-        if (auto* listener = listeners[i])
-            call(*listener);
-
-    if (--notifying == 0 && needsCompaction)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-        needsCompaction = false;
-    }
+    listeners.call(call);
 }
 
 void PropertiesDisplay::tellScrolled(double y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/ListenerList.h"
 #include "properties/base/PropertyEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -113,9 +114,7 @@ private:
     int positionRow(PropertyEditor& row, int y, int width, bool isLast);
     void showRow(PropertyEditor& row, bool shouldShow);
 
-    std::vector<Listener*> listeners;
-    int notifying = 0;
-    bool needsCompaction = false;
+    ListenerList<Listener> listeners{ListenerAdditions::joinRunningPass};
     std::unique_ptr<TheViewport> viewport;
     std::unique_ptr<Content> content;
     int labelWidth = 100;
