@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git ccache
+  build-essential cmake ninja-build pkg-config git ccache python3
   juce-modules-source fst-dev
   liblua5.3-dev libboost-dev
   libasound2-dev libjack-jackd2-dev jackd2
