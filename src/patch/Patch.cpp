@@ -357,9 +357,17 @@ bool Patch::isCableValid(const patch::CableId& cable) const
     return type == inletPins->getType(inletIndex) && type == converted.getKind();
 }
 
-bool Patch::addCable(const patch::CableId& cable, std::optional<patch::CableConfig> config)
+bool Patch::addCable(const patch::CableId& given, std::optional<patch::CableConfig> config)
 {
-    if (cables.count(cable) != 0 || !isCableValid(cable))
+    // One cable has two spellings when it passes a macro's edge; storing only the
+    // module form keeps the duplicate check, the saved document and the route
+    // lookup all agreeing on which cable is meant.
+    if (!isCableValid(given))
+        return false;
+
+    const auto cable = toModuleForm(given);
+
+    if (cables.count(cable) != 0)
         return false;
 
     cables.insert(cable);
@@ -370,7 +378,7 @@ bool Patch::addCable(const patch::CableId& cable, std::optional<patch::CableConf
 
 void Patch::removeCable(const patch::CableId& cable)
 {
-    const auto copy = cable;
+    const auto copy = toModuleForm(cable);
     collectionListeners.call([&copy](OpCollectionListener& l) { l.cableRemoved(copy); });
 
     auto disposed = copy;

@@ -136,10 +136,11 @@ public:
     //==============================================================================
     /** Whether both ends exist on one level and the pins exist with the cable's kind. Changes nothing. */
     bool isCableValid(const patch::CableId& cable) const;
-    /** False for a duplicate or invalid cable; otherwise stores it (default route when none) and tells
-     * listeners. */
+    /** False for a duplicate (in either form) or invalid cable; otherwise stores it in module form
+        (default route when none) and tells listeners, giving them the module form. */
     bool addCable(const patch::CableId& cable, std::optional<patch::CableConfig> config = std::nullopt);
-    /** Tells listeners and the disposer, then forgets the cable and its route. */
+    /** Tells listeners and the disposer (both given the module form), then forgets the cable and its
+        route. Either form names the cable. */
     void removeCable(const patch::CableId& cable);
     /** Removes every cable, then every operator (to the deleted set). Does not broadcast. */
     void clear();

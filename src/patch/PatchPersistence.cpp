@@ -144,11 +144,11 @@ private:
         {
             auto [cable, config] = patch::readCable(*cableElement);
 
-            if (patch.cables.count(cable) != 0 || !patch.isCableValid(cable))
+            // Refuses a repeated cable in either form as well as an invalid one.
+            if (!patch.addCable(cable, config))
                 return false;
 
-            patch.addCable(cable, config);
-            addedCables.push_back(cable);
+            addedCables.push_back(patch.toModuleForm(cable));
         }
 
         return true;

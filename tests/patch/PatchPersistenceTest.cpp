@@ -138,6 +138,27 @@ TEST_F(PatchPersistenceTest, SavingAndLoadingKeepsIdsOrdersCablesAndRoutesWithNe
     EXPECT_TRUE(again.isEquivalentTo(&element, false));
 }
 
+TEST_F(PatchPersistenceTest, ACableAddedInBothFormsIsSavedOnceAndLoadsBack)
+{
+    buildPatchWithMacro();
+    const auto cables = patch->getCables();
+    EXPECT_FALSE(patch->addCable({1, 4, 6, 0, 0}));
+    EXPECT_FALSE(patch->addCable({5, 0, 1, 2, 0}));
+    auto element = save();
+
+    int cableElements = 0;
+    for (auto* cable : element.getChildWithTagNameIterator("Cable"))
+        cableElements += cable->getChildByName("FromId")->getAllSubText() == "4" ? 1 : 0;
+    EXPECT_EQ(cableElements, 1);
+
+    patch->clear();
+    patch->takeDeletedOperators();
+    ASSERT_TRUE(patch->load(element));
+    EXPECT_EQ(patch->getCables(), cables);
+    EXPECT_EQ(patch->getCableConfig({1, 4, 6, 0, 0}).getPoints(),
+              (patch::CableConfig::Points{{10, 20}, {30, 40}}));
+}
+
 TEST_F(PatchPersistenceTest, ALoadRunsAMacrosPostCreateAfterItsInnerOnesAndBroadcastsOnce)
 {
     buildPatchWithMacro();
@@ -191,6 +212,12 @@ TEST_F(PatchPersistenceTest, HostilePatchesAreRefusedAndLeaveThePatchAsItWas)
         {"cable between pins of different types",
          "<Patch><Module Id='1' Type='21'/><Module Id='2' Type='21'/>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>2</ToId><ToParamId>5</ToParamId>"
+         "<Type>0</Type></Cable></Patch>"},
+        {"one cable in module and in macro form",
+         "<Patch><Module Id='1' Type='14'><Module Id='2' Type='16'/></Module><Module Id='3' Type='21'/>"
+         "<Cable><FromId>2</FromId><FromParamId>0</FromParamId><ToId>3</ToId><ToParamId>0</ToParamId>"
+         "<Type>0</Type></Cable>"
+         "<Cable><FromId>1</FromId><FromParamId>2</FromParamId><ToId>3</ToId><ToParamId>0</ToParamId>"
          "<Type>0</Type></Cable></Patch>"},
         {"repeated cable",
          "<Patch><Module Id='1' Type='21'/><Module Id='2' Type='21'/>"

@@ -185,6 +185,35 @@ TEST_F(PatchTest, CablesThroughAMacroAreStoredInModuleForm)
     EXPECT_EQ(patch->getSourceParentId(CableId(O, 0, outside->getId(), 0, 0)), M);
 }
 
+TEST_F(PatchTest, ACableIsOneCableInEitherFormAndKeepsItsRoute)
+{
+    auto* outside = add(plainType);
+    auto* macro = add(macroType);
+    auto* outletModule = add(dataOutletModule, macro->getId());
+    const int M = macro->getId(), O = outletModule->getId(), D = outside->getId();
+    const CableId macroForm(M, O, D, 0, 0);
+    const CableId moduleForm(O, 0, D, 0, 0);
+    patch::CableConfig manual;
+    manual.setAutomatic(false);
+    manual.setPoints({{3, 4}});
+    CollectionLog log;
+    patch->addOpCollectionListener(&log);
+
+    ASSERT_TRUE(patch->addCable(macroForm, manual));
+    EXPECT_FALSE(patch->addCable(moduleForm));
+    EXPECT_FALSE(patch->addCable(macroForm));
+
+    EXPECT_EQ(patch->getCables(), (std::set<CableId>{moduleForm}));
+    EXPECT_FALSE(patch->getCableConfig(macroForm).isAutomatic());
+    EXPECT_EQ(patch->getCableConfig(moduleForm).getPoints(), (patch::CableConfig::Points{{3, 4}}));
+
+    patch->removeCable(macroForm);
+    EXPECT_TRUE(patch->getCables().empty());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"+cable " + CollectionLog::text(moduleForm),
+                                                    "-cable " + CollectionLog::text(moduleForm)}));
+    patch->removeOpCollectionListener(&log);
+}
+
 TEST_F(PatchTest, ADuplicateCableIsRefusedSilently)
 {
     auto* a = add(plainType);
