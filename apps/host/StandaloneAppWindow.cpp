@@ -5,7 +5,7 @@
 #include "core/root/UIEditor.h"
 #include "editor/AudioDeviceSelectorComponent.h"
 #include "foundation/settings/Settings.h"
-#include "widgets/ShowModalDialog.h"
+#include "widgets/lookandfeel/ShowModalDialog.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "foundation/settings/Settings.h"
 #include "foundation/resources/StringResourceHolder.h"
 #include "ugen/engine/UgEngine.h"
-#include "widgets/RYNLookAndFeel.h"
+#include "widgets/lookandfeel/RYNLookAndFeel.h"
 
 #include <algorithm>
 

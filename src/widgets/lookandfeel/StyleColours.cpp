@@ -1,4 +1,4 @@
-#include "widgets/StyleColours.h"
+#include "widgets/lookandfeel/StyleColours.h"
 
 #include <array>
 

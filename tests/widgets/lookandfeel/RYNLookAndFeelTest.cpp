@@ -1,7 +1,7 @@
 #include "GuiFixture.h"
 
-#include "widgets/RYNLookAndFeel.h"
-#include "widgets/StyleColours.h"
+#include "widgets/lookandfeel/RYNLookAndFeel.h"
+#include "widgets/lookandfeel/StyleColours.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

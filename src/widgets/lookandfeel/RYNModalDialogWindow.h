@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ModalDialogCallback.h"
+#include "widgets/lookandfeel/ModalDialogCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "GuiFixture.h"
 
-#include "widgets/RYNModalDialogWindow.h"
-#include "widgets/ShowModalDialog.h"
+#include "widgets/lookandfeel/RYNModalDialogWindow.h"
+#include "widgets/lookandfeel/ShowModalDialog.h"
 
 #include <stdexcept>
 

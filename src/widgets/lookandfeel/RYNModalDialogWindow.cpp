@@ -1,4 +1,4 @@
-#include "widgets/RYNModalDialogWindow.h"
+#include "widgets/lookandfeel/RYNModalDialogWindow.h"
 
 RYNModalDialogWindow::RYNModalDialogWindow(const juce::String& title, juce::Colour background,
                                            bool escapeKeyCloses,

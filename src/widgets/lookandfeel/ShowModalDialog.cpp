@@ -1,8 +1,8 @@
-#include "widgets/ShowModalDialog.h"
+#include "widgets/lookandfeel/ShowModalDialog.h"
 
 #include "foundation/settings/ProductInfo.h"
-#include "widgets/RYNModalDialogWindow.h"
-#include "widgets/StyleColours.h"
+#include "widgets/lookandfeel/RYNModalDialogWindow.h"
+#include "widgets/lookandfeel/StyleColours.h"
 
 #include <exception>
 
