@@ -1,6 +1,7 @@
 #include "values/heap/ElementListObj.h"
 
 #include "foundation/memory/MemoryPool.h"
+#include "values/heap/DeepEquality.h"
 
 namespace vm
 {
@@ -21,30 +22,6 @@ ElementListObj::~ElementListObj()
     pool.deallocate(elements);
 }
 
-bool ElementListObj::sameElements(const ElementListObj& other) const
-{
-    if (other.count != count)
-        return false;
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto* a = elements[i];
-        auto* b = other.elements[i];
-
-        if (a == nullptr || b == nullptr)
-        {
-            if (a != b)
-                return false;
-        }
-        else if (!a->equals(b))
-        {
-            return false;
-        }
-    }
-
-    return true;
-}
-
 void ElementListObj::setMarked(bool mark) const
 {
     if (!changeMark(mark))
@@ -57,20 +34,12 @@ void ElementListObj::setMarked(bool mark) const
 
 bool TupleObj::equals(const Object* other) const
 {
-    if (other == this)
-        return true;
-
-    auto* t = objectCast<TupleObj>(other);
-    return t != nullptr && sameElements(*t);
+    return DeepEquality().equal(this, other);
 }
 
 bool ArrayObj::equals(const Object* other) const
 {
-    if (other == this)
-        return true;
-
-    auto* a = objectCast<ArrayObj>(other);
-    return a != nullptr && sameElements(*a);
+    return DeepEquality().equal(this, other);
 }
 
 } // namespace vm

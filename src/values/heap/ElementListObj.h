@@ -44,9 +44,6 @@ protected:
     /** Throws rt::AllocError when the pool cannot hold the element block. */
     ElementListObj(Tag tag, rt::MemoryPool& pool, int count);
 
-    /** Same count and, at every index, both null or both set and equal. */
-    bool sameElements(const ElementListObj& other) const;
-
 private:
     rt::MemoryPool& pool;
     int count;

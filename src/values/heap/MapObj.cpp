@@ -1,6 +1,7 @@
 #include "values/heap/MapObj.h"
 
 #include "foundation/memory/MemoryPool.h"
+#include "values/heap/DeepEquality.h"
 
 namespace vm
 {
@@ -115,28 +116,7 @@ bool MapObj::containsKeyMatching(const Object* key) const
 
 bool MapObj::equals(const Object* other) const
 {
-    if (other == this)
-        return true;
-
-    auto* m = objectCast<MapObj>(other);
-
-    if (m == nullptr || m->size() != size())
-        return false;
-
-    for (auto* e = first; e != nullptr; e = e->next)
-    {
-        const Entry* match = nullptr;
-
-        for (auto* o = m->first; o != nullptr && match == nullptr; o = o->next)
-            if (o->key->equals(e->key))
-                match = o;
-
-        if (match == nullptr || match->value == nullptr || e->value == nullptr ||
-            !e->value->equals(match->value))
-            return false;
-    }
-
-    return true;
+    return DeepEquality().equal(this, other);
 }
 
 void MapObj::setMarked(bool mark) const
