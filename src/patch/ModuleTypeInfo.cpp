@@ -542,6 +542,11 @@ bool isMacroPin(int type)
     return isMacroInlet(type) || isMacroOutlet(type);
 }
 
+bool canPlaceAtLevel(TypeId type, Operator* parent)
+{
+    return parent != nullptr || !isMacroPin(type);
+}
+
 juce::String makeUniqueName(int type, const std::set<juce::String>& namesInUse)
 {
     const auto label = getShortName(type);

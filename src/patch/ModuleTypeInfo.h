@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patch/TypeId.h"
+
 #include <juce_core/juce_core.h>
 
 #include <set>
@@ -13,6 +15,8 @@
     the default sizes and false from every predicate. All functions are pure and
     may be called from any thread.
 */
+class Operator;
+
 namespace operators
 {
 
@@ -45,6 +49,14 @@ bool isReceive(int type);
 bool isMacroInlet(int type);
 bool isMacroOutlet(int type);
 bool isMacroPin(int type);
+
+/**
+    Whether a module of the type may be made at the level of `parent` (null for
+    the patch's root level). A macro's inlet and outlet modules are its pins, so
+    they exist only inside a macro. Whoever makes modules from outside data
+    (fragments, library entries) asks this first.
+*/
+bool canPlaceAtLevel(TypeId type, Operator* parent);
 
 /**
     A name for a new module of the type that none of `namesInUse` equals: its short

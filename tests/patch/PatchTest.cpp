@@ -245,6 +245,25 @@ TEST_F(PatchTest, ClearAnnouncesEveryCableBeforeAnyOperator)
     patch->removeOpCollectionListener(&log);
 }
 
+TEST_F(PatchTest, MacroPinModulesArePlacedOnlyInsideAMacro)
+{
+    auto* macro = add(macroType);
+
+    struct Case
+    {
+        operators::TypeId type;
+        bool atRoot;
+    };
+
+    for (auto& c : {Case{15, false}, Case{16, false}, Case{17, false}, Case{18, false}, Case{91, false},
+                    Case{153, false}, Case{154, false}, Case{14, true}, Case{19, true}, Case{21, true},
+                    Case{90, true}, Case{92, true}, Case{152, true}, Case{155, true}, Case{0, true}})
+    {
+        EXPECT_EQ(operators::canPlaceAtLevel(c.type, nullptr), c.atRoot) << c.type;
+        EXPECT_TRUE(operators::canPlaceAtLevel(c.type, macro)) << c.type;
+    }
+}
+
 TEST_F(PatchTest, OnlyOperatorsOfTheTypeAreWalked)
 {
     auto* macro = add(macroType);
