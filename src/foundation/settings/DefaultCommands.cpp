@@ -155,7 +155,6 @@ void addProcessCommands(Shortcuts& shortcuts)
 
         {"transport--play", "Play", "Transport", freeKeys, {}},
         {"transport--stop", "Stop", "Transport", freeKeys, {}},
-        // The media play key has a negative code on Linux, so the table drops it and keeps Space.
         {"transport--play-or-stop",
          "Play or Stop",
          "Transport",

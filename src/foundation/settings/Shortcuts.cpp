@@ -8,9 +8,30 @@ namespace keyboard
 {
 namespace
 {
+// JUCE's media keys have negative codes on Linux, so only the code 0 (no key) is refused.
 bool isStorable(const juce::KeyPress& key)
 {
-    return key.getKeyCode() > 0;
+    return key.getKeyCode() != 0;
+}
+
+// JUCE describes only keys with a positive code; the media keys get the names its
+// description parser reads back, behind the modifiers written as for any other key.
+juce::String describe(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() > 0)
+        return key.getTextDescription();
+
+    const std::pair<int, const char*> mediaKeys[] = {{juce::KeyPress::playKey, "play"},
+                                                     {juce::KeyPress::stopKey, "stop"},
+                                                     {juce::KeyPress::fastForwardKey, "fast forward"},
+                                                     {juce::KeyPress::rewindKey, "rewind"}};
+
+    for (const auto& [code, name] : mediaKeys)
+        if (key.getKeyCode() == code)
+            return juce::KeyPress('A', key.getModifiers(), 0).getTextDescription().dropLastCharacters(1) +
+                   name;
+
+    return {};
 }
 
 std::vector<juce::KeyPress> storableOnly(std::vector<juce::KeyPress> keys)
@@ -156,7 +177,7 @@ juce::String Shortcuts::getKeyDescription(const juce::String& id) const
 
     juce::StringArray texts;
     for (const auto& key : command->keys)
-        texts.add(key.getTextDescription().toUpperCase());
+        texts.add(describe(key).toUpperCase());
     return texts.joinIntoString(", ");
 }
 
@@ -232,7 +253,7 @@ void Shortcuts::writeToXml(juce::XmlElement& parent) const
         auto* binding = parent.createNewChildElement("Binding");
         binding->setAttribute("Id", id);
         for (const auto& key : command->keys)
-            xml::setText(*binding->createNewChildElement("Key"), key.getTextDescription());
+            xml::setText(*binding->createNewChildElement("Key"), describe(key));
     }
 }
 

@@ -42,9 +42,10 @@ public:
     int addGroup(const juce::String& name);
 
     /**
-        Registers a command in a group; key presses with a key code of 0 or less are
-        dropped. An id registered before keeps its first entry, yet is listed in the
-        group again. An invalid group index registers nothing.
+        Registers a command in a group; key presses with the key code 0 (no key) are
+        dropped, while the media keys, negative on Linux, are kept. An id registered
+        before keeps its first entry, yet is listed in the group again. An invalid
+        group index registers nothing.
     */
     void addCommand(const juce::String& id, const juce::String& label,
                     const std::vector<juce::KeyPress>& defaultKeys, int group, int kind);

@@ -319,7 +319,7 @@ TEST_F(CommandTable, CarriesTheLabelsAndDefaultKeysOfTheCommands)
         {"windows--toggle-performance-parameters", "Toggle Parameters", "CTRL + SHIFT + X"},
         {"file--export", "Export", "CTRL + SHIFT + E"},
         {"transport--play", "Play", ""},
-        {"transport--play-or-stop", "Play or Stop", "SPACEBAR"},
+        {"transport--play-or-stop", "Play or Stop", "SPACEBAR, PLAY"},
         {"transport--toggle-loop", "Toggle Loop", "CTRL + SHIFT + L"},
         {"transport--toggle-recording", "Toggle Recording", "F9"},
         {"graph--reset", "Reset the Graph", "CTRL + SHIFT + !"},
@@ -359,11 +359,14 @@ TEST_F(CommandTable, UsesTheKeyCodesOfTheLinuxKeyConstants)
     EXPECT_EQ(shortcuts.getKeyPress("file--save", 0).getKeyCode(), 's');
 }
 
-TEST_F(CommandTable, DropsTheMediaPlayKeyWhoseCodeIsNegative)
+TEST_F(CommandTable, PlayOrStopHasSpaceAndTheMediaPlayKeyWhoseCodeIsNegative)
 {
     EXPECT_LT(juce::KeyPress::playKey, 0);
-    EXPECT_EQ(shortcuts.getNumKeys("transport--play-or-stop"), 1);
+    ASSERT_EQ(shortcuts.getNumKeys("transport--play-or-stop"), 2);
+    EXPECT_EQ(shortcuts.getKeyPress("transport--play-or-stop", 0), juce::KeyPress(juce::KeyPress::spaceKey));
+    EXPECT_EQ(shortcuts.getKeyPress("transport--play-or-stop", 1), juce::KeyPress(juce::KeyPress::playKey));
     EXPECT_TRUE(shortcuts.matches("transport--play-or-stop", juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(shortcuts.matches("transport--play-or-stop", juce::KeyPress(juce::KeyPress::playKey)));
 }
 
 TEST_F(CommandTable, AcceptsTheSameDefaultKeyInSeveralGroups)
@@ -529,6 +532,31 @@ TEST_F(ShortcutsTest, WritesOneBindingPerCommandInIdOrder)
               "<Binding Id=\"edit--delete\"><Key>delete</Key></Binding>"
               "<Binding Id=\"edit--redo\"><Key>ctrl + Y</Key><Key>ctrl + shift + Z</Key></Binding>"
               "<Binding Id=\"file--save\"/></KeyBindings>");
+}
+
+TEST_F(ShortcutsTest, MediaKeysWithAndWithoutModifiersAreWrittenByNameAndReadBack)
+{
+    const juce::KeyPress keys[] = {
+        juce::KeyPress(juce::KeyPress::playKey),
+        juce::KeyPress(juce::KeyPress::stopKey, juce::ModifierKeys::ctrlModifier, 0),
+        juce::KeyPress(juce::KeyPress::fastForwardKey),
+        juce::KeyPress(juce::KeyPress::rewindKey, juce::ModifierKeys::shiftModifier, 0)};
+    shortcuts.clearKeys("file--save");
+    for (const auto& key : keys)
+        shortcuts.addKey("file--save", key);
+    ASSERT_EQ(shortcuts.getNumKeys("file--save"), 4);
+    EXPECT_EQ(shortcuts.getKeyDescription("file--save"), "PLAY, CTRL + STOP, FAST FORWARD, SHIFT + REWIND");
+
+    juce::XmlElement root("KeyBindings");
+    shortcuts.writeToXml(root);
+    EXPECT_EQ(root.getChildByAttribute("Id", "file--save")->getChildElement(1)->getAllSubText(),
+              "ctrl + stop");
+
+    shortcuts.clearKeys("file--save");
+    shortcuts.readFromXml(root);
+    ASSERT_EQ(shortcuts.getNumKeys("file--save"), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(shortcuts.getKeyPress("file--save", k), keys[k]) << k;
 }
 
 TEST_F(ShortcutsTest, LoadingReplacesOnlyTheNamedCommands)
