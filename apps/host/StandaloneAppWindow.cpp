@@ -18,8 +18,14 @@ StandaloneAppWindow* StandaloneAppWindow::getMainWindow() noexcept
 }
 
 StandaloneAppWindow::StandaloneAppWindow(const juce::String& title, juce::Colour background)
-    : juce::DocumentWindow(title, background, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow(title, background, juce::DocumentWindow::allButtons, false)
 {
+    // The title bar and the resizing both decide the desktop window's style, and a
+    // change of style on the desktop replaces the window: settle both before the
+    // window is put on the desktop once, below.
+    setUsingNativeTitleBar(true);
+    setResizable(true, false);
+
     player = std::make_unique<Player>();
     Player::setStandalonePlayer(player.get());
 
@@ -28,9 +34,6 @@ StandaloneAppWindow::StandaloneAppWindow(const juce::String& title, juce::Colour
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
     mainWindow = this;
-
-    setUsingNativeTitleBar(true);
-    setResizable(true, false);
 
     if (processor == nullptr)
     {
@@ -54,6 +57,7 @@ StandaloneAppWindow::StandaloneAppWindow(const juce::String& title, juce::Colour
                              savedState.get(), true, {}, nullptr);
 
     setContentOwned(processor->createEditorIfNeeded(), true);
+    addToDesktop();
 
     if (settings::isFullScreen(settings))
         setFullScreen(true);
