@@ -1,47 +1,54 @@
 #pragma once
 
+#include "patch/VectorArgument.h"
 #include "values/heap/ObjectFactory.h"
 
-#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace module
 {
 
+namespace detail
+{
+template <std::size_t n, std::size_t... k>
+std::array<VectorArgument, n> makeViews(const std::array<const vm::Object*, n>& operands,
+                                        std::index_sequence<k...>) noexcept
+{
+    return {VectorArgument(operands[k])...};
+}
+} // namespace detail
+
 /**
-    Applies a scalar operation to operands that may be arrays, one level deep:
-    an array operand supplies element i modulo its length, any other operand
-    supplies itself; the result has the length of the longest array (0 when
-    any array is empty). Without an array operand the operation runs once.
+    Applies a scalar operation to operands that may be arrays, one level deep,
+    with the pairing rule of VectorArgument: without an array operand the
+    operation runs once on the operands; otherwise element i of the result is
+    the operation of element i of every operand's view, for the paired length.
 
     Returns the result, or null as soon as one call of the operation returned
-    null (it has reported why). Audio thread; allocates only the result array.
+    null (it has reported why). Audio thread; allocates only the result array,
+    through the value factory.
 */
 template <std::size_t n, typename Operation>
 const vm::Object* callElementwise(const std::array<const vm::Object*, n>& operands,
                                   vm::ObjectFactory& factory, Operation&& operation)
 {
-    int length = -1;
-    for (auto* operand : operands)
-        if (auto* array = vm::objectCast<vm::ArrayObj>(operand))
-            length = length < 0 ? array->getCount()
-                                : (array->getCount() == 0 ? 0 : std::max(length, array->getCount()));
-
+    const auto views = detail::makeViews(operands, std::make_index_sequence<n>());
+    const int length = pairedLength(views);
     if (length < 0)
         return operation(operands);
 
-    for (auto* operand : operands)
-        if (auto* array = vm::objectCast<vm::ArrayObj>(operand); array != nullptr && array->getCount() == 0)
-            length = 0;
-
     auto* result = factory.makeArray(length);
     std::array<const vm::Object*, n> elements{};
+    // Each operand's position wraps by itself: the same elements as elementAt(i), without a division each.
+    std::array<int, n> positions{};
     for (int i = 0; i < length; ++i)
     {
         for (std::size_t k = 0; k < n; ++k)
         {
-            auto* array = vm::objectCast<vm::ArrayObj>(operands[k]);
-            elements[k] = array != nullptr ? array->get(i % array->getCount()) : operands[k];
+            elements[k] = views[k].elementWithin(positions[k]);
+            if (++positions[k] == views[k].size())
+                positions[k] = 0;
         }
 
         auto* element = operation(elements);

@@ -397,11 +397,17 @@ const Object* sign(const Object* x, ObjectFactory& f, ErrorRaiser&)
     return f.makeInt(v < 0.0 ? -1 : (v > 0.0 ? 1 : 0));
 }
 
-const Object* roundHalfAway(const Object* x, ObjectFactory& f, ErrorRaiser&)
+// A float without a 64-bit integer (NaN, infinities, beyond the range) is an
+// error on the operator rather than a throw, which would allocate on the audio thread.
+const Object* roundHalfAway(const Object* x, ObjectFactory& f, ErrorRaiser& e)
 {
     if (isInt(x))
         return x;
-    return f.makeInt(vm::roundToInt64(vm::toDouble(x)));
+
+    std::int64_t rounded = 0;
+    if (!vm::tryRoundToInt64(vm::toDouble(x), rounded))
+        return fail(e, dataflow::Error::noExactInteger);
+    return f.makeInt(rounded);
 }
 
 const Object* ceiling(const Object* x, ObjectFactory& f, ErrorRaiser&)

@@ -25,7 +25,8 @@ NullaryOp::NullaryOp(int id, int serial, operators::TypeId type, Operator* paren
 
 bool NullaryOp::sendValue(dataflow::CallState& state)
 {
-    return outlet->send(descriptor.operation(*getFactory()), state);
+    const auto* value = descriptor.operation(*getFactory());
+    return value != nullptr && outlet->send(value, state);
 }
 
 bool NullaryOp::doReceive(int, const vm::Object*, dataflow::CallState& state)
@@ -35,7 +36,9 @@ bool NullaryOp::doReceive(int, const vm::Object*, dataflow::CallState& state)
 
 void NullaryOp::onReset(dataflow::CallState& state)
 {
-    if (setupEvent->getValue())
+    // Once per run, and only as the constant's first word: a value that came
+    // to "call" earlier in the run has already sent it.
+    if (setupEvent->getValue() && isAnyOutletConnected() && !isActive())
         sendValue(state);
 }
 

@@ -12,7 +12,9 @@ namespace module
 
 /**
     A constant: sends its descriptor's value when anything arrives at "call",
-    on reset while "setupEvent" is on, and on the tick after requestSend().
+    on the tick after requestSend(), and once at the start of a run (its reset)
+    while "setupEvent" is on, its outlet is connected and nothing has arrived
+    at "call" yet in that run.
 */
 class NullaryOp : public Operator
 {

@@ -4,10 +4,13 @@
 #include "patch/GenericOperators.h"
 #include "patch/NullaryOp.h"
 #include "patch/Pins.h"
+#include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace dataflowtest;
 
@@ -182,4 +185,398 @@ TEST_F(GenericOperatorsTest, AnEmptyArrayIsRefusedAtANumberInletAndConversionsSp
     auto* texts = vm::objectCast<vm::ArrayObj>(lastSent());
     ASSERT_NE(texts, nullptr);
     EXPECT_TRUE(texts->get(0)->equals(engine.factory.makeString("1", 1)));
+}
+
+namespace
+{
+
+/** One computation through a real operator: operands to the operand inlets, then a value to "call". */
+struct FamilyCase
+{
+    int type;
+    std::vector<const char*> operands; ///< value literals, or "inf", "-inf", "nan"
+    std::string expected;              ///< the value sent, in words, or the console's message
+};
+
+struct GenericFamiliesTest : GenericOperatorsTest
+{
+    const vm::Object* operand(const char* text)
+    {
+        const std::string s = text;
+        if (s == "inf" || s == "-inf" || s == "nan")
+            return engine.factory.makeFloat(s == "nan" ? std::nan("") : (s == "inf" ? HUGE_VAL : -HUGE_VAL));
+        return testsupport::literal(engine.factory, text);
+    }
+
+    void run(const std::vector<FamilyCase>& cases)
+    {
+        for (auto& c : cases)
+        {
+            std::string trace = std::to_string(c.type);
+            for (auto* o : c.operands)
+                trace += std::string(" ") + o;
+            SCOPED_TRACE(trace);
+
+            auto& op = make(c.type);
+            sink.received.clear();
+            engine.consoleTexts();
+
+            std::vector<const vm::Object*> inputs;
+            std::vector<std::string> before;
+            for (size_t n = 0; n < c.operands.size(); ++n)
+            {
+                inputs.push_back(operand(c.operands[n]));
+                before.push_back(testsupport::show(inputs.back()));
+                op.receive((int)n, inputs.back(), state);
+            }
+            if ((int)c.operands.size() < op.getInlets()->size())
+                op.receive(op.getInlets()->size() - 1, engine.factory.makeSignal(), state);
+
+            const auto console = engine.consoleTexts();
+            if (sink.received.empty())
+                EXPECT_EQ(console.empty() ? "nothing" : console.front(), c.expected);
+            else
+            {
+                EXPECT_EQ(sink.received.size(), 1u);
+                EXPECT_EQ(testsupport::show(lastSent()), c.expected);
+                EXPECT_TRUE(console.empty());
+            }
+
+            for (size_t n = 0; n < inputs.size(); ++n)
+                EXPECT_EQ(testsupport::show(inputs[n]), before[n]) << "an input changed";
+        }
+    }
+};
+
+const char* const byZero = "division by zero";
+const char* const domain = "value is not in the function's domain";
+const char* const noInteger = "value has no exact integer representation";
+
+} // namespace
+
+TEST_F(GenericFamiliesTest, Arithmetic)
+{
+    run({
+        {21, {"2", "3"}, "5"},
+        {21, {"2", "3.0"}, "5.0"},
+        {21, {"[1, 2, 3]", "10"}, "[11, 12, 13]"},
+        {21, {"[1, 2, 3]", "[10, 20]"}, "[11, 22, 13]"},
+        {21, {"[1, 2]", "[10, 20, 30]"}, "[11, 22, 31]"},
+        {21, {"[1]", "2"}, "[3]"},
+        {21, {"9223372036854775807", "1"}, "-9223372036854775808"},
+        {21, {"'x'", "1"}, "unexpected type at 'a': expected nonempty array[number] or number"},
+        {23, {"2", "5"}, "-3"},
+        {24, {"[2, 3]", "1.5"}, "[3.0, 4.5]"},
+        {25, {"1", "0"}, "inf"},
+        {25, {"3", "2"}, "1.5"},
+        {26, {"4", "-3"}, "-3"},
+        {26, {"nan", "1"}, "nan"},
+        {27, {"4", "-3.0"}, "4.0"},
+        {28, {"-7", "2"}, "-1"},
+        {28, {"7", "-2"}, "1"},
+        {28, {"-7.5", "2"}, "0.5"},
+        {28, {"7", "0"}, byZero},
+        {222, {"-7", "2"}, "1"},
+        {222, {"7", "-2"}, "-1"},
+        {222, {"-7.5", "2"}, "0.5"},
+        {222, {"7", "0"}, byZero},
+        {107, {"-7", "2"}, "-4"},
+        {107, {"7", "2"}, "3"},
+        {107, {"7", "0"}, byZero},
+        {107, {"7.0", "0"}, "inf"},
+        {107, {"[4, 6]", "[2, 0]"}, byZero},
+        {94, {"2", "10"}, "1024.0"},
+        {36, {"8", "2"}, "3.0"},
+        {36, {"8", "1"}, domain},
+        {36, {"0", "2"}, domain},
+        {148, {"1", "0"}, "1.5707963267949"},
+        {148, {"0", "-1"}, "3.14159265358979"},
+        {48, {"1", "4"}, "960"},
+        {48, {"3", "4"}, "2880"},
+        {48, {"3.9", "4"}, "2880"},
+        {48, {"1", "0"}, byZero},
+    });
+}
+
+TEST_F(GenericFamiliesTest, Comparisons)
+{
+    run({
+        {121, {"1", "2"}, "true"},
+        {121, {"9223372036854775806", "9223372036854775807"}, "true"},
+        {122, {"2", "2.0"}, "true"},
+        {125, {"1.5", "1"}, "true"},
+        {126, {"nan", "1"}, "false"},
+        {121, {"[1, 5]", "3"}, "[true, false]"},
+        {123, {"[]", "[1]"}, "[]"},
+        {123, {"[1, 2]", "1"}, "[true, false]"},
+        {123, {"'a'", "'a'"}, "true"},
+        {124, {"[1, 2]", "2"}, "[true, false]"},
+        {145, {"[1, 2]", "[1, 2]"}, "true"},
+        {145, {"1", "1.0"}, "true"},
+        {146, {"[1, 2]", "[1, 2]"}, "false"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, Logic)
+{
+    run({
+        {115, {"1", "0"}, "false"},
+        {116, {"1", "1"}, "false"},
+        {117, {"0", "'a'"}, "true"},
+        {118, {"0", "0"}, "true"},
+        {119, {"true", "false"}, "true"},
+        {120, {"0", "0"}, "true"},
+        {120, {"[0, 1]", "0"}, "[true, false]"},
+        {47, {"[]"}, "[]"},
+        {47, {"''"}, "true"},
+        {47, {"[0, 2]"}, "[true, false]"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, Bits)
+{
+    run({
+        {187, {"12", "10"}, "8"},
+        {188, {"12", "10"}, "14"},
+        {189, {"12", "10"}, "6"},
+        {223, {"0", "0"}, "-1"},
+        {223, {"1", "2"}, "-4"},
+        {190, {"0"}, "-1"},
+        {191, {"5", "64"}, "5"},
+        {191, {"1", "-1"}, "-9223372036854775808"},
+        {191, {"1.9", "2"}, "4"},
+        {192, {"-8", "1"}, "-4"},
+        {192, {"-8", "-1"}, "-1"},
+        {211, {"-1", "60"}, "15"},
+        {211, {"-1", "-1"}, "1"},
+        {195, {"-2", "1"}, "-3"},
+        {195, {"-2", "64"}, "-2"},
+        {195, {"1", "-1"}, "-9223372036854775808"},
+        {196, {"1", "1"}, "-9223372036854775808"},
+        {196, {"-3", "-1"}, "-5"},
+        {194, {"5", "2"}, "true"},
+        {194, {"5", "65"}, "false"},
+        {193, {"0", "63", "1"}, "-9223372036854775808"},
+        {193, {"7", "1", "0"}, "5"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, FunctionsOfOneOperand)
+{
+    run({
+        {98, {"2.5"}, "3"},
+        {98, {"-2.5"}, "-3"},
+        {98, {"7"}, "7"},
+        {98, {"nan"}, noInteger},
+        {98, {"inf"}, noInteger},
+        {98, {"-inf"}, noInteger},
+        {98, {"100000000000000000000.0"}, noInteger},
+        {98, {"[1.5, 2.4]"}, "[2, 2]"},
+        {101, {"-1.5"}, "-2"},
+        {101, {"nan"}, "-9223372036854775808"},
+        {100, {"1.2"}, "2"},
+        {20, {"-2.5"}, "-0.5"},
+        {31, {"-9223372036854775808"}, "-9223372036854775808"},
+        {31, {"-2.5"}, "2.5"},
+        {37, {"3"}, "-3"},
+        {139, {"1.5"}, "2.5"},
+        {140, {"0"}, "-1"},
+        {44, {"-0.5"}, "-1"},
+        {44, {"nan"}, "0"},
+        {128, {"4"}, "0.25"},
+        {128, {"0.0"}, byZero},
+        {39, {"0"}, domain},
+        {108, {"2"}, domain},
+        {109, {"-1.5"}, domain},
+        {111, {"0"}, "0.0"},
+        {127, {"0"}, "1.0"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, Conversions)
+{
+    run({
+        {32, {"2.9"}, "2"},
+        {32, {"'abc'"}, "1"},
+        {32, {"[]"}, "[]"},
+        {174, {"3"}, "3.0"},
+        {209, {"[1, 2]"}, "['1', '2']"},
+        {209, {"(1, 2)"}, "'(1, 2)'"},
+        {210, {"0.0"}, "false"},
+        {210, {"{}"}, "false"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, Ranges)
+{
+    const char* const badBounds = "Lower value must be below the upper value.";
+    run({
+        {33, {"0", "10", "12"}, "10"},
+        {33, {"0", "10", "-3"}, "0"},
+        {33, {"0", "10.0", "4"}, "4.0"},
+        {33, {"5", "5", "3"}, badBounds},
+        {33, {"5.0", "1", "3"}, badBounds},
+        {33, {"nan", "10", "12"}, "10.0"},
+        {33, {"0", "nan", "12"}, "12.0"},
+        {33, {"0", "10", "[-1, 5, 11]"}, "[0, 5, 10]"},
+        {34, {"0.5", "0", "9"}, "4"},
+        {34, {"0.5", "0", "9.0"}, "4.5"},
+        {34, {"2", "1", "3"}, "5"},
+        {159, {"0", "10", "3", "4.4"}, "3"},
+        {159, {"0", "10", "3", "4.6"}, "6"},
+        {159, {"0", "10", "3", "9.6"}, "10"},
+        {159, {"0", "10", "0", "4.6"}, "4"},
+        {159, {"0.0", "10", "3", "4.6"}, "6.0"},
+        {159, {"0", "10", "-1", "3"}, "increment must be >= 0."},
+    });
+}
+
+TEST_F(GenericFamiliesTest, ArrayProcessors)
+{
+    const char* const empty = "cannot perform operation on an empty array";
+    run({
+        {172, {"[1, 2, 3]"}, "[3, 2, 1]"},
+        {172, {"[]"}, "[]"},
+        {258, {"[4, 5]"}, "4"},
+        {258, {"[]"}, empty},
+        {259, {"[4, 5, 6]"}, "[5, 6]"},
+        {259, {"[]"}, empty},
+        {289, {"[4, 5]"}, "5"},
+        {289, {"[]"}, empty},
+        {290, {"[4, 5, 6]"}, "[4, 5]"},
+        {290, {"[]"}, empty},
+        {314, {"[0, 3, 0, 5]"}, "[1, 3]"},
+        {314, {"[]"}, "[]"},
+        {173, {"[]"}, "[]"},
+        {258, {"5"}, "unexpected type at 'array': expected array[]"},
+    });
+}
+
+TEST_F(GenericFamiliesTest, ConstantsSendOnCall)
+{
+    run({
+        {45, {}, "-1"},
+        {106, {}, "3.14159265358979"},
+        {171, {}, "[]"},
+        {241, {}, "{}"},
+        {177, {}, "signal"},
+        {213, {}, "undefined"},
+        {224, {}, "true"},
+        {285, {}, "40"},
+    });
+}
+
+TEST_F(GenericOperatorsTest, ShuffleDrawsFromTheCoreGeneratorAsTheReferenceAlgorithmDoes)
+{
+    // The reference: an MT19937 from its standard seeding, 32-bit outputs,
+    // rejection above the largest multiple of the position count.
+    auto reference = [](std::vector<int> v, std::uint32_t seed)
+    {
+        std::uint32_t mt[624];
+        int index = 624;
+        mt[0] = seed;
+        for (int k = 1; k < 624; ++k)
+            mt[k] = 1812433253u * (mt[k - 1] ^ (mt[k - 1] >> 30)) + (std::uint32_t)k;
+        auto next = [&]
+        {
+            if (index >= 624)
+            {
+                for (int k = 0; k < 624; ++k)
+                {
+                    const std::uint32_t y = (mt[k] & 0x80000000u) | (mt[(k + 1) % 624] & 0x7fffffffu);
+                    mt[k] = mt[(k + 397) % 624] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+                }
+                index = 0;
+            }
+            std::uint32_t y = mt[index++];
+            y ^= y >> 11;
+            y ^= (y << 7) & 0x9d2c5680u;
+            y ^= (y << 15) & 0xefc60000u;
+            return y ^ (y >> 18);
+        };
+        for (std::uint32_t i = (std::uint32_t)v.size(); i >= 1; --i)
+        {
+            const std::uint32_t scale = 0xffffffffu / i;
+            std::uint32_t u;
+            do
+                u = next();
+            while ((std::uint64_t)u >= (std::uint64_t)i * scale);
+            std::swap(v[u / scale], v[i - 1]);
+        }
+        return v;
+    };
+
+    auto& shuffle = make(173);
+    random.seed(2024);
+    std::vector<int> values(40);
+    std::string input = "[";
+    for (int n = 0; n < 40; ++n)
+    {
+        values[(size_t)n] = n;
+        input += (n > 0 ? ", " : "") + std::to_string(n);
+    }
+    const auto* source = testsupport::literal(engine.factory, (input + "]").c_str());
+
+    shuffle.receive(0, source, state);
+    values = reference(values, 2024u);
+    std::string expected = "[";
+    for (size_t n = 0; n < values.size(); ++n)
+        expected += (n > 0 ? ", " : "") + std::to_string(values[n]);
+    EXPECT_EQ(testsupport::show(lastSent()), expected + "]");
+    EXPECT_EQ(testsupport::show(source), input + "]");
+}
+
+TEST_F(GenericOperatorsTest,
+       AConstantSendsAtTheStartOfARunOnlyWithSetupEventAConnectedOutletAndNothingReceived)
+{
+    struct Case
+    {
+        bool setupEvent, connected, receivedBefore;
+        size_t sendsOnReset;
+    };
+    const Case cases[] = {{true, true, false, 1},  {true, false, false, 0},  {true, true, true, 0},
+                          {false, true, false, 0}, {false, false, false, 0}, {false, true, true, 0},
+                          {true, false, true, 0},  {false, false, true, 0}};
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.setupEvent << c.connected << c.receivedBefore);
+        auto op = module::createGenericOperator(next, next, 142, nullptr, engine.common, random);
+        ++next;
+        Probe probe{engine, 2000 + next};
+        Wiring cables;
+        if (c.connected)
+        {
+            cables.connect(*op, probe, 0);
+            cables.install();
+        }
+        op->initialiseRuntime();
+        dynamic_cast<AttrBool*>(op->findPersistable("setupEvent"))->setValue(c.setupEvent);
+
+        if (c.receivedBefore)
+            op->receive(0, engine.factory.makeSignal(), state);
+        const size_t before = probe.received.size();
+        op->runReset(state);
+        EXPECT_EQ(probe.received.size() - before, c.sendsOnReset);
+        op->cleanRunState();
+    }
+}
+
+TEST_F(GenericOperatorsTest, EverySendValueRequestSendsExactlyOnceOnTheNextTick)
+{
+    auto& e = make(143);
+    auto& constant = dynamic_cast<module::NullaryOp&>(e);
+
+    e.runTick(state);
+    EXPECT_TRUE(sink.received.empty());
+
+    for (int request = 1; request <= 3; ++request)
+    {
+        constant.requestSend();
+        constant.requestSend(); // a second click before the tick is the same request
+        e.runTick(state);
+        e.runTick(state);
+        EXPECT_EQ(sink.received.size(), (size_t)request);
+    }
+    EXPECT_EQ(testsupport::show(lastSent()), "2.71828182845905");
 }

@@ -8,6 +8,7 @@
 #include <boost/math/policies/error_handling.hpp>
 #include <boost/math/special_functions/round.hpp>
 
+#include <cmath>
 #include <limits>
 
 namespace vm
@@ -133,6 +134,20 @@ std::int64_t roundToInt64(double value)
                                                            boost::math::policies::policy<>());
 
     return static_cast<std::int64_t>(r);
+}
+
+bool tryRoundToInt64(double value, std::int64_t& result) noexcept
+{
+    if (!std::isfinite(value))
+        return false;
+
+    // std::round rounds halves away from zero, as boost::math::round does.
+    const double r = std::round(value);
+    if (!(r >= -twoTo63 && r < twoTo63))
+        return false;
+
+    result = static_cast<std::int64_t>(r);
+    return true;
 }
 
 void toText(const Object* value, PoolString& text)

@@ -51,6 +51,10 @@ bool isZero(const Object* value) noexcept;
     infinities and results outside the signed 64-bit range. */
 std::int64_t roundToInt64(double value);
 
+/** The same without throwing, for the audio thread: false (result untouched)
+    where roundToInt64() would throw. */
+bool tryRoundToInt64(double value, std::int64_t& result) noexcept;
+
 /** Appends the text form of a value: "undefined", "signal", "true", integers
     with "%lld", floats with "%.14g", strings as their raw bytes, maps as
     "{k: v, ...}", tuples as "(a, b)", arrays as "[a, b]"; MIDI values append

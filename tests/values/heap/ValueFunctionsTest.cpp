@@ -109,14 +109,24 @@ TEST_F(ValueFunctions, RoundingGoesHalfAwayFromZero)
                  {-0.5, -1}, {0.5, 1},   {1.4, 1},     {-1e15 - 0.5, -1000000000000001}};
 
     for (auto& c : cases)
+    {
         EXPECT_EQ(roundToInt64(c.in), c.out) << c.in;
+        std::int64_t rounded = 0;
+        EXPECT_TRUE(tryRoundToInt64(c.in, rounded));
+        EXPECT_EQ(rounded, c.out) << c.in;
+    }
 }
 
 TEST_F(ValueFunctions, RoundingRefusesNanInfinityAndResultsBeyondTheIntegerRange)
 {
     for (double bad :
          {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -1e300, 9223372036854775808.0})
+    {
         EXPECT_THROW(roundToInt64(bad), boost::math::rounding_error) << bad;
+        std::int64_t untouched = 7;
+        EXPECT_FALSE(tryRoundToInt64(bad, untouched)) << bad;
+        EXPECT_EQ(untouched, 7);
+    }
 
     EXPECT_EQ(roundToInt64(-9223372036854775808.0), int64Min);
 
