@@ -140,6 +140,8 @@ void SequencerModule::render(int numSamples)
     const auto& transport = *engine->getTransport();
     renderedInBlock += numSamples;
 
+    bool failureReported = false;
+
     for (int i = 0; i < numSamples; ++i)
     {
         bool ticks = !hasTicked;
@@ -158,13 +160,14 @@ void SequencerModule::render(int numSamples)
             }
             catch (const std::exception& e)
             {
-                // The rest of the chunk is neither ticked nor advanced; the next chunk goes on.
-                report(e.what());
+                // Only the failing tick ends: the position advances and the chunk's
+                // later ticks run. A failure that repeats is reported once a chunk.
+                if (!failureReported)
+                    report(e.what());
+                failureReported = true;
 
                 if (services.heap != nullptr)
                     services.heap->collect();
-
-                return;
             }
         }
 

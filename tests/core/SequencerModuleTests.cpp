@@ -335,23 +335,64 @@ TEST(SequencerModule, innerEventsOfKindTwoReachTheOperatorWithThatIdDuringATick)
     EXPECT_DOUBLE_EQ(probe->lastInnerValue, 3.5);
 }
 
-TEST(SequencerModule, anOperatorThatThrowsEndsTheChunkAndThePatchTicksAgainInTheNextOne)
+TEST(SequencerModule, aFailureInTheThirdTickOfATenTickChunkEndsOnlyThatTick)
+{
+    // 220 samples at 120 BPM and 44100 Hz hold ten ticks (one every 22.97 samples).
+    enum class Failure
+    {
+        errorReturn,
+        thrown
+    };
+    for (auto failure : {Failure::errorReturn, Failure::thrown})
+    {
+        SCOPED_TRACE(failure == Failure::thrown ? "thrown" : "error return");
+        SequencerRig rig;
+        auto* probe = rig.add(0, 0);
+        rig.builder.rebuild();
+        rig.transport(120.0, true, 0.0);
+
+        std::int64_t allocationsInFailingTick = -1;
+        probe->tickHook = [&](dataflow::CallState&)
+        {
+            if (probe->ticks != 3)
+                return;
+            if (failure == Failure::thrown)
+                throw std::runtime_error("probe failed");
+
+            HeapCounter counter;
+            probe->raiseError("probe failed", 0);
+            allocationsInFailingTick = counter.allocations();
+        };
+        rig.process(220);
+
+        EXPECT_EQ(probe->ticks, 10);
+        EXPECT_EQ(probe->lastTick, 9);
+        EXPECT_NEAR(rig.sequencer->getPosition(), 220 * 2.0 / 44100.0, 1e-9);
+        EXPECT_EQ(rig.consoleTexts(), std::vector<std::string>{"probe failed"});
+        if (failure == Failure::errorReturn && HeapCounter::isAvailable())
+        {
+            EXPECT_EQ(allocationsInFailingTick, 0);
+        }
+    }
+}
+
+TEST(SequencerModule, aThrowRepeatedInEveryTickIsReportedOnceAChunk)
 {
     SequencerRig rig;
     auto* probe = rig.add(0, 0);
     rig.builder.rebuild();
     probe->throwOnTick = true;
-
     rig.transport(120.0, true, 0.0);
-    rig.process(256);
 
-    EXPECT_EQ(probe->ticks, 1);
-    EXPECT_DOUBLE_EQ(rig.sequencer->getPosition(), 0.0);
+    rig.process(220);
+    EXPECT_EQ(probe->ticks, 10);
     EXPECT_EQ(rig.consoleTexts(), std::vector<std::string>{"probe failed"});
 
+    // The host carries on where the chunk ended.
     probe->throwOnTick = false;
-    rig.process(256);
-    EXPECT_GT(probe->ticks, 5);
+    rig.transport(120.0, true, 220 * 2.0 / 44100.0);
+    rig.process(220);
+    EXPECT_EQ(probe->ticks, 20);
 }
 
 TEST(SequencerModule, aSnapshotThatFailsToInstallLeavesEveryOutletDisconnectedAndTheTickGoesOn)
