@@ -7,6 +7,7 @@
 #include "operators/MidiOutputOperator.h"
 #include "operators/PollKeyOperator.h"
 #include "operators/PrintOperator.h"
+#include "operators/collections/CollectionOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -86,6 +87,7 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     factory.setCreator(ErrorOperator::typeId, createError);
     factory.setCreator(KeyPressOperator::typeId, createKeyPress);
     factory.setCreator(PollKeyOperator::typeId, createPollKey);
+    registerCollectionOperators(factory);
 }
 
 } // namespace operators

@@ -8,7 +8,8 @@ namespace operators
 /**
     Installs the creators of the built-in operator kinds this library holds:
     "MIDI input" (6), "MIDI output" (7), "print" (10), "macro" (14), "error"
-    (260) and "debug print" (303). A kind whose service the core has not given
+    (260), "debug print" (303) and the collection, builder, sequence and
+    string operators (registerCollectionOperators). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

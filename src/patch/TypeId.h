@@ -29,5 +29,37 @@ constexpr TypeId receiveData = 200;
 constexpr TypeId sendMidi = 257;
 constexpr TypeId sendMemory = 264;
 constexpr TypeId receiveMemory = 265;
+
+// The collection, builder, sequence and string operators.
+constexpr TypeId remap = 55;
+constexpr TypeId fillArray = 162;
+constexpr TypeId setElement = 164;
+constexpr TypeId getElement = 165;
+constexpr TypeId selectElement = 166;
+constexpr TypeId join = 167;
+constexpr TypeId deleteElement = 168;
+constexpr TypeId insertElement = 169;
+constexpr TypeId length = 170;
+constexpr TypeId isMember = 206;
+constexpr TypeId buildArray = 208;
+constexpr TypeId unpackTuple = 212;
+constexpr TypeId pair = 216;
+constexpr TypeId unpair = 217;
+constexpr TypeId slice = 218;
+constexpr TypeId joinAt = 220;
+constexpr TypeId pushElement = 252;
+constexpr TypeId popElement = 253;
+constexpr TypeId unshiftElement = 254;
+constexpr TypeId shiftElement = 255;
+constexpr TypeId packTuple = 256;
+constexpr TypeId arithmeticSequence = 296;
+constexpr TypeId geometricSequence = 297;
+constexpr TypeId substring = 304;
+constexpr TypeId concatString = 305;
+constexpr TypeId findInString = 306;
+constexpr TypeId stringLength = 307;
+constexpr TypeId takeElements = 315;
+constexpr TypeId dropElements = 316;
+constexpr TypeId buildMap = 317;
 } // namespace types
 } // namespace operators
