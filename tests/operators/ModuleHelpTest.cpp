@@ -1,0 +1,79 @@
+#include "operators/BuiltInOperators.h"
+#include "patch/FixedModuleInformation.h"
+#include "patch/GenericOpDescriptors.h"
+#include "patch/OperatorFactoryImpl.h"
+#include "patch/Pins.h"
+#include "support/OperatorEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+
+// The kinds this library and the generic binding add with their help.
+const int collectionKinds[] = {55,  162, 164, 165, 166, 167, 168, 169, 170, 206, 208, 212, 216, 217, 218,
+                               220, 252, 253, 254, 255, 256, 296, 297, 304, 305, 306, 307, 315, 316, 317};
+
+bool namesPinsInBackticks(const juce::String& text, const Pins& pins, std::string& missing)
+{
+    for (int n = 0; n < pins.size(); ++n)
+    {
+        const auto name = pins.getName(n);
+        // Numbered pins of the tuple operators are described together.
+        if (name.isEmpty() || name.containsOnly("0123456789"))
+            continue;
+        if (!text.contains("`" + name + "`"))
+        {
+            missing = name.toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ModuleHelp, EveryGenericAndCollectionKindHasHelpNamingEachOfItsPins)
+{
+    testsupport::OperatorEngine engine;
+    std::mt19937 random;
+    OperatorServices services;
+    services.realTime.pool = &engine.pool;
+    services.realTime.values = &engine.factory;
+    services.realTime.console = &engine.console;
+    services.realTime.argumentsPending = &engine.argumentsPending;
+    services.realTime.random = &random;
+    OperatorFactoryImpl factory(services);
+    operators::registerBuiltInOperators(factory);
+
+    std::vector<int> kinds(std::begin(collectionKinds), std::end(collectionKinds));
+    for (int type = 1; type <= OperatorFactoryImpl::maxType; ++type)
+        if (module::getGenericClass(type) != module::GenericClass::none)
+            kinds.push_back(type);
+    ASSERT_EQ(kinds.size(), 134u);
+
+    const auto shipped = juce::File(TAV_TEST_DATA_DIR).getChildFile("../../../assets/plugin/moduleinfo.json");
+    ASSERT_TRUE(shipped.existsAsFile()) << shipped.getFullPathName();
+    const FixedModuleInformation shippedHelp(shipped.loadFileAsString());
+    const auto* help = &shippedHelp;
+    for (int type : kinds)
+    {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(help->hasInfo(type));
+        auto op = factory.createOperator(1, 1, type, nullptr);
+        ASSERT_NE(op, nullptr);
+
+        std::string missing;
+        EXPECT_TRUE(namesPinsInBackticks(help->getInfo(type), *op->getInlets(), missing))
+            << "inlet " << missing;
+        EXPECT_TRUE(namesPinsInBackticks(help->getInfo(type), *op->getOutlets(), missing))
+            << "outlet " << missing;
+    }
+
+    for (int reserved : {46, 104, 219, 261, 262, 295})
+        EXPECT_TRUE(help->hasInfo(reserved)) << reserved;
+    EXPECT_FALSE(help->hasInfo(14));
+    EXPECT_FALSE(help->hasInfo(134));
+}
