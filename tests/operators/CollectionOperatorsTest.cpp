@@ -45,17 +45,6 @@ struct CollectionOperatorsTest : ::testing::Test
 {
     CollectionOperatorsTest() { operators::registerBuiltInOperators(factory); }
 
-    static OperatorServices servicesOf(testsupport::OperatorEngine& engine, std::mt19937& random)
-    {
-        OperatorServices services;
-        services.realTime.pool = &engine.pool;
-        services.realTime.values = &engine.factory;
-        services.realTime.console = &engine.console;
-        services.realTime.argumentsPending = &engine.argumentsPending;
-        services.realTime.random = &random;
-        return services;
-    }
-
     ~CollectionOperatorsTest() override
     {
         for (auto& op : ops)
@@ -126,7 +115,7 @@ struct CollectionOperatorsTest : ::testing::Test
 
     testsupport::OperatorEngine engine;
     std::mt19937 random{1};
-    OperatorFactoryImpl factory{servicesOf(engine, random)};
+    OperatorFactoryImpl factory{engine.services(random)};
     OutletRecorder recorder{engine};
     std::vector<std::unique_ptr<Connection>> cables;
     std::vector<std::unique_ptr<Operator>> ops;
@@ -281,6 +270,14 @@ TEST_F(CollectionOperatorsTest, Strings)
         {305, {{2, "!"}}, "0:''"},
         {305, {{0, "'ab'"}, {1, "'cd'"}, {2, "!"}}, "0:'abcd'"},
     });
+}
+
+TEST_F(CollectionOperatorsTest, GetElementShowsExistsBeforeValue)
+{
+    auto& get = make(165);
+    ASSERT_EQ(get.getOutlets()->size(), 2);
+    EXPECT_EQ(get.getOutlets()->getName(0), "exists");
+    EXPECT_EQ(get.getOutlets()->getName(1), "value");
 }
 
 TEST_F(CollectionOperatorsTest, PackTupleFollowsItsInletCountAndSavesOnlyTheVisibleArguments)

@@ -39,13 +39,7 @@ TEST(ModuleHelp, EveryGenericAndCollectionKindHasHelpNamingEachOfItsPins)
 {
     testsupport::OperatorEngine engine;
     std::mt19937 random;
-    OperatorServices services;
-    services.realTime.pool = &engine.pool;
-    services.realTime.values = &engine.factory;
-    services.realTime.console = &engine.console;
-    services.realTime.argumentsPending = &engine.argumentsPending;
-    services.realTime.random = &random;
-    OperatorFactoryImpl factory(services);
+    OperatorFactoryImpl factory(engine.services(random));
     operators::registerBuiltInOperators(factory);
 
     std::vector<int> kinds(std::begin(collectionKinds), std::end(collectionKinds));

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "foundation/memory/MemoryPool.h"
 #include "foundation/logging/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
 #include "patch/Operator.h"
+#include "patch/OperatorFactoryImpl.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,18 @@ struct OperatorEngine
 
     OperatorEngine(const OperatorEngine&) = delete;
     OperatorEngine& operator=(const OperatorEngine&) = delete;
+
+    /** The factory's services with this engine's real-time parts and the given generator; the rest null. */
+    OperatorServices services(std::mt19937& random)
+    {
+        OperatorServices result;
+        result.realTime.pool = &pool;
+        result.realTime.values = &factory;
+        result.realTime.console = &console;
+        result.realTime.argumentsPending = &argumentsPending;
+        result.realTime.random = &random;
+        return result;
+    }
 
     /** The texts the console received since the last call. */
     std::vector<std::string> consoleTexts()

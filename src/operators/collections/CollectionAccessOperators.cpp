@@ -90,8 +90,16 @@ Get::Get(int id, int serial, operators::TypeId type, Operator* parent, const Com
     : CallOperator(id, serial, type, parent, common,
                    {{"collection", "", operators::collections::arrayTupleOrMap}, {"keys", ""}}, 10)
 {
-    existsOutlet = addOutlet(*this, 1, "exists");
+    // "exists" (key 1) is shown before "value" (key 0), the order they are sent in.
+    struct ExistsFirst final : Pins::SortPredicate
+    {
+        bool lessThan(int a, int b) const override { return a > b; }
+    };
+    static ExistsFirst existsFirst;
+    getOutlets()->setSortPredicate(&existsFirst);
+
     valueOutlet = addOutlet(*this, 0, "value");
+    existsOutlet = addOutlet(*this, 1, "exists");
 }
 
 bool Get::call(const vm::Object* const* values, dataflow::CallState& state)
