@@ -43,8 +43,9 @@ target_compile_definitions(tav_juce PRIVATE
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# Our shim comes ahead of the system headers so that JUCE's VST host sees a
-# speaker arrangement with room for eight speakers.
+# Our shim comes ahead of the system headers so that JUCE's VST host lays out
+# what it exchanges with a plug-in (effect, events, time info, pin properties,
+# speaker arrangements) as real plug-ins do.
 target_include_directories(tav_juce PRIVATE ${TAV_VST2_SHIM_DIR})
 
 target_link_libraries(tav_juce PUBLIC PkgConfig::TAV_SYSLIBS ${CMAKE_DL_LIBS} pthread rt)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -85,6 +88,47 @@ TEST_F(VstHost, OurPlugInLoadsWithItsNameVendorVersionCategoryAndParameters)
     ASSERT_EQ(parameters.size(), 256);
     EXPECT_EQ(parameters[0]->getName(64), "Param000");
     EXPECT_EQ(parameters[255]->getName(64), "Param255");
+}
+
+TEST_F(VstHost, OurPlugInFillsOutputPinPropertiesWithinTheLayoutHostsAllocate)
+{
+    auto plugin = load(TAV_VST_PLUGIN);
+    ASSERT_NE(plugin, nullptr);
+
+    // Pin properties as hosts lay them out: label[64], flags, arrangement type,
+    // shortLabel[8], then 48 reserved bytes; 128 in all. The block behind them
+    // must stay untouched.
+    constexpr int getOutputProperties = 34;
+    constexpr size_t pinSize = 128, flagsAt = 64, arrangementAt = 68, shortLabelAt = 72;
+    constexpr std::int32_t isActive = 1 << 0, isStereo = 1 << 1, stereoArrangement = 1;
+    constexpr unsigned char untouched = 0xA5;
+    for (int channel : {0, 1})
+    {
+        SCOPED_TRACE(channel);
+        unsigned char block[pinSize * 2];
+        std::fill(std::begin(block), std::end(block), untouched);
+        ASSERT_EQ(
+            juce::VSTPluginFormat::dispatcher(plugin.get(), getOutputProperties, channel, 0, block, 0.0f), 1);
+
+        std::int32_t flags = 0, arrangement = 0;
+        std::memcpy(&flags, block + flagsAt, sizeof flags);
+        std::memcpy(&arrangement, block + arrangementAt, sizeof arrangement);
+        EXPECT_NE(flags & isActive, 0);
+        EXPECT_EQ((flags & isStereo) != 0, channel == 0) << "the left channel opens a stereo pair";
+        EXPECT_EQ(arrangement, stereoArrangement);
+        const auto* label = reinterpret_cast<const char*>(block);
+        EXPECT_GT(std::strlen(label), 0u);
+        if (channel == 0)
+        {
+            EXPECT_EQ(juce::String(label), plugin->getBus(false, 0)->getName());
+        }
+        EXPECT_LE(std::strlen(reinterpret_cast<const char*>(block + shortLabelAt)), 8u);
+        EXPECT_TRUE(std::all_of(block + pinSize, std::end(block), [](auto b) { return b == untouched; }));
+    }
+    // So a host pairs them up as the plug-in declares its outputs: stereo buses.
+    ASSERT_EQ(plugin->getBusCount(false), 16);
+    for (int bus = 0; bus < plugin->getBusCount(false); ++bus)
+        EXPECT_EQ(plugin->getBus(false, bus)->getCurrentLayout(), juce::AudioChannelSet::stereo()) << bus;
 }
 
 TEST_F(VstHost, OurPlugInProcessesHundredsOfBlocksAndRoundTripsItsState)
