@@ -3,6 +3,7 @@
 #include "foundation/text/TextHelpers.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace runlength
 {
@@ -13,8 +14,27 @@ int formatValue(double value, char* buffer, int size) noexcept
         return 0;
 
     // to_chars with a precision is %g under the "C" convention, and never touches the locale or the heap.
-    auto result = std::to_chars(buffer, buffer + size - 1, value, std::chars_format::general, 6);
-    auto length = result.ec == std::errc() ? static_cast<int>(result.ptr - buffer) : 0;
+    // Six digits first, so that the usual short values keep their text; more only when six would lose the
+    // value, up to the seventeen that always read back to the same double.
+    int length = 0;
+
+    for (int precision = 6; precision <= 17; ++precision)
+    {
+        auto result = std::to_chars(buffer, buffer + size - 1, value, std::chars_format::general, precision);
+        if (result.ec != std::errc())
+            break;
+
+        length = static_cast<int>(result.ptr - buffer);
+
+        if (!std::isfinite(value))
+            break;
+
+        double readBack = 0.0;
+        auto read = std::from_chars(buffer, result.ptr, readBack);
+        if (read.ec == std::errc() && readBack == value)
+            break;
+    }
+
     buffer[length] = 0;
     return length;
 }

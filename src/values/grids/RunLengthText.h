@@ -11,15 +11,17 @@
     longer one as "length:value" (16 zeros give "16:0"; 0, 0, 0, 1, 2, 2 give
     "3:0,1,2:2").
 
-    Numbers are written in general notation with six significant digits under
-    the "C" convention whatever the process locale ("0.5", "1e-07",
-    "1.5e+06"). Stateless; message thread (the results allocate).
+    Numbers are written in general notation under the "C" convention whatever
+    the process locale: with six significant digits ("0.5", "1e-07",
+    "1.5e+06", "100000") when they read back to the same double, else with the
+    fewest more digits that do ("123456.7", "0.3333333333333333"). Stateless;
+    message thread (the results allocate).
 */
 namespace runlength
 {
 
-/** General notation, six significant digits, no trailing zeros: 100 gives "100", 0.1234567 gives "0.123457".
- */
+/** General notation, no trailing zeros, six significant digits or as many more as reading back exactly needs:
+ * 100 gives "100", 0.1234567 gives "0.1234567". */
 juce::String formatValue(double value);
 
 /** The same into a caller's buffer of at least 32 bytes, terminated; returns the length. No allocation. */

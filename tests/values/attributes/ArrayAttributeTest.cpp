@@ -99,13 +99,13 @@ TEST(ArrayAttribute, loadingFillsWhatTheTextReachesAndIgnoresWhatLiesBeyondTheSi
     }
 }
 
-TEST(ArrayAttribute, sixSignificantDigitsSurviveASaveAndLoad)
+TEST(ArrayAttribute, everyDigitSurvivesASaveAndLoad)
 {
     ArrayAttribute a;
-    setValues(a, {0.1234567});
+    setValues(a, {0.1234567, 1.0 / 3.0, 0.1});
     ArrayAttribute b;
     ASSERT_TRUE(b.loadFromXml(*saved(a)));
-    EXPECT_DOUBLE_EQ(valuesOf(b)[0], 0.123457);
+    EXPECT_EQ(valuesOf(b), valuesOf(a));
 }
 
 TEST(ArrayAttribute, aTokenWithTwoColonsRefusesTheLoadKeepingTheValuesReadBeforeIt)

@@ -34,7 +34,7 @@ TEST(RunLengthText, aNaNNeverContinuesARun)
     EXPECT_EQ(encodeAll({nan, nan}), "nan,nan");
 }
 
-TEST(RunLengthText, valuesAreWrittenWithSixSignificantDigitsInGeneralNotation)
+TEST(RunLengthText, valuesAreWrittenInGeneralNotationWithSixDigitsOrAsManyAsReadingBackNeeds)
 {
     struct Case
     {
@@ -44,7 +44,11 @@ TEST(RunLengthText, valuesAreWrittenWithSixSignificantDigitsInGeneralNotation)
 
     for (auto c : std::vector<Case>{{0, "0"},
                                     {0.5, "0.5"},
-                                    {0.1234567, "0.123457"},
+                                    {0.1234567, "0.1234567"},
+                                    {0.1, "0.1"},
+                                    {1.0 / 3.0, "0.3333333333333333"},
+                                    {123456.7, "123456.7"},
+                                    {100000, "100000"},
                                     {1e-7, "1e-07"},
                                     {1.5e6, "1.5e+06"},
                                     {123456, "123456"},

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The id by which the sequencer editors name a row ("aux1Row",
+    "velocity0Row", ...): the hash code of the row's name as JUCE computes it
+    for a String. Independent of the patterns' persisted attribute names. Any
+    thread.
+*/
+int rowIdOf(const juce::String& rowName) noexcept;
