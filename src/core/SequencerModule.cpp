@@ -381,6 +381,9 @@ bool SequencerModule::mayRunCommands() const noexcept
     if (services.snapshots != nullptr && services.snapshots->hasPending())
         return false;
 
+    if (services.playlist != nullptr && services.playlist->hasPendingHandOver())
+        return false;
+
     return !snapshotChanged;
 }
 

@@ -98,6 +98,13 @@ public:
     public:
         virtual ~BlockClient() = default;
         virtual void blockStarting() = 0;
+
+        /**
+            Whether something was handed over that the next block start will
+            take. Removed operators are emptied only once nothing here is
+            pending, so that no client still names one of them.
+        */
+        virtual bool hasPendingHandOver() const noexcept { return false; }
     };
 
     /** The editor's key presses, moved once per tick to where the key operators read them. */

@@ -187,6 +187,47 @@ void Playlist::setCell(int rowId, int operatorId, Cell cell)
         column->cells.erase(rowId);
 }
 
+std::vector<int> Playlist::getRowIds() const
+{
+    std::vector<int> ids;
+    for (auto& row : rows)
+        ids.push_back(row->getId());
+    return ids;
+}
+
+std::vector<int> Playlist::getColumnIds() const
+{
+    std::vector<int> ids;
+    for (auto& column : columns)
+        ids.push_back(column.operatorId);
+    return ids;
+}
+
+namespace
+{
+
+template <typename Sequence, typename IdOf>
+void sortByOrder(Sequence& items, const std::vector<int>& order, IdOf idOf)
+{
+    const auto keyOf = [&order](int id)
+    { return (size_t)(std::find(order.begin(), order.end(), id) - order.begin()); };
+
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const auto& a, const auto& b) { return keyOf(idOf(a)) < keyOf(idOf(b)); });
+}
+
+} // namespace
+
+void Playlist::reorderRows(const std::vector<int>& order)
+{
+    sortByOrder(rows, order, rowIdOf);
+}
+
+void Playlist::reorderColumns(const std::vector<int>& order)
+{
+    sortByOrder(columns, order, [](const Column& c) { return c.operatorId; });
+}
+
 std::vector<int> Playlist::makeNewRowIds(int count) const
 {
     std::set<int> used;
@@ -276,10 +317,21 @@ bool Playlist::doLoad(const juce::XmlElement& element)
     if (rowsElement == nullptr || columnsElement == nullptr)
         return false;
 
+    // Everything is read and checked before the playlist changes, so that a refused document leaves it as
+    // it was: unique ids, cell types 0 .. 3 and sizes 0 .. maxSize.
+    std::vector<RowPtr> loadedRows;
+    std::vector<Column> loadedColumns;
+    std::set<int> rowIds, columnIds;
+    const auto sizeIsValid = [](int size) { return size >= 0 && size <= maxSize; };
+
     for (const auto* rowElement : rowsElement->getChildWithTagNameIterator("Row"))
     {
         auto row = std::make_unique<PLRow>(readIntAttribute(*rowElement, "Id", 0));
-        row->setSize(xml::getChildInt(*rowElement, "Size", sizeWhenMissing));
+        const auto size = xml::getChildInt(*rowElement, "Size", sizeWhenMissing);
+        if (!rowIds.insert(row->getId()).second || !sizeIsValid(size))
+            return false;
+
+        row->setSize(size);
         row->setName(xml::getChildText(*rowElement, "Name", {}));
         row->setColour(
             juce::Colour((juce::uint32)xml::getChildText(*rowElement, "Colour", {}).getHexValue32()));
@@ -287,13 +339,28 @@ bool Playlist::doLoad(const juce::XmlElement& element)
         if (const auto* groups = rowElement->getChildByName("OpenPropertyGroups"))
             row->getPropertiesSettings().loadFromXml(*groups);
 
-        rows.push_back(RowPtr(std::move(row)));
+        loadedRows.push_back(RowPtr(std::move(row)));
     }
 
     for (const auto* columnElement : columnsElement->getChildWithTagNameIterator("Column"))
-        columns.push_back({readIntAttribute(*columnElement, "Id", 0),
-                           xml::getChildInt(*columnElement, "Size", sizeWhenMissing),
-                           loadColumnCells(*columnElement)});
+    {
+        Column column{readIntAttribute(*columnElement, "Id", 0),
+                      xml::getChildInt(*columnElement, "Size", sizeWhenMissing), loadColumnCells(*columnElement)};
+
+        if (!columnIds.insert(column.operatorId).second || !sizeIsValid(column.size))
+            return false;
+
+        for (const auto& [rowId, cell] : column.cells)
+            if (cell.type < PlaylistCell::pattern || cell.type > PlaylistCell::stop)
+                return false;
+
+        loadedColumns.push_back(std::move(column));
+    }
+
+    for (auto& row : loadedRows)
+        rows.push_back(std::move(row));
+    for (auto& column : loadedColumns)
+        columns.push_back(std::move(column));
 
     broadcast();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/undo/AbstractAction.h"
 #include "patterns/PLRow.h"
 #include "patterns/PlaylistCell.h"
 #include "values/attributes/Section.h"
@@ -41,6 +42,9 @@ public:
     using RowPtr = std::shared_ptr<PLRow>;
 
     static constexpr int defaultColumnSize = 40;
+
+    /** The largest row or column size a document may hold, in pixels. */
+    static constexpr int maxSize = 100000;
 
     /** Empty: no rows, no columns. */
     Playlist() = default;
@@ -103,6 +107,41 @@ public:
     /** In the column of operatorId, no cell erases rowId's entry and a cell sets it; nothing when there is no
      * such column. */
     void setCell(int rowId, int operatorId, Cell cell);
+
+    /** The row ids, top to bottom. */
+    std::vector<int> getRowIds() const;
+
+    /** The column operator ids, left to right. */
+    std::vector<int> getColumnIds() const;
+
+    /**
+        Sorts the rows by the position of their ids in the order; ids missing
+        from it go after the listed ones. Silent.
+    */
+    void reorderRows(const std::vector<int>& order);
+
+    /** The same over the columns. */
+    void reorderColumns(const std::vector<int>& order);
+
+    // Undoable edits. Each is silent: callers wrap it in a notify action on this Broadcaster.
+    // perform and undo return false, having changed nothing, when their target is missing (a row or column
+    // to remove or change) or already there (a row or column to add).
+
+    /** Inserts a row {rowId, size 100} before index (-1 appends), then sets its name and colour. */
+    std::shared_ptr<AbstractAction> makeInsertRowAction(int rowId, const juce::String& name, juce::Colour colour,
+                                                        int index);
+    /** Removes the row; undo restores it at its place with its size, name, colour and cells. */
+    std::shared_ptr<AbstractAction> makeRemoveRowAction(int rowId);
+    /** Appends the column {operatorId, size 40, no cells}. */
+    std::shared_ptr<AbstractAction> makeAddColumnAction(int operatorId);
+    /** Removes the column; undo restores it at its place with its size and cells. */
+    std::shared_ptr<AbstractAction> makeRemoveColumnAction(int operatorId);
+    /** Puts the rows into the order (a permutation of the row ids); undo restores the order before. */
+    std::shared_ptr<AbstractAction> makeReorderRowAction(std::vector<int> rowIds);
+    /** The same over the columns. */
+    std::shared_ptr<AbstractAction> makeReorderColumnAction(std::vector<int> operatorIds);
+    /** Sets (or with no cell erases) one cell; undo puts the cell before back. */
+    std::shared_ptr<AbstractAction> makeSetCellAction(int rowId, int operatorId, Cell cell);
 
     /** `count` ascending ids, from 1 up, that no row uses. */
     std::vector<int> makeNewRowIds(int count) const;

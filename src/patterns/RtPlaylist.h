@@ -4,6 +4,7 @@
 #include "core/SnapshotQueue.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "patterns/PlaylistCell.h"
+#include "values/attributes/AttrEnum.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class Patch;
+class Patterns;
 
 namespace pattern
 {
@@ -42,9 +44,10 @@ class Playlist;
     never allocates, frees, locks or blocks; skipped snapshots are freed by the
     message thread at its next post.
 
-    The sequencer pointers of a snapshot are not owned: whoever removes a
-    sequencer from the patch also removes its playlist column and posts a new
-    snapshot before the sequencer is destroyed.
+    The sequencer pointers of a snapshot are not owned. The core posts a
+    snapshot without a sequencer as soon as the sequencer leaves the patch (by
+    whatever road), and the patch's removed operators are emptied and
+    destroyed only after the audio thread has taken it (hasPendingHandOver()).
 */
 class RtPlaylist : public events::InnerEventQueue::Handler, public SequencerModule::BlockClient
 {
@@ -59,9 +62,10 @@ public:
     };
 
     /**
-        What a step sequencer offers the launcher. Called on the audio thread
-        inside a patch tick; implementations queue the change (as inner events
-        of their own) rather than acting at once, and never allocate or block.
+        What a step sequencer offers the launcher, the launch grid and the
+        pattern accessors. The queue calls run on the audio thread inside a
+        patch tick; implementations queue the change (as inner events of their
+        own) rather than acting at once, and never allocate or block.
     */
     class Sequencer
     {
@@ -76,6 +80,18 @@ public:
 
         /** The pattern playing now; -1 when none. */
         virtual int currentPatternIndex() const = 0;
+
+        /** The pattern queued to play next; -1 when none. */
+        virtual int nextPatternIndex() const = 0;
+
+        /**
+            The sequencer's "patternConduct": how its patterns are launched,
+            0 "Auto", 1 "Play", 2 "Timeline", 3 "Modulate". Any thread.
+        */
+        virtual const AttrEnum& patternConduct() const = 0;
+
+        /** The sequencer's patterns; message thread. */
+        virtual Patterns* getPatterns() = 0;
     };
 
     /** Immutable once posted; built on the message thread. */
@@ -134,6 +150,9 @@ public:
 
     /** Audio thread: the sequencer module's block start; takes the newest snapshot. */
     void blockStarting() override { takeNewestSnapshot(); }
+
+    /** Audio thread: a snapshot was posted that the next block start will take. */
+    bool hasPendingHandOver() const noexcept override { return snapshots.hasPending(); }
 
     /** Audio thread: runs a kind-3 event on the current snapshot. The context is not used. */
     void handleInnerEvent(const InnerEvent& event, dataflow::CallState& context) override;

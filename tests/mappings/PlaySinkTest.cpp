@@ -10,6 +10,7 @@
 #include "support/BroadcastCounter.h"
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"
+#include "support/SequencerDefaults.h"
 #include "values/attributes/AttrString.h"
 
 #include "MappingsTestSupport.h"
@@ -41,7 +42,7 @@ std::ostream& operator<<(std::ostream& out, const Request& r)
 }
 
 /** A step sequencer as the launch grid sees it, recording what it is asked. */
-class StubSequencer : public Operator, public pattern::RtPlaylist::Sequencer
+class StubSequencer : public Operator, public testsupport::SequencerDefaults
 {
 public:
     StubSequencer(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)

@@ -203,25 +203,52 @@ TEST(Playlist, CellsOfRowsThatDoNotExistAreNeverReturnedAndNotSaved)
     EXPECT_EQ(loaded.getCell(1, 5), patternCell(1));
 }
 
-TEST(Playlist, LoadStoresUncheckedValuesAsTheyAreAndSavesThemBack)
+TEST(Playlist, LoadKeepsExtremeButValidValuesAndSavesThemBack)
 {
-    // Ids, types and sizes are not the section's to judge; odd ones must still round-trip safely.
     const auto element =
-        parse("<Playlist><Columns><Column Id='-2147483648'><Size>-5</Size><PlaylistCells>"
-              "<Cell Row='2147483647' Type='77'><Pattern>4</Pattern></Cell>"
+        parse("<Playlist><Columns><Column Id='-2147483648'><Size>0</Size><PlaylistCells>"
+              "<Cell Row='2147483647' Type='3'><Pattern>4</Pattern></Cell>"
               "</PlaylistCells></Column></Columns>"
-              "<Rows><Row Id='2147483647'><Size>999999999</Size><Colour>zz</Colour></Row></Rows>"
+              "<Rows><Row Id='2147483647'><Size>100000</Size><Colour>zz</Colour></Row></Rows>"
               "</Playlist>");
 
     Playlist playlist;
     ASSERT_TRUE(playlist.load(*element));
-    EXPECT_EQ(playlist.getColumnSize(INT_MIN), -5);
-    EXPECT_EQ(playlist.getCell(INT_MAX, INT_MIN), typedCell(77));
-    EXPECT_EQ(playlist.getRow(0)->getSize(), 999999999);
+    EXPECT_EQ(playlist.getColumnSize(INT_MIN), 0);
+    EXPECT_EQ(playlist.getCell(INT_MAX, INT_MIN), typedCell(3));
+    EXPECT_EQ(playlist.getRow(0)->getSize(), Playlist::maxSize);
 
     Playlist reloaded;
     ASSERT_TRUE(reloaded.load(saved(playlist)));
-    EXPECT_EQ(reloaded.getCell(INT_MAX, INT_MIN), typedCell(77));
+    EXPECT_EQ(reloaded.getCell(INT_MAX, INT_MIN), typedCell(3));
+}
+
+TEST(Playlist, RefusesDuplicateIdsUnknownCellTypesAndBadSizesAndChangesNothing)
+{
+    const char* const documents[] = {
+        "<Playlist><Columns/><Rows><Row Id='1'/><Row Id='1'/></Rows></Playlist>",
+        "<Playlist><Columns><Column Id='5'/><Column Id='5'/></Columns><Rows/></Playlist>",
+        "<Playlist><Columns><Column Id='5'><PlaylistCells><Cell Row='1' Type='77'/></PlaylistCells></Column>"
+        "</Columns><Rows><Row Id='1'/></Rows></Playlist>",
+        "<Playlist><Columns><Column Id='5'><PlaylistCells><Cell Row='1' Type='-1'/></PlaylistCells></Column>"
+        "</Columns><Rows/></Playlist>",
+        "<Playlist><Columns><Column Id='5'><Size>-5</Size></Column></Columns><Rows/></Playlist>",
+        "<Playlist><Columns/><Rows><Row Id='1'><Size>-5</Size></Row></Rows></Playlist>",
+        "<Playlist><Columns/><Rows><Row Id='1'><Size>100001</Size></Row></Rows></Playlist>",
+    };
+
+    for (const auto* text : documents)
+    {
+        Playlist playlist;
+        addRow(playlist, 9, "Kept");
+        playlist.addColumn(3);
+        const auto before = saved(playlist);
+        BroadcastCounter counter(playlist);
+
+        EXPECT_FALSE(playlist.load(*parse(text))) << text;
+        EXPECT_TRUE(saved(playlist).isEquivalentTo(&before, false)) << text;
+        EXPECT_EQ(counter.count, 0) << text;
+    }
 }
 
 TEST(Playlist, ClearTellsEveryRowsListenersEmptiesAndBroadcasts)

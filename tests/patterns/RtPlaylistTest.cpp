@@ -5,6 +5,7 @@
 #include "patterns/Playlist.h"
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"
+#include "support/SequencerDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ std::ostream& operator<<(std::ostream& out, const PatternRequest& r)
 }
 
 /** A step sequencer as the launcher sees it: it queues its changes as inner events of kind 2. */
-class StubSequencer : public RtPlaylist::Sequencer
+class StubSequencer : public testsupport::SequencerDefaults
 {
 public:
     StubSequencer(events::InnerEventQueue& q, int id, int playing = -1)
@@ -158,7 +159,7 @@ namespace
 {
 
 /** A step sequencer operator as far as the launcher goes. */
-class SequencerOperator : public Operator, public RtPlaylist::Sequencer
+class SequencerOperator : public Operator, public testsupport::SequencerDefaults
 {
 public:
     using Operator::Operator;
