@@ -42,6 +42,8 @@
 #include "timing/scales/ScalesConduit.h"
 #include "timing/time/Metre.h"
 
+#include <utility>
+
 /** The controller mappings as the sequencer module drives them. Audio thread. */
 class DocumentParts::EngineMappings : public SequencerModule::Mappings
 {
@@ -223,6 +225,7 @@ void DocumentParts::registerSections(DocumentSections& sections, mixer::Mixer& m
     sections.add("Scales", *scales);
     patch->setFactory(operatorFactory.get());
     patch->addListener(this);
+    patch->addOpCollectionListener(this);
     sections.add("Patch", *patch);
     sections.add("RackSettings", *rackSettings);
     sections.add("Playlist", *playlist);
@@ -275,7 +278,10 @@ void DocumentParts::disconnect(DocumentState& state)
     if (playlist != nullptr)
         playlist->removeListener(this);
     if (patch != nullptr)
+    {
         patch->removeListener(this);
+        patch->removeOpCollectionListener(this);
+    }
     if (metre != nullptr)
         metre->removeListener(this);
     if (midiPool != nullptr)
@@ -303,6 +309,11 @@ void DocumentParts::rebuildRuntimeSnapshot()
 {
     try
     {
+        // The rebuild hands the removed operators over for destruction; the playlist snapshot without them
+        // goes first, and the audio thread takes it before it lets them go.
+        if (std::exchange(sequencerRemoved, false))
+            rebuildRtPlaylist();
+
         snapshotBuilder->rebuild();
     }
     catch (const std::bad_alloc&)
@@ -310,6 +321,12 @@ void DocumentParts::rebuildRuntimeSnapshot()
         // The audio thread keeps running the snapshot it has.
         core.log("Out of memory while compiling the patch");
     }
+}
+
+void DocumentParts::operatorRemoved(Operator* op)
+{
+    if (dynamic_cast<pattern::RtPlaylist::Sequencer*>(op) != nullptr)
+        sequencerRemoved = true;
 }
 
 void DocumentParts::rebuildRtPlaylist()

@@ -4,6 +4,7 @@
 #include "foundation/notification/BroadcastFlag.h"
 #include "foundation/notification/Broadcaster.h"
 #include "patch/ConnectionSet.h"
+#include "patch/Patch.h"
 
 #include <juce_core/juce_core.h>
 
@@ -92,7 +93,7 @@ class AsyncButler;
     get their places then and are made by registerSections() and
     addPresetValidator(). Message thread.
 */
-class DocumentParts : private Broadcaster::Listener
+class DocumentParts : private Broadcaster::Listener, private Patch::OpCollectionListener
 {
 public:
     /** The members, in the order the core builds them. */
@@ -175,6 +176,8 @@ public:
 
     //==============================================================================
     Patch& getPatch() noexcept { return *patch; }
+    /** The factory that makes the patch's operators, made when the sections are registered. */
+    OperatorFactoryImpl& getOperatorFactory() noexcept { return *operatorFactory; }
     pattern::Playlist& getPlaylist() noexcept { return *playlist; }
     Metre& getMetre() noexcept { return *metre; }
     midi::Pool& getMidiPool() noexcept { return *midiPool; }
@@ -215,11 +218,14 @@ private:
     class EngineMappings;
 
     void broadcasterChanged(Broadcaster& source) override;
+    /** A step sequencer leaving the patch must leave the real-time playlist before it is destroyed. */
+    void operatorRemoved(Operator* op) override;
 
     PluginCore& core;
     RealTimeRuntime& runtime;
     MappingProviders& mappings;
     DocumentState* followedState = nullptr;
+    bool sequencerRemoved = false;
 
     // Made by build() or the wiring and released by the core's teardown, each at its place.
     std::unique_ptr<zu::AsyncButler> asyncButler;
