@@ -1,6 +1,11 @@
 #include "hosting/mixer/nodes/CvOut.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -115,7 +120,7 @@ TEST(CvOut, usedChannelsAreThoseWithUsersInAscendingOrder)
     EXPECT_EQ(cv.getUsedChannels(), (std::vector<int>{3, 7}));
 }
 
-TEST(CvOut, prepareStartsEveryChannelFromLevelZero)
+TEST(CvOut, aPreparedBufferIsTakenAtTheNextBlockWhereEveryChannelStartsFromLevelZero)
 {
     PreparedCvOut p;
     p.cv.beginBlock();
@@ -123,10 +128,80 @@ TEST(CvOut, prepareStartsEveryChannelFromLevelZero)
 
     p.cv.prepare(128);
 
+    // Until the audio side takes it, the block goes on in the buffer it has.
+    EXPECT_EQ(p.cv.getLevel(2), 1.0f);
+    EXPECT_EQ(p.cv.getLevels().getNumSamples(), blockSize);
+
+    p.cv.beginBlock();
     EXPECT_EQ(p.cv.getLevel(2), 0.0f);
     EXPECT_EQ(p.cv.getFilled(2), 0);
     EXPECT_EQ(p.cv.getLevels().getNumSamples(), 128);
     EXPECT_EQ(p.cv.getLevels().getNumChannels(), CvOut::numChannels);
+    EXPECT_TRUE(p.cv.getLevels().hasBeenCleared());
+}
+
+TEST(CvOut, takingAPreparedBufferAllocatesNothingAndTakesNoLock)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "no allocation hooks in this build";
+
+    PreparedCvOut p;
+    p.cv.prepare(256);
+
+    const HeapCounter counter;
+    p.cv.beginBlock();
+    p.cv.setLevel(0, 0.5f, 10);
+    p.cv.fillTo(0, 256);
+
+    EXPECT_EQ(counter.allocations(), 0);
+    EXPECT_EQ(counter.locks(), 0);
+    EXPECT_EQ(p.cv.getLevels().getNumSamples(), 256);
+}
+
+TEST(CvOut, blocksRunningWhileTheMessageThreadPreparesAgainAndAgainSeeWholeBuffers)
+{
+    // The audio side writes every block in full while prepare hands it buffers of
+    // other sizes: each block must see one whole buffer of a prepared size, holding
+    // what it wrote, and the last buffer prepared must be the one in use at the end.
+    constexpr int sizes[] = {64, 128, 256, 512, 96}; // the last one only at the end
+    PreparedCvOut p;
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::atomic<int> faults{0};
+
+    std::thread audio(
+        [&]
+        {
+            while (!done.load())
+            {
+                p.cv.beginBlock();
+                const int length = p.cv.getLevels().getNumSamples();
+                if (std::find(std::begin(sizes), std::end(sizes), length) == std::end(sizes))
+                    faults.fetch_add(1);
+
+                for (int c = 0; c < CvOut::numChannels; ++c)
+                {
+                    p.cv.setLevel(c, static_cast<float>(c), 0);
+                    p.cv.fillTo(c, length);
+                    if (!p.holds(c, 0, length, static_cast<float>(c)))
+                        faults.fetch_add(1);
+                }
+                blocks.fetch_add(1);
+            }
+        });
+
+    for (int i = 0; i < 1000 || blocks.load() < 100; ++i)
+        p.cv.prepare(sizes[i % 4]);
+    p.cv.prepare(sizes[4]);
+
+    const int reached = blocks.load();
+    while (blocks.load() < reached + 2)
+        std::this_thread::yield();
+    done = true;
+    audio.join();
+
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(p.cv.getLevels().getNumSamples(), sizes[4]);
 }
 
 } // namespace

@@ -3,12 +3,27 @@
 namespace mixer::nodes
 {
 
-CvOut::CvOut() : levels(numChannels, 0) {}
+CvOut::CvOut()
+{
+    prepared.post(std::make_unique<juce::AudioBuffer<float>>(numChannels, 0));
+    levels = prepared.takeNewest();
+}
 
 void CvOut::prepare(int blockSize)
 {
-    levels.setSize(numChannels, juce::jmax(0, blockSize));
-    levels.clear();
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>(numChannels, juce::jmax(0, blockSize));
+    buffer->clear();
+    prepared.post(std::move(buffer));
+}
+
+void CvOut::takePrepared() noexcept
+{
+    // The entry in use is never freed by the queue, so a new one never comes at the same address.
+    auto* newest = prepared.takeNewest();
+    if (newest == levels)
+        return;
+
+    levels = newest;
     for (auto& channel : channels)
     {
         channel.filled = 0;
@@ -18,10 +33,11 @@ void CvOut::prepare(int blockSize)
 
 void CvOut::beginBlock() noexcept
 {
+    takePrepared();
     for (auto& channel : channels)
         channel.filled = 0;
-    if (!levels.hasBeenCleared())
-        levels.clear();
+    if (!levels->hasBeenCleared())
+        levels->clear();
 }
 
 void CvOut::setLevel(int channel, float value, int samplePosition) noexcept
@@ -42,9 +58,9 @@ void CvOut::fillTo(int channel, int samplePosition) noexcept
 void CvOut::hold(int channel, int samplePosition) noexcept
 {
     auto& record = channels[static_cast<size_t>(channel)];
-    const int end = juce::jlimit(0, levels.getNumSamples(), samplePosition);
+    const int end = juce::jlimit(0, levels->getNumSamples(), samplePosition);
     if (record.filled < end)
-        juce::FloatVectorOperations::fill(levels.getWritePointer(channel, record.filled), record.level,
+        juce::FloatVectorOperations::fill(levels->getWritePointer(channel, record.filled), record.level,
                                           end - record.filled);
     record.filled = end;
 }

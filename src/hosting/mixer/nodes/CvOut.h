@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SnapshotQueue.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -18,10 +20,14 @@ namespace mixer::nodes
     then fillTo the block's length completes every channel. A channel keeps its
     level into the next block until it is written again.
 
-    prepare runs on the message thread while the audio thread is stopped.
-    beginBlock, setLevel, fillTo and getLevels run on the audio thread: no
-    allocation, no locks. addUser, removeUser and getUsedChannels are atomic and
-    may be called from any thread. A channel index outside 0 to 31 is ignored.
+    prepare runs on the message thread, also while the audio thread is
+    running: it builds a new level buffer and hands it over through a lock-free
+    queue; the audio side takes it at its next beginBlock (or takePrepared),
+    and the buffer it left is freed by a later prepare or the destructor, on
+    the message thread. beginBlock, takePrepared, setLevel, fillTo and
+    getLevels run on the audio thread: no allocation, no locks. addUser,
+    removeUser and getUsedChannels are atomic and may be called from any
+    thread. A channel index outside 0 to 31 is ignored.
 */
 class CvOut
 {
@@ -31,11 +37,17 @@ public:
     /** Sized for blocks of zero samples until prepare. */
     CvOut();
 
-    /** Sizes the level buffer for blocks of up to blockSize samples, clears it and
-        starts every channel from level 0. */
+    /** Message thread: hands the audio side a clear level buffer for blocks of up to
+        blockSize samples; when it takes it, every channel starts again from level 0.
+        Throws std::bad_alloc, changing nothing, when the buffer cannot be made. */
     void prepare(int blockSize);
 
-    /** Starts a block: nothing of it is filled yet and the level buffer is clear. */
+    /** Audio thread: takes the buffer prepare handed over last, if it is new, and
+        then starts every channel from level 0. */
+    void takePrepared() noexcept;
+
+    /** Starts a block: takes a newly prepared buffer; nothing of the block is
+        filled yet and the level buffer is clear. */
     void beginBlock() noexcept;
 
     /**
@@ -63,7 +75,7 @@ public:
     int getFilled(int channel) const noexcept;
 
     /** This block's levels, one buffer channel per CV channel. */
-    const juce::AudioBuffer<float>& getLevels() const noexcept { return levels; }
+    const juce::AudioBuffer<float>& getLevels() const noexcept { return *levels; }
 
 private:
     struct Channel
@@ -76,7 +88,8 @@ private:
     static bool isValid(int channel) noexcept { return channel >= 0 && channel < numChannels; }
     void hold(int channel, int samplePosition) noexcept;
 
-    juce::AudioBuffer<float> levels;
+    SnapshotQueue<juce::AudioBuffer<float>> prepared;
+    juce::AudioBuffer<float>* levels = nullptr; // the audio side's, taken from prepared
     std::array<Channel, numChannels> channels;
 };
 

@@ -66,7 +66,8 @@ void CvOutNode::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBl
     for (auto& filter : filters)
         filter.makeLowPass(500.0 / sampleRate, 0.5);
 
-    const juce::ScopedLock lock(getCallbackLock());
+    // The sequencer writes levels on the audio thread without the callback lock, so the buffer is
+    // handed over rather than resized in place.
     cv.prepare(maximumExpectedSamplesPerBlock);
 }
 
@@ -77,6 +78,8 @@ void CvOutNode::releaseResources()
 
 void CvOutNode::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    cv.takePrepared(); // for a block that no engine block started since the last prepare
+
     if (resetRequested.exchange(false))
     {
         for (int c = 0; c < CvOut::numChannels; ++c)

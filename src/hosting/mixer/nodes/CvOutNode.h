@@ -27,6 +27,7 @@ namespace mixer::nodes
     completes and filters the block in the graph render of the same slice.
     The channel map follows the bus layout on the message thread and reaches
     the audio thread under a spin flag held only for a 32-int copy.
+    prepareToPlay hands the levels a new buffer without a lock (see CvOut);
     releaseResources asks the next block to start every channel afresh.
 
     No parameters, no state, no editor.
