@@ -43,14 +43,22 @@ void AudioFileWriter::setSampleRate(double rate)
 
 void AudioFileWriter::start()
 {
-    if (!armed.exchange(true, std::memory_order_acq_rel))
-        startCount.fetch_add(1, std::memory_order_acq_rel);
+    // Counted before it is armed (release): the thread, reading the flag first, then counts this take
+    // whenever it sees it armed. Armed first, it could count only the takes before, open a file for
+    // this one as if it were the last and close it at once, splitting the take in two.
+    if (!armed.load(std::memory_order_relaxed))
+    {
+        startCount.fetch_add(1, std::memory_order_release);
+        armed.store(true, std::memory_order_release);
+    }
 
     wake.signal();
 }
 
 void AudioFileWriter::stop()
 {
+    // Disarmed before it is counted: a thread that sees the stop counted and closes the file must not
+    // find the take still armed and open another for it.
     if (armed.exchange(false, std::memory_order_acq_rel))
         stopCount.fetch_add(1, std::memory_order_acq_rel);
 
@@ -99,11 +107,12 @@ void AudioFileWriter::run()
     while (!threadShouldExit())
     {
         const auto enabled = recordingEnabled.load();
+        const auto isArmed = armed.load(std::memory_order_acquire); // before the count: see start()
         const auto starts = startCount.load(std::memory_order_acquire);
 
         if (currentFile == nullptr)
         {
-            if (enabled && (starts != openedTake || armed.load()))
+            if (enabled && (starts != openedTake || isArmed))
             {
                 openedTake = starts;
                 openFile();
