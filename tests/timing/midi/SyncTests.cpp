@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -187,20 +188,45 @@ TEST_F(Sync, switchingSyncWhileClocksArriveOnAnotherThreadIsSafe)
     SyncListener listener(sources, &player, devices);
     sources.add("Clock In", SyncSources::midiClock);
     std::atomic<bool> done{false};
+    std::atomic<int> sent{0};
+    std::atomic<int> delivered{0};
 
+    // Clocks at 120 BPM, the input thread alone moving the time forward.
     std::thread input(
         [&]
         {
             while (!done.load())
-                send(juce::MidiMessage::midiClock());
+            {
+                sent.fetch_add(1);
+                if (devices.inject("Clock In", juce::MidiMessage::midiClock()))
+                    delivered.fetch_add(1);
+                devices.advance(20.833);
+            }
         });
 
+    while (delivered.load() == 0)
+        std::this_thread::yield();
     for (int i = 0; i < 2000; ++i)
         listener.setEnabled(i % 2 == 0);
 
     done = true;
     input.join();
-    SUCCEED();
+
+    // The port stayed open throughout and whatever the interleaving, the clock
+    // only ever measured the tempo it was sent at.
+    EXPECT_GT(sent.load(), 0);
+    EXPECT_EQ(delivered.load(), sent.load());
+    EXPECT_FALSE(listener.isEnabled());
+    for (const auto& command : player.taken())
+        EXPECT_EQ(command, "tempo 120.00");
+
+    // Disabled last, so the clock was reset: enabling again measures afresh,
+    // reporting from the second clock on.
+    listener.setEnabled(true);
+    sendClocks(1, 20.833);
+    EXPECT_TRUE(player.taken().empty());
+    sendClocks(1, 20.833);
+    EXPECT_EQ(player.taken(), (std::vector<std::string>{"tempo 120.00"}));
 }
 
 } // namespace
