@@ -8,42 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
-
-/** A pool, a heap and a factory as the processor core makes them, with small
-    helpers for building values in tests. */
-class ValueHeapFixture : public ::testing::Test
-{
-protected:
-    rt::MemoryPool pool{4 * 1024 * 1024};
-    vm::Heap heap{pool};
-    vm::ObjectFactory factory{heap};
-
-    const vm::StringObj* str(const char* text) { return factory.makeString(text, (int)std::strlen(text)); }
-    const vm::IntObj* num(std::int64_t v) { return factory.makeInt(v); }
-    const vm::FloatObj* flt(double v) { return factory.makeFloat(v); }
-
-    vm::TupleObj* tuple(std::initializer_list<const vm::Object*> elements)
-    {
-        auto* t = factory.makeTuple((int)elements.size());
-        int i = 0;
-        for (auto* e : elements)
-            t->set(i++, e);
-        return t;
-    }
-
-    vm::ArrayObj* array(std::initializer_list<const vm::Object*> elements)
-    {
-        auto* a = factory.makeArray((int)elements.size());
-        int i = 0;
-        for (auto* e : elements)
-            a->set(i++, e);
-        return a;
-    }
-
-    std::string text(const vm::Object* value);
-};
 
 /** A value that counts how often the collector calls its marking and records
     its destruction, to watch what a collection visits and frees. */
@@ -78,4 +45,45 @@ public:
 
 private:
     Counters& counters;
+};
+
+/** A pool, a heap and a factory as the processor core makes them, with small
+    helpers for building values in tests. */
+class ValueHeapFixture : public ::testing::Test
+{
+protected:
+    /** Counters for CountingNode values, kept here rather than in the test body:
+        the heap destroys the values still in it when the fixture goes, and they
+        count that into their counters. */
+    CountingNode::Counters& makeCounters() { return counters.emplace_back(); }
+
+    // Before the heap, so that they outlive every value that counts into them.
+    std::deque<CountingNode::Counters> counters;
+    rt::MemoryPool pool{4 * 1024 * 1024};
+    vm::Heap heap{pool};
+    vm::ObjectFactory factory{heap};
+
+    const vm::StringObj* str(const char* text) { return factory.makeString(text, (int)std::strlen(text)); }
+    const vm::IntObj* num(std::int64_t v) { return factory.makeInt(v); }
+    const vm::FloatObj* flt(double v) { return factory.makeFloat(v); }
+
+    vm::TupleObj* tuple(std::initializer_list<const vm::Object*> elements)
+    {
+        auto* t = factory.makeTuple((int)elements.size());
+        int i = 0;
+        for (auto* e : elements)
+            t->set(i++, e);
+        return t;
+    }
+
+    vm::ArrayObj* array(std::initializer_list<const vm::Object*> elements)
+    {
+        auto* a = factory.makeArray((int)elements.size());
+        int i = 0;
+        for (auto* e : elements)
+            a->set(i++, e);
+        return a;
+    }
+
+    std::string text(const vm::Object* value);
 };

@@ -41,7 +41,10 @@ TEST_F(HeapCollection, WithOnlyTheFactoryConstantsAsRootsExactlyTheConstantsSurv
 
 TEST_F(HeapCollection, KeepsExactlyThePinnedTheConstantAndTheReachableValues)
 {
-    CountingNode::Counters pinnedLeaf, reachableLeaf, mapKeyLeaf, droppedLeaf;
+    auto& pinnedLeaf = makeCounters();
+    auto& reachableLeaf = makeCounters();
+    auto& mapKeyLeaf = makeCounters();
+    auto& droppedLeaf = makeCounters();
 
     auto* mapValue = factory.makeMap();
     mapValue->set(CountingNode::make(factory, mapKeyLeaf), num(99));
@@ -70,7 +73,7 @@ TEST_F(HeapCollection, KeepsExactlyThePinnedTheConstantAndTheReachableValues)
 
 TEST_F(HeapCollection, APinnedTupleKeepsItsElementsUntilItIsLetGo)
 {
-    CountingNode::Counters leaf;
+    auto& leaf = makeCounters();
     auto* t = tuple({num(5000), CountingNode::make(factory, leaf), str("kept")});
 
     PinnedObject holder(factory);
@@ -91,7 +94,7 @@ TEST_F(HeapCollection, APinnedTupleKeepsItsElementsUntilItIsLetGo)
 
 TEST_F(HeapCollection, AValuePinnedTwiceAndUnpinnedOnceSurvives)
 {
-    CountingNode::Counters leaf;
+    auto& leaf = makeCounters();
     auto* node = CountingNode::make(factory, leaf);
 
     factory.pin(node);
@@ -157,7 +160,7 @@ TEST_F(HeapCollection, SharedSubValuesFortyLevelsDeepAreVisitedOncePerLevel)
 {
     // Each level holds the level below twice and a counting leaf once: a walk
     // that revisits shared values would call the leaves 2^40 times.
-    CountingNode::Counters counters;
+    auto& counters = makeCounters();
     const Object* level = CountingNode::make(factory, counters);
 
     constexpr int depth = 40;
@@ -180,7 +183,7 @@ TEST_F(HeapCollection, SharedSubValuesFortyLevelsDeepAreVisitedOncePerLevel)
 
 TEST_F(HeapCollection, AnAdoptedHolderNodeIsDestroyedOnceNothingPinsIt)
 {
-    CountingNode::Counters counters;
+    auto& counters = makeCounters();
     PinnedObject holder(factory);
     holder.set(CountingNode::make(factory, counters));
 
