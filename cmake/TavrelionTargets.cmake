@@ -71,8 +71,11 @@ function(tav_add_tests name)
     TAV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_libraries(tav_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(tav_${name}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${name})
+  set(properties LABELS ${name})
+  if(TAV_TEST_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${TAV_TEST_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(tav_${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
 
 # tav_add_bench(<name> [DEPS <libs>...])
