@@ -68,6 +68,7 @@ FilterGraph::~FilterGraph()
 
 void FilterGraph::prepareToPlay(double sampleRate, int blockSize)
 {
+    const juce::ScopedLock preparing(graph->getPreparationLock());
     const juce::ScopedLock lock(graph->getCallbackLock());
     const auto previousRate = lastSampleRate;
     lastSampleRate = sampleRate;
@@ -82,6 +83,7 @@ void FilterGraph::prepareToPlay(double sampleRate, int blockSize)
 
 void FilterGraph::releaseResources()
 {
+    const juce::ScopedLock preparing(graph->getPreparationLock());
     const juce::ScopedLock lock(graph->getCallbackLock());
     graph->releaseResources();
 }

@@ -455,6 +455,7 @@ int MivoAudioProcessorGraph::getNodeLatency(juce::uint32 nodeId) const
 
 void MivoAudioProcessorGraph::buildRenderSequence()
 {
+    const juce::ScopedLock preparing(preparationLock);
     if (prepared)
         for (auto* node : nodes)
             node->prepare(graphSampleRate, graphBlockSize, this, singlePrecision);
@@ -604,6 +605,7 @@ void MivoAudioProcessorGraph::buildRenderSequence()
 //==============================================================================
 void MivoAudioProcessorGraph::prepareToPlay(double sampleRate, int blockSize)
 {
+    const juce::ScopedLock preparing(preparationLock);
     graphSampleRate = sampleRate;
     graphBlockSize = blockSize;
     prepared = true;
@@ -619,6 +621,7 @@ void MivoAudioProcessorGraph::prepareToPlay(double sampleRate, int blockSize)
 
 void MivoAudioProcessorGraph::releaseResources()
 {
+    const juce::ScopedLock preparing(preparationLock);
     prepared = false;
     for (auto* node : nodes)
         node->unprepare();

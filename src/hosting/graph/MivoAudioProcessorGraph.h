@@ -26,6 +26,10 @@
 
     Nodes, connections and switches: message thread. prepareToPlay,
     releaseResources and processBlock: with the callback lock held by the owner.
+    A plug-in host may prepare and release from a thread of its own while the
+    message thread rebuilds: preparing, releasing and building the sequence
+    hold the preparation lock, which the owner takes before the callback lock
+    and the audio thread never takes.
 */
 class MivoAudioProcessorGraph : public juce::AudioProcessor
 {
@@ -103,6 +107,9 @@ public:
         may read nodes (getNodeForId, getNodeLatency) and use their processors while holding it; the
         audio thread only ever tries it (tryEnter) and never waits. Not recursive. */
     juce::SpinLock& getAccessLock() noexcept { return accessLock; }
+    /** Serialises preparing, releasing and rebuilding; never on the audio thread. Take it before
+        the callback lock. */
+    juce::CriticalSection& getPreparationLock() noexcept { return preparationLock; }
 
     void setMulticore(bool shouldBeMulticore) noexcept { multicore = shouldBeMulticore; }
     bool isMulticore() const noexcept { return multicore; }
@@ -147,6 +154,7 @@ private:
     bool channelsValid(const Connection& connection) const;
 
     juce::SpinLock accessLock;
+    juce::CriticalSection preparationLock;
     bool delayCompensation = true;
     bool multicore = true;
     juce::ReferenceCountedArray<Node> nodes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -237,6 +238,43 @@ TEST(ProcessingGraph, RendersAudioAndMidiThroughItsNodesForBlocksOfAnyLength)
         EXPECT_EQ(midi.getNumEvents(), 1) << length;
         EXPECT_EQ((*midi.begin()).samplePosition, length - 1) << length;
     }
+}
+
+TEST(ProcessingGraph, AHostPreparingAndReleasingOnItsOwnThreadWhileTheMessageThreadRebuildsEndsPrepared)
+{
+    GraphWithDoors doors;
+    auto& graph = doors.graph;
+    StubSetup halving;
+    halving.gain = 0.5f;
+    graph.addNode(stub(halving), 10);
+    ASSERT_TRUE(graph.addConnection(GraphWithDoors::audioIn, 0, 10, 0));
+    ASSERT_TRUE(graph.addConnection(10, 0, GraphWithDoors::audioOut, 0));
+
+    // The owner's order: the preparation lock, then the callback lock.
+    const auto hostCall = [&graph](bool prepare)
+    {
+        const juce::ScopedLock preparing(graph.getPreparationLock());
+        const juce::ScopedLock lock(graph.getCallbackLock());
+        if (prepare)
+            graph.prepareToPlay(44100.0, 64);
+        else
+            graph.releaseResources();
+    };
+
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+                hostCall(i % 2 == 0);
+            hostCall(true);
+        });
+    for (int i = 0; i < 200; ++i)
+        graph.rebuild();
+    host.join();
+
+    for (auto id : {GraphWithDoors::audioIn, juce::uint32(10), GraphWithDoors::audioOut})
+        EXPECT_TRUE(graph.getNodeForId(id)->isPrepared()) << id;
+    EXPECT_FLOAT_EQ(renderImpulse(graph, 64, 5)[5], 0.5f);
 }
 
 TEST(ProcessingGraph, AddsEveryAudioPathThatMeetsAtOneInput)
