@@ -13,6 +13,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
   xvfb xauth fonts-lato fonts-dejavu-core
+  clang-14 libclang-rt-14-dev
   dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )
 

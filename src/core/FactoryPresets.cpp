@@ -1,5 +1,7 @@
 #include "core/FactoryPresets.h"
 
+#include "foundation/files/OutsideXml.h"
+
 FactoryPresets::FactoryPresets(const juce::String& bankText) : text(bankText) {}
 
 const juce::XmlElement* FactoryPresets::getRoot()
@@ -7,7 +9,7 @@ const juce::XmlElement* FactoryPresets::getRoot()
     const std::lock_guard<std::mutex> guard(lock);
 
     if (root == nullptr && text.isNotEmpty())
-        root = juce::XmlDocument(text).getDocumentElement();
+        root = xml::parseOutsideDocument(text);
 
     return root.get();
 }

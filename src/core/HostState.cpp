@@ -1,5 +1,7 @@
 #include "core/HostState.h"
 
+#include "foundation/files/OutsideXml.h"
+
 namespace hoststate
 {
 namespace
@@ -37,9 +39,9 @@ std::unique_ptr<juce::XmlElement> decode(const void* data, size_t size)
 
     const auto stated = (size_t)juce::ByteOrder::littleEndianInt(bytes + 4);
     const auto length = std::min(stated, size - 8);
-    if (length == 0 || length > (size_t)std::numeric_limits<int>::max())
+    if (length == 0)
         return nullptr;
 
-    return juce::parseXML(juce::String::fromUTF8(bytes + 8, (int)length));
+    return xml::parseOutsideDocument(bytes + 8, length);
 }
 } // namespace hoststate

@@ -17,7 +17,8 @@ constexpr juce::uint32 magic = 0x21324356;
 void encode(const juce::XmlElement& element, juce::MemoryBlock& destination);
 
 /** The element, or null when the bytes are 8 or fewer, lack the magic, or do
-    not parse. A stated length beyond the data is cut to the data.
+    not parse or hold more than the program writes (xml::parseOutsideDocument).
+    A stated length beyond the data is cut to the data.
 */
 std::unique_ptr<juce::XmlElement> decode(const void* data, size_t size);
 } // namespace hoststate

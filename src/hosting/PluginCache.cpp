@@ -1,5 +1,9 @@
 #include "hosting/PluginCache.h"
 
+#include "foundation/settings/PropertiesXml.h"
+#include "foundation/settings/Settings.h"
+#include "foundation/settings/SettingsFile.h"
+
 std::shared_ptr<juce::PropertiesFile> openPluginCacheFile()
 {
     juce::PropertiesFile::Options options;
@@ -12,13 +16,13 @@ std::shared_ptr<juce::PropertiesFile> openPluginCacheFile()
     options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return std::make_shared<juce::PropertiesFile>(options);
+    return std::make_shared<settings::SettingsFile>(options.getDefaultFile(), options);
 }
 
 void loadKnownPluginList(juce::PropertiesFile* cache, juce::KnownPluginList& list)
 {
     if (cache != nullptr)
-        if (auto xml = cache->getXmlValue("Plugins"))
+        if (auto xml = settings::getXmlValue(*cache, "Plugins"))
             list.recreateFromXml(*xml);
 }
 
@@ -30,5 +34,5 @@ void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cach
     if (auto xml = list.createXml())
         cache->setValue("Plugins", xml.get());
 
-    cache->saveIfNeeded();
+    settings::saveSettings(*cache);
 }

@@ -7,7 +7,9 @@
 /**
     The cache of known plug-ins, a properties file of its own beside the
     settings ("Sorvix/Tavrelion/Tavrelion.plugin-cache-i386" in the home
-    directory), holding the list's XML under "Plugins". Message thread.
+    directory), holding the list's XML under "Plugins". It is a
+    settings::SettingsFile: read and written through the checked reader,
+    saved merged. Message thread.
 */
 
 /** Opens the cache file, or gives nothing when it cannot be opened. */

@@ -2,6 +2,7 @@
 
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
+#include "foundation/files/OutsideXml.h"
 #include "foundation/files/PresetFileReaders.h"
 
 namespace presetfinder
@@ -75,13 +76,14 @@ void addXmlPresets(const juce::File& folder, const juce::String& place, const ju
 
     for (auto& file : files)
     {
-        const auto text = file.loadFileAsString();
+        juce::MemoryBlock text;
 
-        if (text.isEmpty())
+        if (!file.loadFileAsData(text) || text.isEmpty())
             continue;
 
         // The outer element first: only banks need the whole document.
-        const auto outer = juce::XmlDocument(text).getDocumentElement(true);
+        const auto outer =
+            xml::parseOutsideDocument(text.getData(), text.getSize(), xml::Extent::outerElementOnly);
 
         if (outer == nullptr || !isOwnDocument(*outer))
             continue;
@@ -90,7 +92,7 @@ void addXmlPresets(const juce::File& folder, const juce::String& place, const ju
 
         if (outer->hasTagName("Bank"))
         {
-            const auto bank = juce::XmlDocument(text).getDocumentElement();
+            const auto bank = xml::parseOutsideDocument(text.getData(), text.getSize());
 
             if (bank == nullptr)
                 continue;

@@ -95,7 +95,7 @@ TEST_F(PluginProcessServicesTest, OnlyTheStandaloneProgramFollowsTheSavedClockSo
         midi::SyncSources saved;
         saved.add("Clock In", midi::SyncSources::midiClock);
         saved.save(*settings);
-        settings->saveIfNeeded();
+        settings::saveSettings(*settings);
     }
 
     Player player;
@@ -119,5 +119,5 @@ TEST_F(PluginProcessServicesTest, OnlyTheStandaloneProgramFollowsTheSavedClockSo
     standalone.reset();
     auto settings = settings::openSettingsFile();
     settings->removeValue("Synchronisation");
-    settings->saveIfNeeded();
+    settings::saveSettings(*settings);
 }

@@ -43,7 +43,7 @@ void storeSetting(const juce::String& key, const juce::XmlElement* value)
         settings->setValue(key, value);
     else
         settings->removeValue(key);
-    settings->saveIfNeeded();
+    settings::saveSettings(*settings);
 }
 
 std::unique_ptr<juce::XmlElement> readSetting(const juce::String& key)

@@ -225,7 +225,7 @@ TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreW
 {
     auto settings = settings::openSettingsFile();
     settings::setRecentPresets(settings.get(), "\"[User]/old.xml\"");
-    settings->saveIfNeeded();
+    settings::saveSettings(*settings);
 
     {
         auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
@@ -233,7 +233,7 @@ TEST_F(PluginProcessWiringTest, RecentPresetsKeepWhatAnotherInstanceSavedAndAreW
         // Another instance adds an entry meanwhile.
         auto other = settings::openSettingsFile();
         settings::setRecentPresets(other.get(), "\"[User]/theirs.xml\",\"[User]/old.xml\"");
-        other->saveIfNeeded();
+        settings::saveSettings(*other);
 
         EXPECT_TRUE(core->addToRecentPresets("[User]/mine.xml"));
         EXPECT_EQ(core->getEditorState().getRecentPresets().toString(),

@@ -12,6 +12,7 @@
 #include "editor/UiState.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/logging/ConsoleEntries.h"
+#include "foundation/settings/PropertiesXml.h"
 #include "foundation/settings/Settings.h"
 #include "hosting/mixer/Selection.h"
 #include "library/PresetNavigator.h"
@@ -74,7 +75,7 @@ void EditorState::build(std::initializer_list<Member> members, TeardownStack& te
         {
             auto& dictionary = teardown.make("layout", layout);
             if (auto* settings = core.getSettings())
-                if (auto element = settings->getXmlValue("Layout"))
+                if (auto element = settings::getXmlValue(*settings, "Layout"))
                     dictionary.readFromXml(*element);
             break;
         }

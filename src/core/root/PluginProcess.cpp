@@ -7,6 +7,7 @@
 #include "editor/ShowAlertMessage.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/DefaultCommands.h"
+#include "foundation/settings/PropertiesXml.h"
 #include "foundation/settings/Settings.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/DpiUnawarePlugins.h"
@@ -228,7 +229,7 @@ bool PluginProcess::addToRecentPresets(const juce::String& location)
     if (file != nullptr)
     {
         // Another running instance may have added entries since this one last looked.
-        file->reload();
+        settings::reloadSettings(*file);
         recentPresets.restore(settings::getRecentPresets(file));
     }
 
@@ -238,14 +239,14 @@ bool PluginProcess::addToRecentPresets(const juce::String& location)
         return false;
 
     settings::setRecentPresets(file, recentPresets.toString());
-    return file->saveIfNeeded();
+    return settings::saveSettings(*file);
 }
 
 void PluginProcess::readSettingsElement(const char* key,
                                         const std::function<void(const juce::XmlElement&)>& reader)
 {
     if (auto* settings = getSettings())
-        if (auto element = settings->getXmlValue(key))
+        if (auto element = settings::getXmlValue(*settings, key))
             reader(*element);
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/files/PresetFileReaders.h"
 
+#include "foundation/files/OutsideXml.h"
+
 namespace filesystem
 {
 namespace
@@ -55,8 +57,7 @@ std::unique_ptr<juce::XmlElement> readChunk(const juce::String& path, size_t chu
     if (textLength > chunkSize - 8)
         return nullptr;
 
-    const auto text = juce::String::fromUTF8(bytes + 8, (int)textLength);
-    return juce::parseXML(text);
+    return xml::parseOutsideDocument(bytes + 8, (size_t)textLength);
 }
 } // namespace
 
@@ -78,7 +79,7 @@ std::unique_ptr<juce::XmlElement> readPresetDocument(const juce::String& path, i
     switch (kind)
     {
     case 0:
-        return juce::parseXML(juce::File(path));
+        return xml::parseOutsideFile(juce::File(path));
     case 1:
         return readFxpChunk(path);
     case 2:

@@ -6,7 +6,8 @@
 
 /** Readers of the preset documents kept in the user's library, for the preset
     finder and the preset loaders. Each gives the document element (owned by
-    the caller) or null; none throws. Any thread.
+    the caller) or null; none throws. The text is parsed only when it passes
+    xml::parseOutsideDocument's check. Any thread.
 */
 namespace filesystem
 {

@@ -1,5 +1,6 @@
 #include "foundation/resources/SvgResourceHolder.h"
 
+#include "foundation/files/OutsideXml.h"
 #include "foundation/memory/LazyInstance.h"
 
 namespace
@@ -27,6 +28,10 @@ std::unique_ptr<juce::Drawable> SvgResourceHolder::createCopy(const juce::String
 
 std::unique_ptr<juce::DrawableComposite> SvgResourceHolder::create(const unsigned char* data, size_t size)
 {
+    // JUCE hands the bytes of a drawable that is no image to its XML parser.
+    if (!xml::isAcceptableDocument(data, size))
+        return nullptr;
+
     auto drawable = juce::Drawable::createFromImageData(data, size);
 
     if (auto* composite = dynamic_cast<juce::DrawableComposite*>(drawable.get()))

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/BaseFolders.h"
 #include "foundation/settings/ProductInfo.h"
+#include "foundation/settings/PropertiesXml.h"
 #include "foundation/settings/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,17 +62,12 @@ void importOldFile(juce::PropertiesFile& settings, const juce::File& oldFile,
     if (!oldFile.existsAsFile())
         return;
 
-    auto options = optionsFor(oldFile.getParentDirectory());
-    options.doNotSave = true;
+    juce::StringPairArray values(false);
+    readPropertiesFile(oldFile, values);
 
-    {
-        juce::PropertiesFile old(oldFile, options);
-        const auto& values = old.getAllProperties();
-
-        for (int i = 0; i < values.size(); ++i)
-            if (!keysToSkip.contains(values.getAllKeys()[i]))
-                settings.setValue(values.getAllKeys()[i], values.getAllValues()[i]);
-    }
+    for (int i = 0; i < values.size(); ++i)
+        if (!keysToSkip.contains(values.getAllKeys()[i]))
+            settings.setValue(values.getAllKeys()[i], values.getAllValues()[i]);
 
     oldFile.deleteFile();
 }
@@ -148,6 +144,22 @@ juce::File getSettingsFile(const Places& places)
     return fileIn(places.config);
 }
 
+bool reloadSettings(juce::PropertiesFile& settings)
+{
+    if (auto* own = dynamic_cast<SettingsFile*>(&settings))
+        return own->reloadMerged();
+
+    return settings.reload();
+}
+
+bool saveSettings(juce::PropertiesFile& settings)
+{
+    if (auto* own = dynamic_cast<SettingsFile*>(&settings))
+        return !own->needsToBeSaved() || own->saveMerged();
+
+    return settings.saveIfNeeded();
+}
+
 std::unique_ptr<juce::PropertiesFile> openSettingsFile()
 {
     return openSettingsFile(Places::fromEnvironment());
@@ -190,7 +202,7 @@ void setDefaultPreset(juce::PropertySet* settings, const juce::String& location)
 
 std::unique_ptr<juce::XmlElement> getAudioSetup(const juce::PropertySet* settings)
 {
-    return settings != nullptr ? settings->getXmlValue("AudioSetup") : nullptr;
+    return settings != nullptr ? getXmlValue(*settings, "AudioSetup") : nullptr;
 }
 
 void setAudioSetup(juce::PropertySet* settings, const juce::XmlElement* state)

@@ -45,6 +45,17 @@ juce::File getSettingsFile(const Places& places);
 std::unique_ptr<juce::PropertiesFile> openSettingsFile();
 std::unique_ptr<juce::PropertiesFile> openSettingsFile(const Places& places);
 
+/** Reads the file of settings opened here again, taking the values it holds
+    (another instance may have written some); false when it could not be read.
+    In place of juce::PropertiesFile::reload, which parses the file unchecked.
+*/
+bool reloadSettings(juce::PropertiesFile& settings);
+
+/** Writes the changes of settings opened here now, when there are any; false
+    when that failed. In place of juce::PropertiesFile::saveIfNeeded.
+*/
+bool saveSettings(juce::PropertiesFile& settings);
+
 /** "DefaultPreset"; "[Fact]/1" when missing or empty. */
 juce::String getDefaultPreset(const juce::PropertySet* settings);
 void setDefaultPreset(juce::PropertySet* settings, const juce::String& location);

@@ -1,31 +1,40 @@
 #include "foundation/settings/SettingsFile.h"
 
+#include "foundation/files/OutsideXml.h"
+#include "foundation/settings/PropertiesXml.h"
+
 namespace settings
 {
 namespace detail
 {
-SettingsLock::SettingsLock(const juce::File& file, const juce::PropertiesFile::Options& options)
-    : processLock("Tavrelion-settings-" + juce::String::toHexString(file.getFullPathName().hashCode64())),
-      readOptions(options)
+SettingsLock::SettingsLock(const juce::File& file)
+    : settingsFile(file),
+      processLock("Tavrelion-settings-" + juce::String::toHexString(file.getFullPathName().hashCode64()))
 {
-    readOptions.doNotSave = true;
-    readOptions.processLock = nullptr; // the reader runs while the lock is held
-    readOptions.millisecondsBeforeSaving = -1;
 }
 } // namespace detail
 
-juce::PropertiesFile::Options SettingsFile::adjusted(juce::PropertiesFile::Options options,
-                                                     juce::InterProcessLock& lock)
+juce::PropertiesFile::Options SettingsFile::adjusted(juce::PropertiesFile::Options options)
 {
-    // JUCE's own delayed save would write the whole set over the file; ours
-    // merges, so the base class never saves by itself.
+    // JUCE's save would write the whole set over the file where ours merges,
+    // and would hand every value to its parser unchecked.
     options.millisecondsBeforeSaving = -1;
-    options.processLock = &lock;
+    options.processLock = nullptr;
+    options.doNotSave = true;
     return options;
 }
 
+juce::File SettingsFile::readableByJuce(const juce::File& file)
+{
+    // JUCE's loader reads the file the base is given at once: a file that
+    // fails the check is not given to it, and the settings start empty.
+    return !file.exists() || xml::parseOutsideFile(file, xml::Extent::outerElementOnly) != nullptr
+               ? file
+               : juce::File();
+}
+
 SettingsFile::SettingsFile(const juce::File& file, juce::PropertiesFile::Options options)
-    : detail::SettingsLock(file, options), juce::PropertiesFile(file, adjusted(options, processLock))
+    : detail::SettingsLock(file), juce::PropertiesFile(readableByJuce(file), adjusted(options))
 {
     const juce::ScopedLock sl(getLock());
     base = getAllProperties();
@@ -62,11 +71,7 @@ bool SettingsFile::saveMerged()
     const auto current = getAllProperties();
 
     juce::StringPairArray merged(false);
-
-    {
-        juce::PropertiesFile onDisk(getFile(), readOptions);
-        merged = onDisk.getAllProperties();
-    }
+    readPropertiesFile(settingsFile, merged);
 
     for (auto& key : current.getAllKeys())
         if (!base.containsKey(key) || base[key] != current[key])
@@ -78,10 +83,33 @@ bool SettingsFile::saveMerged()
 
     getAllProperties() = merged;
 
-    if (!save())
+    if (!writePropertiesFile(settingsFile, merged))
         return false;
 
+    setNeedsToBeSaved(false);
     base = merged;
+    return true;
+}
+
+bool SettingsFile::reloadMerged()
+{
+    const juce::InterProcessLock::ScopedLockType interProcess(processLock);
+
+    if (!interProcess.isLocked())
+        return false;
+
+    const juce::ScopedLock sl(getLock());
+    juce::StringPairArray onDisk(false);
+
+    if (!readPropertiesFile(settingsFile, onDisk))
+        return false;
+
+    for (auto& key : onDisk.getAllKeys())
+    {
+        getAllProperties().set(key, onDisk[key]);
+        base.set(key, onDisk[key]);
+    }
+
     return true;
 }
 

@@ -6,14 +6,14 @@ namespace settings
 {
 namespace detail
 {
-/** Holds the inter-process lock so that it exists before the properties file
-    that points at it is constructed.
+/** Holds the file and the inter-process lock, which exist before the
+    properties set is constructed.
 */
 struct SettingsLock
 {
-    SettingsLock(const juce::File& file, const juce::PropertiesFile::Options& options);
+    explicit SettingsLock(const juce::File& file);
+    const juce::File settingsFile;
     juce::InterProcessLock processLock;
-    juce::PropertiesFile::Options readOptions; // for re-reading the file only
 };
 } // namespace detail
 
@@ -26,14 +26,20 @@ struct SettingsLock
     the changed and removed keys over it, adopts the result and writes it to a
     temporary file that then replaces the old one. It saves 3000 ms after the
     last change (when a message loop runs) and when destroyed. Message thread
-    only. Callers holding it as a plain juce::PropertiesFile who call save()
-    themselves bypass the merge; use saveMerged().
+    only.
+
+    Every document read is checked first (xml::parseOutsideDocument) and
+    every write goes through settings::writePropertiesFile: the
+    juce::PropertiesFile base is given the file only when it passes the check
+    and never saves, so its save(), saveIfNeeded() and reload() are not to be
+    used: use saveMerged() and reloadMerged() (or settings::saveSettings and
+    reloadSettings, which take a plain juce::PropertiesFile).
 */
 class SettingsFile : private detail::SettingsLock, public juce::PropertiesFile
 {
 public:
-    /** Reads the file when it exists. The options' saving delay and process
-        lock are replaced by this class's own.
+    /** Reads the file when it exists; one that cannot be read or is refused
+        gives empty settings. Of the options only the key case is used.
     */
     SettingsFile(const juce::File& file, juce::PropertiesFile::Options options);
     ~SettingsFile() override;
@@ -42,6 +48,12 @@ public:
         not be locked or written (the old file is then left as it was).
     */
     bool saveMerged();
+
+    /** Reads the file again under the inter-process lock and takes every
+        value it holds (another instance may have written some); keys it
+        lacks stay as they are. False when it could not be locked or read.
+    */
+    bool reloadMerged();
 
     static constexpr int saveDelayMs = 3000;
 
@@ -56,7 +68,8 @@ private:
         SettingsFile& owner;
     };
 
-    static juce::PropertiesFile::Options adjusted(juce::PropertiesFile::Options, juce::InterProcessLock&);
+    static juce::PropertiesFile::Options adjusted(juce::PropertiesFile::Options);
+    static juce::File readableByJuce(const juce::File& file);
 
     juce::StringPairArray base;
     SaveTimer saveTimer{*this};

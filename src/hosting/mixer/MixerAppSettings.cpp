@@ -1,6 +1,7 @@
 #include "hosting/mixer/MixerAppSettings.h"
 
 #include "core/WrapperType.h"
+#include "foundation/settings/PropertiesXml.h"
 
 namespace mixer
 {
@@ -70,7 +71,7 @@ void MixerAppSettings::read()
     if (settings == nullptr)
         return;
 
-    auto element = settings->getXmlValue("Mixer");
+    auto element = settings::getXmlValue(*settings, "Mixer");
     if (element == nullptr)
         return;
 

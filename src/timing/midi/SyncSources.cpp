@@ -1,5 +1,7 @@
 #include "timing/midi/SyncSources.h"
 
+#include "foundation/settings/PropertiesXml.h"
+
 #include <algorithm>
 
 namespace midi
@@ -14,7 +16,7 @@ void SyncSources::load(juce::PropertySet& settings)
 {
     entries.clear();
 
-    if (const auto xml = settings.getXmlValue(settingsKey))
+    if (const auto xml = settings::getXmlValue(settings, settingsKey))
     {
         for (auto* child : xml->getChildWithTagNameIterator("Source"))
             if (child->getStringAttribute("Type") == clockType)

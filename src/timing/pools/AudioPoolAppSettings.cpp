@@ -1,6 +1,7 @@
 #include "timing/pools/AudioPoolAppSettings.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/settings/PropertiesXml.h"
 #include "timing/pools/AudioFormatManagerSingleton.h"
 
 namespace audio
@@ -15,7 +16,7 @@ AudioPoolAppSettings::AudioPoolAppSettings(juce::PropertySet* settingsToUse) : s
     std::unique_ptr<juce::XmlElement> stored;
 
     if (settings != nullptr)
-        stored = settings->getXmlValue(settingsKey);
+        stored = settings::getXmlValue(*settings, settingsKey);
 
     if (stored == nullptr)
     {

@@ -17,7 +17,7 @@ struct Probe
 };
 
 // Each call appends the listener's letter.
-using Trace = std::string;
+using CallOrder = std::string;
 
 // Listeners A, B and C registered in this order; the actor runs the scenario's step
 // the first time it is called.
@@ -45,7 +45,7 @@ struct Rig
     Probe a{'A'}, b{'B'}, c{'C'}, d{'D'};
     char actor = 0;
     std::function<void(Rig&)> step;
-    Trace trace;
+    CallOrder trace;
 };
 
 struct HardCase
@@ -55,7 +55,7 @@ struct HardCase
     char actor;
     std::function<void(Rig&)> step;
     bool throws;
-    Trace firstPass, nextPass;
+    CallOrder firstPass, nextPass;
 };
 
 constexpr auto waits = ListenerAdditions::waitForNextPass;
@@ -159,7 +159,7 @@ TEST(ListenerList, AListenerAddedTwiceIsCalledTwiceAndRemoveFirstDropsOnlyItsEar
     list.add(&a);
     list.add(&b);
     list.add(&a);
-    Trace trace;
+    CallOrder trace;
     bool removeDuringThePass = true;
 
     auto notify = [&]
