@@ -146,11 +146,13 @@ public:
             }
             else if (*p == '&')
             {
-                if (!reference())
+                if (!reference() || !holdsText())
                     return false;
             }
             else
             {
+                if (!isSpace(*p) && !holdsText())
+                    return false;
                 ++p;
             }
         }
@@ -244,8 +246,23 @@ private:
         return true;
     }
 
+    // An element holds text or elements, never both: the program writes no
+    // mixed content, and JUCE's single-line writer fails on some of it.
+    bool holdsText() noexcept
+    {
+        open.back().text = true;
+        return !open.back().elements;
+    }
+
     bool startTag()
     {
+        if (!open.empty())
+        {
+            open.back().elements = true;
+            if (open.back().text)
+                return false;
+        }
+
         ++p;
 
         std::string_view tag;
@@ -268,7 +285,7 @@ private:
             if (startsWith(">"))
             {
                 ++p;
-                open.push_back(tag);
+                open.push_back({tag});
                 return true;
             }
 
@@ -282,7 +299,7 @@ private:
         p += 2;
 
         std::string_view tag;
-        if (!name(&tag) || tag != open.back())
+        if (!name(&tag) || tag != open.back().name)
             return false;
 
         skipSpace();
@@ -364,7 +381,13 @@ private:
 
     const unsigned char* p;
     const unsigned char* const end;
-    std::vector<std::string_view> open;
+    struct OpenElement
+    {
+        std::string_view name;
+        bool text = false, elements = false;
+    };
+
+    std::vector<OpenElement> open;
 };
 
 struct Span

@@ -20,9 +20,9 @@
       characters other than tab, line feed and carriage return;
     - an optional XML declaration at the start, then exactly one element, with
       white space and comments around it;
-    - elements with attributes (quoted values without '<'), text and
-      comments, closing tags that match their opening tags, elements nested at
-      most `maxDepth` deep;
+    - elements with attributes (quoted values without '<'), holding either
+      text or elements (white space aside) and comments, closing tags that
+      match their opening tags, elements nested at most `maxDepth` deep;
     - references only to the five predefined entities and to characters by
       number (a Unicode scalar value other than 0);
     - no processing instruction, DOCTYPE or CDATA section; no '<' inside a

@@ -18,10 +18,11 @@ TEST(OutsideXml, acceptsWhatTheProgramWrites)
         "<Program/>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Program Version=\"1\">\n  <Patch/>\n</Program>\n",
         "<?xml version='1.0'?><a b='x' c = \"y\"><c>text &amp; &lt;more&gt; "
-        "&quot;&apos;</c>&#9;&#x1F600;</a>",
+        "&quot;&apos;&#9;&#x1F600;</c></a>",
         "\xef\xbb\xbf<a>caf\xc3\xa9 \xf0\x9f\x8e\xb5</a>",
         "<!-- a comment --><a><!-- inside --></a><!-- after -->",
         "<a></a >",
+        "<a>\n  <b>text</b>\n  <!-- c -->\n</a>",
         "<ns:a.b-c_d/>",
     };
 
@@ -55,6 +56,9 @@ TEST(OutsideXml, refusesEverythingElse)
         {"cut multi-byte character", "<a>\xe2\x82"},
         {"control character", "<a>\x01</a>"},
         {"unclosed element", "<a><b></b>"},
+        {"text before an element", "<a>t<b><c/></b></a>"},
+        {"text after an element", "<a><b/>t</a>"},
+        {"a reference beside an element", "<a><b/>&amp;</a>"},
         {"mismatched closing tag", "<a><b></a></b>"},
         {"closing tag without opening", "</a>"},
         {"two roots", "<a/><b/>"},
