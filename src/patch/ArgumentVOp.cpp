@@ -5,6 +5,7 @@
 #include "patch/ElementwiseCall.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
+#include "values/attributes/PropertiesSettings.h"
 
 namespace module
 {
@@ -41,6 +42,7 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
     : Operator(id, serial, type, parent, common), descriptor(descriptorToUse)
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+    getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
     setIconNumber(10);
 
     for (int inlet = 0; inlet < numOperands; ++inlet)

@@ -4,6 +4,7 @@
 #include "patch/DataflowErrors.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
+#include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ObjectFactory.h"
 
 namespace module
@@ -14,6 +15,7 @@ ComparisonOp::ComparisonOp(int id, int serial, operators::TypeId type, Operator*
     : Operator(id, serial, type, parent, common), equality(equalityFlag != 0)
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+    getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
 
     getInlets()->addPin(0, "a", 0, false);
     getInlets()->addPin(1, "b", 0, false);

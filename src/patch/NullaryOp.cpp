@@ -5,6 +5,7 @@
 #include "patch/Pins.h"
 #include "values/attributes/AttributeWriter.h"
 #include "values/attributes/PodAttrBase.h"
+#include "values/attributes/PropertiesSettings.h"
 
 namespace module
 {
@@ -16,6 +17,7 @@ NullaryOp::NullaryOp(int id, int serial, operators::TypeId type, Operator* paren
     setRuntimeFlags(wantsTick | wantsReset);
     setModuleStyle(2);
     setIconNumber(0);
+    getPropertiesSettings()->addDefaultOpenGroup("Events");
 
     getInlets()->addPin(0, "call", 0, true);
     getOutlets()->addPin(0, descriptor.outletName(), 0, false);

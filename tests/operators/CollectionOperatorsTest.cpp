@@ -7,6 +7,7 @@
 #include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +303,59 @@ TEST_F(CollectionOperatorsTest, PackTupleFollowsItsInletCountAndSavesOnlyTheVisi
     EXPECT_EQ(unpack.getOutlets()->size(), 2);
     EXPECT_EQ(feed(unpack, {{0, "(1, 2, 3)"}}), " ! unexpected tuple length; expected 2-tuple");
     EXPECT_EQ(feed(unpack, {{0, "(1, 2)"}}), "0:1 | 1:2");
+}
+
+TEST_F(CollectionOperatorsTest, OpensTheirPropertyGroupsAndWatchArgumentDefaultsWhenTheyHaveArguments)
+{
+    namespace t = operators::types;
+    struct SheetCase
+    {
+        int type;
+        bool watchesArguments;
+        std::string openGroups;
+    };
+    const std::string arguments = "Argument Defaults, General";
+    const std::vector<SheetCase> cases = {
+        {t::remap, true, arguments},
+        {t::fillArray, true, arguments},
+        {t::setElement, true, arguments},
+        {t::getElement, true, arguments},
+        {t::selectElement, true, arguments},
+        {t::join, true, arguments},
+        {t::deleteElement, true, arguments},
+        {t::insertElement, true, arguments},
+        {t::length, false, "General"},
+        {t::isMember, true, arguments},
+        {t::buildArray, true, arguments},
+        {t::unpackTuple, false, "General, Outlets"},
+        {t::pair, true, arguments},
+        {t::unpair, false, "General"},
+        {t::slice, true, arguments},
+        {t::joinAt, true, arguments},
+        {t::pushElement, true, arguments},
+        {t::popElement, false, "General"},
+        {t::unshiftElement, true, arguments},
+        {t::shiftElement, false, "General"},
+        {t::packTuple, true, "Argument Defaults, General, Inlets"},
+        {t::arithmeticSequence, true, arguments},
+        {t::geometricSequence, true, arguments},
+        {t::substring, true, arguments},
+        {t::concatString, true, arguments},
+        {t::findInString, true, arguments},
+        {t::stringLength, false, "General"},
+        {t::takeElements, true, arguments},
+        {t::dropElements, true, arguments},
+        {t::buildMap, false, "General"},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        auto& op = make(c.type);
+        EXPECT_EQ(op.hasGraphFlag(Operator::hasArguments), c.watchesArguments);
+        std::string open;
+        for (auto* group : {"Argument Defaults", "Events", "General", "Inlets", "Outlets", "Parameters"})
+            if (op.getPropertiesSettings()->isGroupOpen(group))
+                open += (open.empty() ? "" : ", ") + std::string(group);
+        EXPECT_EQ(open, c.openGroups);
+    }
 }

@@ -7,6 +7,7 @@
 #include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"
+#include "values/attributes/PropertiesSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,36 @@ TEST_F(GenericOperatorsTest, BinaryOperatorsShowTheirOperandInletsThenCallAndOne
     EXPECT_EQ(pinNames(*make(173).getInlets()), std::vector<std::string>{"array"});
     EXPECT_EQ(pinNames(*make(145).getInlets()), (std::vector<std::string>{"a", "b", "call"}));
     EXPECT_EQ(module::createGenericOperator(99, 99, 14, nullptr, engine.common, random), nullptr);
+}
+
+TEST_F(GenericOperatorsTest, OperatorsWithOperandArgumentsWatchTheirDefaultsAndOpenThemInTheSheet)
+{
+    struct SheetCase
+    {
+        int type;
+        bool watchesArguments;
+        std::string openGroups;
+    };
+    const std::vector<SheetCase> cases = {
+        {21, true, "Argument Defaults, General"},
+        {148, true, "Argument Defaults, General"},
+        {159, true, "Argument Defaults, General"},
+        {145, true, "Argument Defaults, General"},
+        {111, false, "General"},
+        {173, false, "General"},
+        {106, false, "Events, General"},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        auto& op = make(c.type);
+        EXPECT_EQ(op.hasGraphFlag(Operator::hasArguments), c.watchesArguments);
+        std::string open;
+        for (auto* group : {"Argument Defaults", "Events", "General", "Parameters"})
+            if (op.getPropertiesSettings()->isGroupOpen(group))
+                open += (open.empty() ? "" : ", ") + std::string(group);
+        EXPECT_EQ(open, c.openGroups);
+    }
 }
 
 TEST_F(GenericOperatorsTest, AddSpreadsOverArraysCyclingTheShorterOne)

@@ -5,6 +5,7 @@
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
 #include "patch/VectorArgument.h"
+#include "values/attributes/PropertiesSettings.h"
 #include "values/heap/PinnedObject.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/literals/ChangesParser.h"
@@ -47,6 +48,7 @@ BuildArray::BuildArray(int id, int serial, TypeId type, Operator* parent, const 
                             vm::makeArrayMatcher(true, indexPair(vm::makeAnyMatcher()))))
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+    getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
     addTypedInlet(*this, lengthInlet, "length", false, vm::makeNonNegIntMatcher());
     getInlets()->addPin(writeInlet, "write", 0, false);
     getInlets()->addPin(readInlet, "read", 0, true);

@@ -2,6 +2,7 @@
 
 #include "patch/Arguments.h"
 #include "patch/Pins.h"
+#include "values/attributes/PropertiesSettings.h"
 #include "values/types/TypeMatcher.h"
 
 #include <array>
@@ -29,7 +30,11 @@ CallOperator::CallOperator(int id, int serial, operators::TypeId type, Operator*
     : Operator(id, serial, type, parent, common), numArguments(static_cast<int>(arguments.size()))
 {
     jassert(numArguments <= maxArguments);
-    setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+    if (numArguments > 0)
+    {
+        setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+        getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
+    }
     setIconNumber(iconNumber);
 
     int inlet = 0;

@@ -5,6 +5,7 @@
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
 #include "values/attributes/CnPodAttrBase.h"
+#include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
 
 #include <cstdio>
@@ -34,6 +35,8 @@ MakeTuple::MakeTuple(int id, int serial, operators::TypeId type, Operator* paren
     : Operator(id, serial, type, parent, common)
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
+    getPropertiesSettings()->addDefaultOpenGroup("Inlets");
+    getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
     numInlets = addPersistable("numInlets", std::make_unique<CnAttrInt>(2, 0, maxElements));
     numInlets->addNotifier(std::make_unique<SyncNotifier>());
     numInlets->addNotifier(std::make_unique<CallbackNotifier>(this));
@@ -88,6 +91,7 @@ UnpackTuple::UnpackTuple(int id, int serial, operators::TypeId type, Operator* p
                          const CommonOpObjs& common)
     : Operator(id, serial, type, parent, common)
 {
+    getPropertiesSettings()->addDefaultOpenGroup("Outlets");
     numOutlets = addPersistable("numOutlets", std::make_unique<CnAttrInt>(1, 0, maxElements));
     numOutlets->addNotifier(std::make_unique<SyncNotifier>());
     numOutlets->addNotifier(std::make_unique<CallbackNotifier>(this));
