@@ -5,7 +5,9 @@
 #include "patch/NullaryOp.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
+#include "patch/Pins.h"
 #include "support/HeapCounter.h"
+#include "values/heap/Object.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,39 @@ namespace
 const int collectionKindsInDocument[] = {55,  162, 164, 165, 166, 167, 168, 169, 170, 206,
                                          208, 212, 216, 217, 218, 220, 252, 253, 254, 255,
                                          256, 296, 297, 304, 305, 306, 307, 315, 316, 317};
+
+/** Stands at the end of the chain and counts the integers that reach it, without allocating. */
+class ArrivalCounter final : public Operator
+{
+public:
+    ArrivalCounter(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
+        : Operator(id, serial, type, parent, common)
+    {
+        getInlets()->addPin(0, "value", 0, true);
+    }
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState&) override
+    {
+        if (const auto* integer = vm::objectCast<vm::IntObj>(value))
+        {
+            ++arrivals;
+            last = integer->getValue();
+        }
+        return true;
+    }
+
+    int arrivals = 0;
+    std::int64_t last = -1;
+};
+
+// Not a kind of the document, so the counter never takes one of the operators' places.
+constexpr operators::TypeId counterType = 6;
+
+std::unique_ptr<Operator> createArrivalCounter(int id, int serial, operators::TypeId type, Operator* parent,
+                                               const CommonOpObjs& common, const OperatorServices&)
+{
+    return std::make_unique<ArrivalCounter>(id, serial, type, parent, common);
+}
 
 Operator* firstOfType(Patch& patch, int type)
 {
@@ -58,6 +93,15 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     EXPECT_TRUE(document.toXml()->isEquivalentTo(saved.get(), false));
     EXPECT_EQ((int)patch.getAllOperators().size(), 134);
 
+    // Added after the round trip so that the document holds exactly the value kinds.
+    ASSERT_TRUE(
+        rig.core->getDocumentParts().getOperatorFactory().setCreator(counterType, createArrivalCounter));
+    auto* counter = dynamic_cast<ArrivalCounter*>(patch.createAndActivateOperator(
+        patch.nextFreeId(), patch.nextSerial(), counterType, 0, -1, 0, 1000, nullptr));
+    ASSERT_NE(counter, nullptr);
+    const patch::CableId toCounter(firstOfType(patch, 307)->getId(), 0, counter->getId(), 0, 0);
+    ASSERT_TRUE(patch.isCableValid(toCounter) && patch.addCable(toCounter));
+
     rig.core->getDocumentParts().rebuildRuntimeSnapshot();
     rig.prepare(512);
     auto& constant = dynamic_cast<module::NullaryOp&>(*firstOfType(patch, 142));
@@ -66,8 +110,10 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     for (int block = 0; block < 4; ++block)
         rig.process(512);
     ASSERT_TRUE(end->isActive()) << "the start of the run sends the constant down the chain";
+    ASSERT_EQ(counter->arrivals, 1);
+    counter->arrivals = 0;
 
-    HeapCounter counter;
+    HeapCounter heap;
     for (int block = 0; block < 1000; ++block)
     {
         constant.requestSend();
@@ -75,8 +121,11 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     }
     if (HeapCounter::isAvailable())
     {
-        EXPECT_EQ(counter.allocations(), 0);
-        EXPECT_EQ(counter.locks(), 0);
+        EXPECT_EQ(heap.allocations(), 0);
+        EXPECT_EQ(heap.locks(), 0);
     }
     EXPECT_FALSE(end->hasError());
+    // Every Send Value travels the whole chain: "2" has one byte.
+    EXPECT_EQ(counter->arrivals, 1000);
+    EXPECT_EQ(counter->last, 1);
 }
