@@ -1,5 +1,7 @@
 #include "patterns/PatternDocument.h"
 
+#include "foundation/files/OutsideXml.h"
+
 namespace patternDocument
 {
 
@@ -19,75 +21,6 @@ int base64Value(juce::juce_wchar c) noexcept
     if (c == '/')
         return 63;
     return -1;
-}
-
-/** Walks the tags once, counting depth; false for foreign markup or nesting beyond the limit. */
-bool markupIsPlain(const char* text, size_t length)
-{
-    int depth = 0;
-
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        const auto next = i + 1 < length ? text[i + 1] : '\0';
-
-        if (next == '!')
-            return false;
-
-        if (next == '?')
-        {
-            // Only the declaration, once, at the very start.
-            if (i != 0 || length < 5 || std::memcmp(text, "<?xml", 5) != 0)
-                return false;
-
-            const auto* close = std::strstr(text, "?>");
-            if (close == nullptr)
-                return false;
-
-            i = (size_t)(close - text) + 1;
-            continue;
-        }
-
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-
-        if (++depth > maxNesting)
-            return false;
-
-        // Find the end of the tag, skipping quoted attribute values.
-        char quote = 0;
-        size_t j = i + 1;
-
-        for (; j < length; ++j)
-        {
-            const auto c = text[j];
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-        }
-
-        if (j >= length)
-            return false;
-
-        if (text[j - 1] == '/')
-            --depth;
-
-        i = j;
-    }
-
-    return true;
 }
 
 } // namespace
@@ -147,21 +80,11 @@ bool decodeBase64(const juce::String& text, juce::MemoryBlock& output)
 
 std::unique_ptr<juce::XmlElement> parseGuarded(const juce::MemoryBlock& utf8)
 {
-    const auto* data = static_cast<const char*>(utf8.getData());
-    const auto size = utf8.getSize();
-
-    if (size == 0 || std::memchr(data, 0, size) != nullptr)
+    // A zero byte would end the text early and let a truncated state through.
+    if (utf8.getSize() == 0 || std::memchr(utf8.getData(), 0, utf8.getSize()) != nullptr)
         return nullptr;
 
-    // The checks below need a terminated copy.
-    juce::HeapBlock<char> text(size + 1);
-    std::memcpy(text.get(), data, size);
-    text[size] = 0;
-
-    if (!juce::CharPointer_UTF8::isValidString(text.get(), (int)size) || !markupIsPlain(text.get(), size))
-        return nullptr;
-
-    return juce::parseXML(juce::String::fromUTF8(text.get(), (int)size));
+    return xml::parseOutsideDocument(utf8.getData(), utf8.getSize());
 }
 
 } // namespace patternDocument

@@ -6,15 +6,11 @@
 
 /**
     Reading a pattern state that came from outside the program (the
-    clipboard, a dragged clip): strict Base64, then a linear check of the text
-    before the XML parser sees it, since that parser is recursive and not
-    hardened. Stateless; message thread.
+    clipboard, a dragged clip): strict Base64, then the check every document from
+    outside passes before the XML parser sees it. Stateless; message thread.
 */
 namespace patternDocument
 {
-
-/** Nesting deeper than this is refused: a pattern state is three levels deep. */
-constexpr int maxNesting = 32;
 
 /**
     Standard Base64 (RFC 4648 alphabet, groups of four, "=" only as the third
@@ -24,10 +20,8 @@ constexpr int maxNesting = 32;
 bool decodeBase64(const juce::String& text, juce::MemoryBlock& output);
 
 /**
-    The root element of the UTF-8 bytes, or null when they are not valid
-    UTF-8, nest deeper than maxNesting, hold markup the program never writes
-    (comments, DOCTYPE, CDATA, processing instructions other than the XML
-    declaration) or do not parse.
+    The root element of the UTF-8 bytes, or null when they hold a zero byte or
+    fail the check that every document from outside passes.
 */
 std::unique_ptr<juce::XmlElement> parseGuarded(const juce::MemoryBlock& utf8);
 
