@@ -5,6 +5,7 @@
 #include "patterns/Playlist.h"
 #include "patterns/RtPlaylist.h"
 #include "support/HeapCounter.h"
+#include "support/SequencerDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,33 +15,13 @@
 namespace
 {
 
-/** A step sequencer as the launcher drives it: each request becomes one inner event of its own. */
-class QueueingSequencer : public pattern::RtPlaylist::Sequencer
+/** A step sequencer as the launcher drives it: playing its first pattern, pattern conduct 1. */
+struct BenchSequencer : testsupport::QueueingSequencer
 {
-public:
-    QueueingSequencer(events::InnerEventQueue& q, int id) : queue(q), operatorId(id) {}
-
-    void queuePatternChange(int index) override { post(0, index); }
-    void queuePatternStart(int index) override { post(1, index); }
-    int currentPatternIndex() const override { return 0; }
-    int nextPatternIndex() const override { return -1; }
-    const AttrEnum& patternConduct() const override { return conduct; }
-    Patterns* getPatterns() override { return nullptr; }
-
-private:
-    void post(int command, int index)
+    BenchSequencer(events::InnerEventQueue& q, int id) : QueueingSequencer(q, id, 0)
     {
-        InnerEvent event;
-        event.kind = 2;
-        event.target = operatorId;
-        event.subCommand = (std::uint8_t)command;
-        event.value = index;
-        queue.post(event);
+        conduct.setValue(1, Attribute::Notification::dontSend);
     }
-
-    events::InnerEventQueue& queue;
-    const int operatorId;
-    AttrEnum conduct{4, 1};
 };
 
 /** Takes the sequencers' own events, as the sequencers would. */
@@ -64,11 +45,11 @@ void launchSceneOf64Columns(benchmark::State& state)
     queue.setHandler(2, &sink);
     pattern::RtPlaylist rtPlaylist(queue);
 
-    std::vector<std::unique_ptr<QueueingSequencer>> sequencers;
+    std::vector<std::unique_ptr<BenchSequencer>> sequencers;
     auto snapshot = std::make_unique<pattern::RtPlaylist::Snapshot>();
     for (int c = 0; c < columns; ++c)
     {
-        sequencers.push_back(std::make_unique<QueueingSequencer>(queue, 100 + c));
+        sequencers.push_back(std::make_unique<BenchSequencer>(queue, 100 + c));
         snapshot->addSequencer(sequencers.back().get(), 100 + c);
         for (int row = 1; row <= scenes; ++row)
             snapshot->addCell(row, 100 + c, PlaylistCell{(std::int32_t)(c % 4), row});
@@ -76,7 +57,8 @@ void launchSceneOf64Columns(benchmark::State& state)
     rtPlaylist.postSnapshot(std::move(snapshot));
     rtPlaylist.takeNewestSnapshot();
 
-    dataflow::CallState context{dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit, true, 0, 0};
+    dataflow::CallState context{dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit,
+                                true, 0, 0};
     std::int64_t allocations = 0, locks = 0;
     int scene = 0;
 

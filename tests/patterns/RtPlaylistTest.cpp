@@ -40,34 +40,7 @@ std::ostream& operator<<(std::ostream& out, const PatternRequest& r)
     return out << "{" << r.operatorId << (r.command == 0 ? " change " : " start ") << r.pattern << "}";
 }
 
-/** A step sequencer as the launcher sees it: it queues its changes as inner events of kind 2. */
-class StubSequencer : public testsupport::SequencerDefaults
-{
-public:
-    StubSequencer(events::InnerEventQueue& q, int id, int playing = -1)
-        : queue(q), operatorId(id), current(playing)
-    {
-    }
-
-    void queuePatternChange(int index) override { post(0, index); }
-    void queuePatternStart(int index) override { post(1, index); }
-    int currentPatternIndex() const override { return current; }
-
-private:
-    void post(int command, int index)
-    {
-        InnerEvent event;
-        event.kind = 2;
-        event.target = operatorId;
-        event.subCommand = (std::uint8_t)command;
-        event.value = index;
-        queue.post(event);
-    }
-
-    events::InnerEventQueue& queue;
-    int operatorId;
-    int current;
-};
+using StubSequencer = testsupport::QueueingSequencer;
 
 /** Stands in for the sequencer module: records the kind-2 events in the order they arrive. */
 struct RequestLog : events::InnerEventQueue::Handler

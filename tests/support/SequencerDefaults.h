@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/queues/InnerEventQueue.h"
 #include "patterns/RtPlaylist.h"
 #include "values/attributes/AttrEnum.h"
 
@@ -21,6 +22,35 @@ public:
     int next = -1;
     AttrEnum conduct{4, 0};
     Patterns* patterns = nullptr;
+};
+
+/** A step sequencer as the launcher sees it: it queues its changes as inner events of kind 2. */
+class QueueingSequencer : public SequencerDefaults
+{
+public:
+    QueueingSequencer(events::InnerEventQueue& q, int id, int playing = -1)
+        : queue(q), operatorId(id), current(playing)
+    {
+    }
+
+    void queuePatternChange(int index) override { post(0, index); }
+    void queuePatternStart(int index) override { post(1, index); }
+    int currentPatternIndex() const override { return current; }
+
+private:
+    void post(int command, int index)
+    {
+        InnerEvent event;
+        event.kind = 2;
+        event.target = operatorId;
+        event.subCommand = (std::uint8_t)command;
+        event.value = index;
+        queue.post(event);
+    }
+
+    events::InnerEventQueue& queue;
+    int operatorId;
+    int current;
 };
 
 } // namespace testsupport
