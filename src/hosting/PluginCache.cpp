@@ -36,3 +36,14 @@ void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cach
 
     settings::saveSettings(*cache);
 }
+
+juce::File pluginPedalFile()
+{
+    // The cache is opened only for its path; JUCE's default location follows the home folder of the moment.
+    const juce::File pedal(openPluginCacheFile()->getFile().getFullPathName() + ".current-plugin");
+
+    // Before the cache is first saved its folder may not exist, and JUCE writes the pedal only into an
+    // existing one: the first scan would then run unprotected.
+    pedal.getParentDirectory().createDirectory();
+    return pedal;
+}

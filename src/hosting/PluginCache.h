@@ -18,5 +18,11 @@ std::shared_ptr<juce::PropertiesFile> openPluginCacheFile();
 /** Recreates `list` from the cache's "Plugins" value; without a cache or a value, the list stays as it is. */
 void loadKnownPluginList(juce::PropertiesFile* cache, juce::KnownPluginList& list);
 
-/** Writes `list` under "Plugins" and saves the cache; does nothing without a cache. */
+/** Writes `list` under "Plugins" and saves the cache at once when anything changed; does nothing without a
+ * cache. */
 void saveKnownPluginList(juce::KnownPluginList& list, juce::PropertiesFile* cache);
+
+/** The dead-man's-pedal file of plug-in scans: beside the cache, named like it with ".current-plugin"
+   appended. Its folder is created when missing.
+*/
+juce::File pluginPedalFile();

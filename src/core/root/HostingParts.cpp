@@ -6,6 +6,7 @@
 #include "core/root/RealTimeRuntime.h"
 #include "core/root/TavGraphPlayHead.h"
 #include "core/root/TeardownStack.h"
+#include "editor/ShowAlertMessage.h"
 #include "hosting/PluginCache.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"
@@ -15,6 +16,7 @@
 #include "hosting/mixer/MixerAppSettings.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/PluginScanner.h"
+#include "hosting/mixer/ScanServerInstaller.h"
 #include "hosting/mixer/nodes/CvOutFormat.h"
 #include "hosting/mixer/nodes/Metronome.h"
 #include "hosting/mixer/nodes/MixerFormats.h"
@@ -59,8 +61,13 @@ void HostingParts::build(std::initializer_list<Member> members, TeardownStack& t
             teardown.make("known plug-ins", knownPlugins);
             break;
         case Member::pluginScanner:
-            teardown.make("plug-in scanner", pluginScanner, *knownPlugins);
+        {
+            mixer::PluginScanner::Services services;
+            services.installServer = &scanserver::install;
+            services.showWarning = [](const juce::String& text) { showAlertMessage(2, text, nullptr, nullptr); };
+            teardown.make("plug-in scanner", pluginScanner, *knownPlugins, std::move(services));
             break;
+        }
         case Member::filterGraph:
             teardown.make("plug-in graph", filterGraph, 0, numOutputChannels, *knownPlugins, *formatManager,
                           core.getInstanceLog());

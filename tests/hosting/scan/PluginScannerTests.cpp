@@ -1,0 +1,266 @@
+#include "ScanTestSupport.h"
+#include "foundation/logging/LogFile.h"
+#include "hosting/PluginCache.h"
+#include "hosting/mixer/PluginScanner.h"
+#include "hosting/mixer/ServerProcesses.h"
+#include "hosting/mixer/TavCustomScanner.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+const juce::File scanServer(TAV_QUORLET_PATH);
+const juce::File hostileFolder(TAV_HOSTILE_PLUGINS_DIR);
+const juce::File realSynth("/usr/lib/vst/Kars-vst.so");
+
+struct StateRecorder : mixer::PluginScanner::Listener
+{
+    void scanStateChanged(mixer::PluginScanner&, int newState) override { states.push_back(newState); }
+    std::vector<int> states;
+};
+
+/** A folder of plug-ins to scan: the chosen hostile ones and, when installed, a real synthesiser. */
+class PluginFolder
+{
+public:
+    explicit PluginFolder(std::initializer_list<const char*> hostile, bool withSynth = true)
+    {
+        for (auto* kind : hostile)
+            hostileFolder.getChildFile(juce::String("Hostile-") + kind + ".so")
+                .copyFileTo(folder / (juce::String("Hostile-") + kind + ".so"));
+        if (withSynth && realSynth.existsAsFile())
+            realSynth.copyFileTo(folder / realSynth.getFileName());
+    }
+
+    juce::String path(const char* kind) const
+    {
+        return (folder / (juce::String("Hostile-") + kind + ".so")).getFullPathName();
+    }
+    juce::String synthPath() const { return (folder / realSynth.getFileName()).getFullPathName(); }
+    juce::FileSearchPath searchPath() const { return juce::FileSearchPath(folder.get().getFullPathName()); }
+
+private:
+    testsupport::TempFolder folder{"tav-scan-plugins"};
+};
+
+mixer::PluginScanner::Services serverServices(std::vector<juce::String>* warnings = nullptr)
+{
+    mixer::PluginScanner::Services services;
+    services.installServer = [](filesystem::FileSystem*, logging::InstanceLog*) { return scanServer; };
+    services.replyTimeoutMs = 2000.0;
+    services.showWarning = [warnings](const juce::String& text)
+    {
+        if (warnings != nullptr)
+            warnings->push_back(text);
+    };
+    return services;
+}
+
+juce::String logText()
+{
+    auto* log = logging::LogFile::getInstance();
+    return log != nullptr ? log->getFile().loadFileAsString() : juce::String();
+}
+
+bool scanToTheEnd(testsupport::MessageLoop& loop, mixer::PluginScanner& scanner, int limit = 60000)
+{
+    return loop.runUntil([&scanner] { return scanner.getState() == mixer::PluginScanner::idle; }, limit);
+}
+} // namespace
+
+TEST(PluginScanner, ASeparateProcessScanSurvivesHostilePlugInsAndFindsTheSynthesiser)
+{
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    PluginFolder plugins({"crash", "hang", "badmagic"});
+    juce::VSTPluginFormat vst;
+    juce::KnownPluginList known;
+    mixer::PluginScanner scanner(known, serverServices());
+    StateRecorder recorder;
+    scanner.addListener(&recorder);
+
+    ASSERT_TRUE(scanner.start({{&vst, plugins.searchPath()}}, true, nullptr, nullptr));
+    ASSERT_TRUE(scanToTheEnd(loop, scanner));
+
+    EXPECT_EQ(recorder.states, (std::vector<int>{1, 2, 0}));
+    EXPECT_FALSE(scanner.wasCancelled());
+    for (auto* kind : {"crash", "hang", "badmagic"})
+        EXPECT_TRUE(known.getBlacklistedFiles().contains(plugins.path(kind))) << kind;
+    EXPECT_TRUE(logText().contains("[MASTER] lost connection scanning " + plugins.path("crash")));
+
+    if (realSynth.existsAsFile())
+    {
+        ASSERT_NE(known.getTypeForFile(plugins.synthPath()), nullptr);
+        EXPECT_FALSE(known.getBlacklistedFiles().contains(plugins.synthPath()));
+    }
+
+    EXPECT_TRUE(serverprocesses::findChildren(scanServer).empty());
+    EXPECT_TRUE(serverprocesses::listChildren().empty());
+    EXPECT_FALSE(pluginPedalFile().exists());
+    scanner.removeListener(&recorder);
+}
+
+TEST(PluginScanner, AnInProcessScanThatDiesLeavesTheCulpritInThePedalAndTheNextScanBlocklistsIt)
+{
+    scantest::ScopedHome home;
+    PluginFolder plugins({"crash", "badmagic"}, false);
+    juce::VSTPluginFormat vst;
+
+    EXPECT_DEATH(
+        {
+            testsupport::MessageLoop loop;
+            juce::KnownPluginList known;
+            mixer::PluginScanner scanner(known, serverServices());
+            scanner.start({{&vst, plugins.searchPath()}}, false, nullptr, nullptr);
+            scanToTheEnd(loop, scanner, 20000);
+        },
+        "");
+
+    ASSERT_TRUE(pluginPedalFile().loadFileAsString().contains(plugins.path("crash")));
+
+    testsupport::MessageLoop loop;
+    juce::KnownPluginList known;
+    mixer::PluginScanner scanner(known, serverServices());
+    ASSERT_TRUE(scanner.start({{&vst, plugins.searchPath()}}, false, nullptr, nullptr));
+    ASSERT_TRUE(scanToTheEnd(loop, scanner));
+    EXPECT_TRUE(known.getBlacklistedFiles().contains(plugins.path("crash")));
+    EXPECT_TRUE(known.getBlacklistedFiles().contains(plugins.path("badmagic")));
+    EXPECT_FALSE(pluginPedalFile().exists());
+}
+
+TEST(PluginScanner, WithTheOptionOffNoServerIsStartedAndThePlugInsLoadHere)
+{
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    PluginFolder plugins({"badmagic"});
+    juce::VSTPluginFormat vst;
+    juce::KnownPluginList known;
+    bool installed = false;
+    mixer::PluginScanner::Services services;
+    services.installServer = [&installed](filesystem::FileSystem*, logging::InstanceLog*)
+    {
+        installed = true;
+        return scanServer;
+    };
+    mixer::PluginScanner scanner(known, services);
+
+    ASSERT_TRUE(scanner.start({{&vst, plugins.searchPath()}}, false, nullptr, nullptr));
+    bool sawServer = false;
+    loop.runUntil(
+        [&]
+        {
+            sawServer = sawServer || !serverprocesses::findChildren(scanServer).empty();
+            return scanner.getState() == mixer::PluginScanner::idle;
+        },
+        30000);
+
+    EXPECT_FALSE(installed);
+    EXPECT_FALSE(sawServer);
+    EXPECT_TRUE(known.getBlacklistedFiles().contains(plugins.path("badmagic")));
+    if (realSynth.existsAsFile())
+    {
+        EXPECT_NE(known.getTypeForFile(plugins.synthPath()), nullptr);
+    }
+}
+
+TEST(PluginScanner, AnEmptyJobStartsNothingAndTellsNoListener)
+{
+    juce::KnownPluginList known;
+    mixer::PluginScanner scanner(known, serverServices());
+    StateRecorder recorder;
+    scanner.addListener(&recorder);
+    EXPECT_TRUE(scanner.start({}, true, nullptr, nullptr));
+    EXPECT_EQ(scanner.getState(), mixer::PluginScanner::idle);
+    EXPECT_TRUE(recorder.states.empty());
+    scanner.removeListener(&recorder);
+}
+
+TEST(PluginScanner, AServerThatCannotStartLeavesTheScannerIdleWithTheWarning)
+{
+    struct Case
+    {
+        const char* what;
+        const char* sandbox;
+        juce::File server;
+    };
+    const Case cases[] = {
+        {"sandboxed", "container-1", scanServer},
+        {"no server to install", nullptr, juce::File()},
+    };
+
+    for (const auto& c : cases)
+    {
+        scantest::ScopedHome home;
+        testsupport::MessageLoop loop;
+        PluginFolder plugins({}, false);
+        juce::VSTPluginFormat vst;
+        juce::KnownPluginList known;
+        std::vector<juce::String> warnings;
+        auto services = serverServices(&warnings);
+        services.installServer = [server = c.server](filesystem::FileSystem*, logging::InstanceLog*)
+        { return server; };
+        mixer::PluginScanner scanner(known, services);
+        StateRecorder recorder;
+        scanner.addListener(&recorder);
+
+        if (c.sandbox != nullptr)
+            setenv("APP_SANDBOX_CONTAINER_ID", c.sandbox, 1);
+        EXPECT_FALSE(scanner.start({{&vst, plugins.searchPath()}}, true, nullptr, nullptr)) << c.what;
+        unsetenv("APP_SANDBOX_CONTAINER_ID");
+
+        EXPECT_EQ(scanner.getState(), mixer::PluginScanner::idle) << c.what;
+        EXPECT_EQ(recorder.states, (std::vector<int>{1, 0})) << c.what;
+        ASSERT_EQ(warnings.size(), 1u) << c.what;
+        EXPECT_EQ(
+            warnings[0],
+            "Plug-in scanner server could not be started. Please ensure that no other program is stopping "
+            "Tavrelion from running an external process, or disable the option `Plug-in Scanner > Use "
+            "separate process for scanning`.");
+        scanner.removeListener(&recorder);
+    }
+}
+
+TEST(PluginScanner, TheSeventeenthRequestGoesToAFreshServer)
+{
+    testsupport::MessageLoop loop;
+    TavCustomScanner::Settings settings;
+    settings.useSeparateProcess = true;
+    settings.installServer = [] { return scanServer; };
+    TavCustomScanner custom(settings);
+    ASSERT_TRUE(custom.startServer());
+
+    juce::VSTPluginFormat vst;
+    std::vector<int> servers;
+    for (int request = 0; request < 17; ++request)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        EXPECT_TRUE(
+            custom.findPluginTypesFor(vst, found, "/nowhere/plugin-" + juce::String(request) + ".so"));
+        servers.push_back(custom.getServerProcessId());
+    }
+
+    EXPECT_NE(servers[0], 0);
+    EXPECT_EQ(std::count(servers.begin(), servers.end(), servers[0]), 16);
+    EXPECT_NE(servers[16], servers[15]);
+    EXPECT_EQ(serverprocesses::findChildren(scanServer).size(), 1u);
+}
+
+TEST(PluginScanner, NamesAreShownByTheirLastPathComponent)
+{
+    struct Case
+    {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/usr/lib/vst/Kars-vst.so", "Kars-vst.so"},
+        {"C:\\Plugins\\Synth.dll", "Synth.dll"},
+        {"mixed\\part/last", "last"},
+        {"Plain", "Plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mixer::lastPathComponent(c.path), c.shown) << c.path;
+}
