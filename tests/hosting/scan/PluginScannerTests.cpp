@@ -98,7 +98,9 @@ TEST(PluginScanner, ASeparateProcessScanSurvivesHostilePlugInsAndFindsTheSynthes
     }
 
     EXPECT_TRUE(serverprocesses::findChildren(scanServer).empty());
-    EXPECT_TRUE(serverprocesses::listChildren().empty());
+    for (auto child : serverprocesses::listChildren())
+        ADD_FAILURE() << "child left behind: "
+                      << juce::File("/proc/" + juce::String(child) + "/stat").loadFileAsString();
     EXPECT_FALSE(pluginPedalFile().exists());
     scanner.removeListener(&recorder);
 }
