@@ -3,8 +3,6 @@
 #include "foundation/logging/LogFile.h"
 #include "hosting/mixer/ServerProcesses.h"
 
-#include <algorithm>
-
 namespace
 {
 // These lines go to the program's log as they are, without an instance's prefix.
@@ -13,9 +11,6 @@ void logMaster(const juce::String& text)
     if (auto* log = logging::LogFile::getInstance())
         log->write("[MASTER] " + text);
 }
-
-// Launches are serialised so that the child that appears during one belongs to it.
-std::mutex launchMutex;
 } // namespace
 
 OutOfProcessScanner::~OutOfProcessScanner()
@@ -29,17 +24,9 @@ OutOfProcessScanner::~OutOfProcessScanner()
 
 bool OutOfProcessScanner::launch(const juce::File& executable)
 {
-    const std::lock_guard<std::mutex> lock(launchMutex);
-    const auto before = serverprocesses::listChildren();
-
-    // Plug-ins write to standard output freely; a pipe nobody reads would fill and stall the server.
-    const bool launched = launchWorkerProcess(executable, "pluginscanner", 30000, 0);
-
-    for (auto child : serverprocesses::listChildren())
-        if (std::find(before.begin(), before.end(), child) == before.end())
-            pid = child;
-
-    return launched;
+    // Without its id the server could not be ended for certain: such a launch counts as failed.
+    pid = serverprocesses::launchWorker(*this, executable, "pluginscanner", 30000);
+    return pid != 0;
 }
 
 bool OutOfProcessScanner::send(const scanprotocol::Request& request)

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace
 {
 const juce::File scanServer(TAV_QUORLET_PATH);
@@ -97,9 +95,9 @@ TEST(PluginScanner, ASeparateProcessScanSurvivesHostilePlugInsAndFindsTheSynthes
         EXPECT_FALSE(known.getBlacklistedFiles().contains(plugins.synthPath()));
     }
 
-    EXPECT_TRUE(serverprocesses::findChildren(scanServer).empty());
-    for (auto child : serverprocesses::listChildren())
-        ADD_FAILURE() << "child left behind: "
+    // Only the servers are this scan's: JUCE itself may leave a child of its own behind under load.
+    for (auto child : serverprocesses::findChildren(scanServer, serverprocesses::Ended::included))
+        ADD_FAILURE() << "server left behind: "
                       << juce::File("/proc/" + juce::String(child) + "/stat").loadFileAsString();
     EXPECT_FALSE(pluginPedalFile().exists());
     scanner.removeListener(&recorder);

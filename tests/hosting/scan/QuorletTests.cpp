@@ -26,10 +26,8 @@ public:
 
     bool launch()
     {
-        const bool launched = launchWorkerProcess(quorlet, "pluginscanner", 30000, 0);
-        const auto children = serverprocesses::findChildren(quorlet);
-        pid = children.size() == 1 ? children[0] : 0;
-        return launched && pid != 0;
+        pid = serverprocesses::launchWorker(*this, quorlet, "pluginscanner", 30000);
+        return pid != 0;
     }
 
     pid_t getPid() const noexcept { return pid; }
