@@ -2,7 +2,8 @@
 # packer into <name>.vkb, and the packages' bytes are linked into tav_assets,
 # which tav_foundation links. Every file in the folder goes in (names starting
 # with "." excepted): a file added to the folder is carried in the next build
-# without any change here.
+# without any change here. A package may also carry files the build makes
+# (tav_generated_<name>).
 
 set(TAV_ASSET_PACKAGES framework plugin linux32)
 
@@ -15,13 +16,47 @@ set(tav_vkb_asm "")
 set(tav_vkb_decls "")
 set(tav_vkb_table "")
 
+# Files the build makes that a package carries beside its folder's, at its
+# top level: the linux32 package carries the scan server quorlet, stripped, as
+# the entry "quorlet_i386" of "quorlet.zip", which the program installs and
+# starts. quorlet therefore links neither these packages nor anything that
+# does. The fuzz build makes no programs and so no server.
+set(tav_generated_linux32 "")
+if(NOT TAV_FUZZ)
+  set(quorlet_stage ${tav_assets_dir}/quorlet)
+  set(tav_generated_linux32 ${quorlet_stage}/quorlet.zip)
+  add_custom_command(OUTPUT ${tav_generated_linux32}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${quorlet_stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${quorlet_stage}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quorlet> ${quorlet_stage}/quorlet_i386
+    COMMAND ${CMAKE_STRIP} ${quorlet_stage}/quorlet_i386
+    COMMAND ${CMAKE_COMMAND} -E chdir ${quorlet_stage}
+            ${CMAKE_COMMAND} -E tar cf quorlet.zip --format=zip quorlet_i386
+    DEPENDS quorlet
+    COMMENT "Zipping the scan server"
+    VERBATIM)
+endif()
+
 foreach(pkg IN LISTS TAV_ASSET_PACKAGES)
   file(GLOB_RECURSE pkg_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${pkg}/*)
   set(out ${tav_assets_dir}/${pkg}.vkb)
+  set(generated ${tav_generated_${pkg}})
+  if(generated)
+    # The packer packs one folder: the package's own files and the generated ones are gathered first.
+    set(contents ${tav_assets_dir}/${pkg})
+    set(gather
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${contents}
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/${pkg} ${contents}
+      COMMAND ${CMAKE_COMMAND} -E copy ${generated} ${contents})
+  else()
+    set(contents ${CMAKE_SOURCE_DIR}/assets/${pkg})
+    set(gather)
+  endif()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${tav_assets_dir}
-    COMMAND tav_vkbpack ${CMAKE_SOURCE_DIR}/assets/${pkg} ${out}
-    DEPENDS tav_vkbpack ${pkg_files}
+    ${gather}
+    COMMAND tav_vkbpack ${contents} ${out}
+    DEPENDS tav_vkbpack ${pkg_files} ${generated}
     COMMENT "Packing ${pkg}.vkb"
     VERBATIM)
   list(APPEND tav_vkb_files ${out})

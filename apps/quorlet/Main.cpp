@@ -2,7 +2,7 @@
 // and sends it one plug-in file at a time; a plug-in that crashes or hangs
 // while it is loaded here costs only this process.
 
-#include "hosting/mixer/ScanProtocol.h"
+#include "hosting/scanprotocol/ScanProtocol.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

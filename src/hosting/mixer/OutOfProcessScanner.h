@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosting/mixer/ScanProtocol.h"
+#include "hosting/scanprotocol/ScanProtocol.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,10 @@
 #include "ScanTestSupport.h"
+#include "foundation/files/FileSystemImpl.h"
+#include "foundation/logging/InstanceLog.h"
 #include "foundation/logging/LogFile.h"
 #include "hosting/PluginCache.h"
 #include "hosting/mixer/PluginScanner.h"
+#include "hosting/mixer/ScanServerInstaller.h"
 #include "hosting/mixer/ServerProcesses.h"
 #include "hosting/mixer/TavCustomScanner.h"
 #include "support/MessageLoop.h"
@@ -101,6 +104,38 @@ TEST(PluginScanner, ASeparateProcessScanSurvivesHostilePlugInsAndFindsTheSynthes
                       << juce::File("/proc/" + juce::String(child) + "/stat").loadFileAsString();
     EXPECT_FALSE(pluginPedalFile().exists());
     scanner.removeListener(&recorder);
+}
+
+TEST(PluginScanner, TheServerTheProgramCarriesIsInstalledIntoTheLibraryAndScans)
+{
+    if (!realSynth.existsAsFile())
+        GTEST_SKIP() << realSynth.getFullPathName() << " is not installed";
+
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    testsupport::TempFolder libraryRoot{"tav-scan-library"};
+    const auto library = filesystem::createFileSystem(libraryRoot.get().getFullPathName());
+    logging::LogFile logFile{libraryRoot / "log", [] { return juce::Time(); }, {}};
+    logging::InstanceLog log{&logFile, 0x5ca7};
+
+    PluginFolder plugins({"badmagic"});
+    juce::VSTPluginFormat vst;
+    juce::KnownPluginList known;
+    mixer::PluginScanner::Services services;
+    services.installServer = &scanserver::install;
+    mixer::PluginScanner scanner(known, services);
+
+    ASSERT_TRUE(scanner.start({{&vst, plugins.searchPath()}}, true, library.get(), &log));
+    ASSERT_TRUE(scanToTheEnd(loop, scanner));
+
+    const juce::File installed(library->getFolder("Resources") + "/quorlet_i386");
+    const auto logged = logFile.getFile().loadFileAsString();
+    EXPECT_TRUE(logged.contains("Installing plug-in server to " + installed.getFullPathName()));
+    EXPECT_TRUE(logged.contains("Plug-in server installed"));
+    EXPECT_TRUE(installed.existsAsFile());
+    EXPECT_NE(known.getTypeForFile(plugins.synthPath()), nullptr);
+    EXPECT_TRUE(known.getBlacklistedFiles().contains(plugins.path("badmagic")));
+    EXPECT_TRUE(serverprocesses::findChildren(installed, serverprocesses::Ended::included).empty());
 }
 
 TEST(PluginScanner, AnInProcessScanThatDiesLeavesTheCulpritInThePedalAndTheNextScanBlocklistsIt)

@@ -1,4 +1,4 @@
-#include "hosting/mixer/ScanProtocol.h"
+#include "hosting/scanprotocol/ScanProtocol.h"
 
 namespace scanprotocol
 {
