@@ -1,6 +1,8 @@
 #include "GuiFixture.h"
 
+#include "foundation/resources/SharedResources.h"
 #include "widgets/gfx/GroupActions.h"
+#include "widgets/gfx/Icons.h"
 #include "widgets/gfx/SvgComp.h"
 #include "widgets/gfx/TextBadges.h"
 
@@ -100,6 +102,70 @@ TEST_F(Recolouring, LookupsByKindDescendThroughOtherKinds)
     juce::DrawableComposite empty;
     gfx::FillGroupAction fill(juce::Colours::red);
     EXPECT_FALSE(fill.apply(&empty)) << "a group without shapes answers false";
+}
+
+TEST_F(Recolouring, EveryPackagedIconTakesTheColourItIsLoadedWith)
+{
+    // An icon without an "icon" group would stay black on the dark panels.
+    const juce::Colour colour(0xff20c040);
+    int icons = 0;
+
+    for (const juce::String package : {"framework", "plugin"})
+    {
+        for (const auto& name : SharedResources::getInstance()->listFiles(package))
+        {
+            if (!name.endsWithIgnoreCase(".svg"))
+                continue;
+
+            const auto path = package + "/" + name.fromLastOccurrenceOf("/", false, false);
+            SCOPED_TRACE(path.toStdString());
+            auto icon = loadIcon(path, colour);
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(gfx::findDrawableById(icon.get(), "icon"), nullptr);
+
+            juce::Image image(juce::Image::ARGB, 48, 48, true);
+            {
+                juce::Graphics g(image);
+                icon->drawWithin(g, {0.0f, 0.0f, 48.0f, 48.0f}, juce::RectanglePlacement::centred, 1.0f);
+            }
+
+            int solid = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x)
+                    if (const auto pixel = image.getPixelAt(x, y); pixel.getAlpha() == 0xff)
+                    {
+                        ++solid;
+                        // The checkbox's tick is its own group and keeps its own colour;
+                        // overlapping antialiased edges may round a channel by a step.
+                        if (name != "checked.svg")
+                        {
+                            ASSERT_NEAR(pixel.getRed(), colour.getRed(), 2) << "at " << x << ", " << y;
+                            ASSERT_NEAR(pixel.getGreen(), colour.getGreen(), 2) << "at " << x << ", " << y;
+                            ASSERT_NEAR(pixel.getBlue(), colour.getBlue(), 2) << "at " << x << ", " << y;
+                        }
+                    }
+            EXPECT_GT(solid, 0) << "the icon draws something";
+            ++icons;
+        }
+    }
+
+    EXPECT_GT(icons, 100) << "both packages were listed";
+}
+
+TEST_F(Recolouring, TheCheckedBoxCarriesATickGroupOfItsOwn)
+{
+    auto box = loadRecolouredSvg("framework/checked.svg",
+                                 {{"icon", juce::Colours::black}, {"tick", juce::Colours::white}});
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(gfx::findDrawableById(box.get(), "tick"), nullptr);
+
+    juce::Image image(juce::Image::ARGB, 48, 48, true);
+    {
+        juce::Graphics g(image);
+        box->draw(g, 1.0f, juce::AffineTransform::scale(2.0f));
+    }
+    EXPECT_EQ(image.getPixelAt(24, 4), juce::Colours::black) << "the box is solid";
+    EXPECT_EQ(image.getPixelAt(20, 30), juce::Colours::white) << "the tick sits on it";
 }
 
 TEST_F(SmallDisplays, AWideIconFillsTheWidthOfATallComponentCentred)
