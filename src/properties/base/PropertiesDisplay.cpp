@@ -1,13 +1,12 @@
 #include "properties/base/PropertiesDisplay.h"
 
+#include "properties/base/PropertiesDisplayStyle.h"
+
 #include <algorithm>
 
 namespace
 {
-const juce::Colour labelColour(0xffd8d8d8);
-const juce::Colour dimLabelColour(0xffe0e0e0);
 const juce::Colour headerTextColour(0xffa0a0a0);
-const juce::Colour separatorColour(0xff242424);
 const juce::Colour backgroundColour(0xff323232);
 } // namespace
 
@@ -97,80 +96,42 @@ public:
     void paint(juce::Graphics& g) override
     {
         const auto clip = g.getClipBounds();
+        int index = 0;
 
+        // The running index counts every row shown and one per group header.
         for (auto& row : display.looseRows)
+        {
             if (row->getBounds().intersects(clip))
-                drawLabel(g, *row, false);
+                display.style->drawPropertyLabel(g, display, *row, index, false);
+            ++index;
+        }
 
         for (auto& group : display.groups)
-            if (group->isOpen())
-                for (auto& row : group->rows)
-                    if (row->getBounds().intersects(clip) && !row->getBounds().isEmpty())
-                        drawLabel(g, *row, true);
+        {
+            ++index;
+
+            if (!group->isOpen())
+                continue;
+
+            for (auto& row : group->rows)
+            {
+                if (row->getBounds().intersects(clip) && !row->getBounds().isEmpty())
+                    display.style->drawPropertyLabel(g, display, *row, index, true);
+                ++index;
+            }
+        }
     }
 
     void paintOverChildren(juce::Graphics& g) override
     {
-        g.setColour(separatorColour);
-
         for (auto& separator : separators)
             if (separator.intersects(g.getClipBounds()))
-                g.fillRect(separator);
+                display.style->drawGroupSeparator(g, separator);
     }
 
     std::vector<juce::Rectangle<int>> separators;
 
 private:
-    void drawLabel(juce::Graphics& g, PropertyEditor& row, bool inGroup)
-    {
-        const auto flags = row.getFlags();
-
-        if ((flags & PropertyEditor::hasLabel) == 0)
-            return;
-
-        if ((flags & PropertyEditor::heading) != 0)
-        {
-            g.setColour(labelColour);
-            g.setFont(juce::Font(15.0f, juce::Font::bold));
-        }
-        else if ((flags & PropertyEditor::dim) != 0)
-        {
-            g.setColour(dimLabelColour);
-            g.setFont(juce::Font(12.0f));
-        }
-        else
-        {
-            g.setColour(labelColour);
-            g.setFont(juce::Font(13.0f));
-        }
-
-        auto area = row.getLabelBounds();
-
-        // A tall row keeps its label on its first line.
-        if (area.getHeight() > 30)
-            area.setHeight(display.getRowHeight());
-
-        area = area.withTrimmedTop(2).withTrimmedBottom(2);
-
-        if ((flags & PropertyEditor::rightAligned) != 0)
-        {
-            g.drawText(row.getName(), area.getX() + 2, area.getY(),
-                       area.getWidth() > 5 ? area.getWidth() - 10 : 0, area.getHeight(),
-                       juce::Justification::centredRight, false);
-            return;
-        }
-
-        auto indent = inGroup ? 16 : 4;
-
-        if ((flags & PropertyEditor::indented) != 0)
-            indent += 8;
-
-        indent = juce::jmin(indent, area.getWidth());
-        g.drawText(row.getName(), area.getX() + indent + 2, area.getY(),
-                   juce::jmax(area.getWidth() - indent - 4, 0), area.getHeight(),
-                   juce::Justification::centredLeft, false);
-    }
-
     PropertiesDisplay& display;
 };
 
@@ -244,8 +205,10 @@ juce::Component& PropertiesDisplay::Group::getHeaderComponent() noexcept
     return *header;
 }
 
-PropertiesDisplay::PropertiesDisplay()
-    : viewport(std::make_unique<TheViewport>(*this)), content(std::make_unique<Content>(*this))
+PropertiesDisplay::PropertiesDisplay(Style* styleToUse)
+    : ownStyle(styleToUse == nullptr ? makePropertiesDisplayStyle() : nullptr),
+      style(styleToUse != nullptr ? styleToUse : ownStyle.get()),
+      viewport(std::make_unique<TheViewport>(*this)), content(std::make_unique<Content>(*this))
 {
     viewport->setViewedComponent(content.get(), false);
     viewport->setScrollBarsShown(true, false);

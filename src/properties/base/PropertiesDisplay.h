@@ -14,10 +14,11 @@
     rows followed by titled groups that open and close.
 
     The display owns every row and group it is given. Adding does not lay out:
-    call updateLayout() once the sheet is complete. Labels are painted by the
-    display from each row's flags; rows only provide their widgets. Listeners
-    (the sheets) hear when the user opens or closes a group and when the view
-    scrolls, so that they can remember both. Message thread.
+    call updateLayout() once the sheet is complete. Labels and group
+    separators are painted through the display's Style; rows only provide
+    their widgets. Listeners (the sheets) hear when the user opens or closes a
+    group and when the view scrolls, so that they can remember both. Message
+    thread.
 */
 class PropertiesDisplay : public juce::Component, private Broadcaster::Listener
 {
@@ -65,7 +66,22 @@ public:
         std::unique_ptr<Header> header;
     };
 
-    PropertiesDisplay();
+    /** How the display draws row labels and group separators. */
+    class Style
+    {
+    public:
+        virtual ~Style() = default;
+        /** rowIndex runs over the shown rows and counts one for each group header. */
+        virtual void drawPropertyLabel(juce::Graphics&, PropertiesDisplay&, PropertyEditor& row, int rowIndex,
+                                       bool inGroup) = 0;
+        /** The one-pixel line under a group. */
+        virtual void drawGroupSeparator(juce::Graphics&, const juce::Rectangle<int>&) {}
+    };
+
+    /** The style is not owned and must outlive the display; without one the
+        display draws with a look-and-feel style of its own.
+    */
+    explicit PropertiesDisplay(Style* style = nullptr);
     ~PropertiesDisplay() override;
 
     /** A new group in that state (listeners are not told); the display owns it. */
@@ -115,6 +131,8 @@ private:
     void showRow(PropertyEditor& row, bool shouldShow);
 
     ListenerList<Listener> listeners{ListenerAdditions::joinRunningPass};
+    std::unique_ptr<Style> ownStyle;
+    Style* style;
     std::unique_ptr<TheViewport> viewport;
     std::unique_ptr<Content> content;
     int labelWidth = 100;
