@@ -36,6 +36,14 @@ class WriteToMidiPool::Job : public juce::TimeSliceClient
 public:
     explicit Job(WriteToMidiPool& o) : owner(o) {}
 
+    /** Handles what is queued on the calling thread, adding a finished take to the pool directly. */
+    void drainHere()
+    {
+        addDirectly = true;
+        useTimeSlice();
+        addDirectly = false;
+    }
+
     int useTimeSlice() override
     {
         auto handled = false;
@@ -196,14 +204,20 @@ private:
 
         file->setTicksPerQuarterNote(metre::ticksPerQuarter);
 
-        // Handed to the message thread rather than taken under the message-manager
-        // lock: this job holds the jobs thread's callback lock, and a recorder being
-        // removed from the message thread waits for that lock, so waiting here for
-        // the message thread could deadlock.
         const auto base = owner.trackConfig.getName();
         std::shared_ptr<const juce::MidiFile> take = std::move(file);
         auto* recorder = &owner;
 
+        if (addDirectly)
+        {
+            recorder->addToPool(base, modificationTime, take);
+            return;
+        }
+
+        // Handed to the message thread rather than taken under the message-manager
+        // lock: this job holds the jobs thread's callback lock, and a recorder being
+        // removed from the message thread waits for that lock, so waiting here for
+        // the message thread could deadlock.
         juce::MessageManager::callAsync(
             [alive = std::weak_ptr<WriteToMidiPool>(owner.alive), recorder, base, modificationTime, take]
             {
@@ -219,6 +233,7 @@ private:
     std::array<std::uint8_t, 1024> scratch{};
     std::vector<Track> tracks;
     bool gotMessages = false;
+    bool addDirectly = false;
 };
 
 WriteToMidiPool::WriteToMidiPool(Pool& poolToFill, TrackConfig& config, juce::TimeSliceThread& jobsThread,
@@ -268,6 +283,12 @@ void WriteToMidiPool::addJob()
 void WriteToMidiPool::removeJob()
 {
     thread.removeTimeSliceClient(job.get());
+}
+
+void WriteToMidiPool::finishHere()
+{
+    removeJob();
+    job->drainHere();
 }
 
 void WriteToMidiPool::writeRecord(const std::uint8_t* record, int size) noexcept

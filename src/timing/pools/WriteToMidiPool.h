@@ -67,6 +67,14 @@ public:
     void addJob();
     void removeJob();
 
+    /**
+        For an owner that goes away: removes the job, then handles every record
+        still queued on the calling thread (the message thread), so that a take
+        they stop is added to the pool now instead of being dropped with the
+        recorder.
+    */
+    void finishHere();
+
     void start(std::int32_t time) noexcept;
     void stop(std::int32_t time) noexcept;
     /** Stored as 60000000 / bpm microseconds per quarter note, truncated. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -57,6 +58,27 @@ TEST(CvOut, anEarlierPositionAfterALaterOneReplacesTheLaterLevelUnheard)
     EXPECT_TRUE(p.holds(0, 200, blockSize, 0.75f));
 }
 
+TEST(CvOut, levelsAreClampedToTheControlRangeAndValuesThatAreNotFiniteAreIgnored)
+{
+    struct Case
+    {
+        float written, level;
+    };
+    for (const auto& c : {Case{1.5f, 1.0f}, Case{-3.0f, -1.0f}, Case{NAN, 0.5f}, Case{INFINITY, 0.5f},
+                          Case{-INFINITY, 0.5f}, Case{-0.25f, -0.25f}})
+    {
+        PreparedCvOut p;
+        p.cv.beginBlock();
+        p.cv.setLevel(6, 0.5f, 0);
+        p.cv.setLevel(6, c.written, 200);
+        p.cv.fillTo(6, blockSize);
+
+        EXPECT_EQ(p.cv.getLevel(6), c.level) << c.written;
+        EXPECT_TRUE(p.holds(6, 0, 200, 0.5f)) << c.written;
+        EXPECT_TRUE(p.holds(6, 200, blockSize, c.level)) << c.written;
+    }
+}
+
 TEST(CvOut, positionsAreClampedToTheBlock)
 {
     struct Case
@@ -70,9 +92,9 @@ TEST(CvOut, positionsAreClampedToTheBlock)
     {
         PreparedCvOut p;
         p.cv.beginBlock();
-        p.cv.setLevel(1, 2.0f, c.position);
+        p.cv.setLevel(1, 0.75f, c.position);
         EXPECT_EQ(p.cv.getFilled(1), c.filledAfter) << c.position;
-        EXPECT_EQ(p.cv.getLevel(1), 2.0f);
+        EXPECT_EQ(p.cv.getLevel(1), 0.75f);
     }
 }
 
@@ -181,9 +203,10 @@ TEST(CvOut, blocksRunningWhileTheMessageThreadPreparesAgainAndAgainSeeWholeBuffe
 
                 for (int c = 0; c < CvOut::numChannels; ++c)
                 {
-                    p.cv.setLevel(c, static_cast<float>(c), 0);
+                    const float level = static_cast<float>(c) / CvOut::numChannels;
+                    p.cv.setLevel(c, level, 0);
                     p.cv.fillTo(c, length);
-                    if (!p.holds(c, 0, length, static_cast<float>(c)))
+                    if (!p.holds(c, 0, length, level))
                         faults.fetch_add(1);
                 }
                 blocks.fetch_add(1);

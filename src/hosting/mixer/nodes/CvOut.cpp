@@ -1,5 +1,7 @@
 #include "hosting/mixer/nodes/CvOut.h"
 
+#include <cmath>
+
 namespace mixer::nodes
 {
 
@@ -42,11 +44,13 @@ void CvOut::beginBlock() noexcept
 
 void CvOut::setLevel(int channel, float value, int samplePosition) noexcept
 {
-    if (!isValid(channel))
+    // A NaN or infinity would stick in the smoothing filter's state for good, and a level far
+    // outside the control range is never what a patch means: the output only ever sees -1..1.
+    if (!isValid(channel) || !std::isfinite(value))
         return;
 
     hold(channel, samplePosition);
-    channels[static_cast<size_t>(channel)].level = value;
+    channels[static_cast<size_t>(channel)].level = juce::jlimit(-1.0f, 1.0f, value);
 }
 
 void CvOut::fillTo(int channel, int samplePosition) noexcept

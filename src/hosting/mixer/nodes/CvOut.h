@@ -52,8 +52,10 @@ public:
 
     /**
         Holds the channel's current level up to the sample position (at most the
-        level buffer's length, at least 0), then takes the value as the level
-        from there on. A position below one already filled only moves the start.
+        level buffer's length, at least 0), then takes the value, clamped to
+        -1..1, as the level from there on. A position below one already filled
+        only moves the start. A value that is not finite is ignored: the level
+        held before goes on.
     */
     void setLevel(int channel, float value, int samplePosition) noexcept;
 

@@ -13,7 +13,6 @@ juce::AudioProcessor::BusesProperties CvOutNode::makeBuses()
 
 CvOutNode::CvOutNode() : BuiltInProcessor(makeBuses())
 {
-    channelMap.fill(-1);
     updateChannelMap();
 }
 
@@ -42,7 +41,8 @@ void CvOutNode::fillInPluginDescription(juce::PluginDescription& description) co
 
 void CvOutNode::updateChannelMap()
 {
-    std::array<int, CvOut::numChannels> map;
+    static_assert(CvOut::numChannels == ChannelMap::numSlots);
+    ChannelMap::Slots map;
     for (int c = 0; c < CvOut::numChannels; ++c)
     {
         auto* bus = getBus(false, c);
@@ -51,13 +51,14 @@ void CvOutNode::updateChannelMap()
                                           : -1;
     }
 
-    const SpinFlag::Holder hold(mapFlag);
-    channelMap = map;
+    channelMap.publish(map);
 }
 
 int CvOutNode::getMappedChannel(int channel) const noexcept
 {
-    return channel >= 0 && channel < CvOut::numChannels ? channelMap[static_cast<size_t>(channel)] : -1;
+    return channel >= 0 && channel < CvOut::numChannels
+               ? channelMap.getPublished()[static_cast<size_t>(channel)]
+               : -1;
 }
 
 void CvOutNode::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -89,11 +90,7 @@ void CvOutNode::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         }
     }
 
-    std::array<int, CvOut::numChannels> map;
-    {
-        const SpinFlag::Holder hold(mapFlag);
-        map = channelMap;
-    }
+    const auto& map = channelMap.take();
 
     const int numSamples = buffer.getNumSamples();
     const auto& levels = cv.getLevels();

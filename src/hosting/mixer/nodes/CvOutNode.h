@@ -3,8 +3,8 @@
 #include "core/SequencerModule.h"
 #include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
+#include "hosting/mixer/nodes/ChannelMap.h"
 #include "hosting/mixer/nodes/CvOut.h"
-#include "timing/midi/SpinFlag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,7 +26,7 @@ namespace mixer::nodes
     module calls blockStarting at every engine block); processBlock then
     completes and filters the block in the graph render of the same slice.
     The channel map follows the bus layout on the message thread and reaches
-    the audio thread under a spin flag held only for a 32-int copy.
+    the audio thread as an immutable copy (ChannelMap): no lock, no wait.
     prepareToPlay hands the levels a new buffer without a lock (see CvOut);
     releaseResources asks the next block to start every channel afresh.
 
@@ -53,7 +53,7 @@ public:
     /** Recomputes the channel map from the enabled buses. Message thread. */
     void updateChannelMap();
 
-    /** The processing-buffer channel of CV channel c, -1 when its bus is disabled. */
+    /** The processing-buffer channel of CV channel c, -1 when its bus is disabled. Message thread. */
     int getMappedChannel(int channel) const noexcept;
 
     const juce::String getName() const override { return nodeName; }
@@ -73,8 +73,7 @@ private:
     CvOut cv;
     std::array<Biquad, CvOut::numChannels> filters;
     std::atomic<bool> resetRequested{false};
-    SpinFlag mapFlag;
-    std::array<int, CvOut::numChannels> channelMap;
+    ChannelMap channelMap;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CvOutNode)
 };

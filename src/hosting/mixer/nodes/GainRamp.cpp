@@ -9,7 +9,10 @@ namespace mixer::nodes
 
 float volumeToGain(float volume) noexcept
 {
-    const auto dB = static_cast<float>(meterScale::scaledToDb(100.0 * volume, meterScale::plusTenDb));
+    // The position is formed in single precision, as the fader stores it: 100 x 0.8f is then exactly
+    // 80, so unity is exactly 1 and a steady fader at unity leaves the samples untouched.
+    const float position = 100.0f * volume;
+    const auto dB = static_cast<float>(meterScale::scaledToDb(position, meterScale::plusTenDb));
     return static_cast<float>(std::pow(10.0, static_cast<double>(dB) * 0.05));
 }
 
@@ -75,6 +78,20 @@ void GainRamp::apply(juce::AudioBuffer<float>& buffer, int channel, float target
             return;
         }
     }
+}
+
+void GainRampPair::apply(juce::AudioBuffer<float>& buffer, double sampleRate, float left,
+                         float right) noexcept
+{
+    ramps[0].setSampleRate(sampleRate);
+    ramps[1].setSampleRate(sampleRate);
+
+    if (buffer.getNumChannels() < 1)
+        return;
+
+    ramps[0].apply(buffer, 0, left);
+    if (buffer.getNumChannels() >= 2)
+        ramps[1].apply(buffer, 1, right);
 }
 
 } // namespace mixer::nodes

@@ -37,4 +37,20 @@ private:
     float current = 0.0f;
 };
 
+/**
+    The two ramps of a stereo node. A one-channel buffer has only its left
+    channel processed. Audio thread; allocates nothing.
+*/
+class GainRampPair
+{
+public:
+    /** Brings both ramps to the rate, then moves channel 0 towards left and channel 1 towards right. */
+    void apply(juce::AudioBuffer<float>& buffer, double sampleRate, float left, float right) noexcept;
+
+    const GainRamp& getRamp(int side) const noexcept { return ramps[side == 0 ? 0 : 1]; }
+
+private:
+    GainRamp ramps[2];
+};
+
 } // namespace mixer::nodes

@@ -20,14 +20,13 @@ juce::AudioProcessor::BusesProperties MasterVolumeNode::makeBuses()
 
 MasterVolumeNode::MasterVolumeNode() : MixerNode(makeBuses())
 {
-    channelMap.fill(-1);
     addNodeParameter("volume", 0.8f, lexical::iec268dB());
     updateChannelMap();
 }
 
 void MasterVolumeNode::updateChannelMap()
 {
-    std::array<int, numSlots> map;
+    ChannelMap::Slots map;
     for (int slot = 0; slot < numSlots; ++slot)
     {
         auto* bus = getBus(false, slot / 2);
@@ -37,13 +36,12 @@ void MasterVolumeNode::updateChannelMap()
                 : -1;
     }
 
-    const SpinFlag::Holder hold(mapFlag);
-    channelMap = map;
+    channelMap.publish(map);
 }
 
 int MasterVolumeNode::getMappedChannel(int slot) const noexcept
 {
-    return slot >= 0 && slot < numSlots ? channelMap[static_cast<size_t>(slot)] : -1;
+    return slot >= 0 && slot < numSlots ? channelMap.getPublished()[static_cast<size_t>(slot)] : -1;
 }
 
 void MasterVolumeNode::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -53,11 +51,7 @@ void MasterVolumeNode::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
 
     const float gain = volumeToGain(getParameterValue(0));
 
-    std::array<int, numSlots> map;
-    {
-        const SpinFlag::Holder hold(mapFlag);
-        map = channelMap;
-    }
+    const auto& map = channelMap.take();
 
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hosting/mixer/nodes/ChannelMap.h"
 #include "hosting/mixer/nodes/GainRamp.h"
 #include "hosting/mixer/nodes/MixerNode.h"
-#include "timing/midi/SpinFlag.h"
 
 #include <array>
 
@@ -16,14 +16,15 @@ namespace mixer::nodes
     enabled output bus carries its input bus scaled by the "volume" gain.
 
     Output slot s stands for channel s mod 2 of output bus s div 2. The slot
-    map follows the bus layout (message thread) and is handed to the audio
-    thread under a spin flag held only for the copy.
+    map follows the bus layout (message thread) and reaches the audio thread
+    as an immutable copy (ChannelMap), so processing never waits for it.
 */
 class MasterVolumeNode : public MixerNode
 {
 public:
     static constexpr int numBuses = 16;
     static constexpr int numSlots = 2 * numBuses;
+    static_assert(numSlots == ChannelMap::numSlots);
 
     MasterVolumeNode();
 
@@ -39,15 +40,14 @@ public:
     /** Recomputes the slot map from the enabled output buses. Message thread. */
     void updateChannelMap();
 
-    /** The buffer channel of an output slot, -1 when its bus is disabled. */
+    /** The buffer channel of an output slot, -1 when its bus is disabled. Message thread. */
     int getMappedChannel(int slot) const noexcept;
 
 private:
     static BusesProperties makeBuses();
 
     std::array<GainRamp, numSlots> ramps;
-    SpinFlag mapFlag;
-    std::array<int, numSlots> channelMap;
+    ChannelMap channelMap;
 };
 
 } // namespace mixer::nodes

@@ -1,13 +1,19 @@
 #include "hosting/mixer/nodes/MixerFormats.h"
 
+#include "hosting/mixer/nodes/DeviceMidiInputNode.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 #include "hosting/mixer/nodes/Metronome.h"
+#include "hosting/mixer/nodes/MuteSoloNode.h"
+#include "hosting/mixer/nodes/PannerNode.h"
 #include "hosting/mixer/nodes/StreamToFileNode.h"
+#include "hosting/mixer/nodes/TrackInputNode.h"
+#include "hosting/mixer/nodes/TrackMidiInputNode.h"
+#include "hosting/mixer/nodes/TrackOutputNode.h"
+#include "hosting/mixer/nodes/VolumeNode.h"
 
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace mixer::nodes
 {
@@ -19,20 +25,34 @@ std::unique_ptr<MixerNode> makeNode(int type)
 {
     switch (type)
     {
+    case Panner:
+        return std::make_unique<PannerNode>();
     case MetronomeType:
         return std::make_unique<Metronome>();
+    case Volume:
+        return std::make_unique<VolumeNode>();
+    case MuteSolo:
+        return std::make_unique<MuteSoloNode>();
     case DigitalLevelMeter:
         return std::make_unique<DigitalLevelMeterNode>();
+    case TrackInput:
+        return std::make_unique<TrackInputNode>();
+    case TrackOutput:
+        return std::make_unique<TrackOutputNode>();
     case MasterVolume:
         return std::make_unique<MasterVolumeNode>();
     case StreamToFile:
         return std::make_unique<StreamToFileNode>();
+    case TrackMidiInput:
+        return std::make_unique<TrackMidiInputNode>();
+    case DeviceMidiInput:
+        return std::make_unique<DeviceMidiInputNode>();
     default:
         return nullptr;
     }
 }
 
-using Table = std::array<std::optional<juce::PluginDescription>, numMixerNodeTypes>;
+using Table = std::array<juce::PluginDescription, numMixerNodeTypes>;
 
 const Table& descriptions()
 {
@@ -40,8 +60,7 @@ const Table& descriptions()
     {
         Table t;
         for (int type = 0; type < numMixerNodeTypes; ++type)
-            if (auto node = makeNode(type))
-                t[static_cast<size_t>(type)] = node->getPluginDescription();
+            t[static_cast<size_t>(type)] = makeNode(type)->getPluginDescription();
         return t;
     }();
     return table;
@@ -54,8 +73,7 @@ const juce::PluginDescription* MixerFormats::getDescription(MixerNodeType type)
     if (type < 0 || type >= numMixerNodeTypes)
         return nullptr;
 
-    const auto& entry = descriptions()[static_cast<size_t>(type)];
-    return entry ? &*entry : nullptr;
+    return &descriptions()[static_cast<size_t>(type)];
 }
 
 void MixerFormats::createPluginInstance(const juce::PluginDescription& description, double initialSampleRate,
@@ -64,8 +82,7 @@ void MixerFormats::createPluginInstance(const juce::PluginDescription& descripti
     const auto& table = descriptions();
     for (int type = 0; type < numMixerNodeTypes; ++type)
     {
-        const auto& entry = table[static_cast<size_t>(type)];
-        if (entry && entry->uniqueId == description.uniqueId)
+        if (table[static_cast<size_t>(type)].uniqueId == description.uniqueId)
         {
             auto node = makeNode(type);
             node->setRateAndBufferSizeDetails(initialSampleRate, initialBufferSize);

@@ -17,15 +17,12 @@ namespace mixer::nodes
 
     The description table is built once, on first use, by asking a temporary
     node of each type for its description; afterwards any thread may read it.
-    This build has the types the mixer's fixed nodes use (metronome, level
-    meter, master volume, stream to file); the other types have no
-    description yet and cannot be created. Creation is synchronous and never
-    throws. The format holds no state.
+    Creation is synchronous and never throws. The format holds no state.
 */
 class MixerFormats : public AnyThreadPluginFormat
 {
 public:
-    /** The type's description; null for a type outside the table or not available in this build. */
+    /** The type's description; null for a type outside the table. */
     static const juce::PluginDescription* getDescription(MixerNodeType type);
 
     juce::String getName() const override { return "mixer-nodes"; }

@@ -2,8 +2,12 @@
 #include "hosting/mixer/nodes/CvOutNode.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 #include "hosting/mixer/nodes/MixerFormats.h"
+#include "hosting/mixer/nodes/MixerNode.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -30,18 +34,32 @@ struct FormatsTest : ::testing::Test
     CvOutFormat cv;
 };
 
-TEST_F(FormatsTest, theFixedNodeTypesHaveTheirStoredIdentifiersAndChannelCounts)
+TEST_F(FormatsTest, everyNodeTypeHasItsStoredIdentifierChannelsParametersAndMidi)
 {
     struct Case
     {
         MixerNodeType type;
         const char* identifier;
         int inputs, outputs;
+        std::vector<std::pair<const char*, float>> parameters;
+        bool acceptsMidi, producesMidi;
     };
-    for (const auto& c : {Case{MetronomeType, "mixer-nodes-Metronome-0-55974792", 0, 1},
-                          Case{DigitalLevelMeter, "mixer-nodes-Level Meter-0-74695fad", 2, 0},
-                          Case{MasterVolume, "mixer-nodes-Master-0-88f21682", 32, 0},
-                          Case{StreamToFile, "mixer-nodes-Stream to File-0-de5b57a1", 2, 0}})
+    const Case cases[] = {
+        {Panner, "mixer-nodes-Pan-0-1387d", 2, 2, {{"pan", 0.5f}}, false, false},
+        {MetronomeType, "mixer-nodes-Metronome-0-55974792", 0, 1, {}, false, false},
+        {Volume, "mixer-nodes-Gain-0-21bf9f", 2, 2, {{"volume", 0.8f}}, false, false},
+        {MuteSolo, "mixer-nodes-Mute/Solo-0-b9e8ef15", 2, 2, {{"mute", 0.0f}, {"solo", 0.0f}}, false, false},
+        {DigitalLevelMeter, "mixer-nodes-Level Meter-0-74695fad", 2, 0, {}, false, false},
+        {TrackInput, "mixer-nodes-Track Input-0-54cfb075", 2, 2, {}, false, false},
+        {TrackOutput, "mixer-nodes-Track Output-0-4fc7d5b6", 2, 2, {}, true, true},
+        {MasterVolume, "mixer-nodes-Master-0-88f21682", 32, 0, {{"volume", 0.8f}}, false, false},
+        {StreamToFile, "mixer-nodes-Stream to File-0-de5b57a1", 2, 0, {}, false, false},
+        {TrackMidiInput, "mixer-nodes-MIDI Bus-0-cc7f34e1", 0, 0, {}, true, true},
+        {DeviceMidiInput, "mixer-nodes-MIDI Device Input-0-25aae81f", 0, 0, {}, false, true},
+    };
+    static_assert(std::size(cases) == numMixerNodeTypes);
+
+    for (const auto& c : cases)
     {
         const auto* description = MixerFormats::getDescription(c.type);
         ASSERT_NE(description, nullptr) << c.identifier;
@@ -52,6 +70,19 @@ TEST_F(FormatsTest, theFixedNodeTypesHaveTheirStoredIdentifiersAndChannelCounts)
         EXPECT_EQ(description->manufacturerName, "Sorvix");
         EXPECT_EQ(description->version, "0.7");
         EXPECT_FALSE(description->isInstrument);
+
+        const auto created = create(mixerNodes, *description);
+        auto* node = dynamic_cast<MixerNode*>(created.instance.get());
+        ASSERT_NE(node, nullptr) << c.identifier;
+        EXPECT_EQ(node->getPluginDescription().createIdentifierString(), c.identifier);
+        EXPECT_EQ(node->acceptsMidi(), c.acceptsMidi) << c.identifier;
+        EXPECT_EQ(node->producesMidi(), c.producesMidi) << c.identifier;
+        ASSERT_EQ(node->getNumNodeParameters(), static_cast<int>(c.parameters.size())) << c.identifier;
+        for (int i = 0; i < node->getNumNodeParameters(); ++i)
+        {
+            EXPECT_EQ(node->getNodeParameter(i)->getKey(), c.parameters[static_cast<size_t>(i)].first);
+            EXPECT_EQ(node->getParameterValue(i), c.parameters[static_cast<size_t>(i)].second);
+        }
     }
     EXPECT_EQ(MixerFormats::getDescription(static_cast<MixerNodeType>(-1)), nullptr);
     EXPECT_EQ(MixerFormats::getDescription(static_cast<MixerNodeType>(11)), nullptr);

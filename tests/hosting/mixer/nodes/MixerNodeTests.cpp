@@ -4,6 +4,7 @@
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/GainRamp.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
+#include "hosting/mixer/nodes/MixerFormats.h"
 #include "hosting/mixer/nodes/StreamToFileNode.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,43 @@ TEST(MixerNode, theStateIsAJsonObjectKeyedByParameterName)
         restored.setParameterValue(0, 0.5f);
         restored.setStateInformation(c.bytes.getData(), static_cast<int>(c.bytes.getSize()));
         EXPECT_EQ(restored.getParameterValue(0), c.volume) << c.bytes.toString();
+    }
+}
+
+TEST(MixerNode, noStoredStateSetsAParameterOfAnyNodeOutsideTheUnitRange)
+{
+    struct Case
+    {
+        const char* value;
+        float stored; // a negative expectation means: the parameter's default
+    };
+    const Case cases[] = {{"100", 1.0f},   {"-5", 0.0f},       {"1e400", 1.0f}, {"-1e400", 0.0f},
+                          {"0.25", 0.25f}, {"\"loud\"", 0.0f}, {"NaN", -1.0f},  {"[1, 2]", 0.0f}};
+
+    for (auto type : {Panner, Volume, MuteSolo, MasterVolume})
+    {
+        MixerFormats format;
+        juce::String error;
+        auto instance = format.createInstanceHere(*MixerFormats::getDescription(type), 44100.0, 512, error);
+        auto* node = dynamic_cast<MixerNode*>(instance.get());
+        ASSERT_NE(node, nullptr) << type;
+
+        for (const auto& c : cases)
+        {
+            juce::String text = "{";
+            for (int i = 0; i < node->getNumNodeParameters(); ++i)
+                text << (i > 0 ? ", " : "") << "\"" << node->getNodeParameter(i)->getKey()
+                     << "\": " << c.value;
+            text << "}";
+
+            node->setStateInformation(text.toRawUTF8(), static_cast<int>(text.getNumBytesAsUTF8()));
+            for (int i = 0; i < node->getNumNodeParameters(); ++i)
+            {
+                const float expected =
+                    c.stored < 0.0f ? node->getNodeParameter(i)->getDefaultValue() : c.stored;
+                EXPECT_EQ(node->getParameterValue(i), expected) << type << " " << text;
+            }
+        }
     }
 }
 

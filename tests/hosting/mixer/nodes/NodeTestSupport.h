@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/mixer/nodes/MuteSoloNode.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -27,6 +29,29 @@ public:
     }
 
     PositionInfo info;
+};
+
+/** The mixer's solo rule over a fixed set of mute/solo nodes; allocates nothing when asked. */
+class SoloRule : public mixer::nodes::MuteSoloNode::Group
+{
+public:
+    explicit SoloRule(std::vector<const juce::AudioProcessor*> members) : members(std::move(members)) {}
+
+    bool isAudible(const juce::AudioProcessor& node, bool) override
+    {
+        using mixer::nodes::MuteSoloNode;
+        if (MuteSoloNode::isMuted(node))
+            return false;
+        if (MuteSoloNode::isSoloed(node))
+            return true;
+        for (auto* other : members)
+            if (other != &node && MuteSoloNode::isSoloed(*other))
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<const juce::AudioProcessor*> members;
 };
 
 /** A block of the given size whose samples all hold the value (so it is not flagged clear). */
