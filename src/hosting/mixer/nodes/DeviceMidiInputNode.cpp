@@ -9,8 +9,7 @@ DeviceMidiInputNode::DeviceMidiInputNode() : MixerNode(BusesProperties()) {}
 
 DeviceMidiInputNode::~DeviceMidiInputNode()
 {
-    if (auto old = swapSource(nullptr))
-        old->release();
+    heldSource.releaseUse();
 }
 
 void DeviceMidiInputNode::setSourceRegistry(MidiSourceRegistry* newRegistry,
@@ -43,37 +42,12 @@ void DeviceMidiInputNode::connectInputDevice(const juce::String& deviceName)
         }
     }
 
-    // The previous source stays alive until its use is released, even if the registry has dropped it.
-    const auto previous = swapSource(found);
-
-    if (found != previous)
-    {
-        if (found != nullptr)
-            found->retain();
-        if (previous != nullptr)
-            previous->release();
-    }
-}
-
-void DeviceMidiInputNode::setSource(std::shared_ptr<MidiSource> source)
-{
-    // The old source, if this was its last owner, dies here, outside the flag the audio thread waits on.
-    swapSource(std::move(source));
-}
-
-std::shared_ptr<MidiSource> DeviceMidiInputNode::swapSource(std::shared_ptr<MidiSource> source) noexcept
-{
-    const SpinFlag::Holder hold(heldFlag);
-    held = source.get();
-    heldOwner.swap(source);
-    return source;
+    heldSource.change(std::move(found));
 }
 
 void DeviceMidiInputNode::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
 {
-    const SpinFlag::Holder hold(heldFlag);
-    if (held != nullptr)
-        midi.addEvents(held->events, 0, -1, 0);
+    heldSource.use([&midi](MidiSource& source) { midi.addEvents(source.events, 0, -1, 0); });
 }
 
 } // namespace mixer::nodes

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "hosting/mixer/MidiEndpoint.h"
+#include "hosting/mixer/nodes/HeldEndpoint.h"
 #include "hosting/mixer/nodes/MixerNode.h"
 #include "timing/midi/MidiDeviceAccess.h"
 #include "timing/midi/MidiSource.h"
-#include "timing/midi/SpinFlag.h"
 
 #include <memory>
 
@@ -54,22 +54,17 @@ public:
     void connectInputDevice(const juce::String& deviceName);
 
     /** Replaces the held source; does not count uses. Message thread. */
-    void setSource(std::shared_ptr<MidiSource> source);
-    MidiSource* getSource() const noexcept { return held; }
+    void setSource(std::shared_ptr<MidiSource> source) { heldSource.set(std::move(source)); }
+    MidiSource* getSource() const noexcept { return heldSource.get(); }
 
     /** Appends the held source's events of the current block at their own positions. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
 private:
-    /** Holds the source under the flag and hands back the one held before. */
-    std::shared_ptr<MidiSource> swapSource(std::shared_ptr<MidiSource> source) noexcept;
-
     MidiSourceRegistry* registry = nullptr;
     MidiDeviceAccess* devices = &MidiDeviceAccess::getSystem();
-    SpinFlag heldFlag;
     MidiEndpoint input;
-    MidiSource* held = nullptr;
-    std::shared_ptr<MidiSource> heldOwner;
+    HeldEndpoint<MidiSource> heldSource;
 };
 
 } // namespace mixer::nodes

@@ -47,8 +47,6 @@ public:
     /** Brings both ramps to the rate, then moves channel 0 towards left and channel 1 towards right. */
     void apply(juce::AudioBuffer<float>& buffer, double sampleRate, float left, float right) noexcept;
 
-    const GainRamp& getRamp(int side) const noexcept { return ramps[side == 0 ? 0 : 1]; }
-
 private:
     GainRamp ramps[2];
 };

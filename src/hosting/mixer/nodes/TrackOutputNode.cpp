@@ -26,8 +26,7 @@ TrackOutputNode::TrackOutputNode()
 
 TrackOutputNode::~TrackOutputNode()
 {
-    if (auto old = swapSink(nullptr))
-        old->release();
+    heldSink.releaseUse();
 
     if (recorder == nullptr)
         return;
@@ -95,30 +94,7 @@ void TrackOutputNode::connectOutputDevice(const juce::String& deviceName)
         }
     }
 
-    // The previous sink stays alive until its use is released, even if the registry has dropped it.
-    const auto previous = swapSink(wanted);
-
-    if (wanted != previous)
-    {
-        if (wanted != nullptr)
-            wanted->retain();
-        if (previous != nullptr)
-            previous->release();
-    }
-}
-
-void TrackOutputNode::setSink(std::shared_ptr<MidiSink> sink)
-{
-    // The old sink, if this was its last owner, dies here, outside the flag the audio thread waits on.
-    swapSink(std::move(sink));
-}
-
-std::shared_ptr<MidiSink> TrackOutputNode::swapSink(std::shared_ptr<MidiSink> sink) noexcept
-{
-    const SpinFlag::Holder hold(heldFlag);
-    held = sink.get();
-    heldOwner.swap(sink);
-    return sink;
+    heldSink.change(std::move(wanted));
 }
 
 void TrackOutputNode::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -198,10 +174,12 @@ void TrackOutputNode::forwardMidi(const juce::MidiBuffer& midi) noexcept
     if (midi.isEmpty())
         return;
 
-    const SpinFlag::Holder hold(heldFlag);
-    if (held != nullptr)
-        for (const auto event : midi)
-            held->sendRaw(event.numBytes, event.data, event.samplePosition);
+    heldSink.use(
+        [&midi](MidiSink& sink)
+        {
+            for (const auto event : midi)
+                sink.sendRaw(event.numBytes, event.data, event.samplePosition);
+        });
 }
 
 } // namespace mixer::nodes

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "hosting/mixer/MidiEndpoint.h"
+#include "hosting/mixer/nodes/HeldEndpoint.h"
 #include "hosting/mixer/nodes/MixerNode.h"
 #include "timing/midi/MidiDeviceAccess.h"
 #include "timing/midi/MidiSink.h"
-#include "timing/midi/SpinFlag.h"
 #include "timing/pools/WriteToMidiPool.h"
 
 #include <atomic>
@@ -91,8 +91,8 @@ public:
     void connectOutputDevice(const juce::String& deviceName);
 
     /** Replaces the held sink; does not count uses. Message thread. */
-    void setSink(std::shared_ptr<MidiSink> sink);
-    MidiSink* getSink() const noexcept { return held; }
+    void setSink(std::shared_ptr<MidiSink> sink) { heldSink.set(std::move(sink)); }
+    MidiSink* getSink() const noexcept { return heldSink.get(); }
 
     /** Records the block's MIDI, then forwards it to the held sink; the audio is not touched. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -103,7 +103,6 @@ public:
 private:
     void recordMidi(const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
     void forwardMidi(const juce::MidiBuffer& midi) noexcept;
-    std::shared_ptr<MidiSink> swapSink(std::shared_ptr<MidiSink> sink) noexcept;
     /** A take position in whole ticks, rounded to the nearest and kept within 0..int32 max. */
     static std::int32_t wholeTicks(double fractional) noexcept;
 
@@ -116,11 +115,9 @@ private:
     int denominator = 4;
     std::atomic<bool> capture{false};
     MidiEndpoint output;
-    SpinFlag heldFlag;
     MidiSinkRegistry* registry = nullptr;
     MidiDeviceAccess* devices = &MidiDeviceAccess::getSystem();
-    MidiSink* held = nullptr;
-    std::shared_ptr<MidiSink> heldOwner;
+    HeldEndpoint<MidiSink> heldSink;
 };
 
 } // namespace mixer::nodes

@@ -99,6 +99,27 @@ TEST(GainNodes, haveTheirParametersConvertersAndBuses)
     }
 }
 
+TEST(VolumeNode, itsStateRoundTripsAndAnEmptyObjectOrBlockReadsZeroOrTheDefault)
+{
+    VolumeNode saved;
+    saved.setParameterValue(0, 0.25f);
+    juce::MemoryBlock state;
+    saved.getStateInformation(state);
+
+    struct Case
+    {
+        juce::MemoryBlock bytes;
+        float volume;
+    };
+    for (const auto& c : {Case{state, 0.25f}, Case{juce::MemoryBlock("{}", 2), 0.0f}, Case{{}, 0.8f}})
+    {
+        VolumeNode restored;
+        restored.setParameterValue(0, 0.5f);
+        restored.setStateInformation(c.bytes.getData(), static_cast<int>(c.bytes.getSize()));
+        EXPECT_EQ(restored.getParameterValue(0), c.volume) << c.bytes.toString();
+    }
+}
+
 TEST(VolumeNode, fadesInOnItsFirstBlockAndFollowsTheFaderCurve)
 {
     VolumeNode volume;

@@ -56,6 +56,18 @@ struct TrackRig
         return node;
     }
 
+    std::unique_ptr<TrackOutputNode> makeCapturingOutput()
+    {
+        auto node = makeOutput(track);
+        node->setMidiCapture(true);
+        return node;
+    }
+
+    bool waitForTakes(int count)
+    {
+        return loop.runUntil([&] { return pool.getNumElements() == count; });
+    }
+
     std::unique_ptr<DeviceMidiInputNode> makeInput()
     {
         auto node = std::make_unique<DeviceMidiInputNode>();
@@ -178,8 +190,7 @@ TEST(TrackOutputNode, forwardsTheBlocksMidiToItsSinkAndLeavesTheAudio)
 TEST(TrackOutputNode, capturesANoteHalfASecondIntoTheTakeAtTick960)
 {
     TrackRig rig;
-    auto node = rig.makeOutput(rig.track);
-    node->setMidiCapture(true);
+    auto node = rig.makeCapturingOutput();
 
     rig.head.set(0.0, 120.0, false);
     rig.play(*node, 4096, {100});
@@ -192,7 +203,7 @@ TEST(TrackOutputNode, capturesANoteHalfASecondIntoTheTakeAtTick960)
     rig.play(*node, 512);
     EXPECT_FALSE(node->isRecording());
 
-    ASSERT_TRUE(rig.loop.runUntil([&] { return rig.pool.getNumElements() == 1; }));
+    ASSERT_TRUE(rig.waitForTakes(1));
     EXPECT_EQ(rig.pool.getElement(0)->getName(), "Bass 1");
     EXPECT_EQ(rig.noteTicks(0), (std::vector<double>{960.0}));
 }
@@ -200,8 +211,7 @@ TEST(TrackOutputNode, capturesANoteHalfASecondIntoTheTakeAtTick960)
 TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
 {
     TrackRig rig;
-    auto node = rig.makeOutput(rig.track);
-    node->setMidiCapture(true);
+    auto node = rig.makeCapturingOutput();
 
     // One second at 120 BPM is 1920 ticks; 5120 samples more at 60 BPM add about 111.
     rig.head.set(0.0, 120.0, true);
@@ -211,7 +221,7 @@ TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
     rig.head.set(0.0, 60.0, false);
     rig.play(*node, 512);
 
-    ASSERT_TRUE(rig.loop.runUntil([&] { return rig.pool.getNumElements() == 1; }));
+    ASSERT_TRUE(rig.waitForTakes(1));
     const auto ticks = rig.noteTicks(0);
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_EQ(ticks[0], std::round(44000 / 22050.0 * 960.0));
@@ -222,8 +232,7 @@ TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
 TEST(TrackOutputNode, aNodeDestroyedDuringATakeEndsItAndTheTakeReachesThePool)
 {
     TrackRig rig;
-    auto node = rig.makeOutput(rig.track);
-    node->setMidiCapture(true);
+    auto node = rig.makeCapturingOutput();
     rig.head.set(0.0, 120.0, true);
     rig.play(*node, 2048, {1000});
     ASSERT_TRUE(node->isRecording());
@@ -236,21 +245,20 @@ TEST(TrackOutputNode, aNodeDestroyedDuringATakeEndsItAndTheTakeReachesThePool)
 TEST(TrackOutputNode, switchingCaptureOffEndsTheTakeAndTheNextOneStartsAtTickZero)
 {
     TrackRig rig;
-    auto node = rig.makeOutput(rig.track);
-    node->setMidiCapture(true);
+    auto node = rig.makeCapturingOutput();
     rig.head.set(0.0, 120.0, true);
     rig.play(*node, 1024, {10});
     node->setMidiCapture(false);
     rig.play(*node, 512, {20});
     EXPECT_FALSE(node->isRecording());
-    ASSERT_TRUE(rig.loop.runUntil([&] { return rig.pool.getNumElements() == 1; }));
+    ASSERT_TRUE(rig.waitForTakes(1));
     EXPECT_EQ(rig.noteTicks(0).size(), 1u) << "nothing is captured while capture is off";
 
     node->setMidiCapture(true);
     rig.play(*node, 512, {0});
     node.reset();
 
-    ASSERT_TRUE(rig.loop.runUntil([&] { return rig.pool.getNumElements() == 2; }));
+    ASSERT_TRUE(rig.waitForTakes(2));
     EXPECT_EQ(rig.noteTicks(1), (std::vector<double>{0.0}));
 }
 
