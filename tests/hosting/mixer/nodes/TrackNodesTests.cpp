@@ -18,6 +18,8 @@
 
 #include <boost/uuid/random_generator.hpp>
 
+#include <functional>
+
 namespace
 {
 
@@ -75,10 +77,12 @@ struct TrackRig
         return node;
     }
 
-    /** Plays blocks of 512 samples (the last one shorter) up to the sample count; a note-on goes at each
-        of the given sample positions, counted from the first block. */
-    void play(TrackOutputNode& node, int samples, std::vector<int> notesAt = {})
+    /** Plays blocks of 512 samples (the last one shorter) up to the sample count at the tempo, the
+        transport playing or not; a note-on goes at each of the given sample positions, counted from the
+        first block. */
+    void play(TrackOutputNode& node, double bpm, bool playing, int samples, std::vector<int> notesAt = {})
     {
+        head.set(0.0, bpm, playing);
         for (int start = 0; start < samples; start += 512)
         {
             const int length = juce::jmin(512, samples - start);
@@ -92,16 +96,21 @@ struct TrackRig
         }
     }
 
-    /** The note-on ticks of pool element index, in file order. */
-    std::vector<double> noteTicks(int index)
+    /** The ticks of the pool element's events that pass the test, in file order. */
+    std::vector<double> ticksOf(int index, const std::function<bool(const juce::MidiMessage&)>& test)
     {
         std::vector<double> ticks;
         auto file = pool.getElement(index)->getMidiFile();
         for (int t = 0; t < file->getNumTracks(); ++t)
             for (auto* event : *file->getTrack(t))
-                if (event->message.isNoteOn())
+                if (test(event->message))
                     ticks.push_back(event->message.getTimeStamp());
         return ticks;
+    }
+
+    std::vector<double> noteTicks(int index)
+    {
+        return ticksOf(index, [](const juce::MidiMessage& m) { return m.isNoteOn(); });
     }
 
     testsupport::MessageLoop loop;
@@ -192,15 +201,12 @@ TEST(TrackOutputNode, capturesANoteHalfASecondIntoTheTakeAtTick960)
     TrackRig rig;
     auto node = rig.makeCapturingOutput();
 
-    rig.head.set(0.0, 120.0, false);
-    rig.play(*node, 4096, {100});
+    rig.play(*node, 120.0, false, 4096, {100});
     EXPECT_FALSE(node->isRecording());
 
-    rig.head.set(0.0, 120.0, true);
-    rig.play(*node, 44100, {22050});
+    rig.play(*node, 120.0, true, 44100, {22050});
     EXPECT_TRUE(node->isRecording());
-    rig.head.set(0.0, 120.0, false);
-    rig.play(*node, 512);
+    rig.play(*node, 120.0, false, 512);
     EXPECT_FALSE(node->isRecording());
 
     ASSERT_TRUE(rig.waitForTakes(1));
@@ -214,12 +220,9 @@ TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
     auto node = rig.makeCapturingOutput();
 
     // One second at 120 BPM is 1920 ticks; 5120 samples more at 60 BPM add about 111.
-    rig.head.set(0.0, 120.0, true);
-    rig.play(*node, 44032, {44000});
-    rig.head.set(0.0, 60.0, true);
-    rig.play(*node, 5120, {5000});
-    rig.head.set(0.0, 60.0, false);
-    rig.play(*node, 512);
+    rig.play(*node, 120.0, true, 44032, {44000});
+    rig.play(*node, 60.0, true, 5120, {5000});
+    rig.play(*node, 60.0, false, 512);
 
     ASSERT_TRUE(rig.waitForTakes(1));
     const auto ticks = rig.noteTicks(0);
@@ -227,14 +230,17 @@ TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
     EXPECT_EQ(ticks[0], std::round(44000 / 22050.0 * 960.0));
     EXPECT_EQ(ticks[1], std::round(44032 / 22050.0 * 960.0 + 5000 / 44100.0 * 960.0));
     EXPECT_LT(ticks[0], ticks[1]);
+
+    // The tempo change is recorded where the take had got to when it came.
+    EXPECT_EQ(rig.ticksOf(0, [](const juce::MidiMessage& m) { return m.isTempoMetaEvent(); }),
+              (std::vector<double>{0.0, std::round(44032 / 22050.0 * 960.0)}));
 }
 
 TEST(TrackOutputNode, aNodeDestroyedDuringATakeEndsItAndTheTakeReachesThePool)
 {
     TrackRig rig;
     auto node = rig.makeCapturingOutput();
-    rig.head.set(0.0, 120.0, true);
-    rig.play(*node, 2048, {1000});
+    rig.play(*node, 120.0, true, 2048, {1000});
     ASSERT_TRUE(node->isRecording());
 
     node.reset();
@@ -246,16 +252,15 @@ TEST(TrackOutputNode, switchingCaptureOffEndsTheTakeAndTheNextOneStartsAtTickZer
 {
     TrackRig rig;
     auto node = rig.makeCapturingOutput();
-    rig.head.set(0.0, 120.0, true);
-    rig.play(*node, 1024, {10});
+    rig.play(*node, 120.0, true, 1024, {10});
     node->setMidiCapture(false);
-    rig.play(*node, 512, {20});
+    rig.play(*node, 120.0, true, 512, {20});
     EXPECT_FALSE(node->isRecording());
     ASSERT_TRUE(rig.waitForTakes(1));
     EXPECT_EQ(rig.noteTicks(0).size(), 1u) << "nothing is captured while capture is off";
 
     node->setMidiCapture(true);
-    rig.play(*node, 512, {0});
+    rig.play(*node, 120.0, true, 512, {0});
     node.reset();
 
     ASSERT_TRUE(rig.waitForTakes(2));
