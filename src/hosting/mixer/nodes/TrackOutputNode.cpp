@@ -1,7 +1,6 @@
 #include "hosting/mixer/nodes/TrackOutputNode.h"
 
 #include "foundation/undo/ActionHandler.h"
-#include "hosting/mixer/Track.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/PhysicalMidiOutput.h"
 #include "timing/time/TimeSignature.h"
@@ -12,9 +11,28 @@
 namespace mixer::nodes
 {
 
+TrackOutputNode::TheTrackConfig::TheTrackConfig(Track& trackToName)
+    : track(trackToName), name(track.getName())
+{
+    track.addListener(this);
+}
+
+TrackOutputNode::TheTrackConfig::~TheTrackConfig()
+{
+    track.removeListener(this);
+}
+
 juce::String TrackOutputNode::TheTrackConfig::getName()
 {
-    return track.getName();
+    const std::lock_guard<std::mutex> hold(nameLock);
+    return name;
+}
+
+void TrackOutputNode::TheTrackConfig::trackChanged(Track*)
+{
+    const auto newName = track.getName();
+    const std::lock_guard<std::mutex> hold(nameLock);
+    name = newName;
 }
 
 TrackOutputNode::TrackOutputNode()
@@ -44,7 +62,7 @@ TrackOutputNode::~TrackOutputNode()
 }
 
 void TrackOutputNode::setRecordingTarget(midi::Pool& pool, juce::TimeSliceThread& jobs,
-                                         ActionHandler& actions, MidiSinkRegistry* sinks, const Track& track,
+                                         ActionHandler& actions, MidiSinkRegistry* sinks, Track& track,
                                          MidiDeviceAccess& access)
 {
     auto newConfig = std::make_unique<TheTrackConfig>(track);

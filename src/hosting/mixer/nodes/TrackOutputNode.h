@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/mixer/MidiEndpoint.h"
+#include "hosting/mixer/Track.h"
 #include "hosting/mixer/nodes/HeldEndpoint.h"
 #include "hosting/mixer/nodes/MixerNode.h"
 #include "timing/midi/MidiDeviceAccess.h"
@@ -10,14 +11,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class ActionHandler;
 class MidiSinkRegistry;
-
-namespace mixer
-{
-class Track;
-}
 
 namespace mixer::nodes
 {
@@ -42,17 +39,27 @@ namespace mixer::nodes
 class TrackOutputNode : public MixerNode
 {
 public:
-    /** What a take is named after: the track's current name; it holds one unnamed MIDI track. */
-    class TheTrackConfig : public midi::WriteToMidiPool::TrackConfig
+    /**
+        What a take is named after: the track's current name; it holds one unnamed
+        MIDI track. The recorder asks on its jobs thread while the message thread
+        may be renaming the track, so the name is copied when it changes and read
+        under a mutex. The track must outlive the configuration.
+    */
+    class TheTrackConfig : public midi::WriteToMidiPool::TrackConfig, private Track::Listener
     {
     public:
-        explicit TheTrackConfig(const Track& track) : track(track) {}
+        explicit TheTrackConfig(Track& track);
+        ~TheTrackConfig() override;
 
         juce::String getName() override;
         std::vector<juce::String> getTrackNames() override { return {juce::String()}; }
 
     private:
-        const Track& track;
+        void trackChanged(Track* changed) override;
+
+        Track& track;
+        std::mutex nameLock;
+        juce::String name;
     };
 
     TrackOutputNode();
@@ -70,7 +77,7 @@ public:
         outlive the node. Message thread.
     */
     void setRecordingTarget(midi::Pool& pool, juce::TimeSliceThread& jobs, ActionHandler& actions,
-                            MidiSinkRegistry* sinks, const Track& track,
+                            MidiSinkRegistry* sinks, Track& track,
                             MidiDeviceAccess& devices = MidiDeviceAccess::getSystem());
 
     /** The track's MIDI capture switch. Any thread. */

@@ -49,10 +49,10 @@ struct TrackRig
 
     ~TrackRig() { jobs.stopThread(2000); }
 
-    std::unique_ptr<TrackOutputNode> makeOutput(const mixer::Track& track)
+    std::unique_ptr<TrackOutputNode> makeOutput(mixer::Track& forTrack)
     {
         auto node = std::make_unique<TrackOutputNode>();
-        node->setRecordingTarget(pool, jobs, actions, &sinks, track, devices);
+        node->setRecordingTarget(pool, jobs, actions, &sinks, forTrack, devices);
         node->setPlayHead(&head);
         node->prepareToPlay(44100.0, 512);
         return node;
@@ -212,6 +212,18 @@ TEST(TrackOutputNode, capturesANoteHalfASecondIntoTheTakeAtTick960)
     ASSERT_TRUE(rig.waitForTakes(1));
     EXPECT_EQ(rig.pool.getElement(0)->getName(), "Bass 1");
     EXPECT_EQ(rig.noteTicks(0), (std::vector<double>{960.0}));
+}
+
+TEST(TrackOutputNode, aTakeIsNamedAfterTheTrackAsItIsCalledWhenTheTakeEnds)
+{
+    TrackRig rig;
+    auto node = rig.makeCapturingOutput();
+    rig.play(*node, 120.0, true, 1024, {10});
+    rig.track.setName("Lead");
+    rig.play(*node, 120.0, false, 512);
+
+    ASSERT_TRUE(rig.waitForTakes(1));
+    EXPECT_EQ(rig.pool.getElement(0)->getName(), "Lead 1");
 }
 
 TEST(TrackOutputNode, aTempoChangeDuringATakeKeepsTheEventsInOrder)
