@@ -67,6 +67,13 @@ public:
     bool producesMidi() const override { return false; }
     void fillInPluginDescription(juce::PluginDescription& description) const override;
 
+    // Hosts that still ask through the old per-channel queries see nameless
+    // channels in pairs, as the node has always answered them.
+    const juce::String getInputChannelName(int) const override { return {}; }
+    const juce::String getOutputChannelName(int) const override { return {}; }
+    bool isInputChannelStereoPair(int) const override { return true; }
+    bool isOutputChannelStereoPair(int) const override { return true; }
+
 private:
     static BusesProperties makeBuses();
 

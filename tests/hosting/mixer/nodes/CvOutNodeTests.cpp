@@ -136,4 +136,16 @@ TEST(CvOutNode, usedChannelsAreThoseSomeWriterHolds)
     EXPECT_EQ(node.getCv().getUsedChannels(), (std::vector<int>{1, 5}));
 }
 
+TEST(CvOutNode, theOldChannelQueriesAnswerNamelessPairs)
+{
+    CvOutNode node;
+    const juce::AudioProcessor& processor = node;
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+    EXPECT_EQ(processor.getInputChannelName(0), juce::String());
+    EXPECT_EQ(processor.getOutputChannelName(3), juce::String());
+    EXPECT_TRUE(processor.isInputChannelStereoPair(0));
+    EXPECT_TRUE(processor.isOutputChannelStereoPair(31));
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 } // namespace
