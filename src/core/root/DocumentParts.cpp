@@ -17,6 +17,7 @@
 #include "hosting/mixer/AudioEnabled.h"
 #include "hosting/mixer/Mixer.h"
 #include "library/Export.h"
+#include "lua/module/LuaOperators.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/ProviderRegistryImpl.h"
 #include "mappings/base/SinkProviders.h"
@@ -214,6 +215,7 @@ void DocumentParts::registerSections(DocumentSections& sections, mixer::Mixer& m
 {
     operatorFactory = std::make_unique<OperatorFactoryImpl>(services);
     operators::registerBuiltInOperators(*operatorFactory);
+    lua::registerLuaOperators(*operatorFactory);
 
     rackSettings = std::make_unique<RackSettings>();
     sections.add("Mixer", mixer);
