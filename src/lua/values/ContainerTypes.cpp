@@ -68,6 +68,18 @@ int packElements(lua_State* L, int reference)
     return 1;
 }
 
+/** A plain table holding the call's arguments 1..count. */
+void pushArguments(lua_State* L, int count)
+{
+    lua_createtable(L, count, 0);
+
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_pushvalue(L, i);
+        lua_rawseti(L, -2, i);
+    }
+}
+
 /** __index of tuples and arrays: a method of the metatable, else get(key). */
 int indexWithMethods(lua_State* L, const char* type, lua_CFunction get)
 {
@@ -378,14 +390,7 @@ int tupleNew(lua_State* L)
     for (int i = 1; i <= count; ++i)
         checkElement(L, i);
 
-    lua_createtable(L, count, 0);
-
-    for (int i = 1; i <= count; ++i)
-    {
-        lua_pushvalue(L, i);
-        lua_rawseti(L, -2, i);
-    }
-
+    pushArguments(L, count);
     wrapTuple(L);
     return 1;
 }
@@ -525,14 +530,7 @@ int arrayNew(lua_State* L)
             checkArrayValue(L, i, first);
     }
 
-    lua_createtable(L, count, 0);
-
-    for (int i = 1; i <= count; ++i)
-    {
-        lua_pushvalue(L, i);
-        lua_rawseti(L, -2, i);
-    }
-
+    pushArguments(L, count);
     wrapArray(L);
     return 1;
 }

@@ -35,25 +35,23 @@ struct MidiType
     bool hasUncoupledFlag;
 };
 
+/** Note on and note off share their fields. */
+constexpr MidiType noteType(const char* name, const char* kind)
+{
+    return {name,
+            kind,
+            sizeof(NoteBlock),
+            {{"getKey", "setKey", offsetof(NoteBlock, key), false, 0, 127, keyText, 60},
+             {"getVelocity", "setVelocity", offsetof(NoteBlock, velocity), false, 0, 127,
+              "velocity must be between 0 and 127", 64},
+             {"getChannel", "setChannel", offsetof(NoteBlock, channel), false, 1, 16, channelText, 1}},
+            3,
+            true};
+}
+
 const MidiType midiTypes[] = {
-    {"tav.noteon",
-     "noteon",
-     sizeof(NoteBlock),
-     {{"getKey", "setKey", offsetof(NoteBlock, key), false, 0, 127, keyText, 60},
-      {"getVelocity", "setVelocity", offsetof(NoteBlock, velocity), false, 0, 127,
-       "velocity must be between 0 and 127", 64},
-      {"getChannel", "setChannel", offsetof(NoteBlock, channel), false, 1, 16, channelText, 1}},
-     3,
-     true},
-    {"tav.noteoff",
-     "noteoff",
-     sizeof(NoteBlock),
-     {{"getKey", "setKey", offsetof(NoteBlock, key), false, 0, 127, keyText, 60},
-      {"getVelocity", "setVelocity", offsetof(NoteBlock, velocity), false, 0, 127,
-       "velocity must be between 0 and 127", 64},
-      {"getChannel", "setChannel", offsetof(NoteBlock, channel), false, 1, 16, channelText, 1}},
-     3,
-     true},
+    noteType("tav.noteon", "noteon"),
+    noteType("tav.noteoff", "noteoff"),
     {"tav.program",
      "program",
      sizeof(TwoByteBlock),
