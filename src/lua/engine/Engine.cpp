@@ -22,11 +22,37 @@ namespace
 /** The instructions between two calls of the count hook: one allowance unit. */
 constexpr int instructionsPerUnit = 1024;
 
+/** The bytes a script may allocate for one unit of its allowance. */
+constexpr std::size_t bytesPerUnit = 256;
+
 /** What the allowance hook counts down; lives in the engine, reached through the state's extra space. */
 struct Allowance
 {
     std::int64_t remaining = 0;
+    std::size_t allocatedBytes = 0; // below one unit, not charged yet
 };
+
+/**
+    Growth costs work the hook cannot see (rehashing, collecting), so every byte
+    allocated is charged as four instructions. The allocator never fails for it:
+    the hook stops the script at its next count.
+*/
+void* chargingAllocator(void* user, void* pointer, std::size_t oldSize, std::size_t newSize)
+{
+    auto* const* slots = static_cast<void* const*>(user);
+    auto* allowance = static_cast<Allowance*>(slots[0]);
+    // For a new object Lua passes its type in place of the old size.
+    const std::size_t before = pointer != nullptr ? oldSize : 0;
+
+    if (allowance != nullptr && newSize > before)
+    {
+        allowance->allocatedBytes += newSize - before;
+        allowance->remaining -= static_cast<std::int64_t>(allowance->allocatedBytes / bytesPerUnit);
+        allowance->allocatedBytes %= bytesPerUnit;
+    }
+
+    return poolAllocator(slots[1], pointer, oldSize, newSize);
+}
 
 Allowance* allowanceOf(lua_State* state) noexcept
 {
@@ -116,7 +142,12 @@ Engine::Engine(const juce::String& scriptText, std::int64_t requestedPoolSize)
         lua_close(state);
         state = nullptr;
         failure = "the script sandbox could not be set up";
+        return;
     }
+
+    charging[0] = allowanceOf(state);
+    charging[1] = control;
+    lua_setallocf(state, chargingAllocator, charging);
 }
 
 Engine::~Engine()

@@ -23,8 +23,9 @@ struct TlsfControl;
     it on the audio thread never touches the general heap. The state is a
     sandbox: the script's globals are the table SANDBOX, which holds only a
     whitelist of the standard library. An instruction allowance stops runaway
-    code: it is counted in units of 1024 virtual-machine instructions and
-    re-armed before every call into the script.
+    code: it is counted in units of 1024 virtual-machine instructions, each byte
+    the script allocates counting as four, and re-armed before every call into
+    the script.
 
     Lua is built as C here: its errors unwind with longjmp. No C++ object with a
     destructor may live in a frame that a Lua error can unwind, and no C++
@@ -137,6 +138,8 @@ private:
     SpinFlag printFlag;
     PrinterStack* printer = nullptr;
     const char* failure = nullptr;
+    // The charging allocator's user value: the allowance, then the allocator control.
+    void* charging[2] = {nullptr, nullptr};
 };
 
 /** A state over the allocator: lua_newstate with poolAllocator and the control. */
