@@ -146,6 +146,34 @@ TEST_F(LuaEditorTest, DraggingTheConsoleBelowItsMinimumHidesIt)
     EXPECT_EQ(editor->getUiLayout().getConsoleSize(), 30);
 }
 
+TEST_F(LuaEditorTest, TheSplitterBarBetweenCodeAndConsoleSetsTheConsoleHeight)
+{
+    auto& bar = editor->getSplitterBar();
+    ASSERT_EQ(bar.getParentComponent(), editor.get());
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(0, 400 - 80 - 1 - 4, 600, 9));
+    EXPECT_EQ(editor->getCodeEditor().getHeight(), 400 - 80 - 1);
+
+    auto event = [&bar](int dy)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> down{100.0f, 4.0f};
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), down.translated(0.0f, (float)dy),
+                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &bar,
+                                &bar, now, down, now, 1, dy != 0);
+    };
+
+    bar.mouseDown(event(0));
+    bar.mouseDrag(event(-50));
+    EXPECT_EQ(editor->getConsoleHeight(), 130) << "dragging up makes the console taller";
+    bar.mouseDrag(event(30));
+    bar.mouseUp(event(30));
+    EXPECT_FALSE(editor->getUiLayout().isConsoleVisible()) << "a requested 50 is below the minimum";
+    EXPECT_EQ(bar.getParentComponent(), nullptr);
+    EXPECT_EQ(editor->getCodeEditor().getHeight(), 400);
+}
+
 TEST_F(LuaEditorTest, SettingTheSameTextKeepsTheUndoHistory)
 {
     editor->setText("a = 1");

@@ -174,6 +174,7 @@ LuaEditorComp::LuaEditorComp(keyboard::Shortcuts& shortcutsToUse, std::unique_pt
     codeEditor = std::make_unique<CodeEditor>(*this, document, tokeniser.get());
     consoleList = std::make_unique<TheListBox>(*this, shortcuts);
     console = std::make_unique<Console>(*clearButton, *consoleList);
+    splitterBar = std::make_unique<SplitterBar>(splitterLayout);
     printer = std::make_unique<Printer>(*printBuffer, *this);
 
     printBuffer->setEnabled(true);
@@ -199,14 +200,16 @@ LuaEditorComp::LuaEditorComp(keyboard::Shortcuts& shortcutsToUse, std::unique_pt
     refreshClearTooltip();
     shortcuts.addListener(this);
     clearButton->addListener(this);
+    splitterBar->addListener(this);
     uiLayout.addListener(this);
     addAndMakeVisible(*codeEditor);
-    addAndMakeVisible(*console);
+    splitterLayout.setPosition(uiLayout.getConsoleSize());
 }
 
 LuaEditorComp::~LuaEditorComp()
 {
     uiLayout.removeListener(this);
+    splitterBar->removeListener(this);
     clearButton->removeListener(this);
     shortcuts.removeListener(this);
 
@@ -408,20 +411,25 @@ void LuaEditorComp::paint(juce::Graphics& g)
 
 void LuaEditorComp::resized()
 {
-    auto area = getLocalBounds();
     const bool showConsole = uiLayout.isConsoleVisible();
-    console->setVisible(showConsole);
 
-    if (showConsole)
+    if (!showConsole)
     {
-        // The console's height is the wanted one, kept within the minimum and the room there is.
-        const int height =
-            juce::jlimit(0, area.getHeight(), juce::jmax(minimumConsoleHeight, uiLayout.getConsoleSize()));
-        console->setBounds(area.removeFromBottom(height));
-        area.removeFromBottom(1);
+        removeChildComponent(console.get());
+        removeChildComponent(splitterBar.get());
+        codeEditor->setBounds(getLocalBounds());
+        return;
     }
 
-    codeEditor->setBounds(area);
+    if (console->getParentComponent() != this)
+        addAndMakeVisible(*console);
+
+    if (splitterBar->getParentComponent() != this)
+        addAndMakeVisible(*splitterBar);
+
+    // Measured from the end, the layout's first pane is the console at the bottom.
+    splitterLayout.setBounds(getLocalBounds());
+    splitterLayout.layOut(console.get(), splitterBar.get(), codeEditor.get());
 }
 
 bool LuaEditorComp::keyPressed(const juce::KeyPress& key)
@@ -495,7 +503,10 @@ void LuaEditorComp::listBoxItemClicked(int row, const juce::MouseEvent& event)
 void LuaEditorComp::broadcasterChanged(Broadcaster& source)
 {
     if (&source == &uiLayout)
+    {
+        splitterLayout.setPosition(uiLayout.getConsoleSize());
         resized();
+    }
     else
         refreshClearTooltip();
 }

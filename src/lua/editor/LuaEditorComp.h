@@ -7,6 +7,7 @@
 #include "lua/engine/Engine.h"
 #include "timing/midi/SpinFlag.h"
 #include "widgets/buttons/PushButton.h"
+#include "widgets/layout/SplitterBar.h"
 #include "widgets/lookandfeel/ListBox.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -38,6 +39,7 @@ class PrinterStack;
     thread may call.
 */
 class LuaEditorComp : public juce::Component,
+                      public SplitterBar::Listener,
                       public juce::ListBoxModel,
                       public mivo::PushButton::Listener,
                       public Broadcaster::Listener
@@ -145,6 +147,12 @@ public:
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent& event) override;
 
+    // SplitterBar::Listener
+    void splitterDragStarted(SplitterBar*) override {}
+    void splitterDragged(SplitterBar*, int requestedHeight) override { splitterDragged(requestedHeight); }
+    void splitterDragEnded(SplitterBar*) override {}
+    SplitterBar& getSplitterBar() noexcept { return *splitterBar; }
+
     void pushButtonClicked(mivo::PushButton*) override { clearConsole(); }
     void broadcasterChanged(Broadcaster& source) override;
 
@@ -168,6 +176,9 @@ private:
     std::unique_ptr<TheListBox> consoleList;
     std::unique_ptr<Console> console;
     std::unique_ptr<mivo::PushButton> clearButton;
+    // A horizontal 1-pixel bar; the position is the console's height, measured from the bottom.
+    SplitterLayout splitterLayout{0, 1, 100, 1, minimumConsoleHeight};
+    std::unique_ptr<SplitterBar> splitterBar;
     std::unique_ptr<PrintBuffer> printBuffer;
     std::unique_ptr<Printer> printer;
     std::vector<ConsoleLine> consoleLines;
