@@ -51,12 +51,16 @@ function(tav_add_subsystem name)
   target_link_libraries(tav_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# tav_add_tests(<name> [DEPS <libs>...] [DISPLAY])
+# tav_add_tests(<name> [DEPS <libs>...] [DISPLAY] [EXCLUDE_SUBDIRS <dirs>...])
 # Builds every source below tests/<name>/ into tav_<name>_tests and registers
 # it with CTest. DISPLAY marks tests that need an X display (run under Xvfb).
+# EXCLUDE_SUBDIRS hold programs of their own that the tests start.
 function(tav_add_tests name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "DEPS;EXCLUDE_SUBDIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS ARG_EXCLUDE_SUBDIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   tav_require_libraries(tav_${name}_tests ${ARG_DEPS})
   add_executable(tav_${name}_tests ${sources})
   # Each test file pulls in much of JUCE and GoogleTest and spends most of its

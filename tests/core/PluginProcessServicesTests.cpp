@@ -46,17 +46,26 @@ TEST_F(PluginProcessServicesTest, APlugInAddedToTheKnownListIsWrittenToTheCacheA
         auto core = makeCore();
         EXPECT_EQ(core->getHosting().getKnownPluginList().getNumTypes(), 0);
         core->getHosting().getKnownPluginList().addType(makeDescription("Scanned Synth"));
+        core->getHosting().getKnownPluginList().addToBlacklist("/usr/lib/vst/Crasher.so");
         juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
 
         auto cache = juce::parseXML(pluginCacheFile());
         ASSERT_NE(cache, nullptr);
         EXPECT_TRUE(pluginCacheFile().loadFileAsString().contains("Scanned Synth"));
-        EXPECT_NE(cache->getChildByAttribute("name", "Plugins"), nullptr);
+        auto* plugins = cache->getChildByAttribute("name", "Plugins");
+        ASSERT_NE(plugins, nullptr);
+        auto* known = plugins->getChildByName("KNOWNPLUGINS");
+        ASSERT_NE(known, nullptr);
+        EXPECT_NE(known->getChildByName("PLUGIN"), nullptr);
+        ASSERT_NE(known->getChildByName("BLACKLISTED"), nullptr);
+        EXPECT_EQ(known->getChildByName("BLACKLISTED")->getStringAttribute("id"), "/usr/lib/vst/Crasher.so");
     }
 
     auto next = makeCore();
     ASSERT_EQ(next->getHosting().getKnownPluginList().getNumTypes(), 1);
     EXPECT_EQ(next->getHosting().getKnownPluginList().getTypes()[0].name, "Scanned Synth");
+    EXPECT_EQ(next->getHosting().getKnownPluginList().getBlacklistedFiles(),
+              juce::StringArray("/usr/lib/vst/Crasher.so"));
     pluginCacheFile().deleteFile();
 }
 

@@ -15,6 +15,7 @@ namespace
 {
 const juce::File scanServer(TAV_QUORLET_PATH);
 const juce::File hostileFolder(TAV_HOSTILE_PLUGINS_DIR);
+const juce::File fakeServer(TAV_FAKE_SCAN_SERVER_PATH);
 const juce::File realSynth("/usr/lib/vst/Kars-vst.so");
 
 struct StateRecorder : mixer::PluginScanner::Listener
@@ -59,6 +60,54 @@ mixer::PluginScanner::Services serverServices(std::vector<juce::String>* warning
     };
     return services;
 }
+
+/** A format whose plug-ins are plain identifiers, scanned from the last to the first; found in the program
+    after a short pause, one plug-in each, named like its identifier.
+*/
+class ListedFormat : public juce::AudioPluginFormat
+{
+public:
+    ListedFormat(juce::String formatName, juce::StringArray identifiers)
+        : name(std::move(formatName)), ids(std::move(identifiers))
+    {
+    }
+
+    juce::String getName() const override { return name; }
+
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results,
+                             const juce::String& id) override
+    {
+        juce::Thread::sleep(40);
+        auto* description = results.add(new juce::PluginDescription());
+        description->name = id;
+        description->pluginFormatName = name;
+        description->fileOrIdentifier = id;
+        description->uniqueId = id.hashCode();
+    }
+
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return true; }
+    bool isTrivialToScan() const override { return false; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return ids; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
+    {
+        return false;
+    }
+
+private:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(nullptr, "not loadable");
+    }
+
+    juce::String name;
+    juce::StringArray ids;
+};
 
 juce::String logText()
 {
@@ -298,4 +347,138 @@ TEST(PluginScanner, NamesAreShownByTheirLastPathComponent)
     };
     for (const auto& c : cases)
         EXPECT_EQ(mixer::lastPathComponent(c.path), c.shown) << c.path;
+}
+
+TEST(PluginScanner, TheProgressOfATwoFormatJobIsBelowHalfInTheFirstFormatAndAtLeastHalfInTheSecond)
+{
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    ListedFormat first("First", {"a1", "a2", "a3", "a4"});
+    ListedFormat second("Second", {"b1", "b2", "b3", "b4"});
+    juce::KnownPluginList known;
+    mixer::PluginScanner scanner(known);
+
+    ASSERT_TRUE(scanner.start({{&first, {}}, {&second, {}}}, false, nullptr, nullptr));
+
+    std::vector<std::pair<juce::String, double>> seen;
+    loop.runUntil(
+        [&]
+        {
+            // The name and the progress are read one after the other: keep only readings between which the
+            // thread moved on to no other file.
+            const auto before = scanner.getProgress();
+            const auto name = scanner.getCurrentPluginName();
+            if (name.isNotEmpty() && scanner.getProgress() == before)
+                seen.emplace_back(name, before);
+            return scanner.getState() == mixer::PluginScanner::idle;
+        },
+        30000);
+
+    ASSERT_EQ(scanner.getState(), mixer::PluginScanner::idle);
+    EXPECT_EQ(known.getNumTypes(), 8);
+    bool sawFirst = false, sawSecond = false;
+    for (const auto& [name, progress] : seen)
+    {
+        if (name.startsWith("a"))
+        {
+            sawFirst = true;
+            EXPECT_LT(progress, 0.5) << name;
+        }
+        else
+        {
+            sawSecond = true;
+            EXPECT_GE(progress, 0.5) << name;
+            EXPECT_LE(progress, 1.0) << name;
+        }
+    }
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(sawSecond);
+}
+
+TEST(PluginScanner, ACancelDuringAHangingFileTakesEffectOnlyAfterThatFilesAttempts)
+{
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    // Scanned from the end: "ok-1" first, then the file whose server never answers.
+    ListedFormat plugins("Listed", {"/plugins/ok-3.so", "/plugins/ok-2.so", "/plugins/hang.so", "/plugins/ok-1.so"});
+    juce::KnownPluginList known;
+    auto services = serverServices();
+    services.installServer = [](filesystem::FileSystem*, logging::InstanceLog*) { return fakeServer; };
+    services.replyTimeoutMs = 500.0;
+    mixer::PluginScanner scanner(known, services);
+
+    ASSERT_TRUE(scanner.start({{&plugins, {}}}, true, nullptr, nullptr));
+    ASSERT_TRUE(loop.runUntil(
+        [] { return pluginPedalFile().loadFileAsString().contains("/plugins/hang.so"); }, 10000));
+
+    const auto cancelledAt = juce::Time::getMillisecondCounterHiRes();
+    scanner.cancel();
+    EXPECT_EQ(scanner.getState(), mixer::PluginScanner::cancelling);
+    ASSERT_TRUE(scanToTheEnd(loop, scanner));
+
+    // At least the whole second attempt ran after the cancel.
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - cancelledAt, 500.0);
+    EXPECT_TRUE(scanner.wasCancelled());
+    EXPECT_NE(known.getTypeForFile("/plugins/ok-1.so"), nullptr);
+    EXPECT_TRUE(known.getBlacklistedFiles().contains("/plugins/hang.so"));
+    for (auto* untouched : {"/plugins/ok-2.so", "/plugins/ok-3.so"})
+    {
+        EXPECT_EQ(known.getTypeForFile(untouched), nullptr) << untouched;
+        EXPECT_FALSE(known.getBlacklistedFiles().contains(untouched)) << untouched;
+    }
+    EXPECT_TRUE(serverprocesses::findChildren(fakeServer, serverprocesses::Ended::included).empty());
+}
+
+TEST(PluginScanner, AScanOfTheDefaultPathThroughTheServerFindsWhatAnInProcessScanFinds)
+{
+    if (!realSynth.existsAsFile())
+        GTEST_SKIP() << realSynth.getFullPathName() << " is not installed";
+
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    juce::VSTPluginFormat vst;
+    const auto defaultPath = vst.getDefaultLocationsToSearch();
+    auto services = serverServices();
+    services.replyTimeoutMs = 32000.0;
+
+    juce::KnownPluginList throughServer, inProcess;
+    for (auto* list : {&throughServer, &inProcess})
+    {
+        mixer::PluginScanner scanner(*list, services);
+        ASSERT_TRUE(scanner.start({{&vst, defaultPath}}, list == &throughServer, nullptr, nullptr));
+        ASSERT_TRUE(scanToTheEnd(loop, scanner, 600000));
+    }
+
+    // One plug-in of each package the tests rely on.
+    for (auto* file : {"/usr/lib/vst/Kars-vst.so", "/usr/lib/vst/ZynAddSubFX.so",
+                       "/usr/lib/vst/lsp-plugins/compressor-stereo.so"})
+    {
+        if (juce::File(file).existsAsFile())
+        {
+            EXPECT_NE(throughServer.getTypeForFile(file), nullptr) << file;
+        }
+    }
+
+    // Compared without the time each was scanned at.
+    const auto describe = [](const juce::KnownPluginList& list)
+    {
+        std::vector<juce::String> texts;
+        for (auto type : list.getTypes())
+        {
+            type.lastInfoUpdateTime = juce::Time();
+            texts.push_back(type.createXml()->toString(juce::XmlElement::TextFormat().singleLine()));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    EXPECT_GT(throughServer.getNumTypes(), 3);
+    EXPECT_EQ(describe(throughServer), describe(inProcess));
+
+    auto blocklisted = [](const juce::KnownPluginList& list)
+    {
+        auto files = list.getBlacklistedFiles();
+        files.sort(false);
+        return files;
+    };
+    EXPECT_EQ(blocklisted(throughServer), blocklisted(inProcess));
 }

@@ -1,0 +1,91 @@
+#include "foundation/logging/LogFile.h"
+#include "hosting/mixer/ServerProcesses.h"
+#include "hosting/mixer/TavCustomScanner.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::File fakeServer(TAV_FAKE_SCAN_SERVER_PATH);
+
+TavCustomScanner::Settings fakeServerSettings(double replyTimeoutMs)
+{
+    TavCustomScanner::Settings settings;
+    settings.useSeparateProcess = true;
+    settings.installServer = [] { return fakeServer; };
+    settings.replyTimeoutMs = replyTimeoutMs;
+    return settings;
+}
+
+int invalidPacketsLogged()
+{
+    auto* log = logging::LogFile::getInstance();
+    const auto text = log != nullptr ? log->getFile().loadFileAsString() : juce::String();
+    int count = 0;
+    for (int at = text.indexOf("[MASTER] received invalid packet"); at >= 0;
+         at = text.indexOf(at + 1, "[MASTER] received invalid packet"))
+        ++count;
+    return count;
+}
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+} // namespace
+
+TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFileFailsAfterTwoWaits)
+{
+    testsupport::MessageLoop loop;
+    TavCustomScanner custom(fakeServerSettings(300.0));
+    ASSERT_TRUE(custom.startServer());
+    const auto loggedBefore = invalidPacketsLogged();
+
+    juce::VSTPluginFormat vst;
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto started = now();
+    EXPECT_FALSE(custom.findPluginTypesFor(vst, found, "/plugins/version-two.so"));
+
+    EXPECT_GE(now() - started, 600.0);
+    EXPECT_TRUE(found.isEmpty());
+    // One per attempt: the second attempt asked a fresh server, which answered the same way. (The log is
+    // the whole program's, and other test processes may write to it too.)
+    EXPECT_GE(invalidPacketsLogged() - loggedBefore, 2);
+}
+
+TEST(TavCustomScanner, AReplyForAnotherFileDoesNotEndTheWaitForTheRightOne)
+{
+    testsupport::MessageLoop loop;
+    TavCustomScanner custom(fakeServerSettings(5000.0));
+    ASSERT_TRUE(custom.startServer());
+    const auto server = custom.getServerProcessId();
+    const auto loggedBefore = invalidPacketsLogged();
+
+    juce::VSTPluginFormat vst;
+    juce::OwnedArray<juce::PluginDescription> found;
+    const auto started = now();
+    EXPECT_TRUE(custom.findPluginTypesFor(vst, found, "/plugins/other-id.so"));
+
+    // The server sends the right reply 300 ms after the foreign one.
+    EXPECT_GE(now() - started, 250.0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->fileOrIdentifier, "/plugins/other-id.so");
+    EXPECT_EQ(custom.getServerProcessId(), server);
+    EXPECT_GE(invalidPacketsLogged() - loggedBefore, 1);
+}
+
+TEST(TavCustomScanner, ServersItEndsLeaveNoProcessBehind)
+{
+    {
+        testsupport::MessageLoop loop;
+        TavCustomScanner custom(fakeServerSettings(200.0));
+        ASSERT_TRUE(custom.startServer());
+        juce::VSTPluginFormat vst;
+        juce::OwnedArray<juce::PluginDescription> found;
+        EXPECT_FALSE(custom.findPluginTypesFor(vst, found, "/plugins/hang.so"));
+        EXPECT_TRUE(custom.findPluginTypesFor(vst, found, "/plugins/after.so"));
+        EXPECT_EQ(found.size(), 1);
+    }
+    EXPECT_TRUE(serverprocesses::findChildren(fakeServer, serverprocesses::Ended::included).empty());
+}
