@@ -5,7 +5,6 @@
 
 #include "hosting/mixer/PluginScanner.h"
 #include "support/MessageLoop.h"
-#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +15,10 @@ namespace
 void scanDefaultPath(benchmark::State& state, bool throughServer)
 {
     // The dead-man's-pedal file goes beside the plug-in cache in the home folder: keep it out of the real one.
-    testsupport::TempFolder home{"tav-scan-bench-home"};
-    setenv("HOME", home.get().getFullPathName().toRawUTF8(), 1);
+    const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("tav-scan-bench-home", "", false);
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     testsupport::MessageLoop loop;
     juce::VSTPluginFormat vst;
@@ -44,6 +45,7 @@ void scanDefaultPath(benchmark::State& state, bool throughServer)
 
     state.counters["plugins"] = found;
     state.counters["blocklisted"] = blocklisted;
+    home.deleteRecursively();
 }
 } // namespace
 
