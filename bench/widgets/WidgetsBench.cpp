@@ -1,9 +1,12 @@
 // The list rows a page paints and the popup a drop-down opens, each within a
 // frame: the visible rows of a list box under 2 ms whatever the row count,
-// and a 300-item drop-down's popup within 16 ms.
+// and a 300-item drop-down's popup within 16 ms. A page of 128 flat rotaries
+// paints within a frame (16 ms) too.
 
+#include "foundation/text/LexicalConverters.h"
 #include "support/XErrors.h"
 #include "widgets/controls/DropDown.h"
+#include "widgets/controls/FlatRotary.h"
 #include "widgets/lookandfeel/ListBox.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 
@@ -128,4 +131,37 @@ void openDropDownPopup(benchmark::State& state)
     window.removeFromDesktop();
 }
 BENCHMARK(openDropDownPopup)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void paintFlatRotaries(benchmark::State& state)
+{
+    gui();
+
+    const auto count = static_cast<int>(state.range(0));
+    constexpr int columns = 16;
+    constexpr int width = 60;
+    constexpr int height = 66;
+
+    juce::Component page;
+    page.setSize(columns * width, ((count + columns - 1) / columns) * height);
+    std::vector<std::unique_ptr<FlatRotary>> rotaries;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto rotary = std::make_unique<FlatRotary>(lexical::decimal());
+        rotary->setBounds((i % columns) * width, (i / columns) * height, width, height);
+        rotary->setValue((i % 11) / 10.0, false);
+        page.addAndMakeVisible(*rotary);
+        rotaries.push_back(std::move(rotary));
+    }
+
+    juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        page.paintEntireComponent(g, true);
+        benchmark::DoNotOptimize(image.getPixelAt(10, 10));
+    }
+}
+BENCHMARK(paintFlatRotaries)->Arg(128)->Unit(benchmark::kMillisecond);
 } // namespace
