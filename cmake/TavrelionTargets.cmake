@@ -54,7 +54,8 @@ endfunction()
 # tav_add_tests(<name> [DEPS <libs>...] [DISPLAY] [EXCLUDE_SUBDIRS <dirs>...])
 # Builds every source below tests/<name>/ into tav_<name>_tests and registers
 # it with CTest. DISPLAY marks tests that need an X display (run under Xvfb).
-# EXCLUDE_SUBDIRS hold programs of their own that the tests start.
+# EXCLUDE_SUBDIRS hold programs of their own that the tests start, or the
+# tests of a library of their own.
 function(tav_add_tests name)
   cmake_parse_arguments(ARG "DISPLAY" "" "DEPS;EXCLUDE_SUBDIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

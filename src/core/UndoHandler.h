@@ -1,0 +1,17 @@
+#pragma once
+
+/**
+    Undo and redo of the document as the editor's buttons and keys reach
+    them: the processor core answers from its undo history and performs each
+    step under the document lock. Message thread.
+*/
+class UndoHandler
+{
+public:
+    virtual ~UndoHandler() = default;
+
+    virtual bool canUndo() const = 0;
+    virtual bool canRedo() const = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+};
