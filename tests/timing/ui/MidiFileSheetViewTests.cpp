@@ -1,4 +1,5 @@
 #include "PoolTestSupport.h"
+#include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "properties/base/ColourSwatchProperty.h"
@@ -49,6 +50,10 @@ class RecordingEditor : public EditorBase, public ActionHandler
 public:
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
+    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
+    void cancelAllModalComponents() override {}
+    void showMainContent() override {}
+    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
 
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
@@ -66,6 +71,7 @@ public:
         steps.pop_back();
     }
 
+    keyboard::Shortcuts shortcuts;
     juce::Component main;
     std::vector<std::shared_ptr<AbstractAction>> steps;
 };
