@@ -9,34 +9,10 @@
 #include "values/attributes/PodAttrBase.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
-#include "widgets/gfx/Icons.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
 #include <typeinfo>
-
-namespace
-{
-/** The toggle's one SVG in the normal colour, and in the over colour while the mouse is over or presses it. */
-std::unique_ptr<mivo::ToggleButton> makeConsoleToggle()
-{
-    auto toggle = std::make_unique<mivo::SvgToggleButton>();
-    toggle->setInset(3.0f);
-    const juce::String path = "plugin/console.svg";
-    for (bool on : {false, true})
-        for (int state = 0; state < 3; ++state)
-            toggle->setImage(on, state, loadIcon(path, getStyleColour(state == 0 ? 9 : 11)));
-    return toggle;
-}
-
-/** The broom is black as drawn, which vanishes on the console's dark grey: it takes the toggle's colours. */
-std::unique_ptr<mivo::PushButton> makeClearButton()
-{
-    auto button = std::make_unique<mivo::SvgPushButton>();
-    for (int state = 0; state < 3; ++state)
-        button->setImage(state, loadIcon("plugin/clean.svg", getStyleColour(state == 0 ? 11 : 9)));
-    return button;
-}
-} // namespace
 
 //==============================================================================
 TavLuaEditorDialog::Adaptor::Adaptor(LuaScriptOperator& moduleToUse, std::int64_t pool, std::int64_t inlets,
@@ -134,9 +110,12 @@ void openLuaEditorDialog(int operatorId, Patch& patch, EditorBase& editorWindow)
     auto adaptor = std::make_unique<TavLuaEditorDialog::Adaptor>(
         *module, poolSize, module->getInletsSignature(), module->getOutletsSignature());
 
-    auto dialog = std::make_shared<TavLuaEditorDialog>(editorWindow.getShortcuts(), makeClearButton(),
+    auto consoleToggle = component::makeSvgToggleButton("plugin/console.svg", getStyleColour(9), getStyleColour(11));
+    auto clearButton = component::makeSvgPushButton("plugin/clean.svg");
+
+    auto dialog = std::make_shared<TavLuaEditorDialog>(editorWindow.getShortcuts(), std::move(clearButton),
                                                        std::move(adaptor), &module->getPrinterStack(),
-                                                       makeConsoleToggle(), editorWindow, script, initialText);
+                                                       std::move(consoleToggle), editorWindow, script, initialText);
 
     const auto& layout = TavLuaEditorDialog::programLayout();
     auto& uiLayout = dialog->getEditor().getUiLayout();
