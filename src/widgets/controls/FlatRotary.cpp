@@ -19,6 +19,31 @@ void strokeArc(juce::Graphics& g, juce::Rectangle<float> area, float from, float
                       0.0f, from, to, true);
     g.strokePath(arc, juce::PathStrokeType(thickness));
 }
+
+/** The knob less 2 px on every side: the ellipse every segment lies on. */
+juce::Rectangle<float> sweepArea(juce::Rectangle<int> knob)
+{
+    return {knob.getX() + 2.0f, knob.getY() + 2.0f, static_cast<float>(std::max(0, knob.getWidth() - 4)),
+            static_cast<float>(std::max(0, knob.getHeight() - 4))};
+}
+
+/** The grey ring and the bottom gap, the gap in the focus colour while focused by Tab. */
+void paintRing(juce::Graphics& g, juce::Rectangle<float> area, bool focused)
+{
+    g.setColour(juce::Colour(0xff606060));
+    strokeArc(g, area, ringStart, ringEnd, 1.5f);
+
+    if (focused)
+    {
+        g.setColour(getStyleColour(3));
+        strokeArc(g, area, gapStart, gapEnd, 2.0f);
+    }
+    else
+    {
+        g.setColour(juce::Colour(0xff404040));
+        strokeArc(g, area, gapStart, gapEnd, 1.5f);
+    }
+}
 } // namespace
 
 FlatRotary::FlatRotary(const LexicalConverter<double>* converter) : AbstractRotary(converter)
@@ -44,24 +69,27 @@ void FlatRotary::resized()
 void FlatRotary::paintKnob(juce::Graphics& g)
 {
     const auto knob = getKnobBounds();
-    const juce::Rectangle<float> area(knob.getX() + 2.0f, knob.getY() + 2.0f,
-                                      static_cast<float>(std::max(0, knob.getWidth() - 4)),
-                                      static_cast<float>(std::max(0, knob.getHeight() - 4)));
+    const auto focused = shouldDrawFocus();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    g.setColour(juce::Colour(0xff606060));
-    strokeArc(g, area, ringStart, ringEnd, 1.5f);
+    if (knob.isEmpty())
+        return;
 
-    if (shouldDrawFocus())
+    if (!ringImage.isValid() || knob != ringKnob || scale != ringScale || focused != ringFocused)
     {
-        g.setColour(getStyleColour(3));
-        strokeArc(g, area, gapStart, gapEnd, 2.0f);
-    }
-    else
-    {
-        g.setColour(juce::Colour(0xff404040));
-        strokeArc(g, area, gapStart, gapEnd, 1.5f);
+        ringKnob = knob;
+        ringScale = scale;
+        ringFocused = focused;
+        ringImage = juce::Image(juce::Image::ARGB, juce::roundToInt(knob.getWidth() * scale),
+                                juce::roundToInt(knob.getHeight() * scale), true);
+        juce::Graphics ring(ringImage);
+        ring.addTransform(juce::AffineTransform::scale(scale));
+        paintRing(ring, sweepArea(knob.withZeroOrigin()), focused);
     }
 
+    g.drawImage(ringImage, knob.toFloat());
+
+    const auto area = sweepArea(knob);
     const auto sweepEnd = static_cast<float>(getValue()) * 22.0f * 0.0625f * juce::MathConstants<float>::pi +
                           ringStart;
     juce::Path sweep;

@@ -18,4 +18,13 @@ public:
 protected:
     void paintKnob(juce::Graphics&) override;
     juce::TextEditor* createValueBoxEditor() override;
+
+private:
+    // The ring and its gap change only with the size, the focus and the
+    // display scale: drawn once into an image, a page of rotaries repaints
+    // by stroking only the value sweep.
+    juce::Image ringImage;
+    juce::Rectangle<int> ringKnob;
+    float ringScale = 0.0f;
+    bool ringFocused = false;
 };

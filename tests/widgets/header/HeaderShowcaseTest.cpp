@@ -191,13 +191,10 @@ TEST_F(HeaderShowcaseWindow, EveryHeaderWidgetAndFlatControlsFocusedByTab)
         showcase->sliders[1]->grabKeyboardFocus();
         showcase->sliders[1]->focusGained(juce::Component::focusChangedByTabKey);
         EXPECT_TRUE(showcase->sliders[1]->shouldDrawFocus());
-        loop.runUntil([] { return false; }, 100);
-
         const auto sliderShot = showcase->createComponentSnapshot(showcase->getLocalBounds());
         showcase->rotaries[2]->grabKeyboardFocus();
         showcase->rotaries[2]->focusGained(juce::Component::focusChangedByTabKey);
         EXPECT_TRUE(showcase->rotaries[2]->shouldDrawFocus());
-        loop.runUntil([] { return false; }, 100);
 
         const auto snapshot = showcase->createComponentSnapshot(showcase->getLocalBounds());
         EXPECT_EQ(snapshot.getWidth(), showcase->getWidth());
