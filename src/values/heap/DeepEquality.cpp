@@ -34,14 +34,16 @@ bool DeepEquality::equal(const Object* a, const Object* b)
     if (depth == 0)
         return equalContainers(a, b);
 
-    auto& slot = slotFor(a, b);
+    auto* bucket = bucketFor(a, b);
 
-    if (slot.a == a && slot.b == b)
-        return slot.equal;
+    for (int way = 0; way < 2; ++way)
+        if (bucket[way].a == a && bucket[way].b == b)
+            return bucket[way].equal;
 
     const bool result = equalContainers(a, b);
-    // Written after the walk, which may have used this slot for a deeper pair.
-    slot = {a, b, result};
+    // Written after the walk, which may have used this bucket for deeper pairs.
+    bucket[1] = bucket[0];
+    bucket[0] = {a, b, result};
     return result;
 }
 
@@ -97,7 +99,7 @@ bool DeepEquality::sameEntries(const MapObj& a, const MapObj& b)
     return true;
 }
 
-DeepEquality::Slot& DeepEquality::slotFor(const Object* a, const Object* b) noexcept
+DeepEquality::Slot* DeepEquality::bucketFor(const Object* a, const Object* b) noexcept
 {
     if (!slotsCleared)
     {
@@ -108,7 +110,7 @@ DeepEquality::Slot& DeepEquality::slotFor(const Object* a, const Object* b) noex
     const auto x = reinterpret_cast<std::uintptr_t>(a) >> 4;
     const auto y = reinterpret_cast<std::uintptr_t>(b) >> 4;
     const std::uint64_t hash = (x * 0x9E3779B97F4A7C15ull) ^ (y * 0xC2B2AE3D27D4EB4Full);
-    return slots[(hash >> 32) & (numSlots - 1)];
+    return slots + 2 * ((hash >> 32) & (numBuckets - 1));
 }
 
 } // namespace vm

@@ -47,10 +47,13 @@ private:
     bool equalContainers(const Object* a, const Object* b);
     bool sameElements(const ElementListObj& a, const ElementListObj& b);
     bool sameEntries(const MapObj& a, const MapObj& b);
-    Slot& slotFor(const Object* a, const Object* b) noexcept;
+    Slot* bucketFor(const Object* a, const Object* b) noexcept;
 
+    // Two slots a bucket, the newer first: a map's key pair written between
+    // a value's first and second comparison then never pushes the value out.
     static constexpr int numSlots = 256;
-    static_assert((numSlots & (numSlots - 1)) == 0, "the slot index is a mask of the hash");
+    static constexpr int numBuckets = numSlots / 2;
+    static_assert((numBuckets & (numBuckets - 1)) == 0, "the bucket index is a mask of the hash");
 
     // Left uninitialised until the first nested pair needs it: most comparisons
     // are of flat values and should not pay for clearing the table.
