@@ -25,8 +25,8 @@ struct Panes
     }
 };
 
-constexpr int mouse = 0;
-constexpr int touch = 1;
+constexpr int splitterMouse = 0;
+constexpr int splitterTouch = 1;
 
 /** Drives the bar per source index, as JUCE's mouse events would. */
 struct DrivenBar : SplitterBar
@@ -101,12 +101,12 @@ TEST_F(SplitterBars, DraggingPastTheMinimumReportsTheUnclampedRequest)
     SplitterLog log;
     bar.addListener(&log);
 
-    bar.press(mouse, {4, 50});
-    bar.drag(mouse, {-16, 50});
+    bar.press(splitterMouse, {4, 50});
+    bar.drag(splitterMouse, {-16, 50});
     EXPECT_EQ(layout.getPosition(), 80);
-    bar.drag(mouse, {-66, 50});
-    bar.drag(mouse, {-66, 50});
-    bar.release(mouse);
+    bar.drag(splitterMouse, {-66, 50});
+    bar.drag(splitterMouse, {-66, 50});
+    bar.release(splitterMouse);
 
     EXPECT_EQ(log.events, (std::vector<juce::String>{"start", "80", "30", "30", "end"}))
         << "every drag event is told, even when nothing changed";
@@ -120,8 +120,8 @@ TEST_F(SplitterBars, DraggingAFromEndBarToTheRightMakesTheFirstPaneSmaller)
     layout.setBounds({0, 0, 300, 200});
     DrivenBar bar(layout);
 
-    bar.press(mouse, {4, 50});
-    bar.drag(mouse, {24, 50});
+    bar.press(splitterMouse, {4, 50});
+    bar.drag(splitterMouse, {24, 50});
     EXPECT_EQ(layout.getActualPosition(), 80);
 }
 
@@ -133,18 +133,18 @@ TEST_F(SplitterBars, ARightPressStartsNothingAndBlocksOtherPointersUntilItsRelea
     SplitterLog log;
     bar.addListener(&log);
 
-    bar.press(mouse, {50, 4}, false);
-    bar.drag(mouse, {50, 40}, false);
-    bar.press(touch, {50, 4});
-    bar.drag(touch, {50, 40});
-    bar.release(touch);
+    bar.press(splitterMouse, {50, 4}, false);
+    bar.drag(splitterMouse, {50, 40}, false);
+    bar.press(splitterTouch, {50, 4});
+    bar.drag(splitterTouch, {50, 40});
+    bar.release(splitterTouch);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(layout.getPosition(), 100);
 
-    bar.release(mouse, false);
+    bar.release(splitterMouse, false);
     EXPECT_TRUE(log.events.empty()) << "the release of a right press ends nothing";
 
-    bar.press(touch, {50, 4});
-    bar.drag(touch, {50, 14});
+    bar.press(splitterTouch, {50, 4});
+    bar.drag(splitterTouch, {50, 14});
     EXPECT_EQ(log.events, (std::vector<juce::String>{"start", "110"})) << "free again after the release";
 }
