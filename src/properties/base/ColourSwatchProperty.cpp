@@ -3,20 +3,30 @@
 ColourSwatchProperty::ColourSwatchProperty(const juce::String& name, int flags,
                                            std::unique_ptr<Controller> rowController,
                                            juce::Component& pickerParent)
-    : PropertyEditor(name, flags, std::make_unique<ColourSwatch>(rowController->hasAlpha(), pickerParent),
-                     200, 23),
-      controller(std::move(rowController)), swatch(static_cast<ColourSwatch&>(*getEditorComponent()))
+    : PropertyEditor(name, flags, std::make_unique<Swatch>(rowController->hasAlpha(), &pickerParent), 200,
+                     23),
+      controller(std::move(rowController)), swatch(static_cast<Swatch&>(*getEditorComponent()))
 {
-    controller->addListener(this);
-    swatch.showColour(controller->getColour());
+    swatch.setTextVisible(true);
+    swatch.setColour(controller->getColour());
+    // Only now: showing the first colour is no edit.
     swatch.addListener(this);
+    controller->addListener(this);
 }
 
 ColourSwatchProperty::~ColourSwatchProperty()
 {
-    swatch.closePicker();
+    swatch.notifyChangeEnded();
     swatch.removeListener(this);
     controller->removeListener(this);
+}
+
+void ColourSwatchProperty::broadcasterChanged(Broadcaster&)
+{
+    // The row follows its controller without telling it back.
+    swatch.removeListener(this);
+    swatch.setColour(controller->getColour());
+    swatch.addListener(this);
 }
 
 void ColourSwatchProperty::resized()

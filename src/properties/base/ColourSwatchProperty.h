@@ -1,18 +1,17 @@
 #pragma once
 
-#include "properties/base/ColourSwatch.h"
 #include "properties/base/PropertyEditor.h"
+#include "widgets/colour/Swatch.h"
 
 /**
-    A colour row: a swatch whose picker opens inside the given parent. One use
-    of the picker is one edit of the controller: beginColourChange when it
-    opens, setColour for each live value, endColourChange (where sheets commit
-    one undoable step) when it closes. Destroying the row closes an open picker
-    first, so the edit still ends. Message thread.
+    A colour row: the program's Swatch, with its hexadecimal field, whose
+    picker opens inside the given parent. One use of the picker is one edit of
+    the controller: beginColourChange when it opens, setColour for each live
+    value, endColourChange (where sheets commit one undoable step) when it
+    closes; a typed colour is one short edit. Destroying the row ends an open
+    edit first. Message thread.
 */
-class ColourSwatchProperty : public PropertyEditor,
-                             private ColourSwatch::Listener,
-                             private Broadcaster::Listener
+class ColourSwatchProperty : public PropertyEditor, private Swatch::Listener, private Broadcaster::Listener
 {
 public:
     /** The model behind a colour row; broadcasts when its colour changes from outside the row. */
@@ -34,17 +33,17 @@ public:
                          juce::Component& pickerParent);
     ~ColourSwatchProperty() override;
 
-    ColourSwatch& getSwatch() const noexcept { return swatch; }
+    Swatch& getSwatch() const noexcept { return swatch; }
     Controller& getController() const noexcept { return *controller; }
 
     void resized() override;
 
 private:
-    void colourChangeStarted(ColourSwatch&) override { controller->beginColourChange(); }
-    void colourChanged(ColourSwatch&, juce::Colour c) override { controller->setColour(c); }
-    void colourChangeEnded(ColourSwatch&) override { controller->endColourChange(); }
-    void broadcasterChanged(Broadcaster&) override { swatch.showColour(controller->getColour()); }
+    void colourChangeStarted(Swatch&) override { controller->beginColourChange(); }
+    void colourChanged(Swatch&, juce::Colour c) override { controller->setColour(c); }
+    void colourChangeEnded(Swatch&) override { controller->endColourChange(); }
+    void broadcasterChanged(Broadcaster&) override;
 
     std::unique_ptr<Controller> controller;
-    ColourSwatch& swatch;
+    Swatch& swatch;
 };

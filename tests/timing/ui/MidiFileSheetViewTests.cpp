@@ -112,7 +112,7 @@ struct ShownSheet
         return dynamic_cast<TextProperty&>(row(group, label));
     }
 
-    ColourSwatch& swatch()
+    Swatch& swatch()
     {
         return dynamic_cast<ColourSwatchProperty&>(row("General", "Colour")).getSwatch();
     }
@@ -138,7 +138,7 @@ TEST(MidiFileSheetView, ShowsTheElementsNameColourAndFileInItsGroups)
     EXPECT_EQ(shown.text("Name").getTextEditor().getText(), "Take");
     EXPECT_FALSE(shown.text("Name").getTextEditor().isReadOnly());
     EXPECT_EQ(shown.swatch().getColour(), juce::Colours::red);
-    EXPECT_EQ(shown.swatch().getTextField().getText(), "FF0000");
+    EXPECT_EQ(shown.swatch().getTextField()->getText(), "FF0000");
     EXPECT_EQ(shown.text("Event Channels").getTextEditor().getText(), "10");
     EXPECT_TRUE(shown.text("Event Channels").getTextEditor().isReadOnly());
     EXPECT_EQ(shown.text("Num Tracks").getTextEditor().getText(), "2");
@@ -188,25 +188,25 @@ TEST(MidiFileSheetView, APickerUseRecoloursLiveAndRecordsOneStepFromTheColourBef
 
     for (auto c : {juce::Colours::yellow, juce::Colours::blue})
     {
-        swatch.getPicker()->setCurrentColour(c);
+        swatch.getPicker()->setColour(c);
         ASSERT_TRUE(shown.loop.runUntil([&] { return shown.pool.getElement(0)->getColour() == c; }));
     }
 
     EXPECT_TRUE(shown.editor.steps.empty());
-    swatch.closePicker();
+    closeModalComponent(swatch.getPopup());
+    ASSERT_TRUE(shown.loop.runUntil([&] { return swatch.getPopup() == nullptr; }, 3000));
     ASSERT_EQ(shown.editor.steps.size(), 1u);
-    EXPECT_EQ(swatch.getTextField().getText(), "0000FF");
+    EXPECT_EQ(swatch.getTextField()->getText(), "0000FF");
 
     shown.editor.undoLast();
     EXPECT_EQ(shown.pool.getElement(0)->getColour(), juce::Colours::red);
     EXPECT_EQ(swatch.getColour(), juce::Colours::red);
-    shown.loop.runUntil([&] { return swatch.getPicker() == nullptr; }, 2000);
 }
 
-TEST(MidiFileSheetView, TypedColoursAreOneStepAndShortTextsAreRefused)
+TEST(MidiFileSheetView, EachTypedColourIsOneStep)
 {
     ShownSheet shown;
-    auto& field = shown.swatch().getTextField();
+    auto& field = *shown.swatch().getTextField();
 
     struct Case
     {
@@ -216,10 +216,11 @@ TEST(MidiFileSheetView, TypedColoursAreOneStepAndShortTextsAreRefused)
         const char* shownText;
     };
 
-    for (auto& c :
-         {Case{"00ff00", juce::Colour(0xff00ff00), 1, "00FF00"},
-          Case{"abc", juce::Colour(0xff00ff00), 1, "00FF00"}, Case{"", juce::Colour(0xff00ff00), 1, "00FF00"},
-          Case{"00ff00", juce::Colour(0xff00ff00), 1, "00ff00"}})
+    // Short texts keep the prefix digits they shift in; typing the colour there is already is no step.
+    for (auto& c : {Case{"00ff00", juce::Colour(0xff00ff00), 1, "00FF00"},
+                    Case{"abc", juce::Colour(0xff0ffabc), 2, "0FFABC"},
+                    Case{"", juce::Colour(0xff0000ff), 3, "0000FF"},
+                    Case{"0000ff", juce::Colour(0xff0000ff), 3, "0000ff"}})
     {
         field.setText(c.typed, juce::dontSendNotification);
         pressReturn(field);
@@ -242,8 +243,8 @@ TEST(MidiFileSheetView, AStaleSheetNeverEditsOnceItsElementHasLeftThePool)
     name.commitText();
     EXPECT_EQ(name.getTextEditor().getText(), "Take");
 
-    shown.swatch().getTextField().setText("0000ff", juce::dontSendNotification);
-    pressReturn(shown.swatch().getTextField());
+    shown.swatch().getTextField()->setText("0000ff", juce::dontSendNotification);
+    pressReturn(*shown.swatch().getTextField());
 
     EXPECT_EQ(shown.editor.steps.size(), 1u); // only the removal
     EXPECT_EQ(shown.pool.getElement(0)->getName(), "Other");
