@@ -7,6 +7,7 @@
 #include "widgets/colour/ColourPicker.h"
 #include "widgets/controls/GridComponent.h"
 #include "widgets/layout/RowLayout.h"
+#include "widgets/lookandfeel/RYNLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,9 @@ namespace
 {
 struct ToolkitGui
 {
+    ToolkitGui() { juce::LookAndFeel::setDefaultLookAndFeel(RYNLookAndFeel::getInstance()); }
+    ~ToolkitGui() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
     juce::ScopedJuceInitialiser_GUI juce;
 };
 

@@ -239,7 +239,8 @@ void GridComponent::paint(juce::Graphics& g)
         g.drawRect(getLocalBounds().toFloat(), (float)borderWidth);
     }
 
-    g.setColour(nodeColour);
+    // One path for all the cells that are on: a single fill is much cheaper than one per cell.
+    juce::Path nodes;
     const auto clip = g.getClipBounds();
 
     for (int row = 0; row < numRows; ++row)
@@ -253,10 +254,13 @@ void GridComponent::paint(juce::Graphics& g)
             if (!area.intersects(clip))
                 continue;
 
-            g.fillRoundedRectangle((float)area.getX() + 0.5f, (float)area.getY() + 0.5f,
-                                   (float)std::max(0, area.getWidth() - 1),
-                                   (float)std::max(0, area.getHeight() - 1), 2.0f);
+            nodes.addRoundedRectangle((float)area.getX() + 0.5f, (float)area.getY() + 0.5f,
+                                      (float)std::max(0, area.getWidth() - 1),
+                                      (float)std::max(0, area.getHeight() - 1), 2.0f);
         }
+
+    g.setColour(nodeColour);
+    g.fillPath(nodes);
 }
 
 void GridComponent::resized()
