@@ -7,7 +7,9 @@
 #include "operators/MidiOutputOperator.h"
 #include "operators/PollKeyOperator.h"
 #include "operators/PrintOperator.h"
+#include "operators/checks/CheckOperators.h"
 #include "operators/collections/CollectionOperators.h"
+#include "operators/flow/FlowOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -88,6 +90,8 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     factory.setCreator(KeyPressOperator::typeId, createKeyPress);
     factory.setCreator(PollKeyOperator::typeId, createPollKey);
     registerCollectionOperators(factory);
+    registerFlowOperators(factory);
+    registerCheckOperators(factory);
 }
 
 } // namespace operators

@@ -9,7 +9,9 @@ namespace operators
     Installs the creators of the built-in operator kinds this library holds:
     "MIDI input" (6), "MIDI output" (7), "print" (10), "macro" (14), "error"
     (260), "debug print" (303) and the collection, builder, sequence and
-    string operators (registerCollectionOperators). A kind whose service the core has not given
+    string operators (registerCollectionOperators), and the routing, state and
+    memory operators (registerFlowOperators), the loops, casts, type checks
+    and debug operators (registerCheckOperators). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

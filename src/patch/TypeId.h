@@ -30,6 +30,53 @@ constexpr TypeId sendMidi = 257;
 constexpr TypeId sendMemory = 264;
 constexpr TypeId receiveMemory = 265;
 
+// The routing, pass-through, state and memory operators.
+constexpr TypeId dataSwitchN1 = 30;
+constexpr TypeId latchOnce = 41;
+constexpr TypeId midiOrder = 54;
+constexpr TypeId thruData = 95;
+constexpr TypeId thruMidi = 96;
+constexpr TypeId latch = 135;
+constexpr TypeId toggle = 150;
+constexpr TypeId hold = 151;
+constexpr TypeId memory = 152;
+constexpr TypeId memoryStore = 155;
+constexpr TypeId memoryLoad = 156;
+constexpr TypeId thruMemory = 157;
+constexpr TypeId dataSwitch1N = 176;
+constexpr TypeId dataBranch = 179;
+constexpr TypeId midiSwitch1N = 201;
+constexpr TypeId midiSwitchN1 = 202;
+constexpr TypeId dataOrder = 230;
+constexpr TypeId midiBranch = 240;
+
+// The loops, casts, type tests and debug operators.
+constexpr TypeId toBoolean = 92;
+constexpr TypeId toString = 93;
+constexpr TypeId assertion = 183;
+constexpr TypeId toFloat = 199;
+constexpr TypeId toInteger = 204;
+constexpr TypeId debugData = 214;
+constexpr TypeId debugMidi = 215;
+constexpr TypeId getDataType = 231;
+constexpr TypeId forLoop = 237;
+constexpr TypeId forEach = 238;
+constexpr TypeId debug1 = 242;
+constexpr TypeId debug2 = 243;
+constexpr TypeId isUndefined = 250;
+constexpr TypeId isNotUndefined = 251;
+constexpr TypeId typeCheck = 263;
+constexpr TypeId breakLoop = 292;
+
+// The mapping endpoints.
+constexpr TypeId booleanDestination = 51;
+constexpr TypeId booleanSource = 221;
+constexpr TypeId triggerSource = 228;
+constexpr TypeId numericSource = 229;
+constexpr TypeId numericDestination = 286;
+constexpr TypeId triggerDestination = 287;
+constexpr TypeId performanceParameter = 288;
+
 // The collection, builder, sequence and string operators.
 constexpr TypeId remap = 55;
 constexpr TypeId fillArray = 162;

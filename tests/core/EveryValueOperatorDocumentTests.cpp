@@ -18,6 +18,11 @@ const int collectionKindsInDocument[] = {55,  162, 164, 165, 166, 167, 168, 169,
                                          208, 212, 216, 217, 218, 220, 252, 253, 254, 255,
                                          256, 296, 297, 304, 305, 306, 307, 315, 316, 317};
 
+// The routing, state, memory, loop, cast, type check and debug kinds.
+const int flowKindsInDocument[] = {15,  16,  17,  18,  30,  41,  54,  91,  92,  93,  95,  96,  135, 150, 151, 152,
+                                   153, 154, 155, 156, 157, 175, 176, 179, 183, 197, 199, 200, 201, 202, 204, 214,
+                                   215, 230, 231, 237, 238, 240, 242, 243, 250, 251, 257, 263, 264, 265, 292};
+
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator
 {
@@ -71,6 +76,7 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
         if (module::getGenericClass(type) != module::GenericClass::none)
             kinds.push_back(type);
     ASSERT_EQ(kinds.size(), 134u);
+    kinds.insert(kinds.end(), std::begin(flowKindsInDocument), std::end(flowKindsInDocument));
 
     for (size_t n = 0; n < kinds.size(); ++n)
         ASSERT_NE(patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds[n], 0, -1,
@@ -91,7 +97,7 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     const auto saved = document.toXml();
     document.loadXml(*saved, {});
     EXPECT_TRUE(document.toXml()->isEquivalentTo(saved.get(), false));
-    EXPECT_EQ((int)patch.getAllOperators().size(), 134);
+    EXPECT_EQ(patch.getAllOperators().size(), kinds.size());
 
     // Added after the round trip so that the document holds exactly the value kinds.
     ASSERT_TRUE(

@@ -16,25 +16,6 @@
 namespace
 {
 
-/** Stands in for the inner pin modules: an inlet module has an outlet pin, an outlet module an inlet pin. */
-class PinModule : public Operator
-{
-public:
-    PinModule(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
-        : Operator(id, serial, type, parent, common)
-    {
-        const bool isInletModule = type == 15 || type == 17 || type == 91 || type == 153;
-        const int kind = (type == 17 || type == 18)     ? Pins::midi
-                         : (type == 153 || type == 154) ? Pins::memory
-                                                        : Pins::data;
-
-        if (isInletModule)
-            getOutlets()->addPin(0, {}, kind, false);
-        else
-            getInlets()->addPin(0, {}, kind, false);
-    }
-};
-
 /** A plain operator with one data inlet and one data outlet. */
 class PlainOp : public Operator
 {
@@ -46,12 +27,6 @@ public:
         getOutlets()->addPin(0, {}, Pins::data, false);
     }
 };
-
-std::unique_ptr<Operator> createPinModule(int id, int serial, operators::TypeId type, Operator* parent,
-                                          const CommonOpObjs& common, const OperatorServices&)
-{
-    return std::make_unique<PinModule>(id, serial, type, parent, common);
-}
 
 std::unique_ptr<Operator> createPlain(int id, int serial, operators::TypeId type, Operator* parent,
                                       const CommonOpObjs& common, const OperatorServices&)
@@ -72,9 +47,6 @@ protected:
         services.realTime.argumentsPending = &engine.argumentsPending;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
-
-        for (operators::TypeId type : {15, 16, 17, 18, 91, 153, 154})
-            factory->setCreator(type, createPinModule);
 
         factory->setCreator(plainType, createPlain);
         patch = makePatch();
