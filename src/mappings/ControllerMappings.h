@@ -5,6 +5,7 @@
 #include "foundation/queues/InnerEventQueue.h"
 #include "mappings/Mapping.h"
 #include "mappings/base/Tag.h"
+#include "mappings/modules/InternalSourceEvents.h"
 #include "values/attributes/Section.h"
 #include "values/attributes/SpinLock.h"
 
@@ -47,7 +48,10 @@ class SourceProviders;
     Broadcasts when the collection changes; its own addMapping() does not (callers
     do), removeMapping() and a cleared section do.
 */
-class ControllerMappings : public Section, public Broadcaster, public Broadcaster::Listener
+class ControllerMappings : public Section,
+                           public Broadcaster,
+                           public Broadcaster::Listener,
+                           public controller::InternalSourceEvents
 {
 public:
     /** Observer of the collection. */
@@ -141,9 +145,9 @@ public:
     bool handleKeyUp(const juce::KeyPress& key);
 
     /** Audio thread, from the internal mapper operators. */
-    void handleInternalValue(int sourceId, double value) noexcept;
-    void handleInternalBoolean(int sourceId, bool value) noexcept;
-    void handleInternalTrigger(int sourceId) noexcept;
+    void handleInternalValue(int sourceId, double value) noexcept override;
+    void handleInternalBoolean(int sourceId, bool value) noexcept override;
+    void handleInternalTrigger(int sourceId) noexcept override;
 
     /** Audio thread. */
     void handleAutomationCurve(int curveId, double value) noexcept;

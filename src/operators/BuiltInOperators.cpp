@@ -10,6 +10,7 @@
 #include "operators/checks/CheckOperators.h"
 #include "operators/collections/CollectionOperators.h"
 #include "operators/flow/FlowOperators.h"
+#include "operators/mapping/MappingOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -92,6 +93,7 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     registerCollectionOperators(factory);
     registerFlowOperators(factory);
     registerCheckOperators(factory);
+    registerMappingOperators(factory);
 }
 
 } // namespace operators

@@ -11,7 +11,8 @@ namespace operators
     (260), "debug print" (303) and the collection, builder, sequence and
     string operators (registerCollectionOperators), and the routing, state and
     memory operators (registerFlowOperators), the loops, casts, type checks
-    and debug operators (registerCheckOperators). A kind whose service the core has not given
+    and debug operators (registerCheckOperators), and the mapping endpoints
+    (registerMappingOperators). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

@@ -13,6 +13,7 @@ class ActionHandler;
 class AsyncBroadcaster;
 class ControllerMappings;
 class FilterGraph;
+class HostParameterChanges;
 class KeyPressEvents;
 class KeyStates;
 class MidiPoolPlayerRecord;
@@ -28,7 +29,8 @@ class AutomationItc;
 namespace controller
 {
 class InternalMappingSources;
-}
+class InternalSourceEvents;
+} // namespace controller
 namespace juce
 {
 class TimeSliceThread;
@@ -86,6 +88,7 @@ struct OperatorServices
         metre::SignatureSource* signature = nullptr;
         KeyPressEvents* keyPressEvents = nullptr; ///< the "key press" operators' presses
         KeyStates* keyStates = nullptr;           ///< the "poll key" operators' held keys
+        const HostParameterChanges* hostParameterChanges = nullptr; ///< the host's changes in this tick
     };
 
     /** The document: its sections and their views for the audio thread. */
@@ -104,6 +107,7 @@ struct OperatorServices
     struct Mappings
     {
         controller::InternalMappingSources* internalMappingSources = nullptr;
+        controller::InternalSourceEvents* internalSourceEvents = nullptr; ///< the controller mappings
     };
 
     /** Hosting: the plug-in graph and its mixer. */

@@ -1,6 +1,6 @@
 #include "mappings/base/InternalMappingSources.h"
 #include "mappings/base/SourceProviders.h"
-#include "mappings/sources/InternalMappingSourceProvider.h"
+#include "mappings/modules/InternalMappingSourceProvider.h"
 #include "mappings/sources/SourceTags.h"
 
 #include <gtest/gtest.h>

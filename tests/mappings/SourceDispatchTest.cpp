@@ -1,6 +1,6 @@
 #include "MappingsWorld.h"
 
-#include "mappings/sources/InternalMappingSourceProvider.h"
+#include "mappings/modules/InternalMappingSourceProvider.h"
 #include "mappings/sources/KeySourceProvider.h"
 #include "mappings/sources/MidiCcSourceProvider.h"
 #include "mappings/sources/MidiNoteSourceProvider.h"

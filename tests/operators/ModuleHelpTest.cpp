@@ -16,10 +16,12 @@ namespace
 const int collectionKinds[] = {55,  162, 164, 165, 166, 167, 168, 169, 170, 206, 208, 212, 216, 217, 218,
                                220, 252, 253, 254, 255, 256, 296, 297, 304, 305, 306, 307, 315, 316, 317};
 
-// The routing, state, memory, loop, cast, type check and debug kinds.
+// The routing, state, memory, loop, cast, type check, debug and mapping kinds.
 const int flowKinds[] = {15,  16,  17,  18,  30,  41,  54,  91,  92,  93,  95,  96,  135, 150, 151, 152,
                          153, 154, 155, 156, 157, 175, 176, 179, 183, 197, 199, 200, 201, 202, 204, 214,
-                         215, 230, 231, 237, 238, 240, 242, 243, 250, 251, 257, 263, 264, 265, 292};
+                         215, 230, 231, 237, 238, 240, 242, 243, 250, 251, 257, 263, 264, 265, 292,
+                         // The mapping endpoints.
+                         51,  221, 228, 229, 286, 287, 288};
 
 bool namesPinsInBackticks(const juce::String& text, const Pins& pins, std::string& missing)
 {

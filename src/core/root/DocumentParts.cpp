@@ -200,6 +200,7 @@ void DocumentParts::fill(OperatorServices& services)
     mine.scales = scalesConduit.get();
     mine.midiPool = midiPool.get();
     mine.controllerMappings = controllerMappings.get();
+    services.mappings.internalSourceEvents = controllerMappings.get();
     mine.playlist = playlist.get();
     mine.automation = automationItc.get();
 }

@@ -175,6 +175,7 @@ void RealTimeRuntime::fill(OperatorServices& services)
     mine.random = &random;
     mine.keyPressEvents = keyPressEvents.get();
     mine.keyStates = keyStates.get();
+    mine.hostParameterChanges = &hostParameterChanges;
 }
 
 void RealTimeRuntime::connectEngine(UgEngine& engine, DocumentParts& document)
