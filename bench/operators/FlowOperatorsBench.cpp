@@ -154,7 +154,10 @@ void BM_ForOf10000PassesThroughAddIntoMemoryStore(benchmark::State& state)
     last.cleanRunState();
 }
 
-/** The unit is one hop from a "send data" to its "receive data", along a chain of 100 pairs. */
+/**
+    The unit is one cable hop along a chain of 100 "send data" and "receive data" pairs: a send to its
+    receive over the implicit cable, or a receive to the next send; comparable to a forwarder hop.
+*/
 void BM_SendReceiveHopAlongAChainOf100(benchmark::State& state)
 {
     constexpr int pairs = 100;
@@ -191,7 +194,8 @@ void BM_SendReceiveHopAlongAChainOf100(benchmark::State& state)
 
     if (last.last != value)
         state.SkipWithError("the value did not arrive");
-    report(state, static_cast<double>(state.iterations()) * ticksPerBlock * pairs, allocations, locks);
+    // Each pair is two hops: into its receive, and out to the next send (or the last value).
+    report(state, static_cast<double>(state.iterations()) * ticksPerBlock * pairs * 2, allocations, locks);
     last.cleanRunState();
 }
 
