@@ -49,6 +49,10 @@ TrackOutputNode::~TrackOutputNode()
     if (recorder == nullptr)
         return;
 
+    // The job leaves the jobs thread before the stop is queued: that thread would hand the take to a
+    // later message, and the recorder's destruction below drops takes still on their way.
+    recorder->removeJob();
+
     // Processing has ended: the take's fields are ours now. A take left open would otherwise be
     // lost with the recorder, together with whatever it recorded.
     if (recording)

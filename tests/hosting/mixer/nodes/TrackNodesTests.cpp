@@ -256,8 +256,23 @@ TEST(TrackOutputNode, aNodeDestroyedDuringATakeEndsItAndTheTakeReachesThePool)
     ASSERT_TRUE(node->isRecording());
 
     node.reset();
-    EXPECT_EQ(rig.pool.getNumElements(), 1);
+    ASSERT_EQ(rig.pool.getNumElements(), 1);
     EXPECT_EQ(rig.noteTicks(0).size(), 1u);
+}
+
+TEST(TrackOutputNode, everyTakeOpenAtItsNodesDestructionReachesThePoolAtOnce)
+{
+    // The jobs thread runs beside each destruction; whichever of them meets the stop, the take must
+    // not be left to a message the recorder's destruction drops.
+    TrackRig rig;
+    for (int take = 1; take <= 200; ++take)
+    {
+        auto node = rig.makeCapturingOutput();
+        rig.play(*node, 120.0, true, 1024, {100});
+        juce::Thread::yield();
+        node.reset();
+        ASSERT_EQ(rig.pool.getNumElements(), take);
+    }
 }
 
 TEST(TrackOutputNode, switchingCaptureOffEndsTheTakeAndTheNextOneStartsAtTickZero)
