@@ -3,6 +3,7 @@
 // while it is loaded here costs only this process.
 
 #include "hosting/scanprotocol/ScanProtocol.h"
+#include "hosting/scanprotocol/ScanServerMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,16 +96,5 @@ private:
 
 int main(int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add(argv[i]);
-
-    ScanServer server;
-    if (!server.initialiseFromCommandLine(arguments.joinIntoString(" "), "pluginscanner", 30000))
-        return 1;
-
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    return 0;
+    return scanprotocol::runScanServer<ScanServer>(argc, argv);
 }

@@ -9,6 +9,7 @@
 //   anything else      the right reply with one plug-in named after the file
 
 #include "hosting/scanprotocol/ScanProtocol.h"
+#include "hosting/scanprotocol/ScanServerMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -69,16 +70,5 @@ public:
 
 int main(int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add(argv[i]);
-
-    FakeScanServer server;
-    if (!server.initialiseFromCommandLine(arguments.joinIntoString(" "), "pluginscanner", 30000))
-        return 1;
-
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    return 0;
+    return scanprotocol::runScanServer<FakeScanServer>(argc, argv);
 }
