@@ -9,6 +9,7 @@
 #include "patch/Patch.h"
 #include "properties/base/EditorBase.h"
 #include "support/OperatorEngine.h"
+#include "support/RecordingEditor.h"
 #include "support/WindowFixture.h"
 #include "values/attributes/AttrString.h"
 
@@ -35,7 +36,7 @@ struct LuaFactory : OperatorFactory
 };
 
 /** The editor window as the dialog sees it: the program's commands, a full-window content and an undo list. */
-class EditorWindow : public EditorBase, public ActionHandler
+class EditorWindow : public testsupport::RecordingEditor
 {
 public:
     EditorWindow()
@@ -45,38 +46,15 @@ public:
         content.setSize(800, 500);
     }
 
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override { ++modalCancels; }
     void showMainContent() override { content.showMainContent(); }
     void showFullWindowView(std::shared_ptr<juce::Component> view) override
     {
         content.showFullWindowView(std::move(view));
     }
 
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
-    {
-        if (!action->perform())
-            return false;
-        steps.push_back(std::move(action));
-        return true;
-    }
-
-    void undoLast()
-    {
-        ASSERT_FALSE(steps.empty());
-        ASSERT_TRUE(steps.back()->undo());
-        steps.pop_back();
-    }
-
     TavLuaEditorDialog* dialog() const { return dynamic_cast<TavLuaEditorDialog*>(content.getFullWindowView()); }
 
-    keyboard::Shortcuts shortcuts;
-    juce::Component main;
     ui::FullWindowContent content{main};
-    std::vector<std::shared_ptr<AbstractAction>> steps;
-    int modalCancels = 0;
 };
 
 /** Whether a key of the command would act in the main window now. */

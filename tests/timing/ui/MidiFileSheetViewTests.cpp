@@ -1,4 +1,5 @@
 #include "PoolTestSupport.h"
+#include "support/RecordingEditor.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
@@ -44,37 +45,7 @@ void pressReturn(juce::TextEditor& field)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
 }
 
-/** The editor window as sheets see it: every edit is performed and kept as one undo step. */
-class RecordingEditor : public EditorBase, public ActionHandler
-{
-public:
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override
-    {
-        if (!action->perform())
-            return false;
-
-        steps.push_back(std::move(action));
-        return true;
-    }
-
-    void undoLast()
-    {
-        ASSERT_FALSE(steps.empty());
-        ASSERT_TRUE(steps.back()->undo());
-        steps.pop_back();
-    }
-
-    keyboard::Shortcuts shortcuts;
-    juce::Component main;
-    std::vector<std::shared_ptr<AbstractAction>> steps;
-};
+using testsupport::RecordingEditor;
 
 /** A pool holding "Take" (red) and the sidebar's display showing its sheet. */
 struct ShownSheet
