@@ -3,6 +3,8 @@
 #include "foundation/resources/SvgResourceHolder.h"
 #include "widgets/gfx/GroupActions.h"
 
+#include <stdexcept>
+
 std::unique_ptr<juce::Drawable> loadRecolouredSvg(const juce::String& path,
                                                   const std::vector<SvgGroupColour>& groups)
 {
@@ -11,7 +13,16 @@ std::unique_ptr<juce::Drawable> loadRecolouredSvg(const juce::String& path,
     if (holder == nullptr)
         return nullptr;
 
-    auto drawable = holder->createCopy(path);
+    std::unique_ptr<juce::Drawable> drawable;
+
+    try
+    {
+        drawable = holder->createCopy(path);
+    }
+    catch (const std::runtime_error&)
+    {
+        return nullptr;
+    }
 
     for (const auto& group : groups)
     {

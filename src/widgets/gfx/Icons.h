@@ -15,8 +15,9 @@ struct SvgGroupColour
 /**
     A copy of an SVG of the asset packages ("plugin/stepper-up.svg") with each
     named group filled in its colour. The caller owns the copy; null when the
-    file does not decode. Throws std::runtime_error when the file is missing.
-    Message thread.
+    path names no drawable (a missing file or one that does not decode), so
+    that a widget simply shows no image for it. A group the file lacks
+    changes nothing. Message thread.
 */
 std::unique_ptr<juce::Drawable> loadRecolouredSvg(const juce::String& path,
                                                   const std::vector<SvgGroupColour>& groups);

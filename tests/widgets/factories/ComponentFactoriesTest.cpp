@@ -5,6 +5,7 @@
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/gfx/Icons.h"
 #include "widgets/gfx/ScaledDrawing.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
@@ -57,6 +58,21 @@ TEST(ButtonImageColours, PushButtonsGetTheirOverColourForOverAndPressed)
 
     component::setSvgButtonImages(button, "framework/undo.svg");
     EXPECT_EQ(iconFill(button.getImage(0)), getStyleColour(9));
+}
+
+TEST(Icons, APathThatNamesNoDrawableGivesNullAndAMissingGroupChangesNothing)
+{
+    const testsupport::MessageLoop loop;
+    EXPECT_EQ(loadIcon("framework/no-such-icon.svg", juce::Colours::red), nullptr);
+    EXPECT_EQ(loadRecolouredSvg("framework/no-such-icon.svg", {{"icon", juce::Colours::red}}), nullptr);
+
+    auto icon = loadRecolouredSvg("framework/undo.svg", {{"no-such-group", juce::Colours::red}});
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(iconFill(icon.get()), juce::Colours::red);
+
+    mivo::SvgPushButton button;
+    component::setSvgButtonImages(button, "framework/no-such-icon.svg");
+    EXPECT_EQ(button.getImage(0), nullptr) << "the button simply has no image";
 }
 
 TEST(Factories, MakeTheirWidgetsWithTheTableSettings)
