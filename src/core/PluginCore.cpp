@@ -202,7 +202,7 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         // They reach the engine with the first slice after processing resumes.
         eventQueue.drainInto(pendingEvents);
         cpuLoad = 0.0f;
-        publishedCpuLoad.store(0.0f);
+        audioState.cpuLoad.store(0.0f);
         return;
     }
 
@@ -252,7 +252,7 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     const float budget = (float)numSamples / std::max(1.0f, sampleRate);
     const float percent = budget > 0.0f ? elapsed * 100.0f / budget : 0.0f;
     cpuLoad = juce::jlimit(0.0f, 100.0f, cpuLoad + (percent - cpuLoad) * 0.01f);
-    publishedCpuLoad.store(cpuLoad);
+    audioState.cpuLoad.store(cpuLoad);
 
     if (cut)
     {
@@ -461,6 +461,18 @@ bool PluginCore::performAction(std::shared_ptr<AbstractAction> action, bool allo
     }
     addToHistory(action, allowMeld);
     return true;
+}
+
+void PluginCore::undo()
+{
+    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
+    undoHistory.undo();
+}
+
+void PluginCore::redo()
+{
+    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
+    undoHistory.redo();
 }
 
 bool PluginCore::performWithoutHistory(const std::shared_ptr<AbstractAction>& action)

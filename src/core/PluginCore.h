@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AudioState.h"
 #include "core/DocumentSections.h"
 #include "core/DocumentState.h"
 #include "core/EngineEventQueue.h"
@@ -9,6 +10,7 @@
 #include "core/ParameterManagerImpl.h"
 #include "core/ParameterTextProviders.h"
 #include "core/PresetService.h"
+#include "core/UndoHandler.h"
 #include "foundation/logging/InstanceLog.h"
 #include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/parameters/ParameterChanger.h"
@@ -76,7 +78,8 @@ class PluginCore : public juce::AudioProcessor,
                    public PresetService::Core,
                    public ParameterManagerImpl::Core,
                    public MidiIndicators,
-                   public UICommandHandler
+                   public UICommandHandler,
+                   public UndoHandler
 {
 public:
     /** What the core needs of its active editor to hand commands on and to
@@ -178,7 +181,15 @@ public:
     }
 
     /** Any thread: the audio thread's smoothed load, 0 to 100 percent. */
-    float getCpuLoad() const noexcept { return publishedCpuLoad.load(); }
+    float getCpuLoad() const noexcept { return audioState.cpuLoad.load(); }
+    /** The record the editor's load meter reads. */
+    AudioState& getAudioState() noexcept { return audioState; }
+
+    // UndoHandler: steps of the undo history, each under the document lock. Message thread.
+    bool canUndo() const override { return undoHistory.canUndo(); }
+    bool canRedo() const override { return undoHistory.canRedo(); }
+    void undo() override;
+    void redo() override;
 
     /** Editor: whether MIDI came in (went out) since the last call. */
     bool consumeMidiInActivity() noexcept { return midiInFlag.exchange(false); }
@@ -333,7 +344,7 @@ private:
     bool sustainHeld = false;
     std::vector<HeldNoteOff> heldNoteOffs;
     float cpuLoad = 0.0f;
-    std::atomic<float> publishedCpuLoad{0.0f};
+    AudioState audioState;
     std::atomic<juce::int64> processedBlocks{0};
 
     JUCE_DECLARE_NON_COPYABLE(PluginCore)

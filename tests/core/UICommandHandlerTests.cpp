@@ -1,4 +1,5 @@
 #include "core/root/PluginProcess.h"
+#include "foundation/undo/AbstractAction.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,41 @@ TEST(UIEditorCommands, ClosingTemporaryViewsDismissesTheEditorsModalComponentsOn
     EXPECT_FALSE(core->handleCommand(1020, 0));
     elsewhere.exitModalState(0);
     editor.reset();
+}
+
+namespace
+{
+/** Counts its performs and undos. */
+struct CountedAction : AbstractAction
+{
+    explicit CountedAction(int& v) : value(v) {}
+    bool perform() override
+    {
+        ++value;
+        return true;
+    }
+    bool undo() override
+    {
+        --value;
+        return true;
+    }
+    int& value;
+};
+} // namespace
+
+TEST_F(UICommandHandlerTest, TheUndoHandlerStepsThroughTheHistoryThatActionsFill)
+{
+    UndoHandler& undo = *core;
+    int value = 0;
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(core->performAction(std::make_shared<CountedAction>(value), false));
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_FALSE(undo.canRedo());
+
+    undo.undo();
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(undo.canRedo());
+    undo.redo();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(core->getAudioState().cpuLoad.load(), core->getCpuLoad()) << "the meter reads the core's load";
 }
