@@ -253,6 +253,7 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     const float percent = budget > 0.0f ? elapsed * 100.0f / budget : 0.0f;
     cpuLoad = juce::jlimit(0.0f, 100.0f, cpuLoad + (percent - cpuLoad) * 0.01f);
     audioState.cpuLoad.store(cpuLoad);
+    activeVoices.store(engine->getNumActiveVoices(), std::memory_order_relaxed);
 
     if (cut)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioState.h"
+#include "core/ProcessCoreCallback.h"
 #include "core/DocumentSections.h"
 #include "core/DocumentState.h"
 #include "core/EngineEventQueue.h"
@@ -79,7 +80,8 @@ class PluginCore : public juce::AudioProcessor,
                    public ParameterManagerImpl::Core,
                    public MidiIndicators,
                    public UICommandHandler,
-                   public UndoHandler
+                   public UndoHandler,
+                   public ProcessCoreCallback
 {
 public:
     /** What the core needs of its active editor to hand commands on and to
@@ -184,6 +186,8 @@ public:
     float getCpuLoad() const noexcept { return audioState.cpuLoad.load(); }
     /** The record the editor's load meter reads. */
     AudioState& getAudioState() noexcept { return audioState; }
+    /** Any thread: the engine's voices in use after the last processed block. */
+    int getNumActiveVoices() const override { return activeVoices.load(std::memory_order_relaxed); }
 
     // UndoHandler: steps of the undo history, each under the document lock. Message thread.
     bool canUndo() const override { return undoHistory.canUndo(); }
@@ -345,6 +349,8 @@ private:
     std::vector<HeldNoteOff> heldNoteOffs;
     float cpuLoad = 0.0f;
     AudioState audioState;
+    // Counted by the audio thread, which owns the voices; the header reads only this.
+    std::atomic<int> activeVoices{0};
     std::atomic<juce::int64> processedBlocks{0};
 
     JUCE_DECLARE_NON_COPYABLE(PluginCore)

@@ -10,6 +10,8 @@
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
+#include "ugen/engine/UgEngine.h"
+#include "ugen/engine/VoiceManager.h"
 #include "values/attributes/MidiDeviceAttribute.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,42 @@ std::vector<int> allNotesOffChannels(const juce::MidiBuffer& midi)
             channels.push_back(message.getChannel());
     }
     return channels;
+}
+
+/** Voices whose sounding state a test sets by hand. */
+class HandSetVoices : public VoiceManager
+{
+public:
+    using VoiceManager::VoiceManager;
+
+    int allocate(int, int, int, Allocation*) override { return 0; }
+    int findVoices(int, int*) override { return 0; }
+    void setSounding(int voice) { slot(voice).words[5] = stateSounding; }
+};
+
+TEST(BlockProcessing, TheVoicesInUseAreCountedAfterEachBlockForTheHeaderToRead)
+{
+    BlockRig rig;
+    HandSetVoices voices(8);
+    rig.core->getEngine().setVoiceManager(&voices);
+    rig.prepare(256);
+    const ProcessCoreCallback& header = *rig.core;
+
+    voices.setSounding(1);
+    voices.setSounding(4);
+    EXPECT_EQ(header.getNumActiveVoices(), 0) << "read before a block has counted them";
+
+    rig.process(256);
+    EXPECT_EQ(header.getNumActiveVoices(), 2);
+
+    voices.setSounding(6);
+    voices.freeVoice(1);
+    rig.process(256);
+    EXPECT_EQ(header.getNumActiveVoices(), 2);
+
+    rig.core->getEngine().setVoiceManager(nullptr);
+    rig.process(256);
+    EXPECT_EQ(header.getNumActiveVoices(), 0);
 }
 
 TEST(BlockProcessing, ABlockLongerThanThePreparedSizeIsCutIntoSlicesAndItsMidiShifted)
