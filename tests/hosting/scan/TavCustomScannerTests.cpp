@@ -18,12 +18,26 @@ TavCustomScanner::Settings fakeServerSettings(double replyTimeoutMs)
     return settings;
 }
 
-int invalidPacketsLogged()
+/** Writes a line no other test writes, to count from: the log is the whole program's, and another test
+    process opening it may cut it to its tail, so counts taken before and after can't be compared. */
+juce::String markLog()
+{
+    const auto mark = "scan test mark " + juce::Uuid().toString();
+    if (auto* log = logging::LogFile::getInstance())
+        log->write(mark);
+    return mark;
+}
+
+int invalidPacketsLoggedAfter(const juce::String& mark)
 {
     auto* log = logging::LogFile::getInstance();
     const auto text = log != nullptr ? log->getFile().loadFileAsString() : juce::String();
+    const int from = text.lastIndexOf(mark);
+    if (from < 0)
+        return 0;
+
     int count = 0;
-    for (int at = text.indexOf("[MASTER] received invalid packet"); at >= 0;
+    for (int at = text.indexOf(from, "[MASTER] received invalid packet"); at >= 0;
          at = text.indexOf(at + 1, "[MASTER] received invalid packet"))
         ++count;
     return count;
@@ -40,7 +54,7 @@ TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFile
     testsupport::MessageLoop loop;
     TavCustomScanner custom(fakeServerSettings(300.0));
     ASSERT_TRUE(custom.startServer());
-    const auto loggedBefore = invalidPacketsLogged();
+    const auto mark = markLog();
 
     juce::VSTPluginFormat vst;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -51,7 +65,7 @@ TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFile
     EXPECT_TRUE(found.isEmpty());
     // One per attempt: the second attempt asked a fresh server, which answered the same way. (The log is
     // the whole program's, and other test processes may write to it too.)
-    EXPECT_GE(invalidPacketsLogged() - loggedBefore, 2);
+    EXPECT_GE(invalidPacketsLoggedAfter(mark), 2);
 }
 
 TEST(TavCustomScanner, AReplyForAnotherFileDoesNotEndTheWaitForTheRightOne)
@@ -60,7 +74,7 @@ TEST(TavCustomScanner, AReplyForAnotherFileDoesNotEndTheWaitForTheRightOne)
     TavCustomScanner custom(fakeServerSettings(5000.0));
     ASSERT_TRUE(custom.startServer());
     const auto server = custom.getServerProcessId();
-    const auto loggedBefore = invalidPacketsLogged();
+    const auto mark = markLog();
 
     juce::VSTPluginFormat vst;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -72,7 +86,7 @@ TEST(TavCustomScanner, AReplyForAnotherFileDoesNotEndTheWaitForTheRightOne)
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->fileOrIdentifier, "/plugins/other-id.so");
     EXPECT_EQ(custom.getServerProcessId(), server);
-    EXPECT_GE(invalidPacketsLogged() - loggedBefore, 1);
+    EXPECT_GE(invalidPacketsLoggedAfter(mark), 1);
 }
 
 TEST(TavCustomScanner, ServersItEndsLeaveNoProcessBehind)
