@@ -96,6 +96,8 @@ TEST_F(TreeFocus, RepaintsOnlyWhenTheFocusEntersOrLeavesTheTree)
     tree.grabKeyboardFocus();
     ASSERT_TRUE(loop.runUntil([&] { return tree.isFocused(); }, 2000));
 
+    // The window's first paint can come late on a busy machine; it must not be counted below.
+    ASSERT_TRUE(loop.runUntil([&] { return tree.paints > 0; }, 5000));
     loop.runUntil([] { return false; }, 200);
     tree.paints = 0;
     tree.globalFocusChanged(&tree);
