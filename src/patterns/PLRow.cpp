@@ -1,6 +1,8 @@
 #include "patterns/PLRow.h"
 
 #include "foundation/settings/ColourPalette.h"
+#include "patterns/PLRowProperties.h"
+#include "properties/base/EditorBase.h"
 
 namespace pattern
 {
@@ -36,6 +38,12 @@ void PLRow::setColour(juce::Colour newColour)
 juce::String PLRow::getPropertiesTitle()
 {
     return "Scene";
+}
+
+Properties* PLRow::createProperties(PropertiesDisplay& display, EditorBase& editor)
+{
+    auto* playlist = editor.getPlaylist();
+    return playlist != nullptr ? new PLRowProperties(display, editor, *this, *playlist) : nullptr;
 }
 
 } // namespace pattern

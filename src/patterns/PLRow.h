@@ -50,6 +50,9 @@ public:
     /** "Scene". */
     juce::String getPropertiesTitle() override;
 
+    /** The scene's sheet over the editor's playlist (a PLRowProperties); null when the editor has none. */
+    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
+
 private:
     const int id;
     juce::String name{"Scene"};

@@ -4,6 +4,11 @@
 
 class ActionHandler;
 
+namespace pattern
+{
+class Playlist;
+}
+
 namespace juce
 {
 class Component;
@@ -17,8 +22,9 @@ class Shortcuts;
     What sheets and dialogs use of the editor window they are shown in: the
     action handler through which every edit is performed and recorded, the
     main component inside which pop-ups such as colour pickers open, the key
-    bindings, and the full-window view that a dialog such as the script editor
-    puts in place of the main content until it is closed.
+    bindings, the full-window view that a dialog such as the script editor
+    puts in place of the main content until it is closed, and the playlist
+    whose scenes have sheets.
 
     Declared here, below the editor, so that sheets of lower libraries can be
     built; the editor window implements it. Message thread.
@@ -44,4 +50,7 @@ public:
         showing. The editor keeps the pointer until the main content comes back.
     */
     virtual void showFullWindowView(std::shared_ptr<juce::Component> view) = 0;
+
+    /** The processor core's playlist, whose scenes have sheets; null in an editor without one. */
+    virtual pattern::Playlist* getPlaylist() { return nullptr; }
 };
