@@ -1,0 +1,275 @@
+#include "foundation/resources/FontHolder.h"
+#include "mappings/LocalMappings.h"
+#include "patterns/Pattern.h"
+#include "patterns/PatternThumbnail.h"
+#include "patterns/launchgrid/Contents.h"
+#include "patterns/launchgrid/ControllerMappingHelper.h"
+#include "widgets/lookandfeel/Theme.h"
+
+#include <cmath>
+
+namespace pattern
+{
+
+namespace
+{
+
+constexpr int titleBand = 18;
+const juce::Colour disabledTile{0xffa9a9a9};
+const juce::Colour focusBand{0xff1592e6};
+const juce::Colour lightText{0xfff0f0f0};
+const juce::Colour darkBand{0xff383838};
+const juce::Colour darkText{0xff282828};
+const juce::Colour playingGreen{0xff8bc34a};
+const juce::Colour queuedOrange{0xffff9800};
+
+juce::Font cellFont()
+{
+    static const juce::Font font = FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1));
+    return font;
+}
+
+/** The queued pattern's pulse: brighter and darker over 1.2 seconds. */
+juce::Colour pulse(std::int64_t nowMs)
+{
+    const auto t = (double)(nowMs % 1200);
+    const auto s = std::sin(juce::MathConstants<double>::pi * t / 600.0);
+
+    if (s > 0)
+        return queuedOrange.brighter((float)(0.2 * s));
+    if (s < 0)
+        return queuedOrange.darker((float)(0.5 * -s));
+    return queuedOrange;
+}
+
+} // namespace
+
+void Contents::paint(juce::Graphics& g)
+{
+    auto* theme = Theme::getInstance();
+    const auto w = contentWidth, h = contentHeight;
+    g.setColour(theme->getColour(5));
+    g.fillRect(0, 0, w + 1, h + 1);
+    g.setColour(theme->getColour(6));
+
+    const auto columnLines = [&](bool horizontal)
+    {
+        if (fitWidth != 0)
+            return;
+
+        int p = 0;
+
+        for (auto& column : columns)
+        {
+            p += column->extent;
+            if (horizontal)
+                g.fillRect(0, p, w + 1, 1);
+            else
+                g.fillRect(p, 0, 1, h + 1);
+        }
+    };
+
+    const auto rowLines = [&](bool vertical)
+    {
+        int p = 0;
+
+        for (int i = 0; i < model.getNumRows(); ++i)
+        {
+            p += model.getRowSize(model.getRowId(i));
+            if (vertical)
+                g.fillRect(p, 0, 1, h + 1);
+            else
+                g.fillRect(0, p, w + 1, 1);
+        }
+    };
+
+    columnLines(transposed);
+    rowLines(transposed);
+
+    for (auto& column : columns)
+        for (auto& [rowId, cell] : column->cells)
+            if (g.clipRegionIntersects(cell->bounds.expanded(1)))
+                paintCell(g, *cell, *column);
+}
+
+void Contents::paintCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column)
+{
+    const auto r = juce::Rectangle<int>(cell.bounds.getX() + 1, cell.bounds.getY() + 1, cell.bounds.getWidth() - 1,
+                                        cell.bounds.getHeight() - 1);
+    const auto isPattern = cell.present && cell.type == PlaylistCell::pattern;
+
+    if (!isPattern)
+    {
+        if (cell.selected)
+        {
+            g.setColour(Theme::getInstance()->getColour(12));
+            g.fillRect(r);
+        }
+
+        if (cell.present)
+        {
+            int icon = -1;
+
+            if (cell.type == PlaylistCell::continuePlaying)
+                icon = column.enabled ? IconSet::continuePlaying : IconSet::continueDisabled;
+            else if (cell.type == PlaylistCell::restart)
+                icon = column.enabled ? IconSet::restart : IconSet::restartDisabled;
+            else if (cell.type == PlaylistCell::stop)
+                icon = column.enabled ? IconSet::stop : IconSet::stopDisabled;
+
+            if (icon >= 0)
+                icons.draw(g, icon, (indicatorArea + r.getPosition()).toFloat());
+        }
+    }
+    else if (cell.thumbnail != nullptr && cell.thumbnail->getPattern() != nullptr)
+    {
+        paintPatternCell(g, cell, column, r);
+    }
+
+    const auto id = cell.getId();
+
+    if (mappingHelper != nullptr && mappingHelper->isMappingMode())
+    {
+        static const std::vector<controller::Mapping*> none;
+        const auto* bound = mappingHelper->getMappings(id);
+        mappings.paintOverlay(g, cell.bounds, mappingHelper->getTarget() == std::optional<CellId>(id),
+                              bound != nullptr ? *bound : none);
+    }
+
+    if (!mappings.isMappingMode() && focus.get() == std::optional<CellId>(id) && !isPattern && hasGridFocus())
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        const juce::Rectangle<int> ring(r.getX() - 1, r.getY() - 1, std::max(0, r.getWidth() + 2),
+                                        std::max(0, r.getHeight() + 2));
+        g.reduceClipRegion(ring);
+        g.setColour(focusBand);
+        g.drawRect(ring, 1);
+    }
+}
+
+void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column,
+                                juce::Rectangle<int> r)
+{
+    auto* pattern = cell.thumbnail->getPattern();
+    const auto cellColour = column.enabled ? pattern->colour()->getColour() : disabledTile;
+    const auto W = r.getWidth(), H = r.getHeight();
+    const auto font = cellFont();
+    const auto rounded = impl.roundedCells;
+
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.setOrigin(r.getPosition());
+        g.setFont(font);
+        g.setColour(cellColour);
+
+        if (rounded)
+        {
+            g.fillRoundedRectangle(0.0f, 0.0f, (float)W, (float)H, 4.0f);
+            juce::Path clip;
+            clip.addRoundedRectangle(0.5f, 0.5f, (float)std::max(0, W - 1), (float)std::max(0, H - 1), 3.5f);
+            g.reduceClipRegion(clip);
+        }
+        else
+        {
+            g.fillRect(0, 0, W, H);
+        }
+
+        juce::Colour band, text;
+
+        if (focus.get() == std::optional<CellId>(cell.getId()))
+        {
+            band = focusBand;
+            text = lightText;
+        }
+        else if (cell.selected && cellColour.getBrightness() >= 0.4f)
+        {
+            band = darkBand;
+            text = lightText;
+        }
+        else if (cell.selected)
+        {
+            band = lightText;
+            text = darkText;
+        }
+        else
+        {
+            band = Theme::shadeForContrast(cellColour, 0.08f);
+            text = Theme::contrastingTextColour(cellColour);
+        }
+
+        const auto rowText = juce::String(cell.row);
+        const auto right = impl.showRowNumbers != 0 ? W - font.getStringWidth(rowText) - 4 : W - 17;
+
+        g.setColour(band);
+        g.fillRect(0, 0, W, titleBand);
+
+        if (right - 24 > 9)
+        {
+            g.setColour(text);
+            g.drawText(pattern->name()->getValue(), 19, 1, right - 24, 16, juce::Justification::centredLeft, true);
+        }
+
+        const auto box = indicatorArea.toFloat();
+
+        if (pattern->getIndex() == column.current)
+        {
+            g.setColour(darkBand);
+            g.fillRoundedRectangle(2.0f, 2.0f, 15.0f, 15.0f, 2.0f);
+            icons.draw(g, IconSet::play, box, playingGreen);
+        }
+        else if (pattern->getIndex() == column.next)
+        {
+            g.setColour(darkBand);
+            g.fillRoundedRectangle(2.0f, 2.0f, 15.0f, 15.0f, 2.0f);
+            icons.draw(g, IconSet::play, box, pulse(clock()));
+        }
+        else if (column.conduct == 1)
+        {
+            icons.draw(g, IconSet::play, box, text);
+        }
+        else
+        {
+            g.setColour(text.withAlpha(0.4f));
+            g.fillEllipse(6.0f, 6.0f, 7.0f, 7.0f);
+        }
+
+        if (W > 40)
+        {
+            if (impl.showRowNumbers != 0)
+            {
+                if (W - right - 2 > 0)
+                {
+                    g.setColour(text);
+                    g.drawText(rowText, right, 0, W - right - 2, titleBand, juce::Justification::centredLeft,
+                               false);
+                }
+            }
+            else
+            {
+                icons.draw(g, IconSet::link, juce::Rectangle<int>(right, 4, 11, 11).toFloat(), text);
+            }
+        }
+
+        if (H - 21 >= 4 && W - 2 >= 10)
+        {
+            const juce::Rectangle<float> area(1.0f, 19.0f, (float)(W - 2), (float)(H - 21));
+            g.reduceClipRegion(area.getSmallestIntegerContainer());
+            g.setColour(Theme::contrastingTextColour(cellColour));
+            cell.thumbnail->draw(g, area);
+        }
+    }
+
+    if (rounded)
+    {
+        g.setColour(cellColour.darker(0.6f));
+        g.drawRoundedRectangle((float)r.getX() + 0.5f, (float)r.getY() + 0.5f, (float)std::max(0, W - 1),
+                               (float)std::max(0, H - 1), 3.5f, 1.0f);
+    }
+    else
+    {
+        g.setColour(darkBand);
+        g.drawRect(r, 1);
+    }
+}
+
+} // namespace pattern

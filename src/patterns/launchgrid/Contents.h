@@ -1,0 +1,232 @@
+#pragma once
+
+#include "editor/perframe/PerFrame.h"
+#include "foundation/notification/AsyncObserver.h"
+#include "patterns/launchgrid/LaunchGridImpl.h"
+#include "values/attributes/AttributeRelay.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Patterns;
+
+namespace pattern
+{
+
+class ControllerMappingHelper;
+
+/**
+    One cell of the grid: not a component, but the observer that knows its
+    rectangle in the contents and repaints it when what it shows changes (its
+    content, its pattern's name, colour and thumbnail, its selection).
+*/
+class Cell : public AttributeRelay::Listener,
+             public zu::AsyncObserver,
+             public Disposer<PatternThumbnail*>::Listener,
+             public Broadcaster::Listener
+{
+public:
+    Cell(juce::Component& owner, int column, int row, Disposer<PatternThumbnail*>& disposer,
+         SelectedCells& selection);
+    ~Cell() override;
+
+    CellId getId() const noexcept { return {row, column}; }
+
+    /** Binds a new thumbnail (null: none), releasing the old one, and repaints. */
+    void setThumbnail(PatternThumbnail* newThumbnail);
+    /** Empties the content and drops the thumbnail. */
+    void clearContent();
+
+    void repaint() const;
+
+    void attributeChanged(PersistableAttribute&) override { repaint(); }
+    void broadcasterChanged(Broadcaster& source) override;
+    void disposing(PatternThumbnail* disposed) override;
+    void asyncSubjectChanged(zu::AsyncSubject&) override { repaint(); }
+
+    juce::Rectangle<int> bounds;
+    juce::Component& owner;
+    const int column;
+    const int row;
+    Disposer<PatternThumbnail*>& disposer;
+    SelectedCells& selection;
+    AttributeRelay relay{*this};
+    PatternThumbnail* thumbnail = nullptr;
+    bool selected = false;
+    bool present = false;
+    int type = 0;
+    int patternIndex = 0;
+
+private:
+    void unbind();
+};
+
+/** A column of the grid: one step sequencer and its cells by row id. */
+struct SequencerColumn
+{
+    Operator* op = nullptr;
+    /** The operator's id, kept so that a column outliving its operator still knows it. */
+    int id = 0;
+    Patterns* patterns = nullptr;
+    juce::Component* owner = nullptr;
+    std::map<int, std::unique_ptr<Cell>> cells;
+    int position = 0;
+    int extent = 0;
+    int conduct = 0;
+    int current = -1;
+    int next = -1;
+    bool enabled = true;
+
+    int getId() const noexcept { return id; }
+};
+
+/**
+    The area of cells inside the grid's viewport: lays the cells out, paints
+    them, animates their play indicators on the frame tick, shows tooltips,
+    turns mouse gestures into focus, selection, launches and drags through its
+    states, and accepts dropped cells. Changes no document data: every action
+    is a request to the grid's listeners.
+*/
+class Contents : public juce::Component,
+                 public Broadcaster::Listener,
+                 public juce::DragAndDropTarget,
+                 public PerFrame::Listener,
+                 public juce::SettableTooltipClient
+{
+public:
+    /** A mouse state: the contents forward every mouse event to the current one. */
+    class State
+    {
+    public:
+        explicit State(Contents& c) : contents(c) {}
+        virtual ~State() = default;
+        virtual void mouseMove(const juce::MouseEvent&) {}
+        virtual void mouseDown(const juce::MouseEvent&) {}
+        virtual void mouseDrag(const juce::MouseEvent&) {}
+        virtual void mouseUp(const juce::MouseEvent&) {}
+        virtual void mouseDoubleClick(const juce::MouseEvent&) {}
+
+    protected:
+        Contents& contents;
+    };
+
+    /** The nine states, made with the contents (ContentsStates.cpp). */
+    struct States
+    {
+        std::unique_ptr<State> hover, onPopulatedCell, onEmptyCell, dragCell, contextMenu, onVoid, onIcon, lasso,
+            mapController;
+    };
+
+    /** What a drag hovering over the grid would drop, and its landing ghost. */
+    class DropHelper
+    {
+    public:
+        class DropGhost : public juce::Component
+        {
+        public:
+            void paint(juce::Graphics& g) override;
+            juce::Array<juce::Rectangle<int>> rects;
+        };
+
+        std::vector<LaunchGrid::CellUpdate> cells;
+        std::unique_ptr<DropGhost> ghost;
+        int targetRow = 0;
+    };
+
+    Contents(LaunchGrid& grid, LaunchGrid::Impl& impl, IconSet& icons, LaunchGrid::ListenerList& listeners,
+             LaunchGrid::ThumbnailProvider thumbnails, Disposer<PatternThumbnail*>& disposer,
+             LaunchGrid::Model& model, FocussedCell& focus, PerFrame& perFrame, bool transposed, int fitWidth,
+             const juce::String& mappingOwner, controller::LocalMappings& mappings, SelectedCells& selection,
+             keyboard::Shortcuts& shortcuts);
+    ~Contents() override;
+
+    //==============================================================================
+    void updateColumns();
+    void updateLayout();
+
+    std::optional<juce::Rectangle<int>> getCellBounds(int rowId, int columnId) const;
+    Cell* findCell(int rowId, int columnId) const;
+    /** {type, pattern index} of a cell's content; empty without one. */
+    std::optional<std::pair<int, int>> getCellContent(int rowId, int columnId) const;
+
+    /** The cell under a point (row and column both needed). */
+    std::optional<CellId> hitTestCell(juce::Point<int> position);
+    /** The row id whose span holds the coordinate along the row axis. */
+    std::optional<int> rowAt(int rowAxisCoordinate);
+
+    void setState(State* state) noexcept { currentState = state; }
+    State* getState() const noexcept { return currentState; }
+
+    /** The wall clock in milliseconds for the queued pulse; tests inject their own. */
+    void setClock(std::function<std::int64_t()> newClock) { clock = std::move(newClock); }
+
+    //==============================================================================
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void broadcasterChanged(Broadcaster& source) override;
+    void onFrame() override;
+
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+
+    //==============================================================================
+    LaunchGrid& grid;
+    LaunchGrid::Impl& impl;
+    IconSet& icons;
+    LaunchGrid::ListenerList& listeners;
+    LaunchGrid::ThumbnailProvider thumbnails;
+    Disposer<PatternThumbnail*>& disposer;
+    const bool transposed;
+    const int fitWidth;
+    States states;
+    State* currentState = nullptr;
+    FocussedCell& focus;
+    SelectedCells& selection;
+    std::vector<std::unique_ptr<SequencerColumn>> columns;
+    LaunchGrid::Model& model;
+    PerFrame& perFrame;
+    std::unique_ptr<DropHelper> dropHelper;
+    std::unique_ptr<ControllerMappingHelper> mappingHelper;
+    int contentWidth = 0;
+    int contentHeight = 0;
+    controller::LocalMappings& mappings;
+    keyboard::Shortcuts& shortcuts;
+
+    static const juce::Rectangle<int> indicatorArea;
+    static const juce::Rectangle<int> sceneIconArea;
+
+private:
+    void paintCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column);
+    void paintPatternCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column,
+                          juce::Rectangle<int> r);
+    void modelChanged();
+    void updateDrop(const SourceDetails& details);
+    bool hasGridFocus() const;
+
+    std::function<std::int64_t()> clock;
+};
+
+/** Makes the nine mouse states of the contents. */
+Contents::States createContentsStates(Contents& contents);
+
+/** The badge text of the last drag of cells started from the contents. */
+juce::String lastDragLabel(Contents& contents);
+
+/** The rubber band of a lasso gesture in progress; null when none. */
+juce::Component* currentLasso(Contents& contents);
+
+} // namespace pattern
