@@ -3,7 +3,7 @@
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "patterns/PLRow.h"
-#include "widgets/buttons/StandardButtons.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <algorithm>
