@@ -24,11 +24,15 @@ const juce::File& testHome()
 
 namespace
 {
-// Made at start-up, so the environment is set before any test runs; removes
-// the temporary home when the program ends.
-struct TestHomeCleanup
+// Sets the temporary home before any test runs and removes it when they are done. Run from
+// the test framework rather than by a static object: making the folder's unique name reads
+// JUCE's clock, whose statics may not be initialised yet during static start-up.
+class TestHomeEnvironment : public ::testing::Environment
 {
-    TestHomeCleanup() { testHome(); }
-    ~TestHomeCleanup() { testHome().deleteRecursively(); }
-} cleanup;
+public:
+    void SetUp() override { testHome(); }
+    void TearDown() override { testHome().deleteRecursively(); }
+};
+
+[[maybe_unused]] auto* const testHomeEnvironment = ::testing::AddGlobalTestEnvironment(new TestHomeEnvironment);
 } // namespace
