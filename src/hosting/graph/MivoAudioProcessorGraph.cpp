@@ -1,12 +1,14 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
+#include "hosting/graph/RenderSequence.h"
+
 #include <algorithm>
 #include <map>
+#include <thread>
+#include <utility>
 
 namespace
 {
-constexpr int midiReserveBytes = 4096;
-
 /** Holds a removed external plug-in for a second so that it dies on the message thread, outside
     any rebuild and after the host has let go of its render sequence. */
 class DelayedPluginDeleter : private juce::Timer, private juce::DeletedAtShutdown
@@ -40,119 +42,20 @@ bool isExternalFormat(const juce::String& formatName)
 } // namespace
 
 //==============================================================================
+/** The block the graph renders, as its I/O doors see it. Touched only inside a block: by the audio
+    thread, and by the workers through the doors (only thread 0 runs the output doors). */
 struct MivoAudioProcessorGraph::RenderContext
 {
     juce::AudioBuffer<float>* audioInput = nullptr;
-    juce::AudioBuffer<float> audioOutput;
     juce::MidiBuffer* midiInput = nullptr;
+    /** Where the part being rendered starts in the block. */
+    int offset = 0;
+    /** The part's output, block-size long. */
+    juce::AudioBuffer<float> audioOutput;
+    /** The whole block's MIDI output, at block times. */
     juce::MidiBuffer midiOutput;
 
-    RenderContext() { midiOutput.ensureSize(midiReserveBytes); }
-};
-
-/** A flat list of steps in dependency order. Each step owns the buffers its node renders into, so
-    a source's output stays readable by every node it feeds later in the same block. */
-struct MivoAudioProcessorGraph::RenderSequence
-{
-    struct AudioInput
-    {
-        int sourceStep = 0;
-        int sourceChannel = 0;
-        int destChannel = 0;
-        std::vector<float> delayLine; // empty when the input needs no compensation
-        size_t delayPosition = 0;
-    };
-
-    struct Step
-    {
-        Node::Ptr node;
-        AudioGraphIOProcessor* io = nullptr;
-        int numChannels = 0;
-        juce::AudioBuffer<float> audio;
-        juce::MidiBuffer midi;
-        std::vector<AudioInput> audioInputs;
-        std::vector<int> midiSources;
-    };
-
-    std::vector<Step> steps;
-    std::map<juce::uint32, int> latencies;
-    int latency = 0;
-    int capacity = 0;
-
-    void ensureCapacity(int numSamples)
-    {
-        if (numSamples <= capacity)
-            return;
-        for (auto& step : steps)
-            step.audio.setSize(step.numChannels, numSamples, false, true, true);
-        capacity = numSamples;
-    }
-
-    void render(int numSamples)
-    {
-        ensureCapacity(numSamples);
-
-        for (auto& step : steps)
-        {
-            auto* const* channels = step.audio.getArrayOfWritePointers();
-            for (int c = 0; c < step.numChannels; ++c)
-                juce::FloatVectorOperations::clear(channels[c], numSamples);
-
-            for (auto& input : step.audioInputs)
-                mixInput(input, channels[input.destChannel], numSamples);
-
-            step.midi.clear();
-            for (auto source : step.midiSources)
-                step.midi.addEvents(steps[static_cast<size_t>(source)].midi, 0, numSamples, 0);
-
-            if (step.io != nullptr)
-            {
-                step.io->process(channels, step.numChannels, numSamples, step.midi);
-                continue;
-            }
-
-            auto& processor = *step.node->getProcessor();
-            if (processor.isSuspended())
-            {
-                for (int c = 0; c < step.numChannels; ++c)
-                    juce::FloatVectorOperations::clear(channels[c], numSamples);
-                step.midi.clear();
-            }
-            else if (numSamples == step.audio.getNumSamples())
-            {
-                processor.processBlock(step.audio, step.midi);
-            }
-            else
-            {
-                // A shorter block: a view on the same channels (no allocation below 32 channels).
-                juce::AudioBuffer<float> view(channels, step.numChannels, numSamples);
-                processor.processBlock(view, step.midi);
-            }
-        }
-    }
-
-    void mixInput(AudioInput& input, float* dest, int numSamples)
-    {
-        const auto* source =
-            steps[static_cast<size_t>(input.sourceStep)].audio.getReadPointer(input.sourceChannel);
-
-        if (input.delayLine.empty())
-        {
-            juce::FloatVectorOperations::add(dest, source, numSamples);
-            return;
-        }
-
-        auto& line = input.delayLine;
-        auto position = input.delayPosition;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            dest[i] += line[position];
-            line[position] = source[i];
-            if (++position == line.size())
-                position = 0;
-        }
-        input.delayPosition = position;
-    }
+    RenderContext() { midiOutput.ensureSize(renderops::midiReserveBytes); }
 };
 
 //==============================================================================
@@ -216,13 +119,19 @@ void MivoAudioProcessorGraph::Node::unprepare()
 }
 
 //==============================================================================
-MivoAudioProcessorGraph::MivoAudioProcessorGraph() : context(std::make_unique<RenderContext>()) {}
+MivoAudioProcessorGraph::MivoAudioProcessorGraph()
+    : processorCount(juce::SystemStats::getNumCpus()), context(std::make_unique<RenderContext>())
+{
+}
 
 MivoAudioProcessorGraph::~MivoAudioProcessorGraph()
 {
     releaseRenderSequence();
     clear();
+    published.store(nullptr, std::memory_order_seq_cst);
+    awaitAudioThread();
     renderSequence.reset();
+    jobThreads.reset();
 }
 
 MivoAudioProcessorGraph::Node*
@@ -425,203 +334,148 @@ void MivoAudioProcessorGraph::rebuild()
 
 void MivoAudioProcessorGraph::releaseRenderSequence()
 {
-    auto empty = std::make_unique<RenderSequence>();
-    swapRenderSequence(empty);
+    publish(std::make_unique<RenderSequence>());
 }
 
-void MivoAudioProcessorGraph::swapRenderSequence(std::unique_ptr<RenderSequence>& sequence)
+int MivoAudioProcessorGraph::renderThreadCountFor(int numProcessors, bool multicore) noexcept
 {
+    if (!multicore || numProcessors <= 2)
+        return 1;
+    return std::max(1, numProcessors - 2);
+}
+
+void MivoAudioProcessorGraph::publish(std::unique_ptr<RenderSequence> sequence)
+{
+    // seq_cst, as the audio thread's count of started blocks: a block that may have taken the old
+    // sequence is one that awaitAudioThread sees as started.
+    published.exchange(sequence.get(), std::memory_order_seq_cst);
+    awaitAudioThread();
+
+    std::unique_ptr<RenderSequence> old;
     {
-        const juce::ScopedLock lock(getCallbackLock());
-        context->midiOutput.clear();
-        {
-            const juce::SpinLock::ScopedLockType access(accessLock);
-            std::swap(renderSequence, sequence);
-        }
-        setLatencySamples(renderSequence->latency);
+        const juce::SpinLock::ScopedLockType access(accessLock);
+        old = std::exchange(renderSequence, std::move(sequence));
     }
-    // The old sequence, and with it the last reference to any removed node, goes here: outside the
-    // locks, on the calling (message) thread, where no reader can still be looking at it.
-    sequence.reset();
+    setLatencySamples(renderSequence->totalLatency);
+
+    // The old sequence, with the last references to removed nodes and replaced workers, goes here:
+    // on the calling thread, after the audio thread has let go of it.
+    old.reset();
+}
+
+void MivoAudioProcessorGraph::awaitAudioThread() const
+{
+    const auto started = blocksStarted.load(std::memory_order_seq_cst);
+    while (blocksEnded.load(std::memory_order_acquire) < started)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+void MivoAudioProcessorGraph::withNodesHeldOut(const std::vector<juce::uint32>& nodeIds,
+                                               const std::function<void()>& change)
+{
+    std::vector<Node::Ptr> held;
+    for (auto id : nodeIds)
+        if (auto* node = getNodeForId(id))
+        {
+            node->heldOut.fetch_add(1, std::memory_order_seq_cst);
+            held.emplace_back(node);
+        }
+
+    struct PutBack
+    {
+        std::vector<Node::Ptr>& nodes;
+        ~PutBack()
+        {
+            for (auto& node : nodes)
+                node->heldOut.fetch_sub(1, std::memory_order_seq_cst);
+        }
+    } putBack{held};
+
+    awaitAudioThread();
+    change();
 }
 
 int MivoAudioProcessorGraph::getNodeLatency(juce::uint32 nodeId) const
 {
     if (renderSequence == nullptr)
         return 0;
-    auto found = renderSequence->latencies.find(nodeId);
-    return found != renderSequence->latencies.end() ? found->second : 0;
+    auto found = renderSequence->nodeLatencies.find(nodeId);
+    return found != renderSequence->nodeLatencies.end() ? found->second : 0;
+}
+
+int MivoAudioProcessorGraph::getRenderThreadOfNode(juce::uint32 nodeId) const
+{
+    if (renderSequence == nullptr)
+        return -1;
+    auto found = renderSequence->nodeThreads.find(nodeId);
+    return found != renderSequence->nodeThreads.end() ? found->second : -1;
+}
+
+std::vector<juce::StringArray> MivoAudioProcessorGraph::describeRenderSequence() const
+{
+    std::vector<juce::StringArray> lists;
+    if (renderSequence != nullptr)
+        for (const auto& ops : renderSequence->threadOps)
+        {
+            lists.emplace_back();
+            for (const auto& op : ops)
+                lists.back().add(op->print());
+        }
+    return lists;
 }
 
 void MivoAudioProcessorGraph::buildRenderSequence()
 {
     const juce::ScopedLock preparing(preparationLock);
+    removeIllegalConnections();
+
+    const auto count = renderThreadCountFor(processorCount, multicore);
+    if (count != renderThreadCount)
+    {
+        // The old workers live on in the sequences built for them until those are released.
+        jobThreads = count > 1 ? std::make_shared<JobThreads>(count - 1) : nullptr;
+        renderThreadCount = count;
+    }
+
+    // Only nodes that are not prepared act, and no published sequence renders those: release
+    // takes the sequence away before it unprepares anything.
     if (prepared)
         for (auto* node : nodes)
             node->prepare(graphSampleRate, graphBlockSize, this, singlePrecision);
 
-    removeIllegalConnections();
-
-    const auto count = static_cast<size_t>(nodes.size());
-    std::map<juce::uint32, size_t> indexOf;
-    for (size_t i = 0; i < count; ++i)
-        indexOf[nodes.getUnchecked(static_cast<int>(i))->nodeId] = i;
-
-    // Whether the node can reach itself through nodes not placed yet.
-    auto liesOnCycle = [&](size_t start, const std::vector<bool>& placedNodes)
-    {
-        std::vector<bool> seen(count, false);
-        std::vector<size_t> pending{start};
-        while (!pending.empty())
-        {
-            const auto from = nodes.getUnchecked(static_cast<int>(pending.back()))->nodeId;
-            pending.pop_back();
-            for (const auto& c : connections)
-            {
-                if (c.sourceNodeId != from)
-                    continue;
-                const auto to = indexOf[c.destNodeId];
-                if (to == start)
-                    return true;
-                if (!placedNodes[to] && !seen[to])
-                {
-                    seen[to] = true;
-                    pending.push_back(to);
-                }
-            }
-        }
-        return false;
-    };
-
-    // Dependency order, ties kept in order of addition. When only cycles are left, the earliest node
-    // on one is placed first; its input from later in the cycle then arrives one block late.
-    std::vector<int> pendingInputs(count, 0);
-    for (const auto& c : connections)
-        ++pendingInputs[indexOf[c.destNodeId]];
-
-    std::vector<size_t> order;
-    std::vector<bool> placed(count, false);
-    order.reserve(count);
-    while (order.size() < count)
-    {
-        size_t next = count;
-        for (size_t i = 0; i < count && next == count; ++i)
-            if (!placed[i] && pendingInputs[i] == 0)
-                next = i;
-        for (size_t i = 0; i < count && next == count; ++i)
-            if (!placed[i] && liesOnCycle(i, placed))
-                next = i;
-        for (size_t i = 0; i < count && next == count; ++i) // unreachable: what is left holds a cycle
-            if (!placed[i])
-                next = i;
-
-        placed[next] = true;
-        order.push_back(next);
-        const auto id = nodes.getUnchecked(static_cast<int>(next))->nodeId;
-        for (const auto& c : connections)
-            if (c.sourceNodeId == id)
-                --pendingInputs[indexOf[c.destNodeId]];
-    }
-
-    std::vector<int> stepOf(count, -1);
-    for (size_t s = 0; s < order.size(); ++s)
-        stepOf[order[s]] = static_cast<int>(s);
-
-    // Latency reaching each node's input and leaving its output, sources placed earlier only.
-    std::vector<int> inputLatency(count, 0), outputLatency(count, 0);
-    for (auto index : order)
-    {
-        const auto id = nodes.getUnchecked(static_cast<int>(index))->nodeId;
-        int latest = 0;
-        for (const auto& c : connections)
-        {
-            const auto source = indexOf[c.sourceNodeId];
-            if (c.destNodeId == id && stepOf[source] < stepOf[index])
-                latest = std::max(latest, outputLatency[source]);
-        }
-        inputLatency[index] = delayCompensation ? latest : 0;
-        outputLatency[index] =
-            delayCompensation
-                ? latest + nodes.getUnchecked(static_cast<int>(index))->getProcessor()->getLatencySamples()
-                : 0;
-    }
-
-    auto sequence = std::make_unique<RenderSequence>();
-    for (size_t i = 0; i < count; ++i)
-    {
-        auto* node = nodes.getUnchecked(static_cast<int>(i)).get();
-        sequence->latencies[node->nodeId] = outputLatency[i];
-
-        auto* io = dynamic_cast<AudioGraphIOProcessor*>(node->getProcessor());
-        if (io != nullptr && io->getType() == AudioGraphIOProcessor::audioOutputNode)
-            sequence->latency = std::max(sequence->latency, inputLatency[i]);
-    }
-
-    if (prepared)
-    {
-        sequence->capacity = graphBlockSize;
-        sequence->steps.resize(count);
-        for (size_t s = 0; s < count; ++s)
-        {
-            const auto index = order[s];
-            auto& step = sequence->steps[s];
-            step.node = nodes.getUnchecked(static_cast<int>(index));
-            step.io = dynamic_cast<AudioGraphIOProcessor*>(step.node->getProcessor());
-            const auto& processor = *step.node->getProcessor();
-            step.numChannels =
-                std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-            step.audio.setSize(step.numChannels, graphBlockSize);
-            step.audio.clear();
-            step.midi.ensureSize(midiReserveBytes);
-
-            for (const auto& c : connections)
-            {
-                if (c.destNodeId != step.node->nodeId)
-                    continue;
-                const auto source = indexOf[c.sourceNodeId];
-                if (c.destChannelIndex == midiChannelIndex)
-                {
-                    step.midiSources.push_back(stepOf[source]);
-                    continue;
-                }
-                RenderSequence::AudioInput input;
-                input.sourceStep = stepOf[source];
-                input.sourceChannel = c.sourceChannelIndex;
-                input.destChannel = c.destChannelIndex;
-                if (stepOf[source] < stepOf[index])
-                {
-                    const auto delay = inputLatency[index] - outputLatency[source];
-                    if (delay > 0)
-                        input.delayLine.assign(static_cast<size_t>(delay), 0.0f);
-                }
-                step.audioInputs.push_back(std::move(input));
-            }
-        }
-    }
-
-    swapRenderSequence(sequence);
+    auto sequence = RenderSequence::build(nodes, connections, renderThreadCount, delayCompensation,
+                                          prepared ? graphBlockSize : 0);
+    sequence->workers = jobThreads;
+    publish(std::move(sequence));
 }
 
 //==============================================================================
 void MivoAudioProcessorGraph::prepareToPlay(double sampleRate, int blockSize)
 {
     const juce::ScopedLock preparing(preparationLock);
+    releaseRenderSequence();
+
+    // A plug-in prepared for a shorter block must not be handed a longer one: prepared again.
+    if (prepared && (sampleRate != graphSampleRate || blockSize != graphBlockSize))
+        for (auto* node : nodes)
+            node->unprepare();
+
     graphSampleRate = sampleRate;
     graphBlockSize = blockSize;
     prepared = true;
 
-    context->audioOutput.setSize(std::max(1, getTotalNumOutputChannels()), blockSize, false, false, true);
+    context->audioOutput.setSize(std::max(1, getTotalNumOutputChannels()), std::max(0, blockSize));
     context->audioOutput.clear();
     context->midiOutput.clear();
 
-    releaseRenderSequence();
     buildRenderSequence();
-    context->midiOutput.clear();
 }
 
 void MivoAudioProcessorGraph::releaseResources()
 {
     const juce::ScopedLock preparing(preparationLock);
+    // Nothing renders a node once it is released.
+    releaseRenderSequence();
     prepared = false;
     for (auto* node : nodes)
         node->unprepare();
@@ -630,41 +484,93 @@ void MivoAudioProcessorGraph::releaseResources()
 
 void MivoAudioProcessorGraph::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (renderSequence == nullptr)
+    const auto block = blocksStarted.fetch_add(1, std::memory_order_seq_cst) + 1;
+    auto* sequence = published.load(std::memory_order_seq_cst);
+
+    if (sequence != nullptr)
+    {
+        const auto numSamples = buffer.getNumSamples();
+        if (!sequence->isRenderable())
+        {
+            buffer.clear();
+            midi.clear();
+        }
+        else
+        {
+            context->audioInput = &buffer;
+            context->midiInput = &midi;
+            context->midiOutput.clear();
+
+            int offset = 0;
+            do
+            {
+                const auto part = std::min(numSamples - offset, sequence->blockSize);
+                renderPart(*sequence, buffer, offset, part);
+                offset += part;
+            } while (offset < numSamples);
+
+            midi.clear();
+            midi.addEvents(context->midiOutput, 0, numSamples, 0);
+            context->audioInput = nullptr;
+            context->midiInput = nullptr;
+        }
+    }
+
+    // Release: pairs with awaitAudioThread; the message thread may free what this block used.
+    blocksEnded.store(block, std::memory_order_release);
+}
+
+void MivoAudioProcessorGraph::renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer, int offset,
+                                         int numSamples)
+{
+    context->offset = offset;
+    auto& output = context->audioOutput;
+    for (int c = 0; c < output.getNumChannels(); ++c)
+        juce::FloatVectorOperations::clear(output.getWritePointer(c), numSamples);
+
+    if (sequence.workers != nullptr && sequence.threadOps.size() > 1)
+        sequence.workers->render(sequence.threadOps, sequence.buffers, numSamples);
+    else
+        for (const auto& ops : sequence.threadOps)
+            renderops::runOps(ops, sequence.buffers, numSamples);
+
+    if (numSamples <= 0)
         return;
-
-    const auto numSamples = buffer.getNumSamples();
-    context->audioInput = &buffer;
-    context->audioOutput.setSize(std::max(1, buffer.getNumChannels()), numSamples, false, false, true);
-    context->audioOutput.clear();
-    context->midiInput = &midi;
-    context->midiOutput.clear();
-
-    renderSequence->render(numSamples);
-
-    if (buffer.getNumChannels() > 0 && numSamples > 0)
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            buffer.copyFrom(c, 0, context->audioOutput, c, 0, numSamples);
-
-    midi.clear();
-    midi.addEvents(context->midiOutput, 0, numSamples, 0);
-    context->audioInput = nullptr;
-    context->midiInput = nullptr;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        if (c < output.getNumChannels())
+            juce::FloatVectorOperations::copy(buffer.getWritePointer(c, offset), output.getReadPointer(c),
+                                              numSamples);
+        else
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(c, offset), numSamples);
+    }
 }
 
 void MivoAudioProcessorGraph::reset()
 {
-    const juce::ScopedLock lock(getCallbackLock());
+    std::vector<juce::uint32> ids;
     for (auto* node : nodes)
-        node->getProcessor()->reset();
+        ids.push_back(node->nodeId);
+    withNodesHeldOut(ids,
+                     [this]
+                     {
+                         for (auto* node : nodes)
+                             node->getProcessor()->reset();
+                     });
 }
 
 void MivoAudioProcessorGraph::setNonRealtime(bool isNonRealtime) noexcept
 {
-    const juce::ScopedLock lock(getCallbackLock());
     AudioProcessor::setNonRealtime(isNonRealtime);
+    std::vector<juce::uint32> ids;
     for (auto* node : nodes)
-        node->getProcessor()->setNonRealtime(isNonRealtime);
+        ids.push_back(node->nodeId);
+    withNodesHeldOut(ids,
+                     [&]
+                     {
+                         for (auto* node : nodes)
+                             node->getProcessor()->setNonRealtime(isNonRealtime);
+                     });
 }
 
 void MivoAudioProcessorGraph::setPlayHead(juce::AudioPlayHead* newPlayHead)
@@ -724,19 +630,19 @@ void MivoAudioProcessorGraph::AudioGraphIOProcessor::process(float* const* chann
     case audioInputNode:
         if (context.audioInput != nullptr)
             for (int c = std::min(context.audioInput->getNumChannels(), numChannels); --c >= 0;)
-                juce::FloatVectorOperations::copy(channels[c], context.audioInput->getReadPointer(c),
+                juce::FloatVectorOperations::copy(channels[c], context.audioInput->getReadPointer(c, context.offset),
                                                   numSamples);
         break;
     case audioOutputNode:
         for (int c = std::min(context.audioOutput.getNumChannels(), numChannels); --c >= 0;)
-            context.audioOutput.addFrom(c, 0, channels[c], numSamples);
+            juce::FloatVectorOperations::add(context.audioOutput.getWritePointer(c), channels[c], numSamples);
         break;
     case midiInputNode:
         if (context.midiInput != nullptr)
-            midi.addEvents(*context.midiInput, 0, numSamples, 0);
+            midi.addEvents(*context.midiInput, context.offset, numSamples, -context.offset);
         break;
     case midiOutputNode:
-        context.midiOutput.addEvents(midi, 0, numSamples, 0);
+        context.midiOutput.addEvents(midi, 0, numSamples, context.offset);
         break;
     }
 }

@@ -4,9 +4,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace renderops
+{
+class RunPlugin;
+}
 
 /**
     The audio processor that hosts every plug-in and built-in processor of the
@@ -15,21 +22,23 @@
     index midiChannelIndex standing for a node's MIDI stream.
 
     Edits never take effect by themselves: the owner calls rebuild() once a set
-    of edits is complete, which compiles a flat render sequence on the calling
-    thread and swaps it in under the callback lock. The audio thread reads only
-    that sequence, so node and connection edits never meet a running block.
+    of edits is complete, which compiles a render sequence (op lists for one or
+    more render threads, RenderSequence) on the calling thread.
 
-    This build renders on the calling thread only; the multicore switch is kept
-    for the builds that spread the sequence over worker threads. Delay
-    compensation delays the audio reaching a node so that all of its audio
-    inputs line up with the latest of them.
+    Handing it over, without locks on the audio side: the message thread
+    publishes the sequence by one atomic exchange; the audio thread takes the
+    newest at the start of each block and acknowledges it by finishing that
+    block; only then does the message thread release the old sequence and, with
+    it, the nodes it alone still ran. A node is prepared, released or given
+    state only while no published sequence renders it (withNodesHeldOut).
+    The audio thread and the "audio-job-" workers take no mutex, wait on no
+    condition and never allocate in an ordinary block.
 
     Nodes, connections and switches: message thread. prepareToPlay,
-    releaseResources and processBlock: with the callback lock held by the owner.
-    A plug-in host may prepare and release from a thread of its own while the
-    message thread rebuilds: preparing, releasing and building the sequence
-    hold the preparation lock, which the owner takes before the callback lock
-    and the audio thread never takes.
+    releaseResources, rebuild: any one thread at a time; they hold the
+    preparation lock, which the owner takes first when it adds locks of its own
+    and which the audio thread never takes. processBlock: the audio thread, one
+    at a time.
 */
 class MivoAudioProcessorGraph : public juce::AudioProcessor
 {
@@ -39,6 +48,8 @@ public:
 
     class Node;
     class AudioGraphIOProcessor;
+    struct RenderSequence;
+    class JobThreads;
 
     /** One output channel of one node joined to one input channel of another. */
     struct Connection
@@ -103,6 +114,24 @@ public:
     /** Swaps in an empty sequence: silence until the next build. */
     void releaseRenderSequence();
 
+    /** Takes the nodes out of the published render sequence (it renders silence in their place),
+        waits until the audio thread has acknowledged that, runs the change and puts them back.
+        Message thread: for state, reset and anything else a processor must not meet while it
+        renders. Unknown ids are skipped. */
+    void withNodesHeldOut(const std::vector<juce::uint32>& nodeIds, const std::function<void()>& change);
+
+    /** The processor count the render thread count follows; the machine's own unless set. Takes
+        effect at the next build. */
+    void setProcessorCount(int numProcessors) noexcept { processorCount = numProcessors; }
+    /** 1 with multicore off or at most 2 processors, else max(1, processors - 2). */
+    static int renderThreadCountFor(int numProcessors, bool multicore) noexcept;
+    /** The render thread count of the current sequence; 0 before the first build. */
+    int getNumRenderThreads() const noexcept { return renderThreadCount; }
+    /** The render thread the current sequence runs the node on; -1 when it does not run it. */
+    int getRenderThreadOfNode(juce::uint32 nodeId) const;
+    /** The text form of every operation of the current sequence, one list per render thread. */
+    std::vector<juce::StringArray> describeRenderSequence() const;
+
     /** Held by the graph while it changes its node list or swaps its render sequence. Another thread
         may read nodes (getNodeForId, getNodeLatency) and use their processors while holding it; the
         audio thread only ever tries it (tryEnter) and never waits. Not recursive. */
@@ -123,15 +152,17 @@ public:
     const juce::String getName() const override { return "Audio Graph"; }
     void prepareToPlay(double sampleRate, int blockSize) override;
     void releaseResources() override;
-    /** Audio thread, callback lock held by the owner. Allocates only when the block is longer or
-        wider than the last one prepared, or a MIDI buffer outgrows its reserve. */
+    /** Audio thread; takes no lock. A block longer than the prepared block size is rendered in
+        parts of that size. Allocates only when a MIDI buffer outgrows its reserve. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The graph renders 32-bit samples only, and says so. */
     void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
-    bool supportsDoublePrecisionProcessing() const override { return true; }
+    bool supportsDoublePrecisionProcessing() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     void reset() override;
+    /** Resets every node while the sequence renders none of them. */
     void setNonRealtime(bool isNonRealtime) noexcept override;
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
@@ -147,16 +178,20 @@ public:
 
 private:
     struct RenderContext;
-    struct RenderSequence;
 
     void buildRenderSequence();
-    void swapRenderSequence(std::unique_ptr<RenderSequence>& sequence);
+    void publish(std::unique_ptr<RenderSequence> sequence);
+    /** Returns once the block that was running when it was called, if any, has ended. */
+    void awaitAudioThread() const;
+    void renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer, int offset, int numSamples);
     bool channelsValid(const Connection& connection) const;
 
     juce::SpinLock accessLock;
     juce::CriticalSection preparationLock;
     bool delayCompensation = true;
     bool multicore = true;
+    int processorCount;
+    int renderThreadCount = 0;
     juce::ReferenceCountedArray<Node> nodes;
     std::vector<Connection> connections;
     juce::uint32 lastNodeId = 0;
@@ -164,7 +199,13 @@ private:
     int graphBlockSize = 0;
     bool prepared = false;
     std::unique_ptr<RenderContext> context;
+    /** The newest sequence, owned here; the message thread's view of it. */
     std::unique_ptr<RenderSequence> renderSequence;
+    /** The same sequence as the audio thread takes it; null until the first build. */
+    std::atomic<RenderSequence*> published{nullptr};
+    /** Blocks begun and ended by the audio thread: the acknowledgement of a publication. */
+    std::atomic<juce::uint64> blocksStarted{0}, blocksEnded{0};
+    std::shared_ptr<JobThreads> jobThreads;
 
     friend class AudioGraphIOProcessor;
 
@@ -190,6 +231,8 @@ public:
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
     bool isExternalPlugin() const noexcept { return externalPlugin; }
     bool isPrepared() const noexcept { return prepared; }
+    /** True while the message thread keeps the node out of rendering to change it. */
+    bool isHeldOut() const noexcept { return heldOut.load(std::memory_order_seq_cst) != 0; }
 
     /** Does nothing when already prepared; attaches an I/O processor to the graph first. */
     void prepare(double sampleRate, int blockSize, MivoAudioProcessorGraph* graph,
@@ -200,6 +243,9 @@ private:
     bool externalPlugin = false;
     std::shared_ptr<juce::AudioProcessor> processor;
     bool prepared = false;
+    std::atomic<int> heldOut{0};
+
+    friend class MivoAudioProcessorGraph;
 
     JUCE_DECLARE_NON_COPYABLE(Node)
 };
@@ -240,6 +286,7 @@ public:
 
 private:
     friend class MivoAudioProcessorGraph;
+    friend class renderops::RunPlugin;
     /** The door's work on raw channels, shared by processBlock and the render sequence. */
     void process(float* const* channels, int numChannels, int numSamples, juce::MidiBuffer& midi);
 

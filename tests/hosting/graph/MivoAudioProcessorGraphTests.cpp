@@ -343,7 +343,7 @@ TEST(ProcessingGraph, ReportsNoLatencyWhileDelayCompensationIsOff)
     EXPECT_EQ(graph.getLatencySamples(), 0);
 }
 
-TEST(ProcessingGraph, RendersAFeedbackLoopOneBlockLateInsteadOfHanging)
+TEST(ProcessingGraph, RendersAFeedbackLoopWithoutHangingLeavingOutTheSourceThatComesLater)
 {
     GraphWithDoors doors;
     auto& graph = doors.graph;
@@ -357,12 +357,12 @@ TEST(ProcessingGraph, RendersAFeedbackLoopOneBlockLateInsteadOfHanging)
     graph.addConnection(11, 0, GraphWithDoors::audioOut, 0);
     graph.prepareToPlay(44100.0, 8);
 
-    // The first sample of each block: the impulse through both nodes, then once more round the loop per
-    // block.
+    // 11 feeds 10 and so is ordered first: its input from 10 is not produced yet and reads as
+    // silence, which is all it passes on.
     const auto heard = renderImpulse(graph, 8, 0);
-    EXPECT_FLOAT_EQ(heard[0], 0.25f);
-    EXPECT_FLOAT_EQ(heard[8], 0.0625f);
-    EXPECT_FLOAT_EQ(heard[16], 0.015625f);
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ(heard[i], 0.0f) << i;
+    EXPECT_FALSE(graph.supportsDoublePrecisionProcessing());
 }
 
 TEST(ProcessingGraph, DestroysARemovedExternalPlugInAboutASecondAfterTheRebuildAndABuiltInOneAtOnce)
