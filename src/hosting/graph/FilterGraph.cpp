@@ -59,8 +59,7 @@ FilterGraph::FilterGraph(int inputs, int outputs, juce::KnownPluginList& known,
 
 FilterGraph::~FilterGraph()
 {
-    if (!windows.empty())
-        closeAllWindows();
+    closeAllWindows();
     clear();
     listeners.clear();
     graph.reset();
@@ -90,8 +89,7 @@ void FilterGraph::releaseResources()
 
 void FilterGraph::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    const juce::ScopedTryLock lock(graph->getCallbackLock());
-    if (!lock.isLocked() || graph->isSuspended())
+    if (graph->isSuspended())
     {
         audio.clear();
         midi.clear();
@@ -251,6 +249,15 @@ void FilterGraph::clear()
     listeners.call([&](Listener& l) { l.graphChanged(*this); });
 }
 
+void FilterGraph::setNodeState(int nodeId, const juce::String& stateText)
+{
+    auto* instance = getPluginInstance(nodeId);
+    if (instance == nullptr)
+        return;
+    graph->withNodesHeldOut({static_cast<juce::uint32>(nodeId)},
+                            [&] { setPluginStateText(*instance, stateText); });
+}
+
 bool FilterGraph::hasNode(int nodeId) const
 {
     return graph->getNodeForId(static_cast<juce::uint32>(nodeId)) != nullptr;
@@ -383,17 +390,10 @@ void FilterGraph::closeWindow(PluginWindow& window)
 
 void FilterGraph::closeAllWindows()
 {
-    if (windows.empty())
-        return;
-
+    // Editors close synchronously here. No message loop is run to let them finish: its callers
+    // are destructors, and a nested loop there would deliver messages to half-destroyed owners.
     while (!windows.empty())
         windows.erase(std::prev(windows.end()));
-
-    // Plug-in editors finish closing through the message loop.
-    juce::Component blocker;
-    blocker.enterModalState(true, nullptr, false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(250);
-    blocker.exitModalState(0);
 }
 
 void FilterGraph::eraseWindow(int nodeId)

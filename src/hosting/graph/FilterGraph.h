@@ -74,8 +74,8 @@ public:
     /** Under the graph's callback lock; tells listeners of a new rate, then that the graph changed. */
     void prepareToPlay(double sampleRate, int blockSize);
     void releaseResources();
-    /** Audio thread. Never waits: while the message thread holds the callback lock (preparing, or
-        swapping in a new render sequence) the block comes back silent and without MIDI. */
+    /** Audio thread; takes no lock and never waits. An edit never silences a block: the block
+        renders the newest render sequence that was published when it began. */
     void processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void setPlayHead(juce::AudioPlayHead* playHead);
     /** The total latency of the current render sequence. */
@@ -104,6 +104,9 @@ public:
                                      const juce::MemoryBlock& state);
     /** Closes every window and empties the graph, then tells listeners graphChanged. */
     void clear();
+    /** Gives the node's instance the state (getPluginStateText's form) while the render sequence
+        leaves it out; nothing for an unknown node. */
+    void setNodeState(int nodeId, const juce::String& stateText);
 
     bool hasNode(int nodeId) const;
     /** In the graph's node order. */
@@ -136,7 +139,7 @@ public:
                                     bool generic, bool dpiAware);
     /** Destroys the window (its map entry is its only long-lived owner). */
     void closeWindow(PluginWindow& window);
-    /** Closes every window, then runs the message loop briefly so that plug-in editors finish closing. */
+    /** Closes every window at once; runs no message loop. */
     void closeAllWindows();
 
     /** Listeners may add and remove themselves during a notification. */
@@ -149,6 +152,9 @@ public:
         getEndToEndLatency and use the instance found. Every change of the node list and every new
         render sequence waits for it. */
     juce::SpinLock& getAccessFlag() noexcept { return graph->getAccessLock(); }
+
+    /** The processing graph itself, for its switches and queries. */
+    MivoAudioProcessorGraph& getProcessingGraph() noexcept { return *graph; }
 
     juce::KnownPluginList& getKnownPluginList() noexcept { return knownPlugins; }
     juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }

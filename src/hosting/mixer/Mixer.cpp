@@ -376,8 +376,8 @@ bool Mixer::doLoad(const juce::XmlElement& element)
         if (auto* master = element.getChildByName("Master"))
         {
             ensureDefaultNodes();
-            if (auto* masterNode = findMaster())
-                setPluginStateText(*masterNode, xml::getText(*master));
+            if (findMaster() != nullptr)
+                graph.setNodeState(nodeids::master, xml::getText(*master));
             else
                 masterState = xml::getText(*master);
         }

@@ -575,4 +575,37 @@ TEST(FilterGraph, AnotherThreadHoldingTheAccessFlagMeetsOnlyLiveInstancesWhileNo
     stop = true;
     reader.join();
 }
+
+TEST(FilterGraph, ClosingAllWindowsRunsNoMessageLoop)
+{
+    GRAPHTEST_REQUIRE_DISPLAY();
+    FilterGraphRig rig;
+    StubSetup withEditor;
+    withEditor.withEditor = true;
+    rig.graph->addNode(10, rig.stubs->install(withEditor));
+    auto* window = rig.graph->getOrCreateWindow(rig.graph->getNode(10), nullptr, false, true);
+    ASSERT_NE(window, nullptr);
+
+    bool delivered = false;
+    juce::MessageManager::callAsync([&delivered] { delivered = true; });
+    rig.graph->closeAllWindows();
+    EXPECT_FALSE(delivered) << "a message was delivered while closing";
+
+    rig.loop.runUntil([&] { return delivered; }, 1000);
+}
+
+TEST(FilterGraph, GivesANodeStateWhileItsRenderSequenceLeavesItOut)
+{
+    FilterGraphRig rig;
+    rig.graph->addNode(10, rig.stubs->install({}));
+    rig.graph->prepareToPlay(44100.0, 64);
+    const juce::MemoryBlock bytes("state", 5);
+
+    rig.graph->setNodeState(10, bytes.toBase64Encoding());
+    rig.graph->setNodeState(99, bytes.toBase64Encoding());
+
+    EXPECT_EQ(rig.stubAt(10)->state, bytes);
+    EXPECT_FALSE(rig.graph->getNode(10)->isHeldOut());
+}
+
 } // namespace
