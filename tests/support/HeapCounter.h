@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 /**
     Counts the general-heap requests (malloc, calloc, realloc, and so operator new)
@@ -35,4 +36,27 @@ public:
 private:
     std::int64_t allocationsAtStart, locksAtStart;
     bool wasCounting;
+};
+
+/**
+    Counts, across all threads, the heap requests and the waits on mutexes and
+    conditions (pthread_mutex_lock, pthread_mutex_trylock, pthread_cond_wait,
+    pthread_cond_timedwait) made by threads whose name starts with one of the
+    prefixes while the counter lives: the workers a library starts, or a test's
+    own thread named with pthread_setname_np. One at a time; unavailable where
+    HeapCounter is.
+*/
+class NamedThreadCounter
+{
+public:
+    /** The prefixes must outlive the counter. */
+    explicit NamedThreadCounter(std::initializer_list<const char*> prefixes) noexcept;
+    ~NamedThreadCounter();
+
+    NamedThreadCounter(const NamedThreadCounter&) = delete;
+    NamedThreadCounter& operator=(const NamedThreadCounter&) = delete;
+
+    std::int64_t allocations() const noexcept;
+    /** Mutex locks and tries, and condition waits. */
+    std::int64_t locks() const noexcept;
 };
