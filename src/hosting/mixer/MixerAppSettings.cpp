@@ -2,6 +2,8 @@
 
 #include "core/WrapperType.h"
 #include "foundation/settings/PropertiesXml.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/Mixer.h"
 
 namespace mixer
 {
@@ -32,6 +34,7 @@ MixerAppSettings::MixerAppSettings(Mixer* mixerToUse, juce::PropertySet* setting
     : mixer(mixerToUse), settings(settingsToUse)
 {
     read();
+    apply();
 }
 
 MixerAppSettings::~MixerAppSettings()
@@ -47,11 +50,24 @@ bool MixerAppSettings::isMulticore() const noexcept
 void MixerAppSettings::setMulticore(bool enabled)
 {
     (isStandaloneWrapper() ? multicoreApp : multicorePlugin) = enabled;
+    apply();
 }
 
 void MixerAppSettings::setDelayCompensation(bool enabled)
 {
     delayCompensation = enabled;
+    apply();
+}
+
+void MixerAppSettings::apply()
+{
+    if (mixer == nullptr)
+        return;
+
+    auto& graph = mixer->getFilterGraph();
+    graph.setDelayCompensation(delayCompensation);
+    graph.setMulticore(isMulticore());
+    graph.rebuild();
 }
 
 void MixerAppSettings::save() const

@@ -13,10 +13,10 @@ class Mixer;
     "Pdc", each "true" or "false" ("1" and "0" are read too; a missing child or
     other text keeps the default).
 
-    Reads the settings at construction and writes them back on destruction.
-    Either the mixer or the settings may be null: without settings nothing is
-    read or written. This build has no processing graph, so the mixer is only
-    kept for when there is one to apply the switches to.
+    Reads the settings at construction and applies them to the mixer's
+    processing graph, and writes them back on destruction. Either the mixer or
+    the settings may be null: without settings nothing is read or written,
+    without a mixer nothing is applied.
 
     Owned by the processor core. Message thread.
 */
@@ -38,6 +38,10 @@ public:
 
     /** Writes the "Mixer" key; does nothing without settings. */
     void save() const;
+
+    /** Hands the delay compensation and the running form's multi-core switch to the mixer's
+        filter graph and rebuilds it, so that they take effect at once. */
+    void apply();
 
 private:
     void read();

@@ -1,6 +1,7 @@
 #include "core/WrapperType.h"
 #include "hosting/mixer/AudioEnabled.h"
 #include "hosting/mixer/MixerAppSettings.h"
+#include "mixer/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,29 @@ TEST(MixerAppSettings, theMulticoreSwitchIsTheRunningFormsOwn)
 TEST(MixerAppSettings, audioIsAlwaysEnabled)
 {
     EXPECT_TRUE(mixer::isAudioEnabled());
+}
+
+
+TEST(MixerAppSettings, appliesItsSwitchesToTheMixersGraphAtOnce)
+{
+    for (int wrapper : {standaloneWrapper, pluginWrapper})
+    {
+        mixertest::WrappedMixerHarness harness(wrapper);
+        auto& graph = harness.graph.getProcessingGraph();
+        graph.setProcessorCount(8);
+        juce::PropertySet settings;
+        storeMixer(settings, "true", "true", "false");
+
+        MixerAppSettings options(&harness.mixer, &settings);
+        EXPECT_FALSE(graph.isDelayCompensated()) << wrapper;
+        EXPECT_TRUE(graph.isMulticore()) << wrapper;
+        EXPECT_EQ(graph.getNumRenderThreads(), 6) << wrapper;
+
+        options.setMulticore(false);
+        EXPECT_EQ(graph.getNumRenderThreads(), 1) << wrapper;
+        options.setDelayCompensation(true);
+        EXPECT_TRUE(graph.isDelayCompensated()) << wrapper;
+    }
 }
 
 } // namespace
