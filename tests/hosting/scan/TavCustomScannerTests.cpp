@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace tavcustomscannertests
 {
 const juce::File fakeServer(TAV_FAKE_SCAN_SERVER_PATH);
 
@@ -47,7 +47,6 @@ double now()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
-} // namespace
 
 TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFileFailsAfterTwoWaits)
 {
@@ -103,3 +102,5 @@ TEST(TavCustomScanner, ServersItEndsLeaveNoProcessBehind)
     }
     EXPECT_TRUE(serverprocesses::findChildren(fakeServer, serverprocesses::Ended::included).empty());
 }
+
+} // namespace tavcustomscannertests
