@@ -239,13 +239,6 @@ private:
         bool destinationOnOtherThread = false;
     };
 
-    struct Allocation
-    {
-        int slot;
-        /** Read in place while other readers of the content are still to come. */
-        bool borrowed;
-    };
-
     std::vector<BufferSlot>& slotsFor(bool midi) { return midi ? midiSlots : audioSlots; }
 
     int freeBuffer(std::vector<BufferSlot>& slots, int thread)
@@ -317,7 +310,7 @@ private:
         emit(thread, std::make_unique<Wait>(slot.thread, found != positionOf.end() ? found->second + 1 : 0));
     }
 
-    Allocation allocate(const Channel& ch, int thread)
+    int allocate(const Channel& ch, int thread)
     {
         auto& slots = slotsFor(ch.midi);
 
@@ -344,7 +337,6 @@ private:
                          });
 
         int d = -1;
-        bool borrowed = false;
 
         if (sources.empty())
         {
@@ -394,8 +386,10 @@ private:
                 const bool otherThread = slots[static_cast<size_t>(s)].thread != thread;
                 const auto uses = slots[static_cast<size_t>(s)].uses;
 
-                if (slots[static_cast<size_t>(s)].shared ||
-                    (uses != 1 && (otherThread || ch.isOutput || !ch.isInput || sources.size() > 1)))
+                // Read in place only by its last reader: a processor may rewrite any buffer it is
+                // handed (hosted plug-ins replace their MIDI with their own output), so content that
+                // others still read is always copied.
+                if (slots[static_cast<size_t>(s)].shared || uses != 1 || otherThread)
                 {
                     d = freeBuffer(slots, thread);
                     --slots[static_cast<size_t>(s)].uses;
@@ -409,7 +403,7 @@ private:
                         slot.latency = g;
                     }
                 }
-                else if (uses == 1)
+                else
                 {
                     auto& slot = slots[static_cast<size_t>(s)];
                     if (g > slot.latency && !slot.silent)
@@ -419,11 +413,6 @@ private:
                     }
                     slot.uses = 0;
                     d = s;
-                }
-                else
-                {
-                    d = s;
-                    borrowed = true;
                 }
                 slots[static_cast<size_t>(d)].silent = false;
             }
@@ -483,7 +472,7 @@ private:
         {
             ++slot.uses;
         }
-        return {d, borrowed};
+        return d;
     }
 
     Channel describeChannel(const Node& node, int channel, bool midi, bool isInput, bool isOutput, int thread)
@@ -503,32 +492,12 @@ private:
         return ch;
     }
 
-    /** Delays an input that lags the node's latest input. Content that others still read in place
-        is delayed in a private copy, which takes over the node's use. */
-    void alignInput(bool midi, int thread, Allocation& allocation, int latest)
+    /** Delays an input that lags the node's latest input; the slot is the node's own by then. */
+    void alignInput(bool midi, int thread, int slot, int latest)
     {
-        auto& slots = slotsFor(midi);
-        const auto& slot = slots[static_cast<size_t>(allocation.slot)];
-        if (slot.silent || slot.latency >= latest)
-            return;
-
-        const auto delay = latest - slot.latency;
-        if (!allocation.borrowed)
-        {
-            emitDelay(midi, thread, allocation.slot, delay);
-            return;
-        }
-
-        const auto k = freeBuffer(slots, thread);
-        emitCopy(midi, thread, allocation.slot, k);
-        emitDelay(midi, thread, k, delay);
-        auto& copy = slots[static_cast<size_t>(k)];
-        copy.holderNode = noNode;
-        copy.silent = false;
-        copy.latency = slots[static_cast<size_t>(allocation.slot)].latency;
-        ++copy.uses;
-        --slots[static_cast<size_t>(allocation.slot)].uses;
-        allocation = {k, false};
+        const auto& content = slotsFor(midi)[static_cast<size_t>(slot)];
+        if (!content.silent && content.latency < latest)
+            emitDelay(midi, thread, slot, latest - content.latency);
     }
 
     void addNodeOps(Node& node)
@@ -541,7 +510,7 @@ private:
         const auto acceptsMidi = processor.acceptsMidi(), producesMidi = processor.producesMidi();
         bool crossThread = false;
 
-        std::vector<Allocation> audio;
+        std::vector<int> audio;
         for (int c = 0; c < std::max({1, ins, outs}); ++c)
         {
             const auto ch = describeChannel(node, c, false, c < ins, c < outs, thread);
@@ -552,15 +521,15 @@ private:
         const auto midiChannel =
             describeChannel(node, Graph::midiChannelIndex, true, acceptsMidi, producesMidi, thread);
         crossThread = crossThread || midiChannel.destinationOnOtherThread;
-        auto midi = allocate(midiChannel, thread);
+        const auto midi = allocate(midiChannel, thread);
 
         int latest = 0;
         if (delayCompensation)
         {
             for (int c = 0; c < ins; ++c)
-                latest = std::max(latest, audioSlots[static_cast<size_t>(audio[static_cast<size_t>(c)].slot)].latency);
+                latest = std::max(latest, audioSlots[static_cast<size_t>(audio[static_cast<size_t>(c)])].latency);
             if (acceptsMidi)
-                latest = std::max(latest, midiSlots[static_cast<size_t>(midi.slot)].latency);
+                latest = std::max(latest, midiSlots[static_cast<size_t>(midi)].latency);
 
             for (int c = 0; c < ins; ++c)
                 alignInput(false, thread, audio[static_cast<size_t>(c)], latest);
@@ -568,10 +537,8 @@ private:
                 alignInput(true, thread, midi, latest);
         }
 
-        std::vector<int> audioSlotIndexes;
-        for (const auto& a : audio)
-            audioSlotIndexes.push_back(a.slot);
-        auto run = std::make_unique<RunPlugin>(Node::Ptr(&node), audioSlotIndexes, midi.slot);
+        const auto& audioSlotIndexes = audio;
+        auto run = std::make_unique<RunPlugin>(Node::Ptr(&node), audioSlotIndexes, midi);
         runs.push_back(run.get());
         emit(thread, std::move(run));
 
@@ -580,7 +547,7 @@ private:
 
         for (auto slot : audioSlotIndexes)
             --audioSlots[static_cast<size_t>(slot)].uses;
-        --midiSlots[static_cast<size_t>(midi.slot)].uses;
+        --midiSlots[static_cast<size_t>(midi)].uses;
 
         if (delayCompensation)
         {
@@ -588,7 +555,7 @@ private:
             for (int c = 0; c < outs; ++c)
                 audioSlots[static_cast<size_t>(audioSlotIndexes[static_cast<size_t>(c)])].latency = output;
             if (producesMidi)
-                midiSlots[static_cast<size_t>(midi.slot)].latency = output;
+                midiSlots[static_cast<size_t>(midi)].latency = output;
             sequence.nodeLatencies[node.nodeId] = output;
             sequence.totalLatency = std::max(sequence.totalLatency, output);
         }

@@ -264,6 +264,51 @@ TEST(RenderSequence, ABlockOfNoSamplesRunsEveryNodeOnOneThreadAndNoneOnSeveral)
     }
 }
 
+/** Takes MIDI and rewrites its buffer with what it makes of it, as hosted plug-ins do; here nothing. */
+class MidiEater : public StubInstance
+{
+public:
+    explicit MidiEater(const juce::String& name) : StubInstance(setup(name)) {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
+    {
+        heard += midi.getNumEvents();
+        midi.clear();
+    }
+    int heard = 0;
+
+private:
+    static StubSetup setup(const juce::String& name)
+    {
+        StubSetup s;
+        s.name = name;
+        s.acceptsMidi = true;
+        return s;
+    }
+};
+
+TEST(RenderSequence, ANodeThatRewritesItsMidiLeavesTheOtherReadersTheirs)
+{
+    Graph graph;
+    graph.setProcessorCount(1);
+    graph.addNode(std::make_shared<IO>(IO::midiInputNode), 1);
+    std::vector<std::shared_ptr<MidiEater>> eaters;
+    for (juce::uint32 id = 10; id < 13; ++id)
+    {
+        eaters.push_back(std::make_shared<MidiEater>("eater" + juce::String(id)));
+        graph.addNode(eaters.back(), id);
+        ASSERT_TRUE(graph.addConnection(1, Graph::midiChannelIndex, id, Graph::midiChannelIndex));
+    }
+    graph.prepareToPlay(44100.0, 64);
+
+    juce::AudioBuffer<float> audio(2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 3);
+    graph.processBlock(audio, midi);
+
+    for (const auto& eater : eaters)
+        EXPECT_EQ(eater->heard, 1) << eater->getName();
+}
+
 //==============================================================================
 /** A stereo processor whose output depends on every input sample, its own past and its MIDI:
     any change of summing order, delay or thread timing shows in the bits. */
