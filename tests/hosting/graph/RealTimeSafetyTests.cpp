@@ -33,7 +33,8 @@ struct AudioThread
         // Counted from here on.
         pthread_setname_np(pthread_self(), "tav-audio");
         started = true;
-        for (int block = 0; block < blocks; ++block)
+        // At least the given blocks, and on until the message thread has made its edits.
+        for (int block = 0; block < blocks || !editsDone; ++block)
         {
             for (int c = 0; c < 2; ++c)
                 juce::FloatVectorOperations::fill(audio.getWritePointer(c), 0.5f, 256);
@@ -52,6 +53,7 @@ struct AudioThread
     }
 
     std::atomic<bool> started{false};
+    std::atomic<bool> editsDone{false};
     std::atomic<int> rendered{0};
     std::atomic<int> silentBlocks{0};
     std::atomic<int> blocksWithoutMidi{0};
@@ -100,7 +102,7 @@ TEST(GraphRealTimeSafety, TheAudioThreadAndWorkersNeitherLockNorAllocateNorFallS
         while (!audio.started)
             std::this_thread::yield();
 
-        while (audio.rendered < 1000)
+        while (audio.rendered < 1000 || edits < 20)
         {
             // Add a node and wire it in beside the steady paths; rewire it; replace it; remove it.
             rig.graph->createPluginFromDescription(20, edits % 2 == 0 ? description : otherDescription, {});
@@ -115,6 +117,7 @@ TEST(GraphRealTimeSafety, TheAudioThreadAndWorkersNeitherLockNorAllocateNorFallS
             rig.graph->rebuild();
             ++edits;
         }
+        audio.editsDone = true;
         audio.thread.join();
         allocations = counter.allocations();
         locks = counter.locks();
