@@ -1,6 +1,7 @@
 #include "foundation/undo/UndoHistory.h"
 #include "graph/GraphTestSupport.h"
 #include "hosting/graph/SetParameterAction.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
 {
 
 /** Six plain 0..1 parameters. */
-class ParameterHolder : public juce::AudioProcessor
+class ParameterHolder : public testsupport::StubProcessor
 {
 public:
     ParameterHolder()
@@ -22,21 +23,7 @@ public:
     float value(int index) const { return getParameters()[index]->getValue(); }
 
     const juce::String getName() const override { return "Parameters"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 /** Finds whatever processor the test puts at it now; none throws, as the graph's accessors do. */
