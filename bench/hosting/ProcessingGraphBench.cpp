@@ -1,4 +1,5 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
+#include "support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +22,11 @@ constexpr int chainLength = 4;
 
 /** A stereo effect that costs about what a light plug-in does: eight filters in a row per channel.
     It says it is a VST plug-in, so that the graph spreads its chains over the render threads. */
-class CostlyEffect : public juce::AudioPluginInstance
+class CostlyEffect : public testsupport::StubPluginInstance
 {
 public:
     CostlyEffect()
-        : juce::AudioPluginInstance(BusesProperties()
+        : StubPluginInstance(BusesProperties()
                                         .withInput("In", juce::AudioChannelSet::stereo(), true)
                                         .withOutput("Out", juce::AudioChannelSet::stereo(), true))
     {
@@ -52,23 +53,7 @@ public:
             }
         }
     }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-    void fillInPluginDescription(juce::PluginDescription& d) const override
-    {
-        d.name = getName();
-        d.pluginFormatName = "VST";
-    }
 
 private:
     float state[16] = {};
@@ -87,10 +72,10 @@ public:
 };
 
 /** An eight-voice sine synthesiser: a note starts a voice, its note off ends it. */
-class SineSynth : public juce::AudioPluginInstance
+class SineSynth : public testsupport::StubPluginInstance
 {
 public:
-    SineSynth() : juce::AudioPluginInstance(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true))
+    SineSynth() : StubPluginInstance(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true))
     {
     }
 
@@ -125,23 +110,6 @@ public:
                 voice.phase = std::fmod(voice.phase + voice.step, 2.0f * juce::MathConstants<float>::pi);
             }
         }
-    }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-    void fillInPluginDescription(juce::PluginDescription& d) const override
-    {
-        d.name = getName();
-        d.pluginFormatName = "VST";
     }
 
 private:

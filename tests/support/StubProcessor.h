@@ -6,13 +6,14 @@ namespace testsupport
 {
 
 /** The least processor a host can hold: no sound, no editor, one program, no state. Tests override what they
- * watch. */
-class StubProcessor : public juce::AudioProcessor
+ * watch. Base is juce::AudioProcessor or juce::AudioPluginInstance. */
+template <typename Base>
+class StubOf : public Base
 {
 public:
     /** JUCE's default buses. */
-    StubProcessor() = default;
-    explicit StubProcessor(const BusesProperties& buses) : juce::AudioProcessor(buses) {}
+    StubOf() = default;
+    explicit StubOf(const juce::AudioProcessor::BusesProperties& buses) : Base(buses) {}
 
     const juce::String getName() const override { return "Stub"; }
     void prepareToPlay(double, int) override {}
@@ -30,6 +31,32 @@ public:
     void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock&) override {}
     void setStateInformation(const void*, int) override {}
+};
+
+class StubProcessor : public StubOf<juce::AudioProcessor>
+{
+public:
+    using StubOf::StubOf;
+};
+
+/** A stub the graph takes for a hosted plug-in of the given format, so it spreads it over render threads
+ * when the format is an external one. */
+class StubPluginInstance : public StubOf<juce::AudioPluginInstance>
+{
+public:
+    explicit StubPluginInstance(const juce::AudioProcessor::BusesProperties& buses, juce::String format = "VST")
+        : StubOf(buses), formatName(std::move(format))
+    {
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override
+    {
+        d.name = getName();
+        d.pluginFormatName = formatName;
+    }
+
+private:
+    juce::String formatName;
 };
 
 } // namespace testsupport

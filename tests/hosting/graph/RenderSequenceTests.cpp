@@ -1,6 +1,8 @@
 #include "graph/GraphTestSupport.h"
 #include "hosting/graph/RenderOp.h"
 
+#include "support/StubProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -312,14 +314,15 @@ TEST(RenderSequence, ANodeThatRewritesItsMidiLeavesTheOtherReadersTheirs)
 //==============================================================================
 /** A stereo processor whose output depends on every input sample, its own past and its MIDI:
     any change of summing order, delay or thread timing shows in the bits. */
-class Shaper : public juce::AudioPluginInstance
+class Shaper : public testsupport::StubPluginInstance
 {
 public:
     Shaper(const juce::String& n, float g, int latencyToReport, bool external)
-        : juce::AudioPluginInstance(BusesProperties()
+        : StubPluginInstance(BusesProperties()
                                         .withInput("In", juce::AudioChannelSet::stereo(), true)
-                                        .withOutput("Out", juce::AudioChannelSet::stereo(), true)),
-          name(n), gain(g), isExternal(external)
+                                        .withOutput("Out", juce::AudioChannelSet::stereo(), true),
+                             external ? "VST" : "Test"),
+          name(n), gain(g)
     {
         setLatencySamples(latencyToReport);
     }
@@ -340,28 +343,11 @@ public:
             }
         }
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-    void fillInPluginDescription(juce::PluginDescription& d) const override
-    {
-        d.name = name;
-        d.pluginFormatName = isExternal ? "VST" : "Test";
-    }
 
 private:
     juce::String name;
     float gain;
-    bool isExternal;
     float memory[2] = {};
 };
 
