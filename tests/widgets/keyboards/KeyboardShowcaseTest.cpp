@@ -1,6 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include "widgets/keyboards/MidiKeyboard.h"
+#include "widgets/keyboards/PianoRollKeyboard.h"
 
 using testsupport::WindowFixture;
 
@@ -24,6 +25,7 @@ struct NumberLabeller : MidiKeyboard::Labeller
 struct Showcase : juce::Component
 {
     MidiKeyboard horizontal, vertical;
+    PianoRollKeyboard pianoRoll;
 
     Showcase()
     {
@@ -41,9 +43,17 @@ struct Showcase : juce::Component
         for (const auto note : {48, 52, 55, 58})
             vertical.setKeySelected(note, true);
 
+        pianoRoll.setOrientation(PianoRollKeyboard::vertical);
+        pianoRoll.setLowestKey(24);
+        pianoRoll.setHighestKey(96);
+        pianoRoll.setFont(juce::Font(12.0f));
+        for (const auto note : {60, 63, 67, 70})
+            pianoRoll.setKeyHighlighted(note, true);
+
         addAndMakeVisible(horizontal);
         addAndMakeVisible(vertical);
-        setSize(620, 300);
+        addAndMakeVisible(pianoRoll);
+        setSize(720, 300);
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff2a2a2a)); }
@@ -51,6 +61,10 @@ struct Showcase : juce::Component
     {
         horizontal.setBounds(10, 10, 420, 90);
         vertical.setBounds(450, 10, 90, 280);
+        pianoRoll.setBounds(560, 10, 70, 282);
+        // 14 pixels a semitone, scrolled to about an octave and a half from G sharp 2 (note 56):
+        // every key is tall enough for its name.
+        pianoRoll.setViewRange(14.0, 57 - 24 - 0.5);
     }
 };
 } // namespace
@@ -65,8 +79,15 @@ TEST_F(KeyboardShowcase, BothOrientationsDrawUnderADisplay)
 
     const auto snapshot = showcase.createComponentSnapshot(showcase.getLocalBounds());
     // Note 40 is the third white key: x 56 to 84 of the horizontal keyboard.
-    EXPECT_EQ(snapshot.getPixelAt(10 + 70, 10 + 60), showcase.horizontal.getColour(MidiKeyboard::whiteMarkColour));
-    EXPECT_EQ(snapshot.getPixelAt(10 + 100, 10 + 60), showcase.horizontal.getColour(MidiKeyboard::whiteKeyColour));
+    EXPECT_EQ(snapshot.getPixelAt(10 + 70, 10 + 60),
+              showcase.horizontal.getColour(MidiKeyboard::whiteMarkColour));
+    EXPECT_EQ(snapshot.getPixelAt(10 + 100, 10 + 60),
+              showcase.horizontal.getColour(MidiKeyboard::whiteKeyColour));
+    EXPECT_TRUE(showcase.pianoRoll.areLabelsShown());
+    const auto c3 =
+        showcase.pianoRoll.getKeyBounds(60).getSmallestIntegerContainer() + showcase.pianoRoll.getPosition();
+    EXPECT_EQ(snapshot.getPixelAt(c3.getRight() - 3, c3.getCentreY()),
+              showcase.pianoRoll.getColour(PianoRollKeyboard::whiteMarkColour));
 
     const auto png = juce::SystemStats::getEnvironmentVariable("TAV_SHOWCASE_PNG", {});
     if (png.isNotEmpty())
