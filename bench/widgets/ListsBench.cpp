@@ -1,8 +1,9 @@
-// The tiled list, the tiles view and the curve view within a quarter frame
-// whatever their size: a view of a 10,000-item tiled list painted and one
-// scroll step, a step through a 10,000-tile view (tiles made and deleted as
-// they come and go), and a 10,000-segment curve after one handle moved, with
-// only the dirty area repainted. Goal: each under 4 ms at any count.
+// The tiled list, the tiles view and the curve view within a quarter frame: a
+// view of a tiled list painted after one scroll step and a scroll step through
+// a tiles view (tiles made and deleted as they come and go) cost the same at
+// 100 and at a million items, under 4 ms; a curve repaints only the area of a
+// moved handle, though its update walks the model once, so that it grows with
+// the segment count: 10,000 segments stay far under 4 ms.
 
 #include "foundation/settings/Shortcuts.h"
 #include "widgets/controls/CurveView.h"
