@@ -1,7 +1,7 @@
 // The tiled list, the tiles view and the curve view within a quarter frame: a
 // view of a tiled list painted after one scroll step and a scroll step through
-// a tiles view (tiles made and deleted as they come and go) cost the same at
-// 100 and at a million items, under 4 ms; a curve repaints only the area of a
+// a tiles view (tiles made and deleted as they come and go) cost no more at a
+// million items than at 10,000, under 4 ms; a curve repaints only the area of a
 // moved handle, though its update walks the model once, so that it grows with
 // the segment count: 10,000 segments stay far under 4 ms.
 
