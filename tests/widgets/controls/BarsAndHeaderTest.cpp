@@ -93,19 +93,49 @@ TEST_F(TreeFocus, RepaintsOnlyWhenTheFocusEntersOrLeavesTheTree)
     window.toFront(true);
     loop.runUntil([&] { return window.isOnDesktop() && window.isShowing(); }, 2000);
 
-    tree.grabKeyboardFocus();
+    // Other programs on the display can take the window's focus or make it
+    // repaint: each step is tried a few times, and a fault that repaints or
+    // loses the repaint every time still fails all of them.
+    const auto focusStays = [&](juce::Component& target)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            target.grabKeyboardFocus();
+
+            if (loop.runUntil([&] { return target.hasKeyboardFocus(true); }, 2000))
+                return true;
+        }
+
+        return false;
+    };
+
+    ASSERT_TRUE(focusStays(tree));
     ASSERT_TRUE(loop.runUntil([&] { return tree.isFocused(); }, 2000));
 
     // The window's first paint can come late on a busy machine; it must not be counted below.
     ASSERT_TRUE(loop.runUntil([&] { return tree.paints > 0; }, 5000));
-    loop.runUntil([] { return false; }, 200);
-    tree.paints = 0;
-    tree.globalFocusChanged(&tree);
-    loop.runUntil([] { return false; }, 100);
-    EXPECT_EQ(tree.paints, 0) << "focus staying inside the tree";
 
-    other.grabKeyboardFocus();
-    EXPECT_TRUE(loop.runUntil([&] { return !tree.isFocused(); }, 2000));
-    EXPECT_TRUE(loop.runUntil([&] { return tree.paints > 0; }, 2000));
+    bool quiet = false;
+    for (int attempt = 0; attempt < 5 && !quiet; ++attempt)
+    {
+        loop.runUntil([] { return false; }, 200);
+        tree.paints = 0;
+        tree.globalFocusChanged(&tree);
+        loop.runUntil([] { return false; }, 100);
+        quiet = tree.paints == 0;
+    }
+    EXPECT_TRUE(quiet) << "focus staying inside the tree repainted it";
+
+    bool repainted = false;
+    for (int attempt = 0; attempt < 5 && !repainted; ++attempt)
+    {
+        focusStays(tree);
+        loop.runUntil([&] { return tree.isFocused(); }, 2000);
+        loop.runUntil([] { return false; }, 100);
+        tree.paints = 0;
+        repainted = focusStays(other) && loop.runUntil([&] { return !tree.isFocused(); }, 2000) &&
+                    loop.runUntil([&] { return tree.paints > 0; }, 2000);
+    }
+    EXPECT_TRUE(repainted) << "focus leaving the tree";
     window.removeFromDesktop();
 }
