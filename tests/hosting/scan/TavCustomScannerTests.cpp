@@ -1,6 +1,7 @@
 #include "foundation/logging/LogFile.h"
 #include "hosting/mixer/ServerProcesses.h"
 #include "hosting/mixer/TavCustomScanner.h"
+#include "ScanTestSupport.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,10 @@ TavCustomScanner::Settings fakeServerSettings(double replyTimeoutMs)
     return settings;
 }
 
-/** Writes a line no other test writes, to count from: the log is the whole program's, and another test
-    process opening it may cut it to its tail, so counts taken before and after can't be compared. */
+/** Writes a line no other test writes, to count from: the log is the whole program's. Tests that count
+    lines also take a home of their own first, so that the log is this process's alone: another test
+    process opening a shared log cuts it to its tail by rewriting it, which can drop lines written
+    meanwhile, the mark included. */
 juce::String markLog()
 {
     const auto mark = "scan test mark " + juce::Uuid().toString();
@@ -50,6 +53,7 @@ double now()
 
 TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFileFailsAfterTwoWaits)
 {
+    scantest::ScopedHome home;
     testsupport::MessageLoop loop;
     TavCustomScanner custom(fakeServerSettings(300.0));
     ASSERT_TRUE(custom.startServer());
@@ -69,6 +73,7 @@ TEST(TavCustomScanner, AReplyOfAnotherProtocolVersionIsAnInvalidPacketAndTheFile
 
 TEST(TavCustomScanner, AReplyForAnotherFileDoesNotEndTheWaitForTheRightOne)
 {
+    scantest::ScopedHome home;
     testsupport::MessageLoop loop;
     TavCustomScanner custom(fakeServerSettings(5000.0));
     ASSERT_TRUE(custom.startServer());
