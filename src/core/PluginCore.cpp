@@ -487,7 +487,7 @@ bool PluginCore::performWithoutHistory(const std::shared_ptr<AbstractAction>& ac
     return true;
 }
 
-void PluginCore::addToHistory(const std::shared_ptr<AbstractAction>& action, bool allowMeld)
+void PluginCore::addToHistory(std::shared_ptr<AbstractAction> action, bool allowMeld)
 {
     modifiedFlag.set(true);
     undoHistory.add(action, allowMeld);

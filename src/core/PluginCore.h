@@ -255,8 +255,8 @@ public:
 
     // ActionHandler: performs under the document mutex and records what succeeded.
     bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override;
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool allowMeld) override;
     bool performWithoutHistory(const std::shared_ptr<AbstractAction>& action);
-    void addToHistory(const std::shared_ptr<AbstractAction>& action, bool allowMeld);
 
     // PresetService::Core
     void suspendProcessing(bool shouldSuspend) override;

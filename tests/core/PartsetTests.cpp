@@ -15,6 +15,7 @@ namespace
 {
 struct RecordingHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override
     {
         melded = allowMeld;

@@ -146,3 +146,20 @@ TEST_F(UICommandHandlerTest, TheUndoHandlerStepsThroughTheHistoryThatActionsFill
     EXPECT_EQ(value, 1);
     EXPECT_EQ(core->getAudioState().cpuLoad.load(), core->getCpuLoad()) << "the meter reads the core's load";
 }
+
+TEST_F(UICommandHandlerTest, AGestureAlreadyInPlaceIsRecordedWithoutBeingPerformedAgain)
+{
+    UndoHandler& undo = *core;
+    int value = 1; // the live gesture has already moved the model from 0 to 1
+    ActionHandler& handler = *core;
+    handler.addToHistory(std::make_shared<CountedAction>(value), false);
+
+    EXPECT_EQ(value, 1) << "recording performs nothing";
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_TRUE(core->getModifiedFlag().isSet());
+
+    undo.undo();
+    EXPECT_EQ(value, 0);
+    undo.redo();
+    EXPECT_EQ(value, 1);
+}

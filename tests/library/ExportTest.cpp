@@ -18,6 +18,7 @@ namespace
 /** Performs and keeps every action, so that a test can undo them. */
 struct KeepingActionHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
         if (!action->perform())

@@ -55,6 +55,7 @@ private:
 /** Performs actions as the core does and keeps the ones that succeeded for undo. */
 struct RecordingActionHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override
     {
         meldAllowed = allowMeld;

@@ -19,6 +19,7 @@ struct Counter : Broadcaster::Listener
 /** Performs and records actions the way the core's handler does. */
 struct RecordingHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
         if (!action->perform())

@@ -21,6 +21,7 @@ namespace
 /** Performs and keeps what it is given, so that a test can undo it. */
 struct RecordingHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override
     {
         melds.push_back(allowMeld);

@@ -13,7 +13,8 @@
 namespace testsupport
 {
 
-/** The editor window as sheets and dialogs see it: every edit is performed and kept as one undo step;
+/** The editor window as sheets and dialogs see it: every edit is performed (or, at the end of a live
+    gesture, only recorded) and kept as one undo step;
     views for the whole window are ignored unless a test overrides it. */
 class RecordingEditor : public EditorBase, public ActionHandler
 {
@@ -33,6 +34,8 @@ public:
         steps.push_back(std::move(action));
         return true;
     }
+
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool) override { steps.push_back(std::move(action)); }
 
     void undoLast()
     {

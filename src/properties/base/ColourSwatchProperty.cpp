@@ -1,5 +1,7 @@
 #include "properties/base/ColourSwatchProperty.h"
 
+#include <exception>
+
 ColourSwatchProperty::ColourSwatchProperty(const juce::String& name, int flags,
                                            std::unique_ptr<Controller> rowController,
                                            juce::Component& pickerParent)
@@ -8,6 +10,7 @@ ColourSwatchProperty::ColourSwatchProperty(const juce::String& name, int flags,
       controller(std::move(rowController)), swatch(static_cast<Swatch&>(*getEditorComponent()))
 {
     swatch.setTextVisible(true);
+    swatch.setSwatchVisible(true);
     swatch.setColour(controller->getColour());
     // Only now: showing the first colour is no edit.
     swatch.addListener(this);
@@ -16,9 +19,23 @@ ColourSwatchProperty::ColourSwatchProperty(const juce::String& name, int flags,
 
 ColourSwatchProperty::~ColourSwatchProperty()
 {
-    swatch.notifyChangeEnded();
+    // A destructor must not throw: when the model cannot be found any more, the open edit goes too.
+    try
+    {
+        swatch.notifyChangeEnded();
+    }
+    catch (const std::exception&)
+    {
+    }
+
     swatch.removeListener(this);
     controller->removeListener(this);
+}
+
+void ColourSwatchProperty::dropPendingInput()
+{
+    dropped = true;
+    swatch.removeListener(this);
 }
 
 void ColourSwatchProperty::broadcasterChanged(Broadcaster&)
@@ -26,7 +43,9 @@ void ColourSwatchProperty::broadcasterChanged(Broadcaster&)
     // The row follows its controller without telling it back.
     swatch.removeListener(this);
     swatch.setColour(controller->getColour());
-    swatch.addListener(this);
+
+    if (!dropped)
+        swatch.addListener(this);
 }
 
 void ColourSwatchProperty::resized()

@@ -9,7 +9,8 @@
     the controller: beginColourChange when it opens, setColour for each live
     value, endColourChange (where sheets commit one undoable step) when it
     closes; a typed colour is one short edit. Destroying the row ends an open
-    edit first. Message thread.
+    edit first, unless dropPendingInput() said the model is gone. Message
+    thread.
 */
 class ColourSwatchProperty : public PropertyEditor, private Swatch::Listener, private Broadcaster::Listener
 {
@@ -37,6 +38,7 @@ public:
     Controller& getController() const noexcept { return *controller; }
 
     void resized() override;
+    void dropPendingInput() override;
 
 private:
     void colourChangeStarted(Swatch&) override { controller->beginColourChange(); }
@@ -46,4 +48,5 @@ private:
 
     std::unique_ptr<Controller> controller;
     Swatch& swatch;
+    bool dropped = false;
 };

@@ -14,7 +14,11 @@
     The display (or the group) owning the row asks for its components, adds
     them to its content and gives the row its label and editor bounds; the row
     places its widgets in resized(). Broadcasting on a row makes the display lay
-    the sheet out again. Message thread.
+    the sheet out again.
+
+    Rows that hold input the user has not committed yet (typed text, a gesture
+    under way) commit it when they are destroyed, unless told first with
+    dropPendingInput() that their model is gone. Message thread.
 */
 class PropertyEditor : public Broadcaster, public PropertyObject
 {
@@ -39,6 +43,13 @@ public:
     virtual juce::Component* getComponent(int index);
     /** Places the row's components inside the editor bounds. */
     virtual void resized() {}
+
+    /**
+        From now on the row commits nothing, not even on destruction: its model
+        may be gone (the provider was disposed), and a commit would look it up.
+        Rows that hold typed input or an open gesture override it.
+    */
+    virtual void dropPendingInput() {}
 
     int getFlags() const noexcept { return flags; }
     juce::Point<int> getPreferredSize() const noexcept { return preferredSize; }

@@ -1,5 +1,7 @@
 #include "properties/base/TextProperty.h"
 
+#include <exception>
+
 TextProperty::TextProperty(const juce::String& name, int flags, std::unique_ptr<Controller> rowController,
                            std::unique_ptr<juce::TextEditor> editor, Access access, Mode rowMode)
     : PropertyEditor(name, flags, std::move(editor), 100, rowMode == Mode::multiLine ? 100 : 23),
@@ -34,13 +36,23 @@ TextProperty::~TextProperty()
     controller->removeListener(this);
     textEditor.removeListener(this);
 
-    if (!readOnly && textEditor.getText() != controller->getValue())
-        controller->setValue(textEditor.getText());
+    if (readOnly || dropped)
+        return;
+
+    // A destructor must not throw: when the model cannot be found any more, the typed text goes with it.
+    try
+    {
+        if (textEditor.getText() != controller->getValue())
+            controller->setValue(textEditor.getText());
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 void TextProperty::commitText()
 {
-    if (readOnly)
+    if (readOnly || dropped)
         return;
 
     const auto text = textEditor.getText();
@@ -64,6 +76,11 @@ void TextProperty::setText(const juce::String& text)
 void TextProperty::setTextToShowWhenEmpty(const juce::String& text)
 {
     textEditor.setTextToShowWhenEmpty(text, textEditor.findColour(juce::TextEditor::textColourId));
+}
+
+void TextProperty::setReturnKeyStartsNewLine(bool startsNewLine)
+{
+    textEditor.setReturnKeyStartsNewLine(startsNewLine);
 }
 
 void TextProperty::resized()

@@ -10,7 +10,9 @@
     may normalise or refuse the text. A read-only row never commits.
 
     Destroying the row commits text still pending, so rebuilding a sheet while
-    the user types keeps what was typed. Message thread.
+    the user types keeps what was typed; a row whose model is gone
+    (dropPendingInput(), or a lookup that fails) drops it instead. Message
+    thread.
 */
 class TextProperty : public PropertyEditor, private juce::TextEditor::Listener, private Broadcaster::Listener
 {
@@ -60,8 +62,10 @@ public:
     /** Sets the controller's value to the text when it differs, then shows the controller's value. */
     void setText(const juce::String& text);
     void setTextToShowWhenEmpty(const juce::String& text);
+    void setReturnKeyStartsNewLine(bool startsNewLine);
 
     void resized() override;
+    void dropPendingInput() override { dropped = true; }
 
 private:
     void textEditorReturnKeyPressed(juce::TextEditor&) override;
@@ -72,4 +76,5 @@ private:
     juce::TextEditor& textEditor;
     const bool readOnly;
     const Mode mode;
+    bool dropped = false;
 };

@@ -26,6 +26,7 @@ namespace mixertest
 class NoActions : public ActionHandler
 {
 public:
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction>, bool) override { return false; }
 };
 

@@ -204,6 +204,7 @@ private:
 /** Performs and keeps the actions it is given. */
 struct KeepingHandler : ActionHandler
 {
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
         if (!action->perform())

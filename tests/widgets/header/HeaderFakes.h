@@ -37,6 +37,7 @@ class RecordingActionHandler : public ActionHandler
 public:
     std::vector<std::shared_ptr<AbstractAction>> performed;
 
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
         if (!action->perform())

@@ -50,6 +50,7 @@ public:
 class RefusingHandler : public ActionHandler
 {
 public:
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction>, bool) override { return false; }
 };
 

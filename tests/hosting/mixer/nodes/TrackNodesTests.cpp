@@ -34,6 +34,7 @@ MidiEndpoint device(const juce::String& name)
 class PerformingHandler : public ActionHandler
 {
 public:
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
 };
 
