@@ -16,6 +16,8 @@ namespace mivo
 class SvgPushButton;
 }
 
+class PropertiesFocusKeeper;
+
 /**
     The component that shows one property sheet: a scrolling column of loose
     rows followed by titled groups that open and close.
@@ -46,6 +48,9 @@ public:
         /** y is the top of the visible area in content coordinates. */
         virtual void scrollPositionChanged(PropertiesDisplay&, double /*y*/) {}
     };
+
+    /** Keeps the keyboard focus on a rebuilt widget; see PropertiesFocusKeeper. */
+    using FocusKeeper = PropertiesFocusKeeper;
 
     /** Places a header button; called at every layout with the header's rectangle in content coordinates. */
     using HeaderButtonPlacement = std::function<void(mivo::SvgPushButton&, juce::Rectangle<int> header)>;

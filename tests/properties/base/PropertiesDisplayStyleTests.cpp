@@ -156,3 +156,51 @@ TEST_F(StyledDisplay, TheLookAndFeelStyleLeavesUnlabelledRowsBlankAndDrawsTheLin
         EXPECT_EQ(image.getPixelAt(x, 23), juce::Colour(0xff242424)) << "at x " << x;
     }
 }
+
+TEST_F(StyledDisplay, HeadingLabelsAreBrightAndLargerAndDimLabelsGreyAndSmaller)
+{
+    PropertiesDisplay display(nullptr);
+    auto style = makePropertiesDisplayStyle();
+
+    struct Drawn
+    {
+        int brightest = 0;
+        int inkColumns = 0; ///< how wide the text is
+    };
+    const auto draw = [&](int flags)
+    {
+        auto row = std::make_unique<PropertyEditor>("Mamma", flags, nullptr, 100, 20);
+        row->setLabelBounds({0, 0, 130, 24});
+        juce::Image image(juce::Image::ARGB, 130, 24, true);
+        {
+            juce::Graphics g(image);
+            style->drawPropertyLabel(g, display, *row, 0, false);
+        }
+        Drawn drawn;
+        for (int x = 0; x < 130; ++x)
+        {
+            bool ink = false;
+            for (int y = 0; y < 24; ++y)
+            {
+                const auto pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() == 255)
+                    drawn.brightest = juce::jmax(drawn.brightest, (int)pixel.getRed());
+                ink |= pixel.getAlpha() > 0;
+            }
+            drawn.inkColumns += ink ? 1 : 0;
+        }
+        return drawn;
+    };
+
+    const auto plain = draw(label);
+    const auto heading = draw(label | PropertyEditor::heading);
+    const auto dim = draw(label | PropertyEditor::dim);
+    const auto both = draw(label | PropertyEditor::heading | PropertyEditor::dim);
+
+    EXPECT_EQ(plain.brightest, 255);
+    EXPECT_EQ(heading.brightest, 255);
+    EXPECT_EQ(dim.brightest, 0xe0);
+    EXPECT_GT(heading.inkColumns, plain.inkColumns);
+    EXPECT_LT(dim.inkColumns, plain.inkColumns);
+    EXPECT_EQ(both.inkColumns, heading.inkColumns) << "the heading bit wins";
+}

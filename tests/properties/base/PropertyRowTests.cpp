@@ -179,7 +179,18 @@ TEST_F(PropertyRows, ADropDownNamingAnUnknownIdShowsTheFirstSelectableItemSilent
     EXPECT_THAT(m->chosen, IsEmpty());
 }
 
-TEST_F(PropertyRows, ADropDownReadsItsItemsAgainBeforeItOpensAndReportsAChoice)
+/** Opens real popups: needs a display. */
+class DropDownRows : public testsupport::WindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        settle(loop);
+    }
+};
+
+TEST_F(DropDownRows, ADropDownReadsItsItemsAgainBeforeItOpensAndReportsAChoice)
 {
     ChoiceModel* m = nullptr;
     auto row = makeRow<DropDownProperty>(m, component::makeRoundedDropDown());
