@@ -225,4 +225,18 @@ AutomationItc::Iterator AutomationItc::end() const noexcept
     return Iterator(current != nullptr ? current->end() : noReaders.end());
 }
 
+bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
+{
+    const auto* current = snapshots.getCurrent();
+    if (current == nullptr)
+        return false;
+
+    const auto found = current->find(curveId);
+    if (found == current->end())
+        return false;
+
+    value = found->second->getValue();
+    return true;
+}
+
 } // namespace arrange

@@ -131,6 +131,9 @@ public:
     Iterator begin() const noexcept;
     Iterator end() const noexcept;
 
+    /** Audio thread: the value of the curve in the current pairs; false when it has none. */
+    bool findCurveValue(int curveId, double& value) const noexcept override;
+
     /** Audio thread: the tick of the last evaluation (0 before any). */
     std::int64_t getLastTick() const noexcept { return lastTick; }
 

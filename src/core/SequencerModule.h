@@ -2,6 +2,7 @@
 
 #include "core/RuntimeSnapshot.h"
 #include "foundation/queues/InnerEventQueue.h"
+#include "patch/AutomationValues.h"
 #include "ugen/engine/Module.h"
 
 #include <atomic>
@@ -83,11 +84,10 @@ public:
         virtual void handleAutomationCurve(int curveId, double value) = 0;
     };
 
-    /** The automation evaluator. Audio thread. */
-    class Automation
+    /** The automation evaluator; between evaluations it answers the values of the last one. Audio thread. */
+    class Automation : public AutomationValues
     {
     public:
-        virtual ~Automation() = default;
         /** Hands every curve's value at the tick, in curve id order, to handleAutomationCurve. */
         virtual void evaluate(std::int64_t tick, Mappings& target) = 0;
     };

@@ -22,10 +22,7 @@ class MidiSourceRegistry;
 class ParameterManagerImpl;
 class PerformanceParameters;
 
-namespace arrange
-{
-class AutomationItc;
-}
+class AutomationValues;
 namespace controller
 {
 class InternalMappingSources;
@@ -99,7 +96,7 @@ struct OperatorServices
         midi::Pool* midiPool = nullptr;
         MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
         scale::ScalesConduit* scales = nullptr;
-        arrange::AutomationItc* automation = nullptr;
+        AutomationValues* automation = nullptr; ///< the automation curves' values at the tick
         ControllerMappings* controllerMappings = nullptr;
     };
 

@@ -237,6 +237,12 @@ struct CountingAutomation : SequencerModule::Automation
         target.handleAutomationCurve(7, (double)tick);
     }
 
+    bool findCurveValue(int curveId, double& value) const noexcept override
+    {
+        value = (double)lastTick;
+        return curveId == 7 && evaluations > 0;
+    }
+
     int evaluations = 0;
     std::int64_t lastTick = -1;
 };
