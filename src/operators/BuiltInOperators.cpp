@@ -11,6 +11,8 @@
 #include "operators/collections/CollectionOperators.h"
 #include "operators/flow/FlowOperators.h"
 #include "operators/mapping/MappingOperators.h"
+#include "operators/notes/NoteOperators.h"
+#include "operators/notes/ScaleOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -94,6 +96,8 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     registerFlowOperators(factory);
     registerCheckOperators(factory);
     registerMappingOperators(factory);
+    registerNoteOperators(factory);
+    registerScaleOperators(factory);
 }
 
 } // namespace operators

@@ -11,8 +11,10 @@ namespace operators
     (260), "debug print" (303) and the collection, builder, sequence and
     string operators (registerCollectionOperators), and the routing, state and
     memory operators (registerFlowOperators), the loops, casts, type checks
-    and debug operators (registerCheckOperators), and the mapping endpoints
-    (registerMappingOperators). A kind whose service the core has not given
+    and debug operators (registerCheckOperators), the mapping endpoints
+    (registerMappingOperators), the note shaping operators
+    (registerNoteOperators) and the scale operators (registerScaleOperators,
+    with the scale library). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

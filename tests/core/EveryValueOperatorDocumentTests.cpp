@@ -25,6 +25,9 @@ const int flowKindsInDocument[] = {15,  16,  17,  18,  30,  41,  54,  91,  92,  
                                    // The mapping endpoints.
                                    51,  221, 228, 229, 286, 287, 288};
 
+// The note shaping, scale, timing, transport, automation and random kinds.
+const int noteAndTimeKindsInDocument[] = {35, 61, 89, 97, 102, 149, 227, 236, 309, 56, 59, 163, 310, 311};
+
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator
 {
@@ -79,6 +82,7 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
             kinds.push_back(type);
     ASSERT_EQ(kinds.size(), 134u);
     kinds.insert(kinds.end(), std::begin(flowKindsInDocument), std::end(flowKindsInDocument));
+    kinds.insert(kinds.end(), std::begin(noteAndTimeKindsInDocument), std::end(noteAndTimeKindsInDocument));
 
     for (size_t n = 0; n < kinds.size(); ++n)
         ASSERT_NE(patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds[n], 0, -1,

@@ -21,8 +21,14 @@ bool FlowRig::Recorder::doReceive(int inlet, const vm::Object* value, dataflow::
 
 FlowRig::FlowRig()
 {
+    scales.addBuiltInScales();
+    scalesConduit = std::make_unique<scale::ScalesConduit>(scales);
+
     auto services = engine.services(random);
     services.editor.debugger = &debugger;
+    services.realTime.signature = &signature;
+    services.document.scales = scalesConduit.get();
+    services.document.automation = &automation;
     factory = std::make_unique<OperatorFactoryImpl>(services);
     operators::registerBuiltInOperators(*factory);
 }
@@ -80,6 +86,15 @@ void FlowRig::install()
             op->afterConnect();
 }
 
+void FlowRig::tick(Operator& op, int count)
+{
+    for (int n = 0; n < count; ++n)
+    {
+        op.runTick(state);
+        ++state.tick;
+    }
+}
+
 const vm::Object* FlowRig::value(const std::string& text)
 {
     auto& f = engine.factory;
@@ -90,13 +105,18 @@ const vm::Object* FlowRig::value(const std::string& text)
     std::string kind;
     int a = 0, b = 0, c = 0;
     words >> kind >> a >> b;
+    const bool third = static_cast<bool>(words >> c);
     if (kind == "on")
-        return f.makeNoteOn(a, 100, b, false);
+        return f.makeNoteOn(a, third ? c : 100, b, false);
     if (kind == "onu")
         return f.makeNoteOn(a, 100, b, true);
     if (kind == "off")
-        return f.makeNoteOff(a, 0, b, false);
-    if (kind == "cc" && (words >> c))
+        return f.makeNoteOff(a, third ? c : 0, b, false);
+    if (kind == "offu")
+        return f.makeNoteOff(a, 0, b, true);
+    if (kind == "pp" && third)
+        return f.makePolyPressure(a, b, c);
+    if (kind == "cc" && third)
         return f.makeCc(a, b, c);
     return testsupport::literal(f, text.c_str());
 }

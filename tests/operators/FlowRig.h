@@ -2,9 +2,13 @@
 
 #include "OperatorRig.h"
 
+#include "patch/AutomationValues.h"
 #include "patch/Debugger.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "support/OperatorEngine.h"
+#include "timing/scales/Scales.h"
+#include "timing/scales/ScalesConduit.h"
+#include "timing/time/Signature.h"
 
 #include <map>
 #include <memory>
@@ -34,8 +38,35 @@ public:
         std::vector<int> refusing;
     };
 
+    /** The musical time the operators read; tests set it. */
+    class Signature : public metre::SignatureSource
+    {
+    public:
+        metre::Signature getSignature() const override { return current; }
+        void setSignature(const metre::Signature& signature) override { current = signature; }
+        metre::Signature current;
+    };
+
+    /** Curve values by id; an absent id has no curve. */
+    class Automation : public AutomationValues
+    {
+    public:
+        bool findCurveValue(int curveId, double& value) const noexcept override
+        {
+            const auto found = values.find(curveId);
+            if (found == values.end())
+                return false;
+            value = found->second;
+            return true;
+        }
+        std::map<int, double> values;
+    };
+
     FlowRig();
     ~FlowRig();
+
+    /** Runs the operator's tick `count` times, the position moving on by one tick after each. */
+    void tick(Operator& op, int count = 1);
 
     /** A new operator of the type, activated, each outlet k wired to the recorder's inlet k. */
     Operator& make(int type);
@@ -50,8 +81,10 @@ public:
     void install();
 
     /**
-        "!" a signal, "on 60 1" a note-on (velocity 100), "off 60 1" a note-off,
-        "onu 60 1" an uncoupled note-on, "cc 7 10 1" a controller, else a value literal.
+        "!" a signal, "on 60 1" a note-on (velocity 100; "on 60 1 90" velocity 90),
+        "off 60 1" a note-off (velocity 0; "off 60 1 30" velocity 30), "onu 60 1" and
+        "offu 60 1" uncoupled notes, "pp 60 50 1" poly pressure (key, pressure,
+        channel), "cc 7 10 1" a controller, else a value literal.
     */
     const vm::Object* value(const std::string& text);
 
@@ -65,6 +98,10 @@ public:
 
     testsupport::OperatorEngine engine;
     patch::Debugger debugger;
+    Signature signature;
+    Automation automation;
+    scale::Scales scales;
+    std::unique_ptr<scale::ScalesConduit> scalesConduit;
     std::mt19937 random{1};
     std::unique_ptr<OperatorFactoryImpl> factory;
     Recorder recorder{engine};

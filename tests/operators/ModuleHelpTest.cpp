@@ -1,3 +1,5 @@
+#include "FlowRig.h"
+
 #include "operators/BuiltInOperators.h"
 #include "patch/FixedModuleInformation.h"
 #include "patch/GenericOpDescriptors.h"
@@ -22,6 +24,9 @@ const int flowKinds[] = {15,  16,  17,  18,  30,  41,  54,  91,  92,  93,  95,  
                          215, 230, 231, 237, 238, 240, 242, 243, 250, 251, 257, 263, 264, 265, 292,
                          // The mapping endpoints.
                          51,  221, 228, 229, 286, 287, 288};
+
+// The note shaping, scale, timing, transport, automation and random kinds.
+const int noteAndTimeKinds[] = {35, 61, 89, 97, 102, 149, 227, 236, 309, 56, 59, 163, 310, 311};
 
 bool namesPinsInBackticks(const juce::String& text, const Pins& pins, std::string& missing)
 {
@@ -78,4 +83,22 @@ TEST(ModuleHelp, EveryGenericCollectionAndFlowKindHasHelpNamingEachOfItsPins)
         EXPECT_TRUE(help->hasInfo(reserved)) << reserved;
     EXPECT_FALSE(help->hasInfo(14));
     EXPECT_FALSE(help->hasInfo(134));
+}
+
+TEST(ModuleHelp, EveryNoteScaleTimeAndRandomKindHasHelpNamingEachOfItsPins)
+{
+    optest::FlowRig rig;
+    const auto shipped = juce::File(TAV_TEST_DATA_DIR).getChildFile("../../../assets/plugin/moduleinfo.json");
+    const FixedModuleInformation help(shipped.loadFileAsString());
+    for (int type : noteAndTimeKinds)
+    {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(help.hasInfo(type));
+        auto op = rig.factory->createOperator(1, 1, type, nullptr);
+        ASSERT_NE(op, nullptr);
+
+        std::string missing;
+        EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getInlets(), missing)) << "inlet " << missing;
+        EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getOutlets(), missing)) << "outlet " << missing;
+    }
 }
