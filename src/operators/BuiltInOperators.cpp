@@ -13,6 +13,9 @@
 #include "operators/mapping/MappingOperators.h"
 #include "operators/notes/NoteOperators.h"
 #include "operators/notes/ScaleOperators.h"
+#include "operators/random/RandomOperators.h"
+#include "operators/timing/DelayOperators.h"
+#include "operators/timing/TransportOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -98,6 +101,9 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     registerMappingOperators(factory);
     registerNoteOperators(factory);
     registerScaleOperators(factory);
+    registerDelayOperators(factory);
+    registerTransportOperators(factory);
+    registerRandomOperators(factory);
 }
 
 } // namespace operators

@@ -13,8 +13,12 @@ namespace operators
     memory operators (registerFlowOperators), the loops, casts, type checks
     and debug operators (registerCheckOperators), the mapping endpoints
     (registerMappingOperators), the note shaping operators
-    (registerNoteOperators) and the scale operators (registerScaleOperators,
-    with the scale library). A kind whose service the core has not given
+    (registerNoteOperators), the scale operators (registerScaleOperators,
+    with the scale library), the delay, swing, wait, repeat and thinning
+    operators (registerDelayOperators), the transport, clock, metre and
+    automation operators (registerTransportOperators, with the signature
+    source and the automation values) and the random generators
+    (registerRandomOperators, with the core's generator). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

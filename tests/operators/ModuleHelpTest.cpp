@@ -26,7 +26,10 @@ const int flowKinds[] = {15,  16,  17,  18,  30,  41,  54,  91,  92,  93,  95,  
                          51,  221, 228, 229, 286, 287, 288};
 
 // The note shaping, scale, timing, transport, automation and random kinds.
-const int noteAndTimeKinds[] = {35, 61, 89, 97, 102, 149, 227, 236, 309, 56, 59, 163, 310, 311};
+const int noteAndTimeKinds[] = {35,  61,  89,  97,  102, 149, 227, 236, 309, 56,  59,  163, 310,
+                                311, 22,  29,  43,  178, 244, 293, 294, 299, 300, 301, 302, 40,
+                                57,  88,  114, 137, 138, 180, 181, 205, 291, 308, 312, 313, 60,
+                                42,  129, 130, 131, 132, 245, 246, 247, 248, 249};
 
 bool namesPinsInBackticks(const juce::String& text, const Pins& pins, std::string& missing)
 {

@@ -21,12 +21,12 @@ namespace optest
 /** The pseudo inlets of a table step: what happens besides feeding an inlet. */
 enum Step : int
 {
-    setAttr = -1, ///< "name=value"
-    ticks = -2,   ///< "n": n ticks, the position moving on by one after each
-    activate = -3,///< the operator starts a new run
-    transport = -4,///< "position play" or "position stop": where the next tick is
-    expect = -5,  ///< what arrived (and was printed) since the last expect
-    argument = -6 ///< "name=text": an argument's text, applied as at a tick's start
+    setAttr = -1,   ///< "name=value"
+    ticks = -2,     ///< "n": n ticks, the position moving on by one after each
+    activate = -3,  ///< the operator starts a new run
+    transport = -4, ///< "position play" or "position stop": where the next tick is
+    expect = -5,    ///< what arrived (and was printed) since the last expect
+    argument = -6   ///< "name=text": an argument's text, applied as at a tick's start
 };
 
 struct TableCase

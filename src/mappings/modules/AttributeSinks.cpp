@@ -75,7 +75,9 @@ struct EnumTraits
         if (std::isnan(x))
             return;
         const double truncated = std::trunc(x);
-        const int index = truncated < 0.0 ? 0 : truncated > maximum(a) ? a.getNumChoices() - 1 : int(truncated);
+        const int index = truncated < 0.0          ? 0
+                          : truncated > maximum(a) ? a.getNumChoices() - 1
+                                                   : int(truncated);
         a.setValue(index);
     }
 };
@@ -107,7 +109,8 @@ public:
     BasicTypeSink(const controller::Tag& tag, const juce::String& label, AttributeType& attribute,
                   const LexicalConverter<double>* converter)
         : Sink(tag), label(label), attribute(attribute),
-          range(Traits::minimum(attribute), Traits::maximum(attribute), Traits::interval), converter(converter)
+          range(Traits::minimum(attribute), Traits::maximum(attribute), Traits::interval),
+          converter(converter)
     {
     }
 

@@ -3,6 +3,7 @@
 #include "foundation/memory/MemoryPool.h"
 #include "patch/Outlet.h"
 
+#include <limits>
 #include <new>
 
 namespace operators
@@ -10,44 +11,46 @@ namespace operators
 
 void DelayLine::push(const vm::Object* value, std::int64_t delay)
 {
-    auto* entry = new (pool.allocate(static_cast<int>(sizeof(Entry)))) Entry{delay, value, nullptr};
-    if (tail != nullptr)
-        tail->next = entry;
+    constexpr auto latest = std::numeric_limits<std::int64_t>::max();
+    const auto wait = delay > 0 ? delay : 0;
+    const auto due = wait < latest - ticks - 1 ? ticks + 1 + wait : latest;
+
+    auto* entry = new (pool.allocate(static_cast<int>(sizeof(Entry)))) Entry{due, value, nullptr, nullptr};
+
+    // After every entry due no later, so that values due together leave in push order.
+    auto* before = tail;
+    while (before != nullptr && before->due > due)
+        before = before->previous;
+
+    entry->previous = before;
+    entry->next = before != nullptr ? before->next : head;
+    if (entry->next != nullptr)
+        entry->next->previous = entry;
+    else
+        tail = entry;
+    if (before != nullptr)
+        before->next = entry;
     else
         head = entry;
-    tail = entry;
 }
 
 void DelayLine::tick(Outlet& outlet, dataflow::CallState& state)
 {
-    // Entries pushed while this walk sends (they can only be appended) wait for the next tick.
-    const Entry* const last = tail;
-    Entry* previous = nullptr;
-    for (auto* entry = head; entry != nullptr;)
+    ++ticks;
+
+    // Values pushed while this walk sends fall due at a later tick, so it ends.
+    while (head != nullptr && head->due <= ticks)
     {
-        const bool wasLast = entry == last;
-        if (entry->remaining-- > 0)
-        {
-            previous = entry;
-        }
+        auto* entry = head;
+        head = entry->next;
+        if (head != nullptr)
+            head->previous = nullptr;
         else
-        {
-            auto* next = entry->next;
-            if (previous != nullptr)
-                previous->next = next;
-            else
-                head = next;
-            if (tail == entry)
-                tail = previous;
+            tail = nullptr;
 
-            const auto* value = entry->value;
-            pool.deallocate(entry);
-            outlet.send(value, state);
-        }
-
-        if (wasLast)
-            break;
-        entry = previous != nullptr ? previous->next : head;
+        const auto* value = entry->value;
+        pool.deallocate(entry);
+        outlet.send(value, state);
     }
 }
 

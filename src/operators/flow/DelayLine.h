@@ -27,7 +27,13 @@ namespace operators
 /**
     A queue of values that leave through an outlet after a number of ticks:
     a value pushed with delay d is sent at the (d + 1)-th tick() after the
-    push, values due in one tick in the order they were pushed.
+    push (a negative delay counts as 0), values due in one tick in the order
+    they were pushed.
+
+    Entries are kept in the order they fall due, each with the tick count at
+    which it does, so a tick costs only the values it sends, however many
+    wait; a push walks back from the latest entry, which is where values with
+    a steady delay belong.
 
     Entries come from the real-time pool, so nothing touches the general
     heap. The line is a heap node: whoever owns it pins it as a root (or has
@@ -43,7 +49,7 @@ public:
     /** Queues the value; throws rt::AllocError when the pool is full (the line is unchanged). */
     void push(const vm::Object* value, std::int64_t delay);
 
-    /** Counts every entry down by one tick and sends, in order, those whose count was already 0. */
+    /** Counts one tick and sends, in order, the values that fall due with it. */
     void tick(Outlet& outlet, dataflow::CallState& state);
 
     /** Drops every entry without sending it. */
@@ -56,14 +62,16 @@ public:
 private:
     struct Entry
     {
-        std::int64_t remaining;
+        std::int64_t due;
         const vm::Object* value;
+        Entry* previous;
         Entry* next;
     };
 
     rt::MemoryPool& pool;
     Entry* head = nullptr;
     Entry* tail = nullptr;
+    std::int64_t ticks = 0;
 };
 
 } // namespace operators

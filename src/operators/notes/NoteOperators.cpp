@@ -47,7 +47,8 @@ std::unique_ptr<vm::TypeMatcher> intOrInts(int low, int high, bool arrayFirst)
 
 std::unique_ptr<vm::TypeMatcher> nonNegIntOrInts()
 {
-    return vm::makeOrMatcher(vm::makeArrayMatcher(false, vm::makeNonNegIntMatcher()), vm::makeNonNegIntMatcher());
+    return vm::makeOrMatcher(vm::makeArrayMatcher(false, vm::makeNonNegIntMatcher()),
+                             vm::makeNonNegIntMatcher());
 }
 
 void addArgumentsGroup(Operator& op)
@@ -64,8 +65,8 @@ bool missingArgument(Operator& op)
 const char* const priorityNames[] = {"Low", "High", "Last"};
 
 template <class Kind>
-std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                 const OperatorServices&)
+std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, const OperatorServices&)
 {
     return std::make_unique<Kind>(id, serial, type, parent, common);
 }
@@ -91,7 +92,8 @@ void registerNoteOperators(OperatorFactoryImpl& factory)
 }
 
 //==============================================================================
-MakeNoteOperator::MakeNoteOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common)
+MakeNoteOperator::MakeNoteOperator(int id, int serial, TypeId type, Operator* parent,
+                                   const CommonOpObjs& common)
     : Operator(id, serial, type, parent, common)
 {
     setIconNumber(noteIcon);
@@ -159,7 +161,8 @@ bool MakeNoteOperator::doReceive(int inlet, const vm::Object* value, dataflow::C
             sendNoteOff(oldest, state);
         }
         pending[static_cast<size_t>(numPending++)] = {
-            static_cast<std::int32_t>(std::min<std::int64_t>(duration, std::numeric_limits<std::int32_t>::max())),
+            static_cast<std::int32_t>(
+                std::min<std::int64_t>(duration, std::numeric_limits<std::int32_t>::max())),
             static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(channel)};
 
         if (!outlet->send(factory.makeNoteOn(key, velocity, channel, false), state))
@@ -252,7 +255,8 @@ bool NotePriorityOperator::doReceive(int inlet, const vm::Object* value, dataflo
                                                     static_cast<std::uint8_t>(on->getVelocity())};
         if (soundingKey >= 0)
         {
-            const bool replaces = mode == 2 || (mode == 0 && key < soundingKey) || (mode == 1 && key > soundingKey);
+            const bool replaces =
+                mode == 2 || (mode == 0 && key < soundingKey) || (mode == 1 && key > soundingKey);
             if (!replaces)
                 return true;
             const int oldKey = soundingKey, oldChannel = soundingChannel;
@@ -305,7 +309,8 @@ bool NotePriorityOperator::doReceive(int inlet, const vm::Object* value, dataflo
 }
 
 //==============================================================================
-SustainerOperator::SustainerOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common)
+SustainerOperator::SustainerOperator(int id, int serial, TypeId type, Operator* parent,
+                                     const CommonOpObjs& common)
     : Operator(id, serial, type, parent, common)
 {
     setIconNumber(noteIcon);
@@ -357,8 +362,8 @@ bool SustainerOperator::doReceive(int inlet, const vm::Object* value, dataflow::
 }
 
 //==============================================================================
-HeldNotesOperator::HeldNotesOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                     Kind kindToUse)
+HeldNotesOperator::HeldNotesOperator(int id, int serial, TypeId type, Operator* parent,
+                                     const CommonOpObjs& common, Kind kindToUse)
     : Operator(id, serial, type, parent, common), kind(kindToUse)
 {
     setIconNumber(noteIcon);
@@ -472,8 +477,8 @@ bool GiveNoteIdOp::doReceive(int, const vm::Object* value, dataflow::CallState& 
             return false;
         }
         inUse.set(static_cast<size_t>(free));
-        records[static_cast<size_t>(numRecords++)] = {keyByteOf(*on), static_cast<std::uint8_t>(on->getChannel()),
-                                                      static_cast<std::uint8_t>(free)};
+        records[static_cast<size_t>(numRecords++)] = {
+            keyByteOf(*on), static_cast<std::uint8_t>(on->getChannel()), static_cast<std::uint8_t>(free)};
         return sendIdThen(free, value, state);
     }
 

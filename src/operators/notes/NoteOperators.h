@@ -133,7 +133,8 @@ public:
         flush
     };
 
-    HeldNotesOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common, Kind kind);
+    HeldNotesOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
+                      Kind kind);
 
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
     void resetRunState() override;

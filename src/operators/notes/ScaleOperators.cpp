@@ -15,8 +15,8 @@
 #include "values/heap/MidiConversion.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/ObjectFactory.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/StringObj.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/types/TypeMatcher.h"
 
 #include <algorithm>
@@ -30,8 +30,8 @@ namespace
 constexpr int nameCapacity = 32;
 
 template <class Kind>
-std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                 const OperatorServices& services)
+std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, const OperatorServices& services)
 {
     if (services.document.scales == nullptr)
         return nullptr;
@@ -94,7 +94,8 @@ bool ScaleOperator::receiveSetting(int inlet, const vm::Object* value, bool& ans
     if (inlet == tonicInlet)
     {
         const auto pitchClass = vm::toPitchClass(value);
-        answer = pitchClass.has_value() ? (tonic->setValue(*pitchClass), true) : raise(*this, "invalid tonic");
+        answer =
+            pitchClass.has_value() ? (tonic->setValue(*pitchClass), true) : raise(*this, "invalid tonic");
         return true;
     }
 
@@ -102,7 +103,8 @@ bool ScaleOperator::receiveSetting(int inlet, const vm::Object* value, bool& ans
     {
         const auto* text = vm::objectCast<vm::StringObj>(value);
         // Exact names only: a string with a zero byte inside names no scale.
-        const bool exact = text != nullptr && std::strlen(text->getBytes()) == static_cast<size_t>(text->getLength());
+        const bool exact =
+            text != nullptr && std::strlen(text->getBytes()) == static_cast<size_t>(text->getLength());
         const auto* entry = exact ? scales.findScale(text->getBytes()) : nullptr;
         if (entry == nullptr)
         {
@@ -140,8 +142,9 @@ DataForceToScaleOperator::DataForceToScaleOperator(int id, int serial, TypeId ty
     getInlets()->addPin(3, "call", Pins::data, true);
     getOutlets()->addPin(0, {}, Pins::data, false);
     outlet = createOutlet(0);
-    addInletMatcher(2, "keys", vm::makeOrMatcher(vm::makeNumberMatcher(),
-                                                 vm::makeArrayMatcher(true, vm::makeNumberMatcher())));
+    addInletMatcher(
+        2, "keys",
+        vm::makeOrMatcher(vm::makeNumberMatcher(), vm::makeArrayMatcher(true, vm::makeNumberMatcher())));
     getArguments().addArgument(2, "keys", "60");
 }
 
@@ -211,7 +214,8 @@ bool MidiForceToScaleOperator::doReceive(int inlet, const vm::Object* value, dat
 
     std::uint8_t key = 0;
     if (const auto* off = vm::objectCast<vm::NoteOffObj>(value))
-        return forced.takeForNoteOff(*off, key) ? outlet->send(vm::withKey(value, key, factory), state) : true;
+        return forced.takeForNoteOff(*off, key) ? outlet->send(vm::withKey(value, key, factory), state)
+                                                : true;
 
     if (const auto* pressure = vm::objectCast<vm::PolyPressureObj>(value))
         return forced.peekForPressure(pressure->getKey(), pressure->getChannel(), key)
@@ -229,8 +233,9 @@ IsInScale::IsInScale(int id, int serial, TypeId type, Operator* parent, const Co
     getInlets()->addPin(2, "key", Pins::data, true);
     getOutlets()->addPin(0, {}, Pins::data, false);
     outlet = createOutlet(0);
-    addInletMatcher(2, "key", vm::makeOrMatcher(vm::makeIntRangeMatcher(0, 127),
-                                                vm::makeArrayMatcher(true, vm::makeIntRangeMatcher(0, 127))));
+    addInletMatcher(2, "key",
+                    vm::makeOrMatcher(vm::makeIntRangeMatcher(0, 127),
+                                      vm::makeArrayMatcher(true, vm::makeIntRangeMatcher(0, 127))));
 }
 
 bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
@@ -245,7 +250,8 @@ bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallStat
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto inScale = [&](const vm::Object* key) { return factory.makeBool(forced(mask, tonic, key) == vm::toInt(key)); };
+    auto inScale = [&](const vm::Object* key)
+    { return factory.makeBool(forced(mask, tonic, key) == vm::toInt(key)); };
 
     if (const auto* array = vm::objectCast<vm::ArrayObj>(value))
     {
@@ -258,8 +264,9 @@ bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallStat
 }
 
 //==============================================================================
-GetScaleDegrees::GetScaleDegrees(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                 scale::ScalesConduit& scales, AsyncBroadcaster* refresh)
+GetScaleDegrees::GetScaleDegrees(int id, int serial, TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, scale::ScalesConduit& scales,
+                                 AsyncBroadcaster* refresh)
     : ScaleOperator(id, serial, type, parent, common, scales, refresh, 9)
 {
     getInlets()->addPin(2, "call", Pins::data, true);
@@ -285,8 +292,9 @@ bool GetScaleDegrees::doReceive(int inlet, const vm::Object* value, dataflow::Ca
 }
 
 //==============================================================================
-IncrementInScale::IncrementInScale(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                   scale::ScalesConduit& scales, AsyncBroadcaster* refresh)
+IncrementInScale::IncrementInScale(int id, int serial, TypeId type, Operator* parent,
+                                   const CommonOpObjs& common, scale::ScalesConduit& scales,
+                                   AsyncBroadcaster* refresh)
     : ScaleOperator(id, serial, type, parent, common, scales, refresh, 10)
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
@@ -326,9 +334,9 @@ bool IncrementInScale::doReceive(int inlet, const vm::Object* value, dataflow::C
     auto step = [&](const vm::Object* key, const vm::Object* by)
     {
         const auto steps = std::clamp<std::int64_t>(vm::toInt(by), -(1 << 20), 1 << 20);
-        return factory.makeInt(scale::stepInScale(mask, tonic, static_cast<int>(std::clamp<std::int64_t>(
-                                                                    vm::toInt(key), -(1 << 20), 1 << 20)),
-                                                  static_cast<int>(steps)));
+        return factory.makeInt(scale::stepInScale(
+            mask, tonic, static_cast<int>(std::clamp<std::int64_t>(vm::toInt(key), -(1 << 20), 1 << 20)),
+            static_cast<int>(steps)));
     };
 
     const module::VectorArgument views[2] = {module::VectorArgument(keys), module::VectorArgument(amount)};

@@ -45,7 +45,8 @@ protected:
     /** Handles inlets 0 and 1 ("invalid tonic", "scale could not be found"); false for other inlets. */
     bool receiveSetting(int inlet, const vm::Object* value, bool& answer);
 
-    /** The mask of the scale named now; raises "no scale has been selected" and answers false when none is. */
+    /** The mask of the scale named now; raises "no scale has been selected" and answers false when none is.
+     */
     bool currentMask(scale::Mask& mask);
 
     int currentTonic() const noexcept;
@@ -56,7 +57,8 @@ private:
     RtStringAttr* scaleName = nullptr;
 };
 
-/** "data force to scale" (163): "call" sends the keys forced onto the scale; keys already in it stay as they came. */
+/** "data force to scale" (163): "call" sends the keys forced onto the scale; keys already in it stay as they
+ * came. */
 class DataForceToScaleOperator final : public ScaleOperator
 {
 public:
@@ -106,7 +108,8 @@ private:
     Outlet* outlet = nullptr;
 };
 
-/** "increment in scale" (59): each key moved by `amount` notes of the scale (arrays pair element by element). */
+/** "increment in scale" (59): each key moved by `amount` notes of the scale (arrays pair element by element).
+ */
 class IncrementInScale final : public ScaleOperator
 {
 public:

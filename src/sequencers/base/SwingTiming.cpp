@@ -5,8 +5,8 @@
 
 double SwingTiming::periodOfBase(int baseIndex) noexcept
 {
-    static constexpr double periods[numSwingBases] = {1.0,        2.0 / 3.0, 0.5,   1.0 / 3.0,
-                                                      0.25,       1.0 / 6.0, 0.125, 1.0 / 12.0};
+    static constexpr double periods[numSwingBases] = {1.0,  2.0 / 3.0, 0.5,   1.0 / 3.0,
+                                                      0.25, 1.0 / 6.0, 0.125, 1.0 / 12.0};
     return baseIndex >= 0 && baseIndex < numSwingBases ? periods[baseIndex] : periods[2];
 }
 

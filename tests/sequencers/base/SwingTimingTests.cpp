@@ -14,17 +14,17 @@ TEST(SwingTiming, AnEighthSwungFullyMovesTheOffBeatByHalfAUnitAndKeepsTheBeat)
         std::int64_t origin, tick, expected;
     };
     const Case cases[] = {
-        {2, 1.0, 0, 0, 0},          // on the beat
-        {2, 1.0, 0, 480, 720},      // the off-beat eighth, half an eighth late
-        {2, 1.0, 0, 240, 360},      // a quarter of the way: half the offset
-        {2, 1.0, 0, 720, 840},      // falling side
-        {2, 0.5, 0, 480, 600},      // half the amount, half the offset
-        {2, 1.0, 100, 580, 820},    // cycles count from the origin
-        {2, 1.0, 0, -480, -240},    // before the origin too
-        {2, 0.0, 0, 480, 480},      // no amount, no swing
-        {4, 1.0, 0, 240, 360},      // "1/16"
-        {0, 1.0, 0, 960, 1440},     // "1/4"
-        {5, 1.0, 0, 160, 240},      // "1/16t": 160-tick unit, 80 late
+        {2, 1.0, 0, 0, 0},       // on the beat
+        {2, 1.0, 0, 480, 720},   // the off-beat eighth, half an eighth late
+        {2, 1.0, 0, 240, 360},   // a quarter of the way: half the offset
+        {2, 1.0, 0, 720, 840},   // falling side
+        {2, 0.5, 0, 480, 600},   // half the amount, half the offset
+        {2, 1.0, 100, 580, 820}, // cycles count from the origin
+        {2, 1.0, 0, -480, -240}, // before the origin too
+        {2, 0.0, 0, 480, 480},   // no amount, no swing
+        {4, 1.0, 0, 240, 360},   // "1/16"
+        {0, 1.0, 0, 960, 1440},  // "1/4"
+        {5, 1.0, 0, 160, 240},   // "1/16t": 160-tick unit, 80 late
     };
 
     for (const auto& c : cases)
