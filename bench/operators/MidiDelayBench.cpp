@@ -86,6 +86,8 @@ void BM_MidiDelayTickWhileHoldingNotes(benchmark::State& state)
     for (auto _ : state)
     {
         const HeapCounter counter;
+        // Each patch tick has a call state of its own, with its call count from 0.
+        tick.calls = 0;
         delay->runTick(tick);
         delay->receive(1, note, tick);
         ++tick.tick;
