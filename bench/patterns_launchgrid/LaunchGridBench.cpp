@@ -75,6 +75,49 @@ void fullPaint(benchmark::State& state)
 }
 BENCHMARK(fullPaint)->Unit(benchmark::kMillisecond);
 
+/** The full paint of a grid painted once before: what a resize or a scroll across the whole grid costs. */
+void fullRepaint(benchmark::State& state)
+{
+    BigGrid world;
+    auto& contents = world.contents();
+    juce::Image image(juce::Image::ARGB, contents.getWidth(), contents.getHeight(), true);
+
+    {
+        juce::Graphics g(image);
+        contents.paint(g);
+    }
+
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        contents.paint(g);
+    }
+}
+BENCHMARK(fullRepaint)->Unit(benchmark::kMillisecond);
+
+/** The first full paint of a new grid, its pictures and layouts made on the way. */
+void firstPaint(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto world = std::make_unique<BigGrid>();
+        auto& contents = world->contents();
+        juce::Image image(juce::Image::ARGB, contents.getWidth(), contents.getHeight(), true);
+        state.ResumeTiming();
+
+        {
+            juce::Graphics g(image);
+            contents.paint(g);
+        }
+
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstPaint)->Unit(benchmark::kMillisecond)->Iterations(8);
+
 /** One frame with 8 cells of playing patterns: the tick and the repaint of their indicators. */
 void frameTick(benchmark::State& state)
 {

@@ -25,7 +25,8 @@ const juce::Colour queuedOrange{0xffff9800};
 
 juce::Font cellFont()
 {
-    static const juce::Font font = FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1));
+    static const juce::Font font =
+        FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1));
     return font;
 }
 
@@ -42,6 +43,56 @@ juce::Colour pulse(std::int64_t nowMs)
     return queuedOrange;
 }
 
+/**
+    Graphics::drawText in the colour, with the layout kept in the cell until the
+    text, the font or the box changes, and the picture of the text kept in the
+    cache of texts (which holds the one cell font).
+*/
+void drawText(juce::Graphics& g, SpriteCache& texts, Cell::TextLayout& layout, const juce::String& text,
+              juce::Rectangle<float> area, juce::Justification justification, bool useEllipsesIfTooBig,
+              juce::Colour colour)
+{
+    if (text.isEmpty() || !g.getInternalContext().clipRegionIntersects(area.getSmallestIntegerContainer()))
+        return;
+
+    const auto font = g.getCurrentFont();
+
+    const auto layOut = [&]() -> const juce::GlyphArrangement&
+    {
+        if (!layout.valid || layout.text != text || layout.area != area || layout.font != font)
+        {
+            layout.glyphs.clear();
+            layout.glyphs.addCurtailedLineOfText(font, text, 0.0f, 0.0f, area.getWidth(),
+                                                 useEllipsesIfTooBig);
+            layout.glyphs.justifyGlyphs(0, layout.glyphs.getNumGlyphs(), area.getX(), area.getY(),
+                                        area.getWidth(), area.getHeight(), justification);
+            layout.text = text;
+            layout.font = font;
+            layout.area = area;
+            layout.valid = true;
+        }
+
+        return layout.glyphs;
+    };
+
+    const auto draw = [&](juce::Graphics& target)
+    {
+        target.setColour(colour);
+        layOut().draw(target);
+    };
+
+    // A pixel more on either side for glyphs whose ink leans past their advance.
+    const auto ink = [&] { return layOut().getBoundingBox(0, -1, false).expanded(1.0f, 0.0f); };
+    const auto picture = justification.getFlags() * 2 + (useEllipsesIfTooBig ? 1 : 0);
+    texts.draw(g, {picture, colour.getARGB(), area, text}, ink, draw);
+}
+
+/** The picture numbers of the contents' own sprites. */
+enum Sprite
+{
+    idleDot = 0
+};
+
 } // namespace
 
 void Contents::paint(juce::Graphics& g)
@@ -49,7 +100,7 @@ void Contents::paint(juce::Graphics& g)
     auto* theme = Theme::getInstance();
     const auto w = contentWidth, h = contentHeight;
     g.setColour(theme->getColour(5));
-    g.fillRect(0, 0, w + 1, h + 1);
+    fillBackground(g);
     g.setColour(theme->getColour(6));
 
     const auto columnLines = [&](bool horizontal)
@@ -86,16 +137,80 @@ void Contents::paint(juce::Graphics& g)
     columnLines(transposed);
     rowLines(transposed);
 
+    // A frame tick repaints a few small areas of a grid of thousands of cells: columns outside the clip are
+    // passed over without visiting their cells.
+    const auto clip = g.getClipBounds();
+    const auto clipStart = transposed ? clip.getY() : clip.getX();
+    const auto clipEnd = transposed ? clip.getBottom() : clip.getRight();
+
     for (auto& column : columns)
+    {
+        if (column->position + column->extent + 1 <= clipStart || column->position - 1 >= clipEnd)
+            continue;
+
         for (auto& [rowId, cell] : column->cells)
             if (g.clipRegionIntersects(cell->bounds.expanded(1)))
                 paintCell(g, *cell, *column);
+    }
 }
 
-void Contents::paintCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column)
+void Contents::fillBackground(juce::Graphics& g)
 {
-    const auto r = juce::Rectangle<int>(cell.bounds.getX() + 1, cell.bounds.getY() + 1, cell.bounds.getWidth() - 1,
-                                        cell.bounds.getHeight() - 1);
+    const juce::Rectangle<int> all(0, 0, contentWidth + 1, contentHeight + 1);
+
+    if (impl.roundedCells)
+    {
+        g.fillRect(all);
+        return;
+    }
+
+    // The background lies under the grid lines and the cells that leave it showing; the tiles of pattern
+    // cells cover it opaquely, and a full paint would otherwise fill most of the grid twice.
+    const auto clip = g.getClipBounds().getIntersection(all);
+    int end = 0;
+
+    for (auto& column : columns)
+    {
+        const auto strip = transposed
+                               ? juce::Rectangle<int>(0, column->position, all.getWidth(), column->extent)
+                               : juce::Rectangle<int>(column->position, 0, column->extent, all.getHeight());
+        end = std::max(end, column->position + column->extent);
+
+        if (!strip.intersects(clip))
+            continue;
+
+        juce::RectangleList<int> uncovered(strip.getIntersection(clip));
+
+        for (auto& [rowId, cell] : column->cells)
+            if (coversTile(*cell, *column))
+                uncovered.subtract(tileOf(*cell));
+
+        for (auto& rectangle : uncovered)
+            g.fillRect(rectangle);
+    }
+
+    const auto rest = transposed ? all.withTrimmedTop(end) : all.withTrimmedLeft(end);
+    g.fillRect(rest.getIntersection(clip));
+}
+
+juce::Rectangle<int> Contents::tileOf(const Cell& cell)
+{
+    return {cell.bounds.getX() + 1, cell.bounds.getY() + 1, cell.bounds.getWidth() - 1,
+            cell.bounds.getHeight() - 1};
+}
+
+bool Contents::coversTile(const Cell& cell, const SequencerColumn& column) const
+{
+    if (impl.roundedCells || !cell.present || cell.type != PlaylistCell::pattern || cell.thumbnail == nullptr)
+        return false;
+
+    auto* pattern = cell.thumbnail->getPattern();
+    return pattern != nullptr && (column.enabled ? pattern->colour()->getColour() : disabledTile).isOpaque();
+}
+
+void Contents::paintCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column)
+{
+    const auto r = tileOf(cell);
     const auto isPattern = cell.present && cell.type == PlaylistCell::pattern;
 
     if (!isPattern)
@@ -147,7 +262,7 @@ void Contents::paintCell(juce::Graphics& g, const Cell& cell, const SequencerCol
     }
 }
 
-void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column,
+void Contents::paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column,
                                 juce::Rectangle<int> r)
 {
     auto* pattern = cell.thumbnail->getPattern();
@@ -159,6 +274,7 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
     {
         juce::Graphics::ScopedSaveState state(g);
         g.setOrigin(r.getPosition());
+        g.reduceClipRegion(0, 0, W, H);
         g.setFont(font);
         g.setColour(cellColour);
 
@@ -168,10 +284,6 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
             juce::Path clip;
             clip.addRoundedRectangle(0.5f, 0.5f, (float)std::max(0, W - 1), (float)std::max(0, H - 1), 3.5f);
             g.reduceClipRegion(clip);
-        }
-        else
-        {
-            g.fillRect(0, 0, W, H);
         }
 
         juce::Colour band, text;
@@ -200,13 +312,24 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
         const auto rowText = juce::String(cell.row);
         const auto right = impl.showRowNumbers != 0 ? W - font.getStringWidth(rowText) - 4 : W - 17;
 
+        if (!rounded)
+        {
+            // An opaque title band on whole pixels replaces the tile's top rows: the tile is filled only
+            // below it.
+            const auto top =
+                cellColour.isOpaque() && band.isOpaque() && SpriteCache::canBlit(g) ? titleBand : 0;
+            g.setColour(cellColour);
+            g.fillRect(0, top, W, H - top);
+        }
+
         g.setColour(band);
         g.fillRect(0, 0, W, titleBand);
 
         if (right - 24 > 9)
         {
-            g.setColour(text);
-            g.drawText(pattern->name()->getValue(), 19, 1, right - 24, 16, juce::Justification::centredLeft, true);
+            drawText(g, texts, cell.nameLayout, pattern->name()->getValue(),
+                     juce::Rectangle<int>(19, 1, right - 24, 16).toFloat(), juce::Justification::centredLeft,
+                     true, text);
         }
 
         const auto box = indicatorArea.toFloat();
@@ -221,7 +344,7 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
         {
             g.setColour(darkBand);
             g.fillRoundedRectangle(2.0f, 2.0f, 15.0f, 15.0f, 2.0f);
-            icons.draw(g, IconSet::play, box, pulse(clock()));
+            icons.draw(g, IconSet::play, box, pulse(clock()), IconSet::Tint::passing);
         }
         else if (column.conduct == 1)
         {
@@ -229,8 +352,15 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
         }
         else
         {
-            g.setColour(text.withAlpha(0.4f));
-            g.fillEllipse(6.0f, 6.0f, 7.0f, 7.0f);
+            const auto dot = text.withAlpha(0.4f);
+            const juce::Rectangle<float> area(6.0f, 6.0f, 7.0f, 7.0f);
+            sprites.draw(
+                g, {idleDot, dot.getARGB(), area, {}}, [area] { return area; },
+                [dot, area](juce::Graphics& target)
+                {
+                    target.setColour(dot);
+                    target.fillEllipse(area);
+                });
         }
 
         if (W > 40)
@@ -239,9 +369,9 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
             {
                 if (W - right - 2 > 0)
                 {
-                    g.setColour(text);
-                    g.drawText(rowText, right, 0, W - right - 2, titleBand, juce::Justification::centredLeft,
-                               false);
+                    drawText(g, texts, cell.rowLayout, rowText,
+                             juce::Rectangle<int>(right, 0, W - right - 2, titleBand).toFloat(),
+                             juce::Justification::centredLeft, false, text);
                 }
             }
             else
@@ -268,7 +398,20 @@ void Contents::paintPatternCell(juce::Graphics& g, const Cell& cell, const Seque
     else
     {
         g.setColour(darkBand);
-        g.drawRect(r, 1);
+
+        // drawRect fills its edges as an antialiased shape; at scale 1 they are whole pixels, filled
+        // directly.
+        if (SpriteCache::canBlit(g))
+        {
+            g.fillRect(r.getX(), r.getY(), r.getWidth(), 1);
+            g.fillRect(r.getX(), r.getBottom() - 1, r.getWidth(), 1);
+            g.fillRect(r.getX(), r.getY() + 1, 1, r.getHeight() - 2);
+            g.fillRect(r.getRight() - 1, r.getY() + 1, 1, r.getHeight() - 2);
+        }
+        else
+        {
+            g.drawRect(r, 1);
+        }
     }
 }
 

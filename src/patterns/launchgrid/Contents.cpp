@@ -447,6 +447,19 @@ void Contents::resized()
         updateLayout();
 }
 
+void Contents::lookAndFeelChanged()
+{
+    icons.clearCaches();
+    sprites.clear();
+    texts.clear();
+
+    for (auto& column : columns)
+        for (auto& [rowId, cell] : column->cells)
+            cell->nameLayout.valid = cell->rowLayout.valid = false;
+
+    repaint();
+}
+
 //==============================================================================
 void Contents::broadcasterChanged(Broadcaster& source)
 {

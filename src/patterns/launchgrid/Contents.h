@@ -3,6 +3,7 @@
 #include "editor/perframe/PerFrame.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "patterns/launchgrid/LaunchGridImpl.h"
+#include "patterns/launchgrid/SpriteCache.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <cstdint>
@@ -49,6 +50,16 @@ public:
     void disposing(PatternThumbnail* disposed) override;
     void asyncSubjectChanged(zu::AsyncSubject&) override { repaint(); }
 
+    /** A text as laid out for the last paint, kept while its text, font and box stay the same. */
+    struct TextLayout
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Rectangle<float> area;
+        juce::GlyphArrangement glyphs;
+        bool valid = false;
+    };
+
     juce::Rectangle<int> bounds;
     juce::Component& owner;
     const int column;
@@ -61,6 +72,8 @@ public:
     bool present = false;
     int type = 0;
     int patternIndex = 0;
+    /** The pattern's name and the row number as painted. */
+    TextLayout nameLayout, rowLayout;
 
 private:
     void unbind();
@@ -173,6 +186,7 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     void broadcasterChanged(Broadcaster& source) override;
     void onFrame() override;
@@ -210,14 +224,23 @@ public:
     static const juce::Rectangle<int> sceneIconArea;
 
 private:
-    void paintCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column);
-    void paintPatternCell(juce::Graphics& g, const Cell& cell, const SequencerColumn& column,
+    void fillBackground(juce::Graphics& g);
+    /** The area a cell paints its content in: its bounds less the grid line above and left of it. */
+    static juce::Rectangle<int> tileOf(const Cell& cell);
+    /** Whether the cell's tile covers the background opaquely. */
+    bool coversTile(const Cell& cell, const SequencerColumn& column) const;
+    void paintCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column);
+    void paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column,
                           juce::Rectangle<int> r);
     void modelChanged();
     void updateDrop(const SourceDetails& details);
     bool hasGridFocus() const;
 
     std::function<std::int64_t()> clock;
+    /** The idle dots of the pattern cells, one per text colour. */
+    SpriteCache sprites;
+    /** The cells' names and row numbers in the cell font, by text, box and colour: many cells share them. */
+    SpriteCache texts{4096};
 };
 
 /** Makes the nine mouse states of the contents. */

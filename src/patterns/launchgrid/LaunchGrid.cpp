@@ -8,10 +8,7 @@
 #include "patterns/launchgrid/Contents.h"
 #include "patterns/launchgrid/ControllerMappingHelper.h"
 #include "patterns/launchgrid/GangBar.h"
-#include "widgets/gfx/GroupActions.h"
-#include "widgets/gfx/Icons.h"
 #include "widgets/lookandfeel/Theme.h"
-#include "foundation/text/NumericHelpers.h"
 
 #include <algorithm>
 
@@ -34,65 +31,7 @@ private:
     LaunchGrid::Impl& impl;
 };
 
-std::unique_ptr<juce::Drawable> loadIconSafely(const char* path, juce::uint32 colour)
-{
-    // A missing icon draws nothing rather than failing the grid.
-    try
-    {
-        return loadIcon(path, juce::Colour(colour));
-    }
-    catch (const std::exception&)
-    {
-        return nullptr;
-    }
-}
-
 } // namespace
-
-//==============================================================================
-IconSet::IconSet()
-{
-    icons[0] = loadIconSafely("plugin/play.svg", 0xffffffff);
-    icons[1] = loadIconSafely("plugin/transport-stop.svg", 0xff404040);
-    icons[2] = loadIconSafely("plugin/continue.svg", 0xff404040);
-    icons[3] = loadIconSafely("plugin/restart.svg", 0xff404040);
-    icons[4] = loadIconSafely("plugin/transport-stop.svg", 0xff808080);
-    icons[5] = loadIconSafely("plugin/continue.svg", 0xff808080);
-    icons[6] = loadIconSafely("plugin/restart.svg", 0xff808080);
-    icons[7] = loadIconSafely("plugin/chain.svg", 0xff404040);
-}
-
-IconSet::~IconSet()
-{
-    for (auto i = icons.size(); i-- > 0;)
-        icons[i].reset();
-}
-
-juce::Drawable* IconSet::get(int index) const noexcept
-{
-    return index >= 0 && index < (int)icons.size() ? icons[(size_t)index].get() : nullptr;
-}
-
-void IconSet::draw(juce::Graphics& g, int index, juce::Rectangle<float> box, std::optional<juce::Colour> colour) const
-{
-    auto* icon = get(index);
-
-    if (icon == nullptr)
-        return;
-
-    std::unique_ptr<juce::Drawable> tinted;
-
-    if (colour)
-    {
-        tinted = icon->createCopy();
-        gfx::FillGroupAction fill(*colour);
-        gfx::applyToGroup(tinted.get(), "icon", fill);
-        icon = tinted.get();
-    }
-
-    const auto fitted = fitRectangle(icon->getDrawableBounds(), box, 4);
-    icon->drawWithin(g, fitted, juce::RectanglePlacement::stretchToFit, 1.0f);
-}
 
 //==============================================================================
 void SelectedCells::set(const std::set<CellId>& newCells)

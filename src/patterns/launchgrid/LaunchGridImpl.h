@@ -2,9 +2,9 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
+#include "patterns/launchgrid/IconSet.h"
 #include "patterns/launchgrid/LaunchGrid.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,39 +14,6 @@ namespace pattern
 
 class Contents;
 class GangBar;
-
-/** The grid's icons: play, the stop, continue and restart icons dark and grey, and the link icon. */
-class IconSet
-{
-public:
-    enum Index
-    {
-        play = 0,
-        stop = 1,
-        continuePlaying = 2,
-        restart = 3,
-        stopDisabled = 4,
-        continueDisabled = 5,
-        restartDisabled = 6,
-        link = 7
-    };
-
-    IconSet();
-    ~IconSet();
-
-    /** Null when the icon's file did not load. */
-    juce::Drawable* get(int index) const noexcept;
-
-    /**
-        Draws the icon fitted into the box keeping its aspect ratio, centred; a
-        copy filled with the colour when one is given. Nothing for a missing icon.
-    */
-    void draw(juce::Graphics& g, int index, juce::Rectangle<float> box,
-              std::optional<juce::Colour> colour = std::nullopt) const;
-
-private:
-    std::array<std::unique_ptr<juce::Drawable>, 8> icons;
-};
 
 /** The listeners of a grid, shared by its contents and scene bar. */
 class LaunchGrid::ListenerList

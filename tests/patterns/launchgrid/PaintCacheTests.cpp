@@ -1,0 +1,172 @@
+#include "LaunchGridRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace launchgridtest
+{
+
+namespace
+{
+
+/** A change to what the grid shows: made to the document and to the grid under test. */
+struct PaintChange
+{
+    const char* name;
+    std::function<void(std::vector<Pattern*>& patterns, FakeModel& model)> toDocument;
+    std::function<void(pattern::LaunchGrid& grid)> toGrid;
+};
+
+void PrintTo(const PaintChange& change, std::ostream* os)
+{
+    *os << change.name;
+}
+
+/**
+    The grid keeps icons, texts and layouts between paints. After a change, the
+    next paint must be the paint a new grid, with nothing kept, makes of the
+    same document and state.
+*/
+class PaintCacheTest : public LaunchGridTest, public ::testing::WithParamInterface<PaintChange>
+{
+protected:
+    PaintCacheTest()
+    {
+        // Two cells of one pattern, so that a kept text or icon is shared, and cells of every other column.
+        patterns = {addPatternCell(1, 11), addPatternCell(2, 12), addPatternCell(3, 13),
+                    addPatternCell(1, 14)};
+        model.cells[{2, 11}] = PlaylistCell{PlaylistCell::pattern, 0};
+        setCell(3, 11, PlaylistCell::stop);
+        patterns[0]->colour()->setColour(juce::Colour(0xffe8e070)); // light: dark text
+        patterns[1]->colour()->setColour(juce::Colour(0xff3050a0)); // dark: light text
+        sequencers[2]->playing = 0;
+        sequencers[3]->next = 0;
+        model.broadcast();
+        prepare(*grid);
+    }
+
+    void prepare(pattern::LaunchGrid& g)
+    {
+        g.getImpl().contents->setClock([] { return (std::int64_t)300; });
+        perFrame.tick();
+    }
+
+    std::unique_ptr<pattern::LaunchGrid> newGrid()
+    {
+        auto fresh = std::make_unique<pattern::LaunchGrid>(
+            model, [this](Pattern* p) { return cache->getThumbnail(p, subscriptions, butler); },
+            cache->getDisposer(), perFrame, "playCells", *mappings.local, true, true, 0, mappings.shortcuts);
+        fresh->setBounds(grid->getBounds());
+        prepare(*fresh);
+        return fresh;
+    }
+
+    /** A paint of the grid's cells at scale 1, where kept pictures are used. */
+    static juce::Image paintOf(pattern::LaunchGrid& g)
+    {
+        auto& c = *g.getImpl().contents;
+        juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics graphics(image);
+        c.paint(graphics);
+        return image;
+    }
+
+    static int differingPixels(const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return -1;
+
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+
+        return count;
+    }
+
+    std::vector<Pattern*> patterns;
+};
+
+TEST_P(PaintCacheTest, TheNextPaintShowsTheChangeAsANewGridWould)
+{
+    const auto& change = GetParam();
+    const auto before = paintOf(*grid);
+    paintOf(*grid); // everything kept is in use
+
+    change.toDocument(patterns, model);
+    change.toGrid(*grid);
+    perFrame.tick();
+    const auto after = paintOf(*grid);
+
+    auto fresh = newGrid();
+    change.toGrid(*fresh);
+    perFrame.tick();
+
+    EXPECT_NE(differingPixels(before, after), 0) << "the change shows";
+    EXPECT_EQ(differingPixels(after, paintOf(*fresh)), 0) << "nothing stale is drawn";
+}
+
+const auto noDocumentChange = [](std::vector<Pattern*>&, FakeModel&) {};
+const auto noGridChange = [](pattern::LaunchGrid&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PaintCacheTest,
+    ::testing::Values(
+        PaintChange{"rename", [](auto& p, auto&) { p[0]->name()->setValue("Bassline"); }, noGridChange},
+        PaintChange{"recolour, light to dark",
+                    [](auto& p, auto&) { p[0]->colour()->setColour(juce::Colour(0xff206080)); },
+                    noGridChange},
+        PaintChange{"recolour, same lightness",
+                    [](auto& p, auto&) { p[1]->colour()->setColour(juce::Colour(0xff903050)); },
+                    noGridChange},
+        PaintChange{"column disabled",
+                    [](auto&, auto& m)
+                    {
+                        m.disabled.insert(11);
+                        m.broadcast();
+                    },
+                    noGridChange},
+        PaintChange{"selected", noDocumentChange,
+                    [](pattern::LaunchGrid& g) {
+                        g.setSelectedCells({{1, 11}, {3, 13}});
+                    }},
+        PaintChange{"focussed", noDocumentChange, [](pattern::LaunchGrid& g) { g.setFocussedCell(2, 12); }},
+        PaintChange{"row numbers shown", noDocumentChange,
+                    [](pattern::LaunchGrid& g) { g.setShowRowNumbers(1); }},
+        PaintChange{"scene resized",
+                    [](auto&, auto& m)
+                    {
+                        m.rows[0]->setSize(140);
+                        m.broadcast();
+                    },
+                    noGridChange}),
+    [](const auto& info)
+    {
+        auto name = juce::String(info.param.name).retainCharacters("abcdefghijklmnopqrstuvwxyz ");
+        return name.replaceCharacter(' ', '_').toStdString();
+    });
+
+TEST_F(LaunchGridTest, ALookAndFeelChangeDropsTheKeptIcons)
+{
+    addPatternCell(1, 11);
+    model.broadcast();
+    juce::Image image(juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g(image);
+        contents().paint(g);
+    }
+
+    auto& icons = grid->getImpl().icons;
+    ASSERT_GT(icons.getCacheSizes().second, 0u);
+
+    juce::LookAndFeel_V4 other;
+    grid->setLookAndFeel(&other);
+    EXPECT_EQ(icons.getCacheSizes(), std::make_pair(size_t{0}, size_t{0}));
+    grid->setLookAndFeel(nullptr);
+}
+
+} // namespace
+
+} // namespace launchgridtest
