@@ -224,10 +224,17 @@ RunPlugin::RunPlugin(MivoAudioProcessorGraph::Node::Ptr n, std::vector<int> slot
 
 void RunPlugin::bind(RenderBuffers& buffers)
 {
+    const auto numChannels = static_cast<int>(audioSlots.size());
     for (size_t i = 0; i < audioSlots.size(); ++i)
         channels[i] = buffers.audio.getWritePointer(audioSlots[i]);
-    viewLength = buffers.audio.getNumSamples();
-    view.setDataToReferTo(channels.data(), static_cast<int>(audioSlots.size()), viewLength);
+    longest = viewLength = buffers.audio.getNumSamples();
+    view.setDataToReferTo(channels.data(), numChannels, viewLength);
+
+    if (numChannels >= inlineChannels && io == nullptr)
+    {
+        fullView.setDataToReferTo(channels.data(), numChannels, longest);
+        ownBuffer.setSize(numChannels, longest);
+    }
 }
 
 void RunPlugin::perform(RenderBuffers& buffers, int numSamples) noexcept
@@ -250,10 +257,16 @@ void RunPlugin::perform(RenderBuffers& buffers, int numSamples) noexcept
         return;
     }
 
+    if (numChannels >= inlineChannels)
+    {
+        processWide(numChannels, numSamples, *midi);
+        return;
+    }
+
     if (numSamples != viewLength)
     {
-        // Shrinking a buffer that refers to outside data moves nothing; growing it again has to
-        // refer anew, which allocates only for nodes of 32 channels or more.
+        // Shrinking a buffer that refers to outside data moves nothing; growing it again refers anew,
+        // which keeps the pointers inline below inlineChannels.
         if (numSamples < viewLength)
             view.setSize(numChannels, numSamples, true, false, true);
         else
@@ -264,6 +277,42 @@ void RunPlugin::perform(RenderBuffers& buffers, int numSamples) noexcept
         view.getWritePointer(c); // the processor must not take earlier content for cleared
 
     processor->processBlock(view, *midi);
+}
+
+void RunPlugin::processWide(int numChannels, int numSamples, juce::MidiBuffer& midi) noexcept
+{
+    juce::AudioBuffer<float>* target = nullptr;
+
+    if (numSamples == longest)
+    {
+        target = &fullView;
+    }
+    else if (numSamples <= viewLength)
+    {
+        if (numSamples < viewLength)
+            view.setSize(numChannels, numSamples, true, false, true);
+        viewLength = numSamples;
+        target = &view;
+    }
+
+    if (target != nullptr)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            target->getWritePointer(c); // the processor must not take earlier content for cleared
+        processor->processBlock(*target, midi);
+        return;
+    }
+
+    // Longer than the shrunk view and shorter than a full block: through the node's own buffer, sized at
+    // bind for the longest block, so that setting its length moves no memory.
+    ownBuffer.setSize(numChannels, numSamples, false, false, true);
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::copy(ownBuffer.getWritePointer(c), channels[static_cast<size_t>(c)],
+                                          numSamples);
+    processor->processBlock(ownBuffer, midi);
+    for (int c = 0; c < numChannels; ++c)
+        juce::FloatVectorOperations::copy(channels[static_cast<size_t>(c)], ownBuffer.getReadPointer(c),
+                                          numSamples);
 }
 
 juce::String RunPlugin::print() const

@@ -182,11 +182,23 @@ public:
     const std::vector<int> midiSlots;
 
 private:
+    /** The channels an audio buffer refers to without a heap block of its own for the pointers. */
+    static constexpr int inlineChannels = 32;
+
+    void processWide(int numChannels, int numSamples, juce::MidiBuffer& midi) noexcept;
+
     MivoAudioProcessorGraph::AudioGraphIOProcessor* io;
     std::vector<float*> channels;
     /** Refers to the slots' channels; shrinks in place for shorter blocks. */
     juce::AudioBuffer<float> view;
     int viewLength = 0;
+    int longest = 0;
+
+    // Past inlineChannels, referring anew allocates the pointer array, so a view can shrink but never grow
+    // on the audio thread. A node that wide keeps a view of the full length for full blocks beside the
+    // shrinking one, and copies a block that neither can take through a buffer of its own, all made at bind.
+    juce::AudioBuffer<float> fullView;
+    juce::AudioBuffer<float> ownBuffer;
 };
 
 /** Performs every operation of the list in order. */

@@ -130,4 +130,95 @@ TEST(GraphRealTimeSafety, TheAudioThreadAndWorkersNeitherLockNorAllocateNorFallS
     EXPECT_EQ(locks, 0);
 }
 
+/** Renders blocks of changing lengths, growing as well as shrinking, on a thread named for the counter. */
+struct VaryingBlocks
+{
+    static constexpr int longest = 700;
+
+    /** Blocks in which some sample of either output channel is not the input scaled by the gain. */
+    int render(FilterGraph& graph, int blocks, float gain)
+    {
+        // Shorter and longer than the prepared 256 (split into parts), growing after shrinking.
+        static constexpr int lengths[] = {256, 64, 200, 17, 256, 255, 1, 300, 128, 700, 33, 256, 511, 2, 90};
+        juce::AudioBuffer<float> audio(2, longest);
+        juce::MidiBuffer events;
+        events.ensureSize(4096);
+        int wrong = 0;
+
+        pthread_setname_np(pthread_self(), "tav-audio");
+        for (int block = 0; block < blocks; ++block)
+        {
+            const auto length = lengths[block % static_cast<int>(std::size(lengths))];
+            // Two channels: the view keeps its pointers inline.
+            juce::AudioBuffer<float> part(audio.getArrayOfWritePointers(), 2, length);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill(part.getWritePointer(c), 0.5f, length);
+            events.clear();
+
+            graph.processBlock(part, events);
+
+            bool right = true;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < length; ++i)
+                    right = right && part.getSample(c, i) == 0.5f * gain;
+            wrong += right ? 0 : 1;
+        }
+        pthread_setname_np(pthread_self(), "tav-finished");
+        return wrong;
+    }
+};
+
+class WideNodeRealTimeSafety : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(WideNodeRealTimeSafety, AWideNodeTakesBlocksThatGrowAndShrinkWithoutTouchingTheHeap)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "no allocation hooks in this build";
+
+    FilterGraphRig rig(nullptr, 2, 2);
+    rig.graph->getProcessingGraph().setProcessorCount(GetParam());
+    StubSetup wide;
+    wide.name = "Master";
+    wide.inputs = wide.outputs = 34; // past the 32 channel pointers an audio buffer holds inline
+    wide.gain = 0.5f;
+    const auto description = rig.stubs->install(wide);
+    StubSetup narrow;
+    narrow.file = "/stubs/narrow.so";
+    const auto narrowDescription = rig.stubs->install(narrow);
+
+    rig.addIO(1, IO::audioInputNode);
+    rig.addIO(2, IO::audioOutputNode);
+    rig.graph->addNode(10, description);
+    rig.graph->addConnections(1, 0, 10, 32, 2);
+    rig.graph->addConnections(10, 32, 2, 0, 2);
+    // Parallel work for the workers, ending nowhere.
+    for (int id : {11, 12, 13})
+    {
+        rig.graph->addNode(id, narrowDescription);
+        rig.graph->addConnections(1, 0, id, 0, 2);
+    }
+    rig.graph->prepareToPlay(44100.0, 256);
+    rig.graph->rebuild();
+    ASSERT_EQ(rig.stubAt(10)->getTotalNumInputChannels(), 34);
+
+    int wrongBlocks = 0;
+    std::int64_t allocations = 0, locks = 0;
+    {
+        NamedThreadCounter counter({"tav-audio", "audio-job-"});
+        std::thread audio([&] { wrongBlocks = VaryingBlocks().render(*rig.graph, 1500, wide.gain); });
+        audio.join();
+        allocations = counter.allocations();
+        locks = counter.locks();
+    }
+
+    EXPECT_EQ(wrongBlocks, 0);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(locks, 0);
+}
+
+// One render thread, and four (two workers beside the audio thread at least).
+INSTANTIATE_TEST_SUITE_P(RenderThreads, WideNodeRealTimeSafety, ::testing::Values(1, 6));
+
 } // namespace
