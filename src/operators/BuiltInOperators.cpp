@@ -16,6 +16,7 @@
 #include "operators/random/RandomOperators.h"
 #include "operators/timing/DelayOperators.h"
 #include "operators/timing/TransportOperators.h"
+#include "operators/midi/MidiOperators.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
@@ -104,6 +105,7 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     registerDelayOperators(factory);
     registerTransportOperators(factory);
     registerRandomOperators(factory);
+    registerMidiOperators(factory);
 }
 
 } // namespace operators

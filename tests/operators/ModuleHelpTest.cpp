@@ -1,6 +1,8 @@
 #include "FlowRig.h"
 
 #include "operators/BuiltInOperators.h"
+#include "operators/KeyPressEvents.h"
+#include "operators/KeyStates.h"
 #include "patch/FixedModuleInformation.h"
 #include "patch/GenericOpDescriptors.h"
 #include "patch/OperatorFactoryImpl.h"
@@ -98,10 +100,38 @@ TEST(ModuleHelp, EveryNoteScaleTimeAndRandomKindHasHelpNamingEachOfItsPins)
         SCOPED_TRACE(type);
         ASSERT_TRUE(help.hasInfo(type));
         auto op = rig.factory->createOperator(1, 1, type, nullptr);
+TEST(ModuleHelp, MidiMessageAndKeyKindsHaveHelpNamingEachOfTheirPins)
+{
+    testsupport::OperatorEngine engine;
+    std::mt19937 random;
+    KeyPressEvents presses;
+    KeyStates held;
+    auto services = engine.services(random);
+    services.realTime.keyPressEvents = &presses;
+    services.realTime.keyStates = &held;
+    OperatorFactoryImpl factory(services);
+    operators::registerBuiltInOperators(factory);
+
+    const auto shipped = juce::File(TAV_TEST_DATA_DIR).getChildFile("../../../assets/plugin/moduleinfo.json");
+    const FixedModuleInformation help(shipped.loadFileAsString());
+
+    std::vector<int> kinds = {12, 13, 136, 184, 226, 232, 233, 234, 235, 239};
+    for (int type = 62; type <= 87; ++type)
+        kinds.push_back(type);
+    for (int type : kinds)
+    {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(help.hasInfo(type));
+        auto op = factory.createOperator(1, 1, type, nullptr);
         ASSERT_NE(op, nullptr);
 
         std::string missing;
         EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getInlets(), missing)) << "inlet " << missing;
         EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getOutlets(), missing)) << "outlet " << missing;
     }
+
+    // The kinds whose texts were written before their operators keep them, with the one slip mended.
+    EXPECT_EQ(help.getInfo(260), "Converts the given value to a string and displays it as an error in the console.");
+    for (int quoted : {6, 7, 8, 9, 10, 11, 303})
+        EXPECT_TRUE(help.hasInfo(quoted)) << quoted;
 }
