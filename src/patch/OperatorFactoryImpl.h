@@ -12,15 +12,16 @@
 class ActionHandler;
 class AsyncBroadcaster;
 class ControllerMappings;
+class CvOutputSource;
 class FilterGraph;
 class HostParameterChanges;
 class KeyPressEvents;
 class KeyStates;
-class MidiPoolPlayerRecord;
 class MidiSinkRegistry;
 class MidiSourceRegistry;
 class ParameterManagerImpl;
 class PerformanceParameters;
+class PluginParameterAccess;
 
 class AutomationValues;
 namespace controller
@@ -39,7 +40,8 @@ class SignatureSource;
 namespace midi
 {
 class Pool;
-}
+class PoolSnapshotQueue;
+} // namespace midi
 namespace mixer
 {
 class Mixer;
@@ -94,7 +96,7 @@ struct OperatorServices
         Patch* patch = nullptr;
         pattern::Playlist* playlist = nullptr;
         midi::Pool* midiPool = nullptr;
-        MidiPoolPlayerRecord* midiPoolPlayer = nullptr;
+        const midi::PoolSnapshotQueue* poolSnapshots = nullptr; ///< the pool as the audio thread sees it
         scale::ScalesConduit* scales = nullptr;
         AutomationValues* automation = nullptr; ///< the automation curves' values at the tick
         ControllerMappings* controllerMappings = nullptr;
@@ -112,6 +114,8 @@ struct OperatorServices
     {
         FilterGraph* filterGraph = nullptr;
         mixer::Mixer* mixer = nullptr;
+        CvOutputSource* cvOutputs = nullptr;               ///< the mixer, as the CV output operators see it
+        PluginParameterAccess* pluginParameters = nullptr; ///< the graph, as the mixer parameter operators see it
     };
 
     /** The editor state. */

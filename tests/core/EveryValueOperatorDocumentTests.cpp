@@ -30,9 +30,10 @@ const int noteAndTimeKindsInDocument[] = {35,  61,  89,  97,  102, 149, 227, 236
                                           311, 22,  29,  43,  178, 244, 293, 294, 299, 300, 301, 302, 40,
                                           57,  88,  114, 137, 138, 180, 181, 205, 291, 308, 312, 313, 60,
                                           42,  129, 130, 131, 132, 245, 246, 247, 248, 249};
-// The MIDI message pack, unpack and conversion kinds.
-const int midiKindsInDocument[] = {62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74,  75,  76,  77,  78,  79,  80,
-                                   81, 82, 83, 84, 85, 86, 87, 136, 184, 226, 232, 233, 234, 235, 239};
+// The MIDI message pack, unpack and conversion kinds, CV out, mixer parameter, pool writer and player.
+const int midiKindsInDocument[] = {62, 63, 64, 65, 66, 67, 68,  69,  70,  71,  72,  73,  74,  75,  76, 77, 78,
+                                   79, 80, 81, 82, 83, 84, 85,  86,  87,  136, 184, 226, 232, 233, 234, 235,
+                                   239, 8,  9,  11, 298};
 
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator

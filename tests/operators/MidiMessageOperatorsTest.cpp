@@ -10,7 +10,7 @@
 namespace
 {
 
-namespace types = operators::types;
+namespace kinds = operators::types;
 
 struct Feed
 {
@@ -62,34 +62,34 @@ public:
 TEST(PackOperators, ArgumentsBuildOneMessageOrOneRunPerLongestArray)
 {
     runPack({
-        {types::packNoteOn, {{4, "!"}}, "0:noteon 60 64 1"},
-        {types::packNoteOn, {{0, "60.9"}, {1, "100"}, {4, "!"}}, "0:noteon 60 100 1"},
-        {types::packNoteOn,
+        {kinds::packNoteOn, {{4, "!"}}, "0:noteon 60 64 1"},
+        {kinds::packNoteOn, {{0, "60.9"}, {1, "100"}, {4, "!"}}, "0:noteon 60 100 1"},
+        {kinds::packNoteOn,
          {{0, "[60, 64, 67]"}, {1, "[100, 50]"}, {2, "2"}, {4, "!"}},
          "0:noteon 60 100 2 | 0:noteon 64 50 2 | 0:noteon 67 100 2"},
-        {types::packNoteOff, {{4, "!"}}, "0:noteoff 60 0 1"},
-        {types::packController, {{0, "7"}, {1, "[1, 2]"}, {3, "!"}}, "0:controller 7 1 1 | 0:controller 7 2 1"},
-        {types::packProgramChange, {{0, "5"}, {1, "16"}, {2, "!"}}, "0:program 5 16"},
-        {types::packPitchBend, {{2, "!"}}, "0:pitchbend 8192 1"},
-        {types::packPitchBend, {{0, "16383"}, {2, "!"}}, "0:pitchbend 16383 1"},
-        {types::packChannelPressure, {{0, "99"}, {2, "!"}}, "0:channelpressure 99 1"},
-        {types::packPolyPressure, {{0, "61"}, {1, "30"}, {2, "3"}, {3, "!"}}, "0:polypressure 61 30 3"},
+        {kinds::packNoteOff, {{4, "!"}}, "0:noteoff 60 0 1"},
+        {kinds::packController, {{0, "7"}, {1, "[1, 2]"}, {3, "!"}}, "0:controller 7 1 1 | 0:controller 7 2 1"},
+        {kinds::packProgramChange, {{0, "5"}, {1, "16"}, {2, "!"}}, "0:program 5 16"},
+        {kinds::packPitchBend, {{2, "!"}}, "0:pitchbend 8192 1"},
+        {kinds::packPitchBend, {{0, "16383"}, {2, "!"}}, "0:pitchbend 16383 1"},
+        {kinds::packChannelPressure, {{0, "99"}, {2, "!"}}, "0:channelpressure 99 1"},
+        {kinds::packPolyPressure, {{0, "61"}, {1, "30"}, {2, "3"}, {3, "!"}}, "0:polypressure 61 30 3"},
         // Refused values leave the stored argument as it was.
-        {types::packNoteOn,
+        {kinds::packNoteOn,
          {{0, "128"}, {4, "!"}},
          "0:noteon 60 64 1 ! unexpected type at 'key': expected integer (0-127) or nonempty array[integer (0-127)]"},
-        {types::packNoteOn,
+        {kinds::packNoteOn,
          {{2, "0"}, {0, "[]"}, {4, "!"}},
          "0:noteon 60 64 1 ! unexpected type at 'channel': expected integer (1-16) or nonempty array[integer (1-16)] "
          "! unexpected type at 'key': expected integer (0-127) or nonempty array[integer (0-127)]"},
-        {types::packController, {{3, "!"}, {5, "!"}}, "0:controller 0 0 1"},
+        {kinds::packController, {{3, "!"}, {5, "!"}}, "0:controller 0 0 1"},
     });
 }
 
 TEST(PackOperators, RefusedArgumentsAreReportedWithTheInletName)
 {
     optest::FlowRig rig;
-    auto& pack = rig.make(types::packNoteOn);
+    auto& pack = rig.make(kinds::packNoteOn);
     EXPECT_FALSE(rig.feed(pack, 2, "17"));
     EXPECT_FALSE(rig.feed(pack, 0, "[]"));
     const auto outcome = rig.outcome();
@@ -101,8 +101,8 @@ TEST(PackOperators, RefusedArgumentsAreReportedWithTheInletName)
 TEST(PackOperators, NoteDefaultsAreCoupledAndTheUncoupledFlagFollowsItsTruth)
 {
     optest::FlowRig rig;
-    auto& pack = rig.makeBare(types::packNoteOn);
-    auto& unpack = rig.makeBare(types::unpackNoteOn);
+    auto& pack = rig.makeBare(kinds::packNoteOn);
+    auto& unpack = rig.makeBare(kinds::unpackNoteOn);
     rig.wire(pack, 0, unpack, 0, 1);
     rig.wireToRecorder(unpack, 5);
     rig.install();
@@ -117,21 +117,21 @@ TEST(PackOperators, NoteDefaultsAreCoupledAndTheUncoupledFlagFollowsItsTruth)
 TEST(PackOperators, SysexSongPositionAndRealTimeMessages)
 {
     runPack({
-        {types::packSysex, {{0, "[1, 2, 3]"}}, "0:sysex f0 01 02 03 f7"},
-        {types::packSysex, {{0, "5"}}, "0:sysex f0 05 f7"},
-        {types::packSysex, {{0, "127.5"}}, "0:sysex f0 7f f7"},
-        {types::packSysex,
+        {kinds::packSysex, {{0, "[1, 2, 3]"}}, "0:sysex f0 01 02 03 f7"},
+        {kinds::packSysex, {{0, "5"}}, "0:sysex f0 05 f7"},
+        {kinds::packSysex, {{0, "127.5"}}, "0:sysex f0 7f f7"},
+        {kinds::packSysex,
          {{0, "128"}},
          " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
-        {types::packSysex, {{0, "[1, 200]"}}, " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
-        {types::packSongPosition, {{0, "100"}}, "0:songposition 100"},
-        {types::packSongPosition, {{0, "16383"}}, "0:songposition 16383"},
-        {types::packSongPosition, {{0, "16384"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
-        {types::packSongPosition, {{0, "[1]"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
-        {types::packStart, {{0, "undefined"}}, "0:start"},
-        {types::packStop, {{0, "1"}}, "0:stop"},
-        {types::packContinue, {{0, "!"}}, "0:continue"},
-        {types::packClock, {{0, "[]"}}, "0:clock"},
+        {kinds::packSysex, {{0, "[1, 200]"}}, " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
+        {kinds::packSongPosition, {{0, "100"}}, "0:songposition 100"},
+        {kinds::packSongPosition, {{0, "16383"}}, "0:songposition 16383"},
+        {kinds::packSongPosition, {{0, "16384"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
+        {kinds::packSongPosition, {{0, "[1]"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
+        {kinds::packStart, {{0, "undefined"}}, "0:start"},
+        {kinds::packStop, {{0, "1"}}, "0:stop"},
+        {kinds::packContinue, {{0, "!"}}, "0:continue"},
+        {kinds::packClock, {{0, "[]"}}, "0:clock"},
     });
 }
 
@@ -150,28 +150,28 @@ TEST(UnpackOperators, TheirKindLeavesAsFieldsAndEveryOtherValueThroughSurplus)
         std::string expected;
     };
     const std::vector<UnpackCase> cases = {
-        {types::unpackNoteOn, f.makeNoteOn(61, 100, 2, true), "0:61 | 1:100 | 2:2 | 3:true"},
-        {types::unpackNoteOn, f.makeNoteOff(61, 0, 2, false), "4:noteoff 61 0 2"},
-        {types::unpackNoteOff, f.makeNoteOff(62, 5, 16, false), "0:62 | 1:5 | 2:16 | 3:false"},
-        {types::unpackController, f.makeCc(7, 99, 3), "0:7 | 1:99 | 2:3"},
-        {types::unpackController, f.makeProgram(7, 3), "3:program 7 3"},
-        {types::unpackProgramChange, f.makeProgram(12, 4), "0:12 | 1:4"},
-        {types::unpackPitchBend, f.makePitchBend(8192, 1), "0:8192 | 1:1"},
-        {types::unpackChannelPressure, f.makeChannelPressure(70, 9), "0:70 | 1:9"},
-        {types::unpackPolyPressure, f.makePolyPressure(64, 33, 10), "0:64 | 1:33 | 2:10"},
-        {types::unpackSysex, f.makeSysex(5, five), "0:[1, 2, 3]"},
-        {types::unpackSysex, f.makeSysex(2, two), "0:[]"},
-        {types::unpackSysex, f.makeSysex(3, high), "0:[144]"},
-        {types::unpackSysex, f.makeClock(), "1:clock"},
-        {types::unpackSongPosition, f.makeSongPosition(300), "0:300"},
-        {types::unpackSongPosition, f.makeStart(), "1:start"},
-        {types::unpackSongPosition, f.makeClock(), "1:clock"},
-        {types::unpackStart, f.makeStart(), "0:signal"},
-        {types::unpackStop, f.makeStop(), "0:signal"},
-        {types::unpackStop, f.makeStart(), "1:start"},
-        {types::unpackContinue, f.makeContinue(), "0:signal"},
-        {types::unpackClock, f.makeClock(), "0:signal"},
-        {types::unpackClock, f.makeNoteOn(1, 1, 1, false), "1:noteon 1 1 1"},
+        {kinds::unpackNoteOn, f.makeNoteOn(61, 100, 2, true), "0:61 | 1:100 | 2:2 | 3:true"},
+        {kinds::unpackNoteOn, f.makeNoteOff(61, 0, 2, false), "4:noteoff 61 0 2"},
+        {kinds::unpackNoteOff, f.makeNoteOff(62, 5, 16, false), "0:62 | 1:5 | 2:16 | 3:false"},
+        {kinds::unpackController, f.makeCc(7, 99, 3), "0:7 | 1:99 | 2:3"},
+        {kinds::unpackController, f.makeProgram(7, 3), "3:program 7 3"},
+        {kinds::unpackProgramChange, f.makeProgram(12, 4), "0:12 | 1:4"},
+        {kinds::unpackPitchBend, f.makePitchBend(8192, 1), "0:8192 | 1:1"},
+        {kinds::unpackChannelPressure, f.makeChannelPressure(70, 9), "0:70 | 1:9"},
+        {kinds::unpackPolyPressure, f.makePolyPressure(64, 33, 10), "0:64 | 1:33 | 2:10"},
+        {kinds::unpackSysex, f.makeSysex(5, five), "0:[1, 2, 3]"},
+        {kinds::unpackSysex, f.makeSysex(2, two), "0:[]"},
+        {kinds::unpackSysex, f.makeSysex(3, high), "0:[144]"},
+        {kinds::unpackSysex, f.makeClock(), "1:clock"},
+        {kinds::unpackSongPosition, f.makeSongPosition(300), "0:300"},
+        {kinds::unpackSongPosition, f.makeStart(), "1:start"},
+        {kinds::unpackSongPosition, f.makeClock(), "1:clock"},
+        {kinds::unpackStart, f.makeStart(), "0:signal"},
+        {kinds::unpackStop, f.makeStop(), "0:signal"},
+        {kinds::unpackStop, f.makeStart(), "1:start"},
+        {kinds::unpackContinue, f.makeContinue(), "0:signal"},
+        {kinds::unpackClock, f.makeClock(), "0:signal"},
+        {kinds::unpackClock, f.makeNoteOn(1, 1, 1, false), "1:noteon 1 1 1"},
     };
 
     for (auto& c : cases)
@@ -186,7 +186,7 @@ TEST(UnpackOperators, TheirKindLeavesAsFieldsAndEveryOtherValueThroughSurplus)
 TEST(UnpackOperators, ARefusedFieldEndsTheSendsAndTheAnswer)
 {
     optest::FlowRig rig;
-    auto& unpack = rig.make(types::unpackNoteOn);
+    auto& unpack = rig.make(kinds::unpackNoteOn);
     rig.recorder.refusing = {0};
     EXPECT_FALSE(unpack.receive(0, rig.engine.factory.makeNoteOn(60, 100, 1, false), rig.state));
     EXPECT_EQ(rig.outcome(), "0:60");
@@ -202,8 +202,8 @@ TEST(MidiConversionOperators, EveryKindSurvivesTheRoundTripThroughItsTuple)
     optest::FlowRig rig;
     Capture capture(rig.engine);
     auto& f = rig.engine.factory;
-    auto& toTuple = rig.makeBare(types::midiToTuple);
-    auto& toMidi = rig.makeBare(types::tupleToMidi);
+    auto& toTuple = rig.makeBare(kinds::midiToTuple);
+    auto& toMidi = rig.makeBare(kinds::tupleToMidi);
     rig.wire(toTuple, 0, toMidi, 0);
     rig.wire(toMidi, 0, capture, 0, 1);
     rig.install();
@@ -266,7 +266,7 @@ TEST(MidiConversionOperators, TuplesBecomeMessagesOrRaiseTheConversionMessage)
     {
         SCOPED_TRACE(c.tuple);
         optest::FlowRig rig;
-        auto& op = rig.make(types::tupleToMidi);
+        auto& op = rig.make(kinds::tupleToMidi);
         EXPECT_EQ(rig.feed(op, 0, c.tuple), c.expected[0] != ' ');
         EXPECT_EQ(rig.outcome(), c.expected);
     }
@@ -283,17 +283,17 @@ TEST(MidiConversionOperators, FieldsTypesSignalsAndCoupling)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {types::getKey, f.makeCc(7, 1, 1), "0:undefined"},
-        {types::getKey, f.makeNoteOff(61, 0, 2, false), "0:61"},
-        {types::getKey, f.makePolyPressure(62, 1, 2), "0:62"},
-        {types::getChannel, f.makeClock(), "0:undefined"},
-        {types::getChannel, f.makePitchBend(1, 12), "0:12"},
-        {types::getMidiType, f.makeProgram(1, 1), "0:'program'"},
-        {types::getMidiType, f.makeChannelPressure(1, 1), "0:'channelpressure'"},
-        {types::getMidiType, f.makeSongPosition(1), "0:'songposition'"},
-        {types::midiToSignal, f.makeStop(), "0:signal"},
-        {types::midiToTuple, f.makeProgram(4, 2), "0:('programchange', 4, 2)"},
-        {types::midiToTuple, f.makeNoteOn(60, 1, 2, true), "0:('noteon', 60, 1, 2, true)"},
+        {kinds::getKey, f.makeCc(7, 1, 1), "0:undefined"},
+        {kinds::getKey, f.makeNoteOff(61, 0, 2, false), "0:61"},
+        {kinds::getKey, f.makePolyPressure(62, 1, 2), "0:62"},
+        {kinds::getChannel, f.makeClock(), "0:undefined"},
+        {kinds::getChannel, f.makePitchBend(1, 12), "0:12"},
+        {kinds::getMidiType, f.makeProgram(1, 1), "0:'program'"},
+        {kinds::getMidiType, f.makeChannelPressure(1, 1), "0:'channelpressure'"},
+        {kinds::getMidiType, f.makeSongPosition(1), "0:'songposition'"},
+        {kinds::midiToSignal, f.makeStop(), "0:signal"},
+        {kinds::midiToTuple, f.makeProgram(4, 2), "0:('programchange', 4, 2)"},
+        {kinds::midiToTuple, f.makeNoteOn(60, 1, 2, true), "0:('noteon', 60, 1, 2, true)"},
     };
     for (auto& c : cases)
     {
@@ -304,8 +304,8 @@ TEST(MidiConversionOperators, FieldsTypesSignalsAndCoupling)
     }
 
     Capture capture(rig.engine);
-    auto& uncouple = rig.makeBare(types::uncoupleNote);
-    auto& couple = rig.makeBare(types::coupleNote);
+    auto& uncouple = rig.makeBare(kinds::uncoupleNote);
+    auto& couple = rig.makeBare(kinds::coupleNote);
     rig.wire(uncouple, 0, capture, 0, 1);
     rig.wire(couple, 0, capture, 0, 1);
     rig.install();
@@ -333,12 +333,12 @@ TEST(MidiMessageOperators, PackingUnpackingAndConvertingAllocateNothingFromTheHe
         GTEST_SKIP() << "sanitizer build";
 
     optest::FlowRig rig;
-    auto& pack = rig.makeBare(types::packNoteOn);
-    auto& toTuple = rig.makeBare(types::midiToTuple);
-    auto& toMidi = rig.makeBare(types::tupleToMidi);
-    auto& unpack = rig.makeBare(types::unpackNoteOn);
-    auto& sysex = rig.makeBare(types::packSysex);
-    auto& sysexData = rig.makeBare(types::unpackSysex);
+    auto& pack = rig.makeBare(kinds::packNoteOn);
+    auto& toTuple = rig.makeBare(kinds::midiToTuple);
+    auto& toMidi = rig.makeBare(kinds::tupleToMidi);
+    auto& unpack = rig.makeBare(kinds::unpackNoteOn);
+    auto& sysex = rig.makeBare(kinds::packSysex);
+    auto& sysexData = rig.makeBare(kinds::unpackSysex);
     rig.wire(pack, 0, toTuple, 0, 1);
     rig.wire(toTuple, 0, toMidi, 0);
     rig.wire(toMidi, 0, unpack, 0, 1);

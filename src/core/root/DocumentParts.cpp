@@ -199,6 +199,7 @@ void DocumentParts::fill(OperatorServices& services)
     mine.patch = patch.get();
     mine.scales = scalesConduit.get();
     mine.midiPool = midiPool.get();
+    mine.poolSnapshots = poolSnapshots.get();
     mine.controllerMappings = controllerMappings.get();
     services.mappings.internalSourceEvents = controllerMappings.get();
     mine.playlist = playlist.get();

@@ -97,6 +97,8 @@ void HostingParts::fill(OperatorServices& services)
 {
     services.hosting.filterGraph = filterGraph.get();
     services.hosting.mixer = mixer.get();
+    services.hosting.cvOutputs = mixer.get();
+    services.hosting.pluginParameters = filterGraph.get();
 }
 
 void HostingParts::connect(RealTimeRuntime& runtime)

@@ -311,6 +311,25 @@ int FilterGraph::getEndToEndLatency(int nodeId) const
     return graph->getNodeLatency(static_cast<juce::uint32>(nodeId));
 }
 
+int FilterGraph::getNodeLatency(int nodeId) const noexcept
+{
+    return getEndToEndLatency(nodeId);
+}
+
+bool FilterGraph::setParameter(int nodeId, int parameterIndex, float value) noexcept
+{
+    auto* instance = getPluginInstance(nodeId);
+    if (instance == nullptr)
+        return false;
+
+    const auto& parameters = instance->getParameters();
+    if (!juce::isPositiveAndBelow(parameterIndex, parameters.size()))
+        return false;
+
+    parameters.getUnchecked(parameterIndex)->setValue(juce::jlimit(0.0f, 1.0f, value));
+    return true;
+}
+
 //==============================================================================
 void FilterGraph::addConnections(int srcNode, int srcChannel, int dstNode, int dstChannel, int count)
 {

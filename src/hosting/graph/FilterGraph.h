@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PluginParameterAccess.h"
 #include "foundation/notification/ListenerList.h"
 #include "foundation/undo/Accessor.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"
@@ -33,7 +34,7 @@ class PluginWindow;
     Everything but processBlock runs on the message thread. Any listener must
     remove itself before the graph dies, or tolerate its final graphChanged.
 */
-class FilterGraph : public juce::AudioProcessorListener
+class FilterGraph : public juce::AudioProcessorListener, public PluginParameterAccess
 {
 public:
     class Listener
@@ -152,6 +153,14 @@ public:
         getEndToEndLatency and use the instance found. Every change of the node list and every new
         render sequence waits for it. */
     juce::SpinLock& getAccessFlag() noexcept { return graph->getAccessLock(); }
+
+    // PluginParameterAccess: the patch's automation reaches the nodes' parameters through the
+    // access flag, so the audio thread never waits for an edit of the graph.
+    bool tryEnter() noexcept override { return graph->getAccessLock().tryEnter(); }
+    void exit() noexcept override { graph->getAccessLock().exit(); }
+    int getNodeLatency(int nodeId) const noexcept override;
+    /** Through the instance's juce::AudioProcessorParameter, the way hosts set parameters now. */
+    bool setParameter(int nodeId, int parameterIndex, float value) noexcept override;
 
     /** The processing graph itself, for its switches and queries. */
     MivoAudioProcessorGraph& getProcessingGraph() noexcept { return *graph; }

@@ -233,6 +233,11 @@ nodes::DigitalLevelMeterNode* Mixer::getMasterMeterNode()
     return dynamic_cast<nodes::DigitalLevelMeterNode*>(graph.getPluginInstance(nodeids::masterMeter));
 }
 
+CvOutput* Mixer::getCvOutput() const noexcept
+{
+    return getCvOutNode();
+}
+
 void Mixer::triggerRewire()
 {
     rewirer.triggerAsyncUpdate();

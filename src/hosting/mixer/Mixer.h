@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CvOutput.h"
 #include "foundation/notification/Broadcaster.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/NodeIds.h"
@@ -75,7 +76,11 @@ class MasterVolumeNode;
 
     Message thread.
 */
-class Mixer : public Section, private Track::Listener, private FilterGraph::Listener, public Broadcaster
+class Mixer : public Section,
+              private Track::Listener,
+              private FilterGraph::Listener,
+              public Broadcaster,
+              public CvOutputSource
 {
 public:
     static constexpr int maxTracks = 1024;
@@ -159,6 +164,11 @@ public:
         thread: the CV output operator reads it while the patch runs.
     */
     nodes::CvOutNode* getCvOutNode() const noexcept { return cvOutNode.load(std::memory_order_seq_cst); }
+
+    /** CvOutputSource: the CV output node; null until the default nodes exist. Any thread. */
+    CvOutput* getCvOutput() const noexcept override;
+    /** CvOutputSource: routes the CV channels now in use, with the next rewire. */
+    void cvChannelsChanged() override { triggerRewire(); }
 
     /** Coalesces: any number of calls before the message loop gets to it make one rewire. Any thread. */
     void triggerRewire();

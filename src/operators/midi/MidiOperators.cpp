@@ -1,5 +1,9 @@
 #include "operators/midi/MidiOperators.h"
 
+#include "operators/io/CvOutOperator.h"
+#include "operators/io/MidiPlayer.h"
+#include "operators/io/PluginAutomationOperator.h"
+#include "operators/io/WriteToMidiPoolOperator.h"
 #include "operators/midi/MidiConversionOperators.h"
 #include "operators/midi/MidiTypeIds.h"
 #include "operators/midi/PackOperators.h"
@@ -15,6 +19,37 @@ std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* pare
                                  const OperatorServices&)
 {
     return std::make_unique<Kind>(id, serial, type, parent, common);
+}
+
+std::unique_ptr<Operator> createCvOut(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
+                                      const OperatorServices& services)
+{
+    return std::make_unique<CvOutOperator>(id, serial, type, parent, common, services.hosting.cvOutputs);
+}
+
+std::unique_ptr<Operator> createMixerParameter(int id, int serial, TypeId type, Operator* parent,
+                                               const CommonOpObjs& common, const OperatorServices& services)
+{
+    return std::make_unique<PluginAutomationOperator>(id, serial, type, parent, common,
+                                                      services.hosting.pluginParameters, services.core.refresh);
+}
+
+std::unique_ptr<Operator> createPoolWriter(int id, int serial, TypeId type, Operator* parent,
+                                           const CommonOpObjs& common, const OperatorServices& services)
+{
+    if (services.document.midiPool == nullptr || services.core.jobs == nullptr ||
+        services.realTime.signature == nullptr || services.core.actions == nullptr)
+        return nullptr;
+
+    return std::make_unique<WriteToMidiPoolOperator>(id, serial, type, parent, common, *services.document.midiPool,
+                                                     *services.core.jobs, *services.realTime.signature,
+                                                     *services.core.actions);
+}
+
+std::unique_ptr<Operator> createMidiPlayer(int id, int serial, TypeId type, Operator* parent,
+                                           const CommonOpObjs& common, const OperatorServices& services)
+{
+    return std::make_unique<MidiPlayer>(id, serial, type, parent, common, services.document.poolSnapshots);
 }
 
 } // namespace
@@ -36,6 +71,12 @@ void registerMidiOperators(OperatorFactoryImpl& factory)
     for (TypeId type : {types::midiToTuple, types::tupleToMidi, types::getMidiType, types::midiToSignal,
                         types::getChannel, types::getKey, types::uncoupleNote, types::coupleNote})
         factory.setCreator(type, create<MidiConversionOperator>);
+
+    // Without the mixer or the graph these do nothing, as a patch from elsewhere may still hold them.
+    factory.setCreator(types::cvOut, createCvOut);
+    factory.setCreator(types::mixerParameter, createMixerParameter);
+    factory.setCreator(types::writeToMidiPool, createPoolWriter);
+    factory.setCreator(types::midiPlayer, createMidiPlayer);
 }
 
 } // namespace operators

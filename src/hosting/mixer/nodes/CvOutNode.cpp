@@ -42,6 +42,7 @@ void CvOutNode::fillInPluginDescription(juce::PluginDescription& description) co
 void CvOutNode::updateChannelMap()
 {
     static_assert(CvOut::numChannels == ChannelMap::numSlots);
+    static_assert(CvOut::numChannels == CvOutput::numChannels);
     ChannelMap::Slots map;
     for (int c = 0; c < CvOut::numChannels; ++c)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CvOutput.h"
 #include "core/SequencerModule.h"
 #include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
@@ -32,7 +33,7 @@ namespace mixer::nodes
 
     No parameters, no state, no editor.
 */
-class CvOutNode : public BuiltInProcessor, public SequencerModule::BlockClient
+class CvOutNode : public BuiltInProcessor, public SequencerModule::BlockClient, public CvOutput
 {
 public:
     static constexpr const char* nodeName = "CvOut";
@@ -46,6 +47,14 @@ public:
 
     /** The levels the patch writes. */
     CvOut& getCv() noexcept { return cv; }
+
+    // CvOutput: what the CV output operators write, always through the levels' clamp.
+    void setLevel(int channel, float value, int samplePosition) noexcept override
+    {
+        cv.setLevel(channel, value, samplePosition);
+    }
+    void addUser(int channel) noexcept override { cv.addUser(channel); }
+    void removeUser(int channel) noexcept override { cv.removeUser(channel); }
 
     /** Engine block start, audio thread: nothing of the block is written yet. */
     void blockStarting() override { cv.beginBlock(); }
