@@ -27,8 +27,8 @@ dataflow::CallState tickAt(int sample)
 
 operators::CvOutOperator& addCvOut(Patch& patch, int channel)
 {
-    auto* op = patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds::cvOut, 0, -1, 0, 0,
-                                               nullptr);
+    auto* op = patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds::cvOut, 0, -1, 0,
+                                               0, nullptr);
     auto& cvOut = dynamic_cast<operators::CvOutOperator&>(*op);
     cvOut.getChannelAttribute().setValue(channel);
     return cvOut;

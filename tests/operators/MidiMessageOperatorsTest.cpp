@@ -68,7 +68,9 @@ TEST(PackOperators, ArgumentsBuildOneMessageOrOneRunPerLongestArray)
          {{0, "[60, 64, 67]"}, {1, "[100, 50]"}, {2, "2"}, {4, "!"}},
          "0:noteon 60 100 2 | 0:noteon 64 50 2 | 0:noteon 67 100 2"},
         {kinds::packNoteOff, {{4, "!"}}, "0:noteoff 60 0 1"},
-        {kinds::packController, {{0, "7"}, {1, "[1, 2]"}, {3, "!"}}, "0:controller 7 1 1 | 0:controller 7 2 1"},
+        {kinds::packController,
+         {{0, "7"}, {1, "[1, 2]"}, {3, "!"}},
+         "0:controller 7 1 1 | 0:controller 7 2 1"},
         {kinds::packProgramChange, {{0, "5"}, {1, "16"}, {2, "!"}}, "0:program 5 16"},
         {kinds::packPitchBend, {{2, "!"}}, "0:pitchbend 8192 1"},
         {kinds::packPitchBend, {{0, "16383"}, {2, "!"}}, "0:pitchbend 16383 1"},
@@ -77,10 +79,12 @@ TEST(PackOperators, ArgumentsBuildOneMessageOrOneRunPerLongestArray)
         // Refused values leave the stored argument as it was.
         {kinds::packNoteOn,
          {{0, "128"}, {4, "!"}},
-         "0:noteon 60 64 1 ! unexpected type at 'key': expected integer (0-127) or nonempty array[integer (0-127)]"},
+         "0:noteon 60 64 1 ! unexpected type at 'key': expected integer (0-127) or nonempty array[integer "
+         "(0-127)]"},
         {kinds::packNoteOn,
          {{2, "0"}, {0, "[]"}, {4, "!"}},
-         "0:noteon 60 64 1 ! unexpected type at 'channel': expected integer (1-16) or nonempty array[integer (1-16)] "
+         "0:noteon 60 64 1 ! unexpected type at 'channel': expected integer (1-16) or nonempty array[integer "
+         "(1-16)] "
          "! unexpected type at 'key': expected integer (0-127) or nonempty array[integer (0-127)]"},
         {kinds::packController, {{3, "!"}, {5, "!"}}, "0:controller 0 0 1"},
     });
@@ -123,11 +127,17 @@ TEST(PackOperators, SysexSongPositionAndRealTimeMessages)
         {kinds::packSysex,
          {{0, "128"}},
          " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
-        {kinds::packSysex, {{0, "[1, 200]"}}, " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
+        {kinds::packSysex,
+         {{0, "[1, 200]"}},
+         " ! unexpected type at 'data': expected integer (0-127) or nonempty array[integer (0-127)]"},
         {kinds::packSongPosition, {{0, "100"}}, "0:songposition 100"},
         {kinds::packSongPosition, {{0, "16383"}}, "0:songposition 16383"},
-        {kinds::packSongPosition, {{0, "16384"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
-        {kinds::packSongPosition, {{0, "[1]"}}, " ! unexpected type at 'position': expected integer (0-16383)"},
+        {kinds::packSongPosition,
+         {{0, "16384"}},
+         " ! unexpected type at 'position': expected integer (0-16383)"},
+        {kinds::packSongPosition,
+         {{0, "[1]"}},
+         " ! unexpected type at 'position': expected integer (0-16383)"},
         {kinds::packStart, {{0, "undefined"}}, "0:start"},
         {kinds::packStop, {{0, "1"}}, "0:stop"},
         {kinds::packContinue, {{0, "!"}}, "0:continue"},
@@ -209,14 +219,22 @@ TEST(MidiConversionOperators, EveryKindSurvivesTheRoundTripThroughItsTuple)
     rig.install();
 
     const std::uint8_t sysex[] = {0xf0, 0x7d, 0x00, 0x7f, 0xf7};
-    const vm::Object* messages[] = {f.makeNoteOn(60, 100, 1, false),  f.makeNoteOn(0, 1, 16, true),
-                                    f.makeNoteOff(127, 0, 3, false),  f.makeNoteOff(5, 64, 2, true),
-                                    f.makeProgram(127, 9),            f.makeCc(7, 100, 16),
-                                    f.makePitchBend(0, 4),            f.makePitchBend(16383, 5),
-                                    f.makeChannelPressure(12, 6),     f.makePolyPressure(64, 127, 7),
-                                    f.makeSongPosition(16383),        f.makeSysex(5, sysex),
-                                    f.makeStart(),                    f.makeStop(),
-                                    f.makeContinue(),                 f.makeClock()};
+    const vm::Object* messages[] = {f.makeNoteOn(60, 100, 1, false),
+                                    f.makeNoteOn(0, 1, 16, true),
+                                    f.makeNoteOff(127, 0, 3, false),
+                                    f.makeNoteOff(5, 64, 2, true),
+                                    f.makeProgram(127, 9),
+                                    f.makeCc(7, 100, 16),
+                                    f.makePitchBend(0, 4),
+                                    f.makePitchBend(16383, 5),
+                                    f.makeChannelPressure(12, 6),
+                                    f.makePolyPressure(64, 127, 7),
+                                    f.makeSongPosition(16383),
+                                    f.makeSysex(5, sysex),
+                                    f.makeStart(),
+                                    f.makeStop(),
+                                    f.makeContinue(),
+                                    f.makeClock()};
     for (const auto* message : messages)
     {
         SCOPED_TRACE(optest::describe(message));

@@ -106,8 +106,8 @@ struct WriterRig
     FixedSignature signature;
     ListOfSteps actions;
     std::unique_ptr<operators::WriteToMidiPoolOperator> writer =
-        std::make_unique<operators::WriteToMidiPoolOperator>(1, 1, kinds::writeToMidiPool, nullptr, engine.common,
-                                                             pool, jobs, signature, actions,
+        std::make_unique<operators::WriteToMidiPoolOperator>(1, 1, kinds::writeToMidiPool, nullptr,
+                                                             engine.common, pool, jobs, signature, actions,
                                                              [] { return juce::Time(1609495200000); });
     std::int64_t clock = 0;
 };

@@ -58,8 +58,8 @@ struct AutomationRig
 
     optest::Engine engine;
     FakeGraph graph;
-    operators::PluginAutomationOperator op{1, 1, operators::types::mixerParameter, nullptr, engine.common, &graph,
-                                           nullptr};
+    operators::PluginAutomationOperator op{
+        1, 1, operators::types::mixerParameter, nullptr, engine.common, &graph, nullptr};
     dataflow::CallState state = optest::Engine::tickAt(0);
     std::vector<FakeGraph::Set> sets;
 };

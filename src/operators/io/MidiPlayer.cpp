@@ -226,7 +226,8 @@ void MidiPlayer::sendEvent(const juce::MidiMessage& message, dataflow::CallState
 void MidiPlayer::endNotes(HeldNotes& notes, dataflow::CallState& state)
 {
     auto& values = *getFactory();
-    notes.releaseAll([&](int note, int channel) { outlet->send(values.makeNoteOff(note, 0, channel, false), state); });
+    notes.releaseAll([&](int note, int channel)
+                     { outlet->send(values.makeNoteOff(note, 0, channel, false), state); });
 }
 
 void MidiPlayer::resetRunState()

@@ -15,7 +15,8 @@ namespace operators
 {
 
 PluginAutomationOperator::PluginAutomationOperator(int id, int serial, TypeId type, Operator* parent,
-                                                   const CommonOpObjs& common, PluginParameterAccess* graphToUse,
+                                                   const CommonOpObjs& common,
+                                                   PluginParameterAccess* graphToUse,
                                                    AsyncBroadcaster* refresh)
     : Operator(id, serial, type, parent, common), graph(graphToUse)
 {
@@ -101,8 +102,9 @@ void PluginAutomationOperator::endTick(bool, std::int64_t)
     }
 
     if (anyDone)
-        pending.erase(std::remove_if(pending.begin(), pending.end(), [](const Change& c) { return c.done != 0; }),
-                      pending.end());
+        pending.erase(
+            std::remove_if(pending.begin(), pending.end(), [](const Change& c) { return c.done != 0; }),
+            pending.end());
 }
 
 } // namespace operators

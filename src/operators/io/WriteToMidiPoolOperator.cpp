@@ -59,8 +59,8 @@ std::uint8_t status(int kind, int channel) noexcept
 WriteToMidiPoolOperator::WriteToMidiPoolOperator(int id, int serial, TypeId type, Operator* parent,
                                                  const CommonOpObjs& common, midi::Pool& pool,
                                                  juce::TimeSliceThread& jobs,
-                                                 metre::SignatureSource& signaturesToUse, ActionHandler& actions,
-                                                 midi::WriteToMidiPool::Clock clock)
+                                                 metre::SignatureSource& signaturesToUse,
+                                                 ActionHandler& actions, midi::WriteToMidiPool::Clock clock)
     : Operator(id, serial, type, parent, common), signatures(signaturesToUse)
 {
     setRuntimeFlags(static_cast<std::uint8_t>(getRuntimeFlags() | wantsTickBracket));
@@ -68,8 +68,9 @@ WriteToMidiPoolOperator::WriteToMidiPoolOperator(int id, int serial, TypeId type
     getPropertiesSettings()->addDefaultOpenGroup("Tracks");
     getPropertiesSettings()->addDefaultOpenGroup("Parameters");
 
-    tracks = addPersistable("tracks", std::make_unique<PinsConfig>(1, maxTracks, std::vector<PinsConfig::Pin>{
-                                                                                     {Pins::midi, false, trackName(0)}}));
+    tracks = addPersistable(
+        "tracks", std::make_unique<PinsConfig>(
+                      1, maxTracks, std::vector<PinsConfig::Pin>{{Pins::midi, false, trackName(0)}}));
     tracks->setDefaultNameFunction(trackName);
     tracks->addNotifier(std::make_unique<SyncNotifier>());
     tracks->addNotifier(std::make_unique<CallbackNotifier>(this));
@@ -217,7 +218,8 @@ void WriteToMidiPoolOperator::write(int track, const vm::Object* value)
     case vm::tagSysex:
     {
         const auto& sysex = static_cast<const vm::SysexObj&>(*value);
-        recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), sysex.getBytes(), sysex.getLength());
+        recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), sysex.getBytes(),
+                              sysex.getLength());
         return;
     }
     default: // start, stop, continue, clock, song position and data are not recorded

@@ -45,6 +45,7 @@ const ConversionLayout* findLayout(TypeId type) noexcept
 }
 
 constexpr int tupleKind = 5;
+constexpr int midiPaletteCategory = 11;
 
 } // namespace
 
@@ -57,6 +58,7 @@ MidiConversionOperator::MidiConversionOperator(int id, int serial, TypeId type, 
     if (layout == nullptr)
         layout = &layouts[0];
 
+    setIconNumber(midiPaletteCategory);
     getInlets()->addPin(0, layout->inletName, layout->inletKind, layout->trigger);
     if (type == types::tupleToMidi)
         addInletMatcher(0, layout->inletName, vm::makeTypeMatcher(tupleKind));
@@ -92,13 +94,14 @@ bool MidiConversionOperator::doReceive(int inlet, const vm::Object* value, dataf
     case types::midiToSignal:
         return outlet->send(values.makeSignal(), state);
     case types::getChannel:
-        return outlet->send(vm::isChannelMessage(value) ? static_cast<const vm::Object*>(
-                                                              values.makeInt(vm::getChannel(value)))
-                                                        : values.makeUndefined(),
+        return outlet->send(vm::isChannelMessage(value)
+                                ? static_cast<const vm::Object*>(values.makeInt(vm::getChannel(value)))
+                                : values.makeUndefined(),
                             state);
     case types::getKey:
-        return outlet->send(vm::hasKey(value) ? static_cast<const vm::Object*>(values.makeInt(vm::getKey(value)))
-                                              : values.makeUndefined(),
+        return outlet->send(vm::hasKey(value)
+                                ? static_cast<const vm::Object*>(values.makeInt(vm::getKey(value)))
+                                : values.makeUndefined(),
                             state);
     case types::uncoupleNote:
         return outlet->send(vm::withUncoupled(value, true, values), state);

@@ -99,5 +99,4 @@ const vm::Object* makeMidiValue(vm::ObjectFactory& factory, const std::uint8_t* 
     }
 }
 
-
 } // namespace operators

@@ -15,14 +15,14 @@ namespace
 {
 
 template <class Kind>
-std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                 const OperatorServices&)
+std::unique_ptr<Operator> create(int id, int serial, TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, const OperatorServices&)
 {
     return std::make_unique<Kind>(id, serial, type, parent, common);
 }
 
-std::unique_ptr<Operator> createCvOut(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                      const OperatorServices& services)
+std::unique_ptr<Operator> createCvOut(int id, int serial, TypeId type, Operator* parent,
+                                      const CommonOpObjs& common, const OperatorServices& services)
 {
     return std::make_unique<CvOutOperator>(id, serial, type, parent, common, services.hosting.cvOutputs);
 }
@@ -30,8 +30,8 @@ std::unique_ptr<Operator> createCvOut(int id, int serial, TypeId type, Operator*
 std::unique_ptr<Operator> createMixerParameter(int id, int serial, TypeId type, Operator* parent,
                                                const CommonOpObjs& common, const OperatorServices& services)
 {
-    return std::make_unique<PluginAutomationOperator>(id, serial, type, parent, common,
-                                                      services.hosting.pluginParameters, services.core.refresh);
+    return std::make_unique<PluginAutomationOperator>(
+        id, serial, type, parent, common, services.hosting.pluginParameters, services.core.refresh);
 }
 
 std::unique_ptr<Operator> createPoolWriter(int id, int serial, TypeId type, Operator* parent,
@@ -41,9 +41,9 @@ std::unique_ptr<Operator> createPoolWriter(int id, int serial, TypeId type, Oper
         services.realTime.signature == nullptr || services.core.actions == nullptr)
         return nullptr;
 
-    return std::make_unique<WriteToMidiPoolOperator>(id, serial, type, parent, common, *services.document.midiPool,
-                                                     *services.core.jobs, *services.realTime.signature,
-                                                     *services.core.actions);
+    return std::make_unique<WriteToMidiPoolOperator>(id, serial, type, parent, common,
+                                                     *services.document.midiPool, *services.core.jobs,
+                                                     *services.realTime.signature, *services.core.actions);
 }
 
 std::unique_ptr<Operator> createMidiPlayer(int id, int serial, TypeId type, Operator* parent,

@@ -24,12 +24,13 @@ namespace
 {
 
 constexpr int booleanField = -1;
+constexpr int midiPaletteCategory = 11;
 
 struct Field
 {
     const char* name;
     const char* defaultText;
-    int low;  ///< booleanField: any value, read as a truth value
+    int low; ///< booleanField: any value, read as a truth value
     int high;
 };
 
@@ -43,11 +44,19 @@ struct PackLayout
 const PackLayout packLayouts[] = {
     {types::packNoteOn,
      4,
-     {{"key", "60", 0, 127}, {"velocity", "64", 0, 127}, {"channel", "1", 1, 16}, {"uncoupled", "false", booleanField, 0}}},
+     {{"key", "60", 0, 127},
+      {"velocity", "64", 0, 127},
+      {"channel", "1", 1, 16},
+      {"uncoupled", "false", booleanField, 0}}},
     {types::packNoteOff,
      4,
-     {{"key", "60", 0, 127}, {"velocity", "0", 0, 127}, {"channel", "1", 1, 16}, {"uncoupled", "false", booleanField, 0}}},
-    {types::packController, 3, {{"controller", "0", 0, 127}, {"value", "0", 0, 127}, {"channel", "1", 1, 16}}},
+     {{"key", "60", 0, 127},
+      {"velocity", "0", 0, 127},
+      {"channel", "1", 1, 16},
+      {"uncoupled", "false", booleanField, 0}}},
+    {types::packController,
+     3,
+     {{"controller", "0", 0, 127}, {"value", "0", 0, 127}, {"channel", "1", 1, 16}}},
     {types::packProgramChange, 2, {{"program", "0", 0, 127}, {"channel", "1", 1, 16}}},
     {types::packPitchBend, 2, {{"bend", "8192", 0, 16383}, {"channel", "1", 1, 16}}},
     {types::packChannelPressure, 2, {{"pressure", "0", 0, 127}, {"channel", "1", 1, 16}}},
@@ -106,6 +115,7 @@ PackArgumentsOperator::PackArgumentsOperator(int id, int serial, TypeId type, Op
         getArguments().addArgument(k, field.name, field.defaultText);
     }
     getInlets()->addPin(numFields, "call", Pins::data, true);
+    setIconNumber(midiPaletteCategory);
     outlet = addMidiOutlet(*this);
 }
 
@@ -182,10 +192,12 @@ const vm::Object* PackArgumentsOperator::build(const int* f) const
 }
 
 //==============================================================================
-PackSysexOperator::PackSysexOperator(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common)
+PackSysexOperator::PackSysexOperator(int id, int serial, TypeId type, Operator* parent,
+                                     const CommonOpObjs& common)
     : Operator(id, serial, type, parent, common)
 {
     addTypedInlet(*this, 0, "data", true, makeRangeMatcher(0, 127));
+    setIconNumber(midiPaletteCategory);
     outlet = addMidiOutlet(*this);
 }
 
@@ -219,6 +231,7 @@ PackSongPostionOperator::PackSongPostionOperator(int id, int serial, TypeId type
     : Operator(id, serial, type, parent, common)
 {
     addTypedInlet(*this, 0, "position", true, vm::makeIntRangeMatcher(0, 16383));
+    setIconNumber(midiPaletteCategory);
     outlet = addMidiOutlet(*this);
 }
 
@@ -235,6 +248,7 @@ PackRealTimeOperator::PackRealTimeOperator(int id, int serial, TypeId type, Oper
     : Operator(id, serial, type, parent, common)
 {
     getInlets()->addPin(0, "call", Pins::data, true);
+    setIconNumber(midiPaletteCategory);
     outlet = addMidiOutlet(*this);
 }
 
@@ -305,6 +319,7 @@ UnpackOperator::UnpackOperator(int id, int serial, TypeId type, Operator* parent
 
     kindTag = layout->tag;
     numFields = layout->count;
+    setIconNumber(midiPaletteCategory);
     getInlets()->addPin(0, {}, Pins::midi, true);
     for (int k = 0; k < numFields; ++k)
     {

@@ -67,7 +67,8 @@ private:
     Outlet* outlet = nullptr;
 };
 
-/** "pack start" (78), "pack stop" (80), "pack continue" (82), "pack clock" (84): any value at "call" sends it. */
+/** "pack start" (78), "pack stop" (80), "pack continue" (82), "pack clock" (84): any value at "call" sends
+ * it. */
 class PackRealTimeOperator final : public Operator
 {
 public:
