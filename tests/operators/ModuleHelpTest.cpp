@@ -115,7 +115,7 @@ TEST(ModuleHelp, MidiMessageAndKeyKindsHaveHelpNamingEachOfTheirPins)
     const auto shipped = juce::File(TAV_TEST_DATA_DIR).getChildFile("../../../assets/plugin/moduleinfo.json");
     const FixedModuleInformation help(shipped.loadFileAsString());
 
-    std::vector<int> kinds = {12, 13, 136, 184, 226, 232, 233, 234, 235, 239};
+    std::vector<int> kinds = {12, 13, 136, 184, 226, 232, 233, 234, 235, 239, 298};
     for (int type = 62; type <= 87; ++type)
         kinds.push_back(type);
     for (int type : kinds)
