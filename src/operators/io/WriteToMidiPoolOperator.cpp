@@ -246,13 +246,16 @@ void WriteToMidiPoolOperator::beginTick(bool, std::int64_t)
         }
     }
 
+    // The sheet follows the inlet's rules: a start while recording would cut the take in two.
     switch (pendingCommand.exchange(none, std::memory_order_acq_rel))
     {
     case start:
-        startRecording();
+        if (!isRecording())
+            startRecording();
         break;
     case stop:
-        stopRecording();
+        if (isRecording())
+            stopRecording();
         break;
     default:
         break;
