@@ -178,6 +178,9 @@ TEST(WriteToMidiPoolOperator, TheSheetsRequestsActAtTheNextTickStartAndTracksReb
     EXPECT_FALSE(rig.writer->isRecording());
     rig.tick([&](dataflow::CallState&) { rig.feed(3, f.makeProgram(5, 1)); });
     EXPECT_TRUE(rig.writer->isRecording());
+    rig.writer->requestRecording(operators::WriteToMidiPoolOperator::start); // already recording: no new take
+    rig.tick();
+    EXPECT_EQ(rig.writer->getElapsedTicks(), 2);
     rig.writer->requestRecording(operators::WriteToMidiPoolOperator::stop);
     rig.tick();
     EXPECT_FALSE(rig.writer->isRecording());
