@@ -368,8 +368,22 @@ TEST(MidiPlayer, PlayingRelocatingAndEndingNotesAllocateNothingFromTheHeapAndTak
     if (!HeapCounter::isAvailable())
         GTEST_SKIP() << "sanitizer build";
 
+    // A receiver that only counts, so that what is measured is the player's own work.
+    struct Counter final : Operator
+    {
+        explicit Counter(optest::Engine& engine) : Operator(3, 3, 1, nullptr, engine.common) {}
+        bool doReceive(int, const vm::Object*, dataflow::CallState&) override
+        {
+            ++count;
+            return true;
+        }
+        int count = 0;
+    };
+
     PlayerRig rig;
-    rig.probe.received.reserve(100000);
+    Counter counter(rig.engine);
+    Connection cable(patch::CableId(1, 0, 3, 0, 1), &rig.player, &counter);
+    rig.player.installConnections({{0, {&cable}}});
     rig.tick(1000, true, rig.engine.factory.makeBool(true));
 
     HeapCounter heap;
@@ -379,5 +393,7 @@ TEST(MidiPlayer, PlayingRelocatingAndEndingNotesAllocateNothingFromTheHeapAndTak
     rig.tick(21000, false);
     EXPECT_EQ(heap.allocations(), 0);
     EXPECT_EQ(heap.locks(), 0);
-    EXPECT_GT(rig.probe.received.size(), 8u);
+    EXPECT_GT(counter.count, 8);
+    rig.player.cleanRunState();
+    counter.cleanRunState();
 }
