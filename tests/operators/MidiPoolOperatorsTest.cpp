@@ -39,6 +39,7 @@ public:
         steps.push_back(std::move(action));
         return true;
     }
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool) override { steps.push_back(std::move(action)); }
     std::vector<std::shared_ptr<AbstractAction>> steps;
 };
 
