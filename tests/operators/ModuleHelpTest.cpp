@@ -100,6 +100,14 @@ TEST(ModuleHelp, EveryNoteScaleTimeAndRandomKindHasHelpNamingEachOfItsPins)
         SCOPED_TRACE(type);
         ASSERT_TRUE(help.hasInfo(type));
         auto op = rig.factory->createOperator(1, 1, type, nullptr);
+        ASSERT_NE(op, nullptr);
+
+        std::string missing;
+        EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getInlets(), missing)) << "inlet " << missing;
+        EXPECT_TRUE(namesPinsInBackticks(help.getInfo(type), *op->getOutlets(), missing)) << "outlet " << missing;
+    }
+}
+
 TEST(ModuleHelp, MidiMessageAndKeyKindsHaveHelpNamingEachOfTheirPins)
 {
     testsupport::OperatorEngine engine;
