@@ -62,12 +62,13 @@ void processBlockOfAnEmptyPatch(benchmark::State& state)
 BENCHMARK(processBlockOfAnEmptyPatch)->Unit(benchmark::kMicrosecond);
 
 /** 500 pairs of a MIDI input on "Host" and a MIDI output (1,000 operators):
-    each of the block's 16 host notes passes through every pair; the first
+    each of the block's 16 host notes (8 note-ons, 8 note-offs) passes through every pair; the first
     pair's output sends to "Host", the others to no device, so the host gets
     the notes once.
 */
 void processBlockOfAThousandMidiOperators(benchmark::State& state)
 {
+    const int notePairs = static_cast<int>(state.range(0)) / 2;
     juce::ScopedJuceInitialiser_GUI juce;
     auto core = makeCore();
     auto& patch = core->getDocumentParts().getPatch();
@@ -102,7 +103,7 @@ void processBlockOfAThousandMidiOperators(benchmark::State& state)
     for (auto _ : state)
     {
         midi.clear();
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < notePairs; ++i)
         {
             midi.addEvent(juce::MidiMessage::noteOn(1, 60 + i, (juce::uint8)100), i * 60);
             midi.addEvent(juce::MidiMessage::noteOff(1, 60 + i), i * 60 + 30);
@@ -121,5 +122,6 @@ void processBlockOfAThousandMidiOperators(benchmark::State& state)
         state.iterations() > 0 ? (double)returned / (double)state.iterations() : 0.0;
     core->releaseResources();
 }
-BENCHMARK(processBlockOfAThousandMidiOperators)->Unit(benchmark::kMicrosecond);
+// With no notes it shows what the operators cost by merely ticking.
+BENCHMARK(processBlockOfAThousandMidiOperators)->Arg(16)->Arg(0)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -11,6 +11,7 @@
 #include "foundation/settings/ProductInfo.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/resources/StringResourceHolder.h"
+#include "timing/midi/MidiAppender.h"
 #include "ugen/engine/UgEngine.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 
@@ -209,8 +210,12 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     const int numSamples = buffer.getNumSamples();
     const int numChannels = std::min(buffer.getNumChannels(), 32);
     const bool cut = numSamples > preparedBlockSize;
-    if (cut)
-        outputMidi.clear();
+    // A cut block's events are read once from front to back and its output is appended slice
+    // after slice: the slices follow each other in time, so neither side searches. Only a cut
+    // block fills outputMidi.
+    outputMidi.clear();
+    MidiAppender output(outputMidi);
+    auto hostEvent = midi.cbegin();
 
     for (int offset = 0; offset < numSamples;)
     {
@@ -226,7 +231,15 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         if (cut)
         {
             sliceMidi.clear();
-            sliceMidi.addEvents(midi, offset, sliceLength, -offset);
+            MidiAppender slicePart(sliceMidi);
+            for (; hostEvent != midi.cend(); ++hostEvent)
+            {
+                const auto event = *hostEvent;
+                if (event.samplePosition >= offset + sliceLength)
+                    break;
+                if (event.samplePosition >= offset)
+                    slicePart.add(event.data, event.numBytes, event.samplePosition - offset);
+            }
         }
 
         takeSliceTransport(offset, sliceLength);
@@ -242,7 +255,7 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         renderHostedGraph(slice, thisSliceMidi);
 
         if (cut)
-            outputMidi.addEvents(sliceMidi, 0, -1, offset);
+            output.addEvents(sliceMidi, 0, -1, offset);
 
         offset += sliceLength;
     }
@@ -259,7 +272,7 @@ void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     {
         // Copied rather than swapped, so the buffer reserved here stays here.
         midi.clear();
-        midi.addEvents(outputMidi, 0, -1, 0);
+        MidiAppender(midi).addEvents(outputMidi, 0, -1, 0);
     }
 
     if (!midi.isEmpty())

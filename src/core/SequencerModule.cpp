@@ -358,6 +358,10 @@ void SequencerModule::disconnectAll() noexcept
 
 void SequencerModule::endBlock()
 {
+    if (snapshot != nullptr)
+        for (auto* op : snapshot->blockStartList)
+            op->endBlock();
+
     if (services.commands != nullptr && mayRunCommands())
         rt::runCommandQueue(*services.commands);
 

@@ -12,6 +12,8 @@
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -34,8 +36,8 @@ MidiInputOperator::MidiInputOperator(int id, int serial, operators::TypeId type,
     device->addNotifier(std::make_unique<SyncNotifier>());
     device->addNotifier(std::make_unique<CallbackNotifier>(static_cast<CallbackNotifier::Listener*>(this)));
 
-    blockEvents.ensureSize(bufferBytes);
     carryEvents.ensureSize(bufferBytes);
+    nextCarry.ensureSize(bufferBytes);
 
     outlet = createOutlet(0);
     getOutlets()->addPin(0, {}, Pins::midi, false);
@@ -80,6 +82,9 @@ void MidiInputOperator::setSource(std::shared_ptr<MidiSource> newSource)
     // The replaced pointer leaves the lock inside newSource and dies with it after
     // the flag is released: no source is ever destroyed while the flag is held.
     const SpinFlag::Holder holder(sourceLock);
+    if (source != newSource)
+        ++sourceChanges;
+
     source.swap(newSource);
 }
 
@@ -91,6 +96,7 @@ void MidiInputOperator::release()
     {
         const SpinFlag::Holder holder(sourceLock);
         old.swap(source);
+        ++sourceChanges;
     }
 
     if (old != nullptr)
@@ -130,68 +136,135 @@ juce::String MidiInputOperator::getDisplayText()
 }
 
 //==============================================================================
-void MidiInputOperator::fetchPending() noexcept
+bool MidiInputOperator::peekNext(juce::MidiMessageMetadata& event, bool& fromCarry) const noexcept
 {
-    if (cursor == blockEvents.cend())
+    const bool haveCarry = carryNext != carryEnd;
+    const bool haveSource = sourceNext != sourceEnd;
+
+    if (haveCarry)
     {
-        pending = false;
-        return;
+        // A carried event goes first on an equal time: it was there before the slice's own.
+        const auto carriedEvent = *carryNext;
+
+        if (!haveSource || carriedEvent.samplePosition <= (*sourceNext).samplePosition)
+        {
+            event = carriedEvent;
+            fromCarry = true;
+            return true;
+        }
     }
 
-    const auto event = *cursor;
-    pendingData = event.data;
-    pendingLength = event.numBytes;
-    pendingPosition = event.samplePosition;
-    pending = true;
-    ++cursor;
+    if (!haveSource)
+        return false;
+
+    event = *sourceNext;
+    fromCarry = false;
+    return true;
+}
+
+void MidiInputOperator::forgetSourceEvents() noexcept
+{
+    sourceNext = sourceEnd = {};
 }
 
 void MidiInputOperator::beginBlock(int numSamples)
 {
-    carryEvents.clear();
+    const SpinFlag::Holder holder(sourceLock);
 
-    while (pending)
+    // Without an endBlock() since the last slice, what was left unsent may lie in a buffer
+    // that has been refilled since: it is not sent.
+    if (!carried)
+        carryEvents.clear();
+
+    carried = false;
+
+    if (source != nullptr)
     {
-        carryEvents.addEvent(pendingData, pendingLength, pendingPosition - previousSliceLength);
-        fetchPending();
+        sourceNext = source->events.cbegin();
+        sourceEnd = source->events.cend();
+        readingChanges = sourceChanges;
+    }
+    else
+    {
+        // Unbound, the operator sends nothing, not even what it was carrying.
+        carryEvents.clear();
+        forgetSourceEvents();
     }
 
-    // Both buffers keep their reserved storage: the swap exchanges them whole.
-    blockEvents.swapWith(carryEvents);
-
-    {
-        const SpinFlag::Holder holder(sourceLock);
-
-        if (source != nullptr)
-        {
-            for (const auto event : source->events)
-                blockEvents.addEvent(event.data, event.numBytes, event.samplePosition);
-
-            cursor = blockEvents.cbegin();
-            fetchPending();
-        }
-    }
-
-    previousSliceLength = numSamples;
+    carryNext = carryEvents.cbegin();
+    carryEnd = carryEvents.cend();
+    sliceLength = numSamples;
+    updateNextDue();
 }
 
 void MidiInputOperator::onTick(dataflow::CallState& state)
 {
+    // Most ticks have nothing due: they touch neither the flag nor the events.
+    if (state.sampleOffset < nextDue)
+        return;
+
     const SpinFlag::Holder holder(sourceLock);
 
     if (source == nullptr)
         return;
 
-    while (pending && state.sampleOffset >= pendingPosition)
+    if (readingChanges != sourceChanges)
+        forgetSourceEvents();
+
+    juce::MidiMessageMetadata event;
+    bool fromCarry = false;
+
+    while (peekNext(event, fromCarry) && state.sampleOffset >= event.samplePosition)
     {
         // Stepping on first keeps a send that throws (a full pool) from repeating the event forever.
-        const auto* data = pendingData;
-        const auto length = pendingLength;
-        fetchPending();
+        if (fromCarry)
+            ++carryNext;
+        else
+            ++sourceNext;
 
-        if (data != nullptr && length > 0)
-            sendMessage(data, length, state);
+        if (event.data != nullptr && event.numBytes > 0)
+            sendMessage(event.data, event.numBytes, state);
     }
+
+    updateNextDue();
+}
+
+void MidiInputOperator::updateNextDue() noexcept
+{
+    juce::MidiMessageMetadata event;
+    bool fromCarry = false;
+    nextDue = peekNext(event, fromCarry) ? event.samplePosition : std::numeric_limits<int>::max();
+}
+
+void MidiInputOperator::endBlock()
+{
+    const SpinFlag::Holder holder(sourceLock);
+
+    if (source == nullptr || readingChanges != sourceChanges)
+        forgetSourceEvents();
+
+    // The next slice refills the source's buffer: what is still unsent moves into our own.
+    nextCarryAppender.clear();
+    juce::MidiMessageMetadata event;
+    bool fromCarry = false;
+
+    while (peekNext(event, fromCarry))
+    {
+        if (fromCarry)
+            ++carryNext;
+        else
+            ++sourceNext;
+
+        if (event.data != nullptr && event.numBytes > 0)
+            nextCarryAppender.add(event.data, event.numBytes, event.samplePosition - sliceLength);
+    }
+
+    carryEvents.swapWith(nextCarry);
+    nextCarryAppender.clear();
+    carryNext = carryEnd = {};
+    forgetSourceEvents();
+    nextDue = std::numeric_limits<int>::max();
+    carried = true;
 }
 
 void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)

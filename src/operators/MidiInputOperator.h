@@ -2,12 +2,14 @@
 
 #include "operators/MidiSourceDirectory.h"
 #include "patch/Operator.h"
+#include "timing/midi/MidiAppender.h"
 #include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <limits>
 #include <memory>
 
 class MidiDeviceAccess;
@@ -27,9 +29,12 @@ class MidiSourceRegistry;
 
     Threads: the message thread chooses and binds the device ("device"
     attribute, retry timer every 250 ms while the named device is absent); the
-    audio thread copies the slice's events in beginBlock() and sends them in
-    onTick(). The two meet only under a one-byte spin flag held for a pointer
-    swap or one block's copy or one tick's sends.
+    audio thread reads the source's events where they are, from beginBlock()
+    through the slice's ticks, and endBlock() copies those still unsent (after
+    the last tick) so that the next slice sends them first. A source replaced
+    during a slice is no longer read: its unsent events of that slice are
+    dropped. The two threads meet only under a one-byte spin flag held for a
+    pointer swap or one tick's sends.
 */
 class MidiInputOperator : public Operator, private CallbackNotifier::Listener, private juce::Timer
 {
@@ -63,11 +68,12 @@ public:
     /** The device name while bound, else "None". */
     juce::String getDisplayText() override;
 
-    /** Audio thread, once per slice before its ticks: carries the late events over and copies the source's.
-     */
+    /** Audio thread, once per slice before its ticks: starts on the carried events and the source's. */
     void beginBlock(int numSamples) override;
     /** Audio thread: sends every pending event at or before the tick's sample. */
     void onTick(dataflow::CallState& state) override;
+    /** Audio thread, after the slice's last tick: copies the unsent events, moved a slice earlier. */
+    void endBlock() override;
     /** Message thread, when the patch lets go of the operator: releases the source. */
     void release() override;
 
@@ -75,7 +81,10 @@ private:
     void attributeChanged(Attribute& changed) override;
     void timerCallback() override;
     void setSource(std::shared_ptr<MidiSource> newSource);
-    void fetchPending() noexcept;
+    /** The next unsent event in time order, carried ones first on equal times; false when none. */
+    bool peekNext(juce::MidiMessageMetadata& event, bool& fromCarry) const noexcept;
+    void forgetSourceEvents() noexcept;
+    void updateNextDue() noexcept;
     void sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state);
 
     MidiSourceRegistry& registry;
@@ -84,13 +93,18 @@ private:
     MidiInputDeviceAttribute* device = nullptr;
     std::shared_ptr<MidiSource> source;
     mutable SpinFlag sourceLock;
-    juce::MidiBuffer blockEvents, carryEvents;
-    juce::MidiBufferIterator cursor;
-    const std::uint8_t* pendingData = nullptr;
-    int pendingLength = 0;
-    int pendingPosition = 0;
-    bool pending = false;
-    int previousSliceLength = 0;
+    // Counts the changes of source (under sourceLock): a slice reads its source's events only
+    // while the count it started with holds, since a replaced source may be gone.
+    std::uint32_t sourceChanges = 0;
+    std::uint32_t readingChanges = 0;
+    juce::MidiBuffer carryEvents, nextCarry;
+    MidiAppender nextCarryAppender{nextCarry};
+    juce::MidiBufferIterator carryNext, carryEnd, sourceNext, sourceEnd;
+    int sliceLength = 0;
+    // The time of the next unsent event: audio thread only, read before taking the flag.
+    int nextDue = std::numeric_limits<int>::max();
+    // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
+    bool carried = false;
     juce::String statusText{"None"};
     Outlet* outlet = nullptr;
 };

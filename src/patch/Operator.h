@@ -139,7 +139,7 @@ public:
     {
         wantsTickBracket = 1 << 0,         ///< beginTick() and endTick() on every tick
         wantsPeriodicMaintenance = 1 << 1, ///< periodicMaintenance() every 50th block
-        wantsBeginBlock = 1 << 2,          ///< beginBlock() once per block
+        wantsBeginBlock = 1 << 2,          ///< beginBlock() and endBlock() once per block
         showsDisplayText = 1 << 3,         ///< the graph shows getDisplayText()
         wantsTick = 1 << 4,                ///< onTick() on every tick
         wantsReset = 1 << 5,               ///< onReset() on the first tick after preparation
@@ -317,6 +317,8 @@ public:
     virtual OperatorList* getChildren() { return nullptr; }
     virtual void preTick() {}
     virtual void beginBlock(int numSamples) {}
+    /** After the block's last tick, before the next block's MIDI sources are filled. */
+    virtual void endBlock() {}
     virtual void beginTick(bool playing, std::int64_t tick) {}
     virtual void endTick(bool playing, std::int64_t tick) {}
     virtual void playStateChanged(std::int64_t tick, bool playing) {}

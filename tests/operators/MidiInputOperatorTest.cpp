@@ -38,17 +38,22 @@ protected:
         host->events.addEvent(bytes.data(), (int)bytes.size(), position);
     }
 
-    /** One slice: the source's events (then cleared), the block start and a tick at each position. */
+    /**
+        One slice as the core runs it: the block start, a tick at each position and the block end,
+        then the source's events are cleared, as the next slice's fill replaces them.
+    */
     void slice(int numSamples, std::vector<int> ticks)
     {
         input->beginBlock(numSamples);
-        host->events.clear();
 
         for (auto position : ticks)
         {
             auto state = optest::Engine::tickAt(position);
             input->onTick(state);
         }
+
+        input->endBlock();
+        host->events.clear();
     }
 
     optest::MessageLoop loop;
@@ -108,6 +113,56 @@ TEST_F(MidiInputOperatorTest, AnEventAfterTheLastTickIsCarriedIntoTheNextSliceAn
 
     // The carried event stands at -12, before the new slice's own event at 0.
     EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 64 80 1", 0}, {"noteon 65 81 1", 0}}));
+}
+
+TEST_F(MidiInputOperatorTest, CarriedEventsGoFirstAndThoseOfEqualTimeKeepTheirOrder)
+{
+    input->getDeviceAttribute().setValue("Host");
+    hostEvent({0xb0, 1, 1}, 600);
+    hostEvent({0xb0, 1, 2}, 600);
+    hostEvent({0xb0, 1, 3}, 700);
+    slice(512, {0});
+
+    // Carried to 88 and 188, they meet the new slice's events of the same times.
+    hostEvent({0xb0, 2, 1}, 88);
+    hostEvent({0xb0, 2, 2}, 88);
+    hostEvent({0xb0, 2, 3}, 100);
+    slice(512, {0, 200});
+
+    EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"controller 1 1 1", 200},
+                                                           {"controller 1 2 1", 200},
+                                                           {"controller 2 1 1", 200},
+                                                           {"controller 2 2 1", 200},
+                                                           {"controller 2 3 1", 200},
+                                                           {"controller 1 3 1", 200}}));
+}
+
+TEST_F(MidiInputOperatorTest, ASourceReplacedDuringASliceIsNoLongerReadAndTheNewOneIsFromTheNextSlice)
+{
+    auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());
+    registry.add("Other", other);
+    input->getDeviceAttribute().setValue("Host");
+
+    hostEvent({0x90, 60, 100}, 10);
+    hostEvent({0x90, 61, 100}, 300);
+    const std::uint8_t fromOther[] = {0x90, 70, 100};
+    other->events.addEvent(fromOther, 3, 5);
+
+    input->beginBlock(512);
+    auto first = optest::Engine::tickAt(10);
+    input->onTick(first);
+    input->getDeviceAttribute().setValue("Other");
+    for (int position : {300, 511})
+    {
+        auto state = optest::Engine::tickAt(position);
+        input->onTick(state);
+    }
+    input->endBlock();
+    host->events.clear();
+
+    slice(512, {5});
+
+    EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 60 100 1", 10}, {"noteon 70 100 1", 5}}));
 }
 
 TEST_F(MidiInputOperatorTest, EveryMessageKindBecomesItsValue)

@@ -20,6 +20,7 @@
 #include "patch/TransportSettings.h"
 #include "patterns/RtPlaylist.h"
 #include "timing/midi/GenericMidiOutput.h"
+#include "timing/midi/MidiAppender.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
@@ -416,6 +417,7 @@ void RealTimeRuntime::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
 
     auto& events = hostMidiSource->events;
     events.clear();
+    MidiAppender appender(events);
 
     // The source's buffer was reserved when it was made (8192 bytes); what
     // would not fit is left out rather than grown on the audio thread.
@@ -436,7 +438,7 @@ void RealTimeRuntime::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
             break;
         }
 
-        events.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
+        appender.add(metadata.data, metadata.numBytes, metadata.samplePosition);
     }
 }
 
@@ -464,7 +466,7 @@ void RealTimeRuntime::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::M
         addAllNotesOff(*graphMidi);
 
     hosting->getFilterGraph().processBlock(slice, *graphMidi);
-    sliceMidi.addEvents(*graphMidi, 0, slice.getNumSamples(), 0);
+    MidiAppender(sliceMidi).addEvents(*graphMidi, 0, slice.getNumSamples(), 0);
 }
 
 bool RealTimeRuntime::isAllNotesOff(const juce::uint8* data, int numBytes) noexcept

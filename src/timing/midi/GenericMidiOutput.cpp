@@ -9,24 +9,48 @@ GenericMidiOutput::GenericMidiOutput(const juce::String& n, MidiIndicators* i) :
 void GenericMidiOutput::send(const juce::MidiBuffer& events, double, int delaySamples)
 {
     for (const auto metadata : events)
-        pending.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition + delaySamples);
+        pendingAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition + delaySamples);
 
     if (indicators != nullptr && !events.isEmpty())
         indicators->signalMidiOut();
 }
 
+void GenericMidiOutput::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)
+{
+    // Nothing waiting and nothing to move: the collected events become the pending ones as they
+    // are, and the collection takes the emptied buffer (reserved alike) in exchange.
+    if (delaySamples != 0 || !pending.isEmpty())
+    {
+        MidiSink::sendAndClear(collected, sampleRate, delaySamples);
+        return;
+    }
+
+    if (collected.getBuffer().isEmpty())
+        return;
+
+    pendingAppender.swapWith(collected);
+    collected.clear();
+
+    if (indicators != nullptr)
+        indicators->signalMidiOut();
+}
+
 void GenericMidiOutput::takeBlock(juce::MidiBuffer& output, int numSamples)
 {
-    scratch.clear();
+    if (pending.isEmpty())
+        return;
+
+    MidiAppender taken(output);
+    scratchAppender.clear();
 
     for (const auto metadata : pending)
     {
         if (metadata.samplePosition < numSamples)
-            output.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
+            taken.add(metadata.data, metadata.numBytes, metadata.samplePosition);
         else
-            scratch.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition - numSamples);
+            scratchAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition - numSamples);
     }
 
-    pending.swapWith(scratch);
-    scratch.clear();
+    pendingAppender.swapWith(scratchAppender);
+    scratchAppender.clear();
 }

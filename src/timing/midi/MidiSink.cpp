@@ -24,7 +24,7 @@ MidiSink::~MidiSink() = default;
 
 void MidiSink::add(const std::uint8_t* bytes, int size, int position) noexcept
 {
-    outgoing.addEvent(bytes, size, position);
+    outgoingAppender.add(bytes, size, position);
 }
 
 void MidiSink::sendNoteOn(int note, int velocity, int channel, int position) noexcept
@@ -160,8 +160,13 @@ void MidiSink::flush(double sampleRate, int delaySamples)
     if (releaseNotesPending.exchange(false, std::memory_order_acquire))
         allNotesOff(0);
 
-    send(outgoing, sampleRate, delaySamples);
-    outgoing.clear();
+    sendAndClear(outgoingAppender, sampleRate, delaySamples);
+}
+
+void MidiSink::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)
+{
+    send(collected.getBuffer(), sampleRate, delaySamples);
+    collected.clear();
 }
 
 void MidiSink::release()

@@ -2,6 +2,7 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "timing/midi/HeldNotes.h"
+#include "timing/midi/MidiAppender.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -31,6 +32,11 @@ public:
     virtual void onReleased() {}
     /** Delivers the events collected since the last flush; audio thread, under the registry's spin flag. */
     virtual void send(const juce::MidiBuffer& events, double sampleRate, int delaySamples) = 0;
+    /**
+        flush()'s delivery: send(), then the collected events are cleared. A sink that keeps
+        the events may take them whole instead (swapWith()), leaving the collection empty.
+    */
+    virtual void sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples);
 
     void sendNoteOn(int note, int velocity, int channel, int position) noexcept;
     void sendNoteOff(int note, int velocity, int channel, int position) noexcept;
@@ -67,6 +73,8 @@ private:
     void add(const std::uint8_t* bytes, int size, int position) noexcept;
 
     juce::MidiBuffer outgoing;
+    // Events arrive tick by tick, so nearly always at or after the last one: appended without a search.
+    MidiAppender outgoingAppender{outgoing};
     std::int32_t useCount = 0;
     HeldNotes heldNotes;
     std::atomic<bool> releaseNotesPending{false};

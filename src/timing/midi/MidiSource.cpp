@@ -2,6 +2,7 @@
 
 #include "foundation/queues/FifoIndex.h"
 #include "foundation/queues/RingCopy.h"
+#include "timing/midi/MidiAppender.h"
 #include "timing/midi/MidiSourceRegistry.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ public:
         const double rate = sampleRate.load();
         const double now = devices.getMillisecondCounterHiRes();
         const double blockStart = now - numSamples * 1000.0 / rate;
+        // Arrival times only grow, so the events come in time order.
+        MidiAppender appender(events);
 
         while (!queue.isEmpty())
         {
@@ -89,7 +92,7 @@ public:
             queue.advanceRead(static_cast<int>(sizeof(Header)) + header.size);
 
             const auto position = static_cast<int>(std::floor((header.time - blockStart) * rate / 1000.0));
-            events.addEvent(data, header.size, std::clamp(position, 0, std::max(0, numSamples - 1)));
+            appender.add(data, header.size, std::clamp(position, 0, std::max(0, numSamples - 1)));
         }
     }
 

@@ -11,8 +11,8 @@ class MidiSourceRegistry;
 /**
     Where MIDI enters the patch: the host's MIDI (the "Host" source) or a
     hardware input. events holds the slice's incoming events at sample
-    positions within the slice; consumers read it after the registry's
-    fillAll() and do not change it.
+    positions within the slice, in time order; consumers read it where it is
+    from the registry's fillAll() to the end of the slice and do not change it.
 
     retain() and release() count users on the message thread; the last release
     calls close().
