@@ -39,7 +39,7 @@ void DisclosureButton::setOpen(bool shouldBeOpen, bool notify)
     repaint();
 
     if (notify)
-        listeners.call([this, shouldBeOpen](Listener& l) { l.disclosureChanged(this, shouldBeOpen); });
+        listeners.call(*this, [this, shouldBeOpen](Listener& l) { l.disclosureChanged(this, shouldBeOpen); });
 }
 
 void DisclosureButton::paint(juce::Graphics& g)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/notification/ListenerList.h"
+#include "widgets/buttons/ButtonListeners.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,7 +43,7 @@ public:
     void mouseUp(const juce::MouseEvent&) override;
 
 private:
-    ListenerList<Listener> listeners;
+    mivo::ButtonListeners<Listener> listeners;
     int inset;
     bool hover = false;
     bool open = false;

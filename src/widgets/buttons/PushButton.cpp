@@ -5,17 +5,17 @@ namespace mivo
 
 void PushButton::buttonPressed()
 {
-    listeners.call([this](Listener& l) { l.pushButtonDown(this); });
+    listeners.call(*this, [this](Listener& l) { l.pushButtonDown(this); });
 }
 
 void PushButton::buttonClicked()
 {
-    listeners.call([this](Listener& l) { l.pushButtonClicked(this); });
+    listeners.call(*this, [this](Listener& l) { l.pushButtonClicked(this); });
 }
 
 void PushButton::buttonReleased()
 {
-    listeners.call([this](Listener& l) { l.pushButtonUp(this); });
+    listeners.call(*this, [this](Listener& l) { l.pushButtonUp(this); });
 }
 
 } // namespace mivo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/notification/ListenerList.h"
+#include "widgets/buttons/ButtonListeners.h"
 #include "widgets/buttons/Button.h"
 
 namespace mivo
@@ -32,7 +32,7 @@ protected:
     void buttonReleased() override;
 
 private:
-    ListenerList<Listener> listeners;
+    ButtonListeners<Listener> listeners;
 };
 
 } // namespace mivo

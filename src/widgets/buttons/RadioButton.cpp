@@ -24,7 +24,7 @@ void RadioButton::selectInGroup(bool notify)
     repaint();
 
     if (notify)
-        listeners.call([this](Listener& l) { l.radioButtonSelected(this, groupId, buttonId); });
+        listeners.call(*this, [this](Listener& l) { l.radioButtonSelected(this, groupId, buttonId); });
 }
 
 void RadioButton::deselect()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/notification/ListenerList.h"
+#include "widgets/buttons/ButtonListeners.h"
 #include "widgets/buttons/Button.h"
 
 namespace mivo
@@ -44,7 +44,7 @@ protected:
     void buttonClicked() override;
 
 private:
-    ListenerList<Listener> listeners;
+    ButtonListeners<Listener> listeners;
     int groupId;
     int buttonId;
     bool selected = false;

@@ -12,13 +12,13 @@ void ToggleButton::setToggleState(bool on, bool notify)
     repaint();
 
     if (notify)
-        listeners.call([this, on](Listener& l) { l.toggleStateChanged(this, on); });
+        listeners.call(*this, [this, on](Listener& l) { l.toggleStateChanged(this, on); });
 }
 
 void ToggleButton::buttonClicked()
 {
     const SafePointer<Component> self(this);
-    listeners.call([this](Listener& l) { l.toggleButtonClicked(this); });
+    listeners.call(*this, [this](Listener& l) { l.toggleButtonClicked(this); });
 
     if (self != nullptr && autoToggle)
         setToggleState(!isOn, true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/notification/ListenerList.h"
+#include "widgets/buttons/ButtonListeners.h"
 #include "widgets/buttons/Button.h"
 
 namespace mivo
@@ -36,7 +36,7 @@ protected:
 private:
     bool autoToggle = true;
     bool isOn = false;
-    ListenerList<Listener> listeners;
+    ButtonListeners<Listener> listeners;
 };
 
 } // namespace mivo

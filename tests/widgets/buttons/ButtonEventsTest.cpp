@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "widgets/buttons/DisclosureButton.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/buttons/PushButton.h"
 #include "widgets/buttons/RadioButton.h"
@@ -165,10 +166,75 @@ TEST_F(PushButtonEvents, AHookMayDeleteTheButton)
         void pushButtonClicked(mivo::PushButton* b) override { delete b; }
     } deleter;
 
+    PushLog later;
     doomed->addListener(&deleter);
+    doomed->addListener(&later);
     doomed->press(mouse, inside);
-    doomed->release(mouse, inside); // must not touch the deleted button
-    SUCCEED();
+    doomed->release(mouse, inside); // must not touch the deleted button or its listener list
+    EXPECT_EQ(later.events, (std::vector<std::string>{"down"})) << "nobody hears of a deleted button";
+}
+
+// Each kind's notification may delete the button: the listeners after the deleting one
+// hear nothing, and nothing touches the button or its list afterwards.
+TEST_F(PushButtonEvents, EveryKindMayBeDeletedByTheListenerItTells)
+{
+    int laterCalls = 0;
+
+    {
+        struct Deleter : mivo::ToggleButton::Listener
+        {
+            void toggleButtonClicked(mivo::ToggleButton* b) override { delete b; }
+        } deleter;
+        struct Later : mivo::ToggleButton::Listener
+        {
+            int& calls;
+            explicit Later(int& c) : calls(c) {}
+            void toggleButtonClicked(mivo::ToggleButton*) override { ++calls; }
+            void toggleStateChanged(mivo::ToggleButton*, bool) override { ++calls; }
+        } later(laterCalls);
+        auto* doomed = new Driven<mivo::ToggleButton>();
+        doomed->setBounds(0, 0, 40, 20);
+        doomed->addListener(&deleter);
+        doomed->addListener(&later);
+        doomed->press(mouse, inside);
+        doomed->release(mouse, inside);
+    }
+    {
+        struct Deleter : mivo::RadioButton::Listener
+        {
+            void radioButtonSelected(mivo::RadioButton* b, int, int) override { delete b; }
+        } deleter;
+        struct Later : mivo::RadioButton::Listener
+        {
+            int& calls;
+            explicit Later(int& c) : calls(c) {}
+            void radioButtonSelected(mivo::RadioButton*, int, int) override { ++calls; }
+        } later(laterCalls);
+        auto* doomed = new Driven<mivo::RadioButton>(1, 2);
+        doomed->setBounds(0, 0, 40, 20);
+        doomed->addListener(&deleter);
+        doomed->addListener(&later);
+        EXPECT_TRUE(doomed->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    }
+    {
+        struct Deleter : DisclosureButton::Listener
+        {
+            void disclosureChanged(DisclosureButton* b, bool) override { delete b; }
+        } deleter;
+        struct Later : DisclosureButton::Listener
+        {
+            int& calls;
+            explicit Later(int& c) : calls(c) {}
+            void disclosureChanged(DisclosureButton*, bool) override { ++calls; }
+        } later(laterCalls);
+        auto* doomed = new DisclosureButton(2);
+        doomed->setSize(20, 20);
+        doomed->addListener(&deleter);
+        doomed->addListener(&later);
+        doomed->mouseUp(mouseEventAt(*doomed, {5, 5}));
+    }
+
+    EXPECT_EQ(laterCalls, 0);
 }
 
 using ToggleButtonEvents = GuiFixture;

@@ -77,8 +77,8 @@ TEST_F(ColourPickers, APickerWithoutAlphaDropsIt)
 
 TEST_F(ColourPickers, SettingTheShownColourTellsNothingAndAnotherAlphaTellsTwice)
 {
-    ColourPicker picker(true, false, {});
     PickerLog log;
+    ColourPicker picker(true, false, {});
     BroadcastCount broadcasts;
     picker.addListener(&log);
     picker.getModel().addListener(&broadcasts);
@@ -157,8 +157,8 @@ TEST_F(ColourPickers, TheDotMarksTheFirstEqualSwatchAndNoneWithoutAMatch)
 
 TEST_F(ColourPickers, ReturnWithAnyModifiersChoosesAndEscapeIsLeftAlone)
 {
-    ColourPicker picker(true, true, paletteColours());
     PickerLog log;
+    ColourPicker picker(true, true, paletteColours());
     picker.addListener(&log);
     picker.setColour(juce::Colours::orange);
 
