@@ -1,5 +1,7 @@
 #include "TestHome.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 namespace
@@ -20,11 +22,20 @@ juce::File makeHome()
     return home;
 }
 
-// Set while the program loads, before any test reads the environment.
-const juce::File testHome = makeHome();
+// Sets the home before any test reads the environment. Run from the test framework rather
+// than by a static object: the folder's unique name reads JUCE's clock and random source,
+// whose statics may not be initialised yet during static start-up.
+class TestHomeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { getTestHome(); }
+};
+
+[[maybe_unused]] auto* const testHomeEnvironment = ::testing::AddGlobalTestEnvironment(new TestHomeEnvironment);
 } // namespace
 
 juce::File getTestHome()
 {
-    return testHome;
+    static const juce::File home = makeHome();
+    return home;
 }

@@ -9,9 +9,21 @@
 namespace
 {
 
-const int idOfA = keyIdentity::ofDescription("a");
-const int idOfB = keyIdentity::ofDescription("b");
-const int idOfShiftA = keyIdentity::ofDescription("shift + a");
+// Looked up when a test runs: JUCE's key codes are not yet initialised during static start-up.
+int idOfA()
+{
+    return keyIdentity::ofDescription("a");
+}
+
+int idOfB()
+{
+    return keyIdentity::ofDescription("b");
+}
+
+int idOfShiftA()
+{
+    return keyIdentity::ofDescription("shift + a");
+}
 
 } // namespace
 
@@ -34,59 +46,59 @@ TEST(KeyIdentity, TextsThatDescribeOneKeyShareAnIdentityAndModifiersMakeAnother)
             << c.first << " / " << c.second;
 
     EXPECT_EQ(keyIdentity::ofDescription(""), 0);
-    EXPECT_EQ(keyIdentity::of(juce::KeyPress('a', juce::ModifierKeys::shiftModifier, 0)), idOfShiftA);
-    EXPECT_NE(idOfA, 0);
+    EXPECT_EQ(keyIdentity::of(juce::KeyPress('a', juce::ModifierKeys::shiftModifier, 0)), idOfShiftA());
+    EXPECT_NE(idOfA(), 0);
 }
 
 TEST(KeyPressEvents, AWatchedPressIsSeenInTheTickAfterItAndOnlyThere)
 {
     KeyPressEvents events;
-    events.registerKey(idOfA);
+    events.registerKey(idOfA());
 
-    EXPECT_TRUE(events.keyPressed(idOfA));
-    EXPECT_TRUE(events.keyPressed(idOfA));
-    EXPECT_FALSE(events.keyPressed(idOfB)) << "nobody watches b";
-    EXPECT_FALSE(events.keyPressed(idOfShiftA)) << "shift + a is another key";
-    EXPECT_FALSE(events.wasPressed(idOfA)) << "not before the tick drains it";
-
-    events.drain();
-    EXPECT_TRUE(events.wasPressed(idOfA));
-    EXPECT_FALSE(events.wasPressed(idOfB));
-    EXPECT_FALSE(events.wasPressed(idOfShiftA));
+    EXPECT_TRUE(events.keyPressed(idOfA()));
+    EXPECT_TRUE(events.keyPressed(idOfA()));
+    EXPECT_FALSE(events.keyPressed(idOfB())) << "nobody watches b";
+    EXPECT_FALSE(events.keyPressed(idOfShiftA())) << "shift + a is another key";
+    EXPECT_FALSE(events.wasPressed(idOfA())) << "not before the tick drains it";
 
     events.drain();
-    EXPECT_FALSE(events.wasPressed(idOfA));
+    EXPECT_TRUE(events.wasPressed(idOfA()));
+    EXPECT_FALSE(events.wasPressed(idOfB()));
+    EXPECT_FALSE(events.wasPressed(idOfShiftA()));
+
+    events.drain();
+    EXPECT_FALSE(events.wasPressed(idOfA()));
 }
 
 TEST(KeyPressEvents, PressesPostedWhileNoTickRunsAreAllTakenByTheNextDrain)
 {
     KeyPressEvents events;
-    events.registerKey(idOfA);
-    events.registerKey(idOfB);
+    events.registerKey(idOfA());
+    events.registerKey(idOfB());
 
     for (int i = 0; i < 5; ++i)
     {
-        events.keyPressed(idOfA);
-        events.keyPressed(idOfB);
+        events.keyPressed(idOfA());
+        events.keyPressed(idOfB());
     }
 
     events.drain();
-    EXPECT_TRUE(events.wasPressed(idOfA));
-    EXPECT_TRUE(events.wasPressed(idOfB));
+    EXPECT_TRUE(events.wasPressed(idOfA()));
+    EXPECT_TRUE(events.wasPressed(idOfB()));
 }
 
 TEST(KeyPressEvents, EachUnregistrationRemovesOneWatcher)
 {
     KeyPressEvents events;
-    events.registerKey(idOfA);
-    events.registerKey(idOfA);
+    events.registerKey(idOfA());
+    events.registerKey(idOfA());
 
-    events.unregisterKey(idOfA);
-    EXPECT_TRUE(events.keyPressed(idOfA)) << "the second operator on a still fires";
+    events.unregisterKey(idOfA());
+    EXPECT_TRUE(events.keyPressed(idOfA())) << "the second operator on a still fires";
 
-    events.unregisterKey(idOfA);
-    events.unregisterKey(idOfA); // more than were registered: nothing
-    EXPECT_FALSE(events.keyPressed(idOfA));
+    events.unregisterKey(idOfA());
+    events.unregisterKey(idOfA()); // more than were registered: nothing
+    EXPECT_FALSE(events.keyPressed(idOfA()));
 }
 
 TEST(KeyPressEvents, DrainsWithoutTouchingTheHeapOrLocksAndKeepsWhatDoesNotFitForTheNextTick)
