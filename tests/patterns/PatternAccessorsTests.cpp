@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 
@@ -52,10 +54,6 @@ struct AccessorRig
 {
     AccessorRig()
     {
-        services.realTime.pool = &engine.pool;
-        services.realTime.values = &engine.factory;
-        services.realTime.console = &engine.console;
-        services.realTime.argumentsPending = &engine.argumentsPending;
         factory.setCreator(1, createOwner);
         factory.setCreator(96, createPlain);
         patch.setFactory(&factory);
@@ -66,7 +64,9 @@ struct AccessorRig
     Patterns& patternsOf5() { return *dynamic_cast<PatternsOwner&>(*patch.findOperator(5)).container; }
 
     testsupport::OperatorEngine engine;
-    OperatorServices services;
+    std::mt19937 random;
+    // Complete before the factory, which keeps a copy.
+    OperatorServices services = engine.services(random);
     OperatorFactoryImpl factory{services};
     Patch patch{nullptr, nullptr};
 };
