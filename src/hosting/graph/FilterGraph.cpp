@@ -161,8 +161,8 @@ FilterGraph::createPluginInstance(const juce::PluginDescription& given)
     if (auto* own = findAnyThreadFormat(description))
         instance = own->createInstanceHere(description, graph->getSampleRate(), graph->getBlockSize(), error);
     else
-        instance =
-            formatManager.createPluginInstance(description, graph->getSampleRate(), graph->getBlockSize(), error);
+        instance = formatManager.createPluginInstance(description, graph->getSampleRate(),
+                                                      graph->getBlockSize(), error);
 
     if (instance == nullptr)
     {
@@ -187,12 +187,16 @@ void FilterGraph::insertInstance(int nodeId, std::shared_ptr<juce::AudioPluginIn
     // released with its node.
     eraseWindow(nodeId);
     if (auto* replaced = getPluginInstance(nodeId))
+    {
         replaced->removeListener(this);
+        listeners.call([&](Listener& l) { l.nodeRemoving(*this, nodeId); });
+    }
 
     if (graph->addNode(instance, static_cast<juce::uint32>(nodeId)) == nullptr)
         throw std::runtime_error("Could not add plug-in instance.");
 
     instance->addListener(this);
+    listeners.call([&](Listener& l) { l.nodeAdded(*this, nodeId); });
 }
 
 void FilterGraph::removeNode(int nodeId)
@@ -202,6 +206,7 @@ void FilterGraph::removeNode(int nodeId)
     if (auto* instance = getPluginInstance(nodeId))
     {
         instance->removeListener(this);
+        listeners.call([&](Listener& l) { l.nodeRemoving(*this, nodeId); });
         graph->removeNode(static_cast<juce::uint32>(nodeId)); // under the graph's access flag
     }
 }
@@ -243,7 +248,11 @@ void FilterGraph::clear()
 
     for (int i = 0; i < graph->getNumNodes(); ++i)
         if (auto* instance = dynamic_cast<juce::AudioPluginInstance*>(graph->getNode(i)->getProcessor()))
+        {
             instance->removeListener(this);
+            const auto nodeId = static_cast<int>(graph->getNode(i)->nodeId);
+            listeners.call([&](Listener& l) { l.nodeRemoving(*this, nodeId); });
+        }
 
     graph->clear(); // under the graph's access flag
     listeners.call([&](Listener& l) { l.graphChanged(*this); });

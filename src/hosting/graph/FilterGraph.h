@@ -47,6 +47,11 @@ public:
         virtual void sampleRateChanged(FilterGraph& graph, double newSampleRate) = 0;
         /** From prepareToPlay (callback lock held), rebuild and clear. */
         virtual void graphChanged(FilterGraph& graph) = 0;
+        /** A node's instance has just entered the graph (also in place of another). Message thread. */
+        virtual void nodeAdded(FilterGraph&, int /*nodeId*/) {}
+        /** A node's instance is about to leave the graph (removed, replaced or cleared); it may be
+            destroyed right after. Message thread. */
+        virtual void nodeRemoving(FilterGraph&, int /*nodeId*/) {}
     };
 
     /** One output channel of one node joined to one input channel of another; the channel

@@ -39,7 +39,8 @@ class Builder
 public:
     Builder(const juce::ReferenceCountedArray<Node>& n, const std::vector<Connection>& c, int threads,
             bool compensate, Graph::RenderSequence& s)
-        : nodes(n), connections(c), numThreads(std::max(1, threads)), delayCompensation(compensate), sequence(s)
+        : nodes(n), connections(c), numThreads(std::max(1, threads)), delayCompensation(compensate),
+          sequence(s)
     {
     }
 
@@ -70,12 +71,20 @@ private:
             indexOf[nodes.getUnchecked(static_cast<int>(i))->nodeId] = i;
 
         std::vector<std::vector<size_t>> targets(count);
+        neighbours.assign(count, {});
         direct.assign(count, std::vector<bool>(count, false));
         for (const auto& c : connections)
         {
             const auto from = indexOf.at(c.sourceNodeId), to = indexOf.at(c.destNodeId);
             if (!direct[from][to])
+            {
                 targets[from].push_back(to);
+                if (!direct[to][from])
+                {
+                    neighbours[from].push_back(to);
+                    neighbours[to].push_back(from);
+                }
+            }
             direct[from][to] = true;
         }
 
@@ -102,12 +111,6 @@ private:
     bool isAnInputTo(const Node& input, const Node& destination) const
     {
         return reaches[indexOf.at(input.nodeId)][indexOf.at(destination.nodeId)];
-    }
-
-    bool directlyConnected(const Node& a, const Node& b) const
-    {
-        const auto i = indexOf.at(a.nodeId), j = indexOf.at(b.nodeId);
-        return direct[i][j] || direct[j][i];
     }
 
     void orderNodes()
@@ -170,26 +173,44 @@ private:
                 it = remaining.erase(it);
             }
 
+            // Which thread holds each node so far: a node's direct neighbours are found through its
+            // own connections instead of by walking every thread's list, which a mixer of many
+            // tracks made quadratic per node.
+            std::vector<int> placedOn(static_cast<size_t>(nodes.size()), -1);
+            for (size_t t = 0; t < threadNodes.size(); ++t)
+                for (auto* node : threadNodes[t])
+                    placedOn[indexOf.at(node->nodeId)] = static_cast<int>(t);
+
+            const auto place = [&](Node* node, int t)
+            {
+                threadNodes[static_cast<size_t>(t)].push_back(node);
+                placedOn[indexOf.at(node->nodeId)] = t;
+            };
+
             while (!remaining.empty())
             {
                 bool placed = false;
                 for (auto it = remaining.begin(); it != remaining.end();)
                 {
                     auto* node = *it;
-                    auto neighbour = [&](const Node& other) { return directlyConnected(*node, other); };
-                    const auto t = shortestThread([&](int thread) { return threadHolds(thread, neighbour); });
+                    std::vector<bool> holdsNeighbour(static_cast<size_t>(numThreads), false);
+                    for (auto other : neighbours[indexOf.at(node->nodeId)])
+                        if (placedOn[other] >= 0)
+                            holdsNeighbour[static_cast<size_t>(placedOn[other])] = true;
+                    const auto t = shortestThread([&](int thread)
+                                                  { return holdsNeighbour[static_cast<size_t>(thread)]; });
                     if (t < 0)
                     {
                         ++it;
                         continue;
                     }
-                    threadNodes[static_cast<size_t>(t)].push_back(node);
+                    place(node, t);
                     it = remaining.erase(it);
                     placed = true;
                 }
                 if (!placed)
                 {
-                    threadNodes[0].push_back(remaining.front());
+                    place(remaining.front(), 0);
                     remaining.erase(remaining.begin());
                 }
             }
@@ -347,7 +368,8 @@ private:
             else
             {
                 for (size_t i = 0; i < slots.size() && d < 0; ++i)
-                    if (slots[i].thread == thread && !slots[i].shared && (slots[i].uses == 0 || slots[i].silent))
+                    if (slots[i].thread == thread && !slots[i].shared &&
+                        (slots[i].uses == 0 || slots[i].silent))
                         d = static_cast<int>(i);
                 if (d < 0)
                     d = newSlot(slots, thread);
@@ -527,7 +549,8 @@ private:
         if (delayCompensation)
         {
             for (int c = 0; c < ins; ++c)
-                latest = std::max(latest, audioSlots[static_cast<size_t>(audio[static_cast<size_t>(c)])].latency);
+                latest =
+                    std::max(latest, audioSlots[static_cast<size_t>(audio[static_cast<size_t>(c)])].latency);
             if (acceptsMidi)
                 latest = std::max(latest, midiSlots[static_cast<size_t>(midi)].latency);
 
@@ -569,6 +592,8 @@ private:
     Graph::RenderSequence& sequence;
 
     std::map<juce::uint32, size_t> indexOf;
+    /** Per node index, the indices of the nodes it is directly connected with, either way. */
+    std::vector<std::vector<size_t>> neighbours;
     std::vector<std::vector<bool>> direct, reaches;
     std::vector<Node*> ordered;
     std::map<juce::uint32, int> orderIndex, threadOf, positionOf;

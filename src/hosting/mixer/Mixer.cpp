@@ -10,6 +10,8 @@
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 #include "hosting/mixer/nodes/MixerFormats.h"
 #include "hosting/mixer/nodes/StreamToFileNode.h"
+#include "mappings/base/PluginSink.h"
+#include "mappings/base/SinkProviders.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,21 +43,37 @@ Mixer::Mixer(AsyncBroadcaster& asyncBroadcaster, MidiSourceRegistry& sources, Mi
       asyncBroadcaster(asyncBroadcaster), sources(sources), sinks(sinks), graph(graph),
       sinkProviders(sinkProviders)
 {
+    if (this->recorder != nullptr)
+        this->recorder->setSampleRate(graph.getProcessingGraph().getSampleRate());
     graph.addListener(this);
+    sinkProviders.add(controllerSinkIds);
+    graph.getKnownPluginList().addChangeListener(this);
 }
 
 Mixer::~Mixer()
 {
+    graph.getKnownPluginList().removeChangeListener(this);
     rewirer.cancelPendingUpdate();
-    graph.removeListener(this);
+    unregisterSinkProvider(controllerSinkIds);
 
     // The recorder dies with the mixer, the graph's nodes do not: the feed must let go of it first.
     if (auto* feed = dynamic_cast<nodes::StreamToFileNode*>(graph.getPluginInstance(nodeids::recorderFeed)))
         feed->setSink(nullptr);
 
     for (auto& track : tracks)
+    {
+        unregisterSinkProvider(track->getSinkProvider());
+        track->prepareForRemoval();
         releaseTrack(*track);
+    }
     tracks.clear();
+    graph.removeListener(this);
+
+    // Mappings may outlive the mixer: their slots reach nothing from now on.
+    for (auto& entry : slots)
+        if (auto slot = entry.second.lock())
+            slot->set(nullptr);
+
     recorder.reset();
 }
 
@@ -84,7 +102,16 @@ Track* Mixer::createTrack(const juce::String& name, juce::Colour colour, const b
                           const Track::FixedNodeIds& nodes, int index)
 {
     ensureDefaultNodes();
-    return insertTrack(std::make_unique<Track>(name, colour, id, nodes), index);
+    auto* track = new Track(name, colour, id, nodes, *this);
+    insertTrack(track, index);
+    return track;
+}
+
+bool Mixer::addTrack(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
+                     const Track::FixedNodeIds& nodes, int index)
+{
+    createTrack(name, colour, id, nodes, index);
+    return true;
 }
 
 bool Mixer::loadTrack(const juce::XmlElement& element, int index)
@@ -124,14 +151,17 @@ bool Mixer::loadTrack(const juce::XmlElement& element, int index, std::set<int>&
     if (nodes.deviceMidiIn < 0)
         return false;
 
-    auto track = std::make_unique<Track>(xml::getChildText(element, "Name", {}),
-                                         juce::Colour::fromString(xml::getChildText(element, "Colour", {})),
-                                         *id, nodes);
-    if (!track->load(element))
+    const auto contents = Track::parse(element);
+    if (!contents)
         return false;
 
-    // A node id used twice would make one node replace another in the graph.
-    auto owned = track->getOwnedNodeIds();
+    // Every id the track would own is checked before a node is made: an id used twice would make one
+    // node replace another in the graph.
+    std::vector<int> owned{nodes.audioIn,  nodes.midiIn, nodes.panner,   nodes.volume,
+                           nodes.muteSolo, nodes.meter,  nodes.audioOut, nodes.deviceMidiIn};
+    owned.insert(owned.end(), contents->pluginIds.begin(), contents->pluginIds.end());
+    for (auto& send : contents->sends)
+        owned.push_back(send.nodeId);
     std::sort(owned.begin(), owned.end());
     if (std::adjacent_find(owned.begin(), owned.end()) != owned.end())
         return false;
@@ -144,11 +174,13 @@ bool Mixer::loadTrack(const juce::XmlElement& element, int index, std::set<int>&
     states.volume = xml::getChildText(element, "VolumeState", {});
     states.muteSolo = xml::getChildText(element, "MuteSoloState", {});
     states.meter = xml::getChildText(element, "MeterState", {});
-    track->setNodeStates(states);
 
-    ensureDefaultNodes();
-    insertTrack(std::move(track), index);
+    auto* track =
+        createTrack(xml::getChildText(element, "Name", {}),
+                    juce::Colour::fromString(xml::getChildText(element, "Colour", {})), *id, nodes, index);
     used.insert(owned.begin(), owned.end());
+    track->apply(*contents);
+    track->setNodeStates(states);
     return true;
 }
 
@@ -161,6 +193,8 @@ void Mixer::removeTrack(int index)
     if (track == nullptr)
         return;
 
+    unregisterSinkProvider(track->getSinkProvider());
+    track->prepareForRemoval();
     releaseTrack(*track);
     tracks.erase(tracks.begin() + index);
 }
@@ -168,8 +202,13 @@ void Mixer::removeTrack(int index)
 void Mixer::removeAllTracks()
 {
     for (auto& track : tracks)
+    {
+        unregisterSinkProvider(track->getSinkProvider());
+        track->prepareForRemoval();
         releaseTrack(*track);
+    }
     tracks.clear();
+    removeTrackNodes();
 
     masterState = {};
     if (auto* master = findMaster())
@@ -253,6 +292,12 @@ void Mixer::rewire()
                             dstChannel);
     };
 
+    for (auto& track : tracks)
+    {
+        const auto connections = track->getConnections();
+        wanted.insert(wanted.end(), connections.begin(), connections.end());
+    }
+
     if (isStandaloneWrapper() && graph.hasNode(nodeids::metronome))
     {
         want(nodeids::metronome, 0, nodeids::graphAudioOutput, 0);
@@ -317,6 +362,7 @@ void Mixer::rewire()
     }
 
     std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     for (const auto& held : graph.getConnections())
         if (!std::binary_search(wanted.begin(), wanted.end(), held))
             graph.removeConnections(static_cast<int>(held.sourceNodeId), held.sourceChannel,
@@ -387,6 +433,8 @@ bool Mixer::doLoad(const juce::XmlElement& element)
                 masterState = xml::getText(*master);
         }
 
+        removeUnwantedNodes();
+
         auto used = collectUsedNodeIds();
         for (auto* child : element.getChildWithTagNameIterator("Track"))
             if (!loadTrack(*child, -1, used))
@@ -438,23 +486,238 @@ std::set<int> Mixer::collectUsedNodeIds() const
     return used;
 }
 
-Track* Mixer::insertTrack(std::unique_ptr<Track> track, int index)
+void Mixer::insertTrack(Track* track, int index)
 {
-    auto* added = track.get();
-    added->addListener(this);
+    std::unique_ptr<Track> owned(track);
+    sinkProviders.add(track->getSinkProvider());
+    track->addListener(this);
 
     if (index >= 0 && index <= getNumTracks())
-        tracks.insert(tracks.begin() + index, std::move(track));
+        tracks.insert(tracks.begin() + index, std::move(owned));
     else
-        tracks.push_back(std::move(track));
-
-    return added;
+        tracks.push_back(std::move(owned));
 }
 
 void Mixer::releaseTrack(Track& track)
 {
     track.removeListener(this);
     disposer.dispose(&track);
+}
+
+void Mixer::removeTrackNodes()
+{
+    for (int nodeId : graph.getNodeIds())
+        if (nodeId < 1 || nodeId > nodeids::lastFixed)
+            graph.removeNode(nodeId);
+}
+
+void Mixer::removeUnwantedNodes()
+{
+    for (int nodeId : graph.getNodeIds())
+        if ((nodeId < 1 || nodeId > nodeids::lastFixed) && findTrackOwningNode(nodeId) == nullptr)
+            graph.removeNode(nodeId);
+}
+
+void Mixer::nodeAdded(FilterGraph&, int nodeId)
+{
+    auto found = slots.find(nodeId);
+    if (found == slots.end())
+        return;
+    if (auto slot = found->second.lock())
+        slot->set(graph.getPluginInstance(nodeId));
+    else
+        slots.erase(found);
+}
+
+void Mixer::nodeRemoving(FilterGraph&, int nodeId)
+{
+    auto found = slots.find(nodeId);
+    if (found == slots.end())
+        return;
+    if (auto slot = found->second.lock())
+        slot->set(nullptr);
+    else
+        slots.erase(found);
+}
+
+std::shared_ptr<controller::ProcessorSlot> Mixer::getProcessorSlot(int nodeId)
+{
+    if (auto found = slots.find(nodeId); found != slots.end())
+        if (auto slot = found->second.lock())
+            return slot;
+
+    // Slots of nodes nobody maps any more are dropped as new ones come.
+    for (auto it = slots.begin(); it != slots.end();)
+        it = it->second.expired() ? slots.erase(it) : std::next(it);
+
+    auto slot = std::make_shared<controller::ProcessorSlot>(graph.getPluginInstance(nodeId));
+    slots[nodeId] = slot;
+    return slot;
+}
+
+void Mixer::unregisterSinkProvider(controller::SinkProvider& provider)
+{
+    if (sinkProviders.find(provider.getOwnerId()) == &provider)
+        sinkProviders.remove(provider);
+}
+
+std::unique_ptr<controller::Sink> Mixer::MixerControllerSinkIds::createSink(const controller::Tag& tag)
+{
+    if (!mixer.haveDefaultNodes() || mixer.findMaster() == nullptr)
+        return nullptr;
+    return std::make_unique<controller::PluginSink>(mixer.getProcessorSlot(nodeids::master), 0, tag);
+}
+
+void Mixer::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source != &graph.getKnownPluginList())
+        return;
+
+    bool made = false;
+    for (auto& track : tracks)
+        made = track->retryMissingPlugins() || made;
+
+    if (made)
+    {
+        rewire();
+        broadcast();
+    }
+}
+
+void Mixer::setTrackOrder(const std::vector<boost::uuids::uuid>& ids)
+{
+    const auto positionOf = [&ids](const std::unique_ptr<Track>& track)
+    {
+        const auto found = std::find(ids.begin(), ids.end(), track->getId());
+        return static_cast<size_t>(std::distance(ids.begin(), found));
+    };
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [&](const auto& a, const auto& b) { return positionOf(a) < positionOf(b); });
+    broadcast();
+}
+
+juce::String Mixer::makeUniqueTrackName() const
+{
+    for (int n = 1;; ++n)
+    {
+        const auto candidate = "Track " + juce::String(n);
+        if (std::none_of(tracks.begin(), tracks.end(),
+                         [&](const auto& track) { return track->getName() == candidate; }))
+            return candidate;
+    }
+}
+
+juce::String Mixer::copyTracks(std::vector<int>& indices) const
+{
+    std::sort(indices.begin(), indices.end());
+    juce::XmlElement root("Tracks");
+    for (int index : indices)
+        if (auto* track = getTrack(index))
+            track->save(*root.createNewChildElement("Track"));
+    return root.toString();
+}
+
+juce::String Mixer::copyPlugins(std::vector<int>& nodeIds) const
+{
+    std::stable_sort(nodeIds.begin(), nodeIds.end(),
+                     [this](int a, int b) { return getPluginIndex(a) < getPluginIndex(b); });
+
+    int base = -1;
+    for (int nodeId : nodeIds)
+        if (findPluginConfig(nodeId) != nullptr)
+        {
+            const int index = indexOfTrack(findTrackOwningNode(nodeId));
+            base = base < 0 ? index : std::min(base, index);
+        }
+
+    juce::XmlElement root("Nodes");
+    for (int nodeId : nodeIds)
+        if (auto* config = findPluginConfig(nodeId))
+        {
+            auto* node = root.createNewChildElement("Node");
+            node->setAttribute("TrackOffset", indexOfTrack(findTrackOwningNode(nodeId)) - base);
+            config->save(*node);
+        }
+    return root.toString();
+}
+
+int Mixer::getPluginIndex(int nodeId) const
+{
+    if (auto* track = findTrackOwningNode(nodeId))
+        for (int i = 0; i < track->getNumPlugins(); ++i)
+            if (track->getPlugin(i)->getNodeId() == nodeId)
+                return i;
+    return -1;
+}
+
+int Mixer::getNodeOrder(int nodeId) const
+{
+    auto* track = findTrackOwningNode(nodeId);
+    if (track == nullptr)
+        return 0;
+
+    const auto& ids = track->getFixedNodeIds();
+    const int n = track->getNumPlugins();
+    if (nodeId == ids.audioIn)
+        return -2;
+    if (nodeId == ids.midiIn || nodeId == ids.deviceMidiIn)
+        return -1;
+    if (const int index = getPluginIndex(nodeId); index >= 0)
+        return index;
+    if (nodeId == ids.audioOut)
+        return n;
+    if (nodeId == ids.panner)
+        return n + 1;
+    if (nodeId == ids.muteSolo)
+        return n + 2;
+    if (nodeId == ids.volume)
+        return n + 3;
+    return 0;
+}
+
+namespace
+{
+
+juce::String fixedNodeName(const Track& track, int nodeId, bool audioInputToo)
+{
+    const auto& ids = track.getFixedNodeIds();
+    if ((audioInputToo && nodeId == ids.audioIn) || nodeId == ids.midiIn)
+        return "Input";
+    if (nodeId == ids.audioOut)
+        return "Output";
+    if (nodeId == ids.panner)
+        return "Pan";
+    if (nodeId == ids.muteSolo)
+        return "Mute/Solo";
+    if (nodeId == ids.volume)
+        return "Volume";
+    if (auto* plugin = track.findPlugin(nodeId))
+        return plugin->getName();
+    return {};
+}
+
+} // namespace
+
+juce::String Mixer::getNodeName(int nodeId) const
+{
+    if (nodeId == nodeids::master)
+        return "Master";
+    auto* track = findTrackOwningNode(nodeId);
+    return track != nullptr ? fixedNodeName(*track, nodeId, true) : juce::String();
+}
+
+juce::String Mixer::getNodePath(int nodeId) const
+{
+    if (nodeId == nodeids::master)
+        return "Master";
+    auto* track = findTrackOwningNode(nodeId);
+    if (track == nullptr)
+        return {};
+
+    juce::StringArray parts{track->getName()};
+    if (const auto part = fixedNodeName(*track, nodeId, false); part.isNotEmpty())
+        parts.add(part);
+    return parts.joinIntoString("-");
 }
 
 } // namespace mixer

@@ -3,8 +3,11 @@
 #include "core/CvOutput.h"
 #include "foundation/notification/Broadcaster.h"
 #include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/MuteSoloGroup.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/Track.h"
+#include "mappings/base/ProcessorSlot.h"
+#include "mappings/base/SinkProvider.h"
 #include "patch/Disposer.h"
 #include "timing/pools/AudioFileWriter.h"
 #include "values/attributes/Section.h"
@@ -13,6 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -62,12 +66,17 @@ class MasterVolumeNode;
 
     The fixed nodes 1 to 9 live in the plug-in graph: the first
     ensureDefaultNodes adds them (the metronome, id 3, in the standalone
-    program only) and they stay until the mixer dies. The rewire wires them:
-    the metronome to the first two device outputs, every CV channel in use to
-    the device output of its number, the master's pairs in use to the device
-    outputs and the recorder feed, and the master's first pair to its meter.
-    Tracks do not place their own nodes in the graph yet: their node states
-    and plug-ins are kept as stored text and elements.
+    program only) and they stay until the mixer dies. Tracks place their own
+    nodes, plug-ins and sends there. The rewire makes the graph hold exactly
+    the wanted connections: every track's, the metronome to the first two
+    device outputs, every CV channel in use to the device output of its
+    number, the master's pairs in use to the device outputs and the recorder
+    feed, and the master's first pair to its meter. Clearing removes every
+    node outside 1 to 9, so that a reset after a refused load leaves the
+    default mixer.
+
+    Mapping targets reach nodes through processor slots (getProcessorSlot)
+    that follow the node id across removal and re-creation.
 
     The mixer broadcasts (as a Broadcaster) after a successful load, set
     default and clear; the track-change broadcaster broadcasts whenever a
@@ -80,10 +89,25 @@ class Mixer : public Section,
               private Track::Listener,
               private FilterGraph::Listener,
               public Broadcaster,
-              public CvOutputSource
+              public CvOutputSource,
+              private juce::ChangeListener
 {
 public:
-    static constexpr int maxTracks = 1024;
+    /** The master's mapping target, owner id "mixer": parameter 0 of the master node, its volume. */
+    class MixerControllerSinkIds : public controller::SinkProvider
+    {
+    public:
+        explicit MixerControllerSinkIds(Mixer& m) : mixer(m) {}
+        juce::String getName() const override { return "Master"; }
+        juce::String getOwnerId() const override { return "mixer"; }
+        /** None before the default nodes exist; the tag's "Attribute" is not consulted. */
+        std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override;
+
+    private:
+        Mixer& mixer;
+    };
+
+    static constexpr int maxTracks = 256;
 
     /**
         Keeps references to the core's objects that tracks will hand to their
@@ -113,10 +137,35 @@ public:
 
     /**
         Makes a track and inserts it at index (0 to the count; any other value
-        appends). Creates the default nodes first. Does not broadcast.
+        appends). Creates the default nodes first; the track places its nodes.
+        Does not broadcast or rewire.
     */
     Track* createTrack(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
                        const Track::FixedNodeIds& nodes, int index);
+    /** createTrack; true. */
+    bool addTrack(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
+                  const Track::FixedNodeIds& nodes, int index);
+
+    /** Reorders the tracks to follow the ids (unlisted ones last), then broadcasts. */
+    void setTrackOrder(const std::vector<boost::uuids::uuid>& ids);
+
+    /** "Track " and the smallest number from 1 that no track has as its exact name. */
+    juce::String makeUniqueTrackName() const;
+
+    /** A "Tracks" document of the tracks at the indices (sorted in place; others skipped). */
+    juce::String copyTracks(std::vector<int>& indices) const;
+
+    /** A "Nodes" document of the plug-ins (sorted in place by chain index), each with its "TrackOffset". */
+    juce::String copyPlugins(std::vector<int>& nodeIds) const;
+
+    /** The plug-in's index in its track's chain; -1 for any node that is no plug-in of a track. */
+    int getPluginIndex(int nodeId) const;
+    /** A node's sort key within its track. */
+    int getNodeOrder(int nodeId) const;
+    /** "Master", "Input", "Output", "Pan", "Mute/Solo", "Volume", a plug-in's name; else "". */
+    juce::String getNodeName(int nodeId) const;
+    /** The track name, then the node's part, joined with "-". */
+    juce::String getNodePath(int nodeId) const;
 
     /**
         Makes a track from a "Track" element and inserts it at index, as
@@ -125,10 +174,12 @@ public:
     */
     bool loadTrack(const juce::XmlElement& element, int index);
 
-    /** Removes the track at index (-1: the last); disposal listeners hear of it first. Does not broadcast. */
+    /** Removes the track at index (-1: the last) with its nodes; disposal listeners hear of it first. Does
+        not broadcast or rewire. */
     void removeTrack(int index);
 
-    /** Removes every track and returns the master to its defaults. Does not broadcast. */
+    /** Removes every track and every graph node outside 1 to 9, and returns the master to its defaults.
+        Does not broadcast. */
     void removeAllTracks();
 
     /**
@@ -186,6 +237,25 @@ public:
     /** The plug-in configuration on that node; null when the node is not a plug-in of a track. */
     PluginConfig* findPluginConfig(int nodeId) const;
 
+    /**
+        The slot through which mapping targets reach the processor on that node:
+        one per node id while anyone holds it, pointed at whatever the graph
+        holds there now.
+    */
+    std::shared_ptr<controller::ProcessorSlot> getProcessorSlot(int nodeId);
+
+    MuteSoloGroup& getMuteSoloGroup() noexcept { return muteSoloGroup; }
+    MixerControllerSinkIds& getSinkProvider() noexcept { return controllerSinkIds; }
+    controller::SinkProviders& getSinkProviders() const noexcept { return sinkProviders; }
+    MidiSourceRegistry& getMidiSourceRegistry() const noexcept { return sources; }
+    MidiSinkRegistry& getMidiSinkRegistry() const noexcept { return sinks; }
+    midi::Pool& getPool() const noexcept { return pool; }
+    juce::TimeSliceThread& getJobs() const noexcept { return jobs; }
+    ActionHandler& getActionHandler() const noexcept { return actionHandler; }
+
+    /** Unregisters a provider only when it is the one registered under its id. */
+    void unregisterSinkProvider(controller::SinkProvider& provider);
+
     /** Broadcasts once for every change of a track's name, colour or pan law. */
     Broadcaster& getTrackChangeBroadcaster() noexcept { return trackChangeBroadcaster; }
 
@@ -200,10 +270,15 @@ private:
     void doClear() override;
 
     void trackChanged(Track* track) override;
+    void routingChanged(Track*) override { triggerRewire(); }
 
     void processorChanged(FilterGraph&, juce::AudioProcessor*) override { triggerRewire(); }
     void sampleRateChanged(FilterGraph&, double newSampleRate) override;
     void graphChanged(FilterGraph&) override {}
+    void nodeAdded(FilterGraph&, int nodeId) override;
+    void nodeRemoving(FilterGraph&, int nodeId) override;
+
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     struct Rewirer : juce::AsyncUpdater
     {
@@ -216,12 +291,17 @@ private:
     /** Looked up in the graph each time, so a node the graph replaced is never reached through a stale
      * pointer. */
     nodes::MasterVolumeNode* findMaster() const;
+    friend class MixerControllerSinkIds;
 
     bool loadTrack(const juce::XmlElement& element, int index, std::set<int>& usedNodeIds);
     /** Ids 1 to 9 once they exist, the graph's nodes and every node the tracks own. */
     std::set<int> collectUsedNodeIds() const;
-    Track* insertTrack(std::unique_ptr<Track> track, int index);
+    void insertTrack(Track* track, int index);
     void releaseTrack(Track& track);
+    /** Removes every graph node outside 1 to 9. */
+    void removeTrackNodes();
+    /** Removes every graph node outside 1 to 9 that no track owns. */
+    void removeUnwantedNodes();
 
     Broadcaster trackChangeBroadcaster;
     bool defaultNodesCreated = false;
@@ -235,10 +315,13 @@ private:
     MidiSinkRegistry& sinks;
     FilterGraph& graph;
     controller::SinkProviders& sinkProviders;
+    MixerControllerSinkIds controllerSinkIds{*this};
+    MuteSoloGroup muteSoloGroup;
     std::vector<std::unique_ptr<Track>> tracks;
     Rewirer rewirer{*this};
     std::atomic<nodes::CvOutNode*> cvOutNode{nullptr};
     juce::String masterState;
+    std::map<int, std::weak_ptr<controller::ProcessorSlot>> slots;
 
     JUCE_DECLARE_NON_COPYABLE(Mixer)
 };

@@ -1,74 +1,120 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
+#include "properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
+
+namespace controller
+{
+class SinkProvider;
+}
 
 namespace mixer
 {
 
+class Mixer;
+
 /**
-    One plug-in of a track's chain as the document stores it: its node id, the
-    names, the plug-in's identity and its last state with the three routing
-    switches.
+    One plug-in of a track's chain: its graph node id, the name the user gave
+    it, its identity (identifier string and description), its last stored
+    state and three switches (bypass, MIDI from the track, MIDI from the
+    preceding plug-in).
 
-    This build loads no plug-ins, so every configuration is a missing plug-in:
-    it keeps everything its "Node" element held (the "PLUGIN" description
-    element is kept as it came) and writes it back unchanged in the element's
-    order, so that a document survives a load and a save whole.
+    The configuration exists whether or not the plug-in could be made: a
+    missing plug-in keeps its identity and state, is written back as it was
+    read, and is made as soon as the known plug-in list offers it.
 
-    Owned by its track. Message thread.
+    A document never decides which library is loaded: plug-ins are made only
+    from the known plug-in list (found by identifier string, else by format,
+    name, manufacturer and uid of the stored description, and then made from
+    the list's own description, never the document's), or from the graph's
+    own I/O processors. Blocklisted entries are refused; anything else stays
+    missing.
+
+    Owned by its track; broadcasts when its name or a switch changes and when
+    it is made late. Message thread.
 */
-class PluginConfig
+class PluginConfig : public Broadcaster, public PropertiesProvider
 {
-    // Only fromXml makes configurations; the private key keeps the constructor open to make_unique.
-    struct Key
-    {
-        explicit Key() = default;
-    };
-
 public:
-    explicit PluginConfig(Key);
+    /** A new plug-in at the node id; it stays missing when the list does not offer the description. */
+    PluginConfig(int nodeId, const juce::PluginDescription& description, Mixer& mixer);
+
+    /** A plug-in element read back (its "Id" must be valid, see readNodeId); tries to make it. */
+    PluginConfig(const juce::XmlElement& element, Mixer& mixer);
+
+    /** Removes the plug-in's node from the graph. */
+    ~PluginConfig() override;
+
+    /** The element's "Id" when it is a node id a track may own; nothing otherwise (a missing "Id" reads 0).
+     */
+    static std::optional<int> readNodeId(const juce::XmlElement& element);
 
     /**
-        Reads a plug-in element (the content of a "Node"). Null when its "Id" is
-        not a node id a track may own; a missing "Id" reads as 0 and is refused too.
-        The switches read "true"/"1" and "false"/"0"; other text keeps them off.
+        The description the known list holds for a plug-in: by identifier string,
+        else (with a stored description) by format, name, manufacturer and uid.
+        Nothing when the list has no such entry or has blocklisted its file.
     */
-    static std::unique_ptr<PluginConfig> fromXml(const juce::XmlElement& element);
+    static std::optional<juce::PluginDescription> findKnown(const juce::KnownPluginList& known,
+                                                            const juce::String& pluginId,
+                                                            const juce::PluginDescription* stored);
 
-    /** Appends the plug-in element's children to the caller's element. */
-    void save(juce::XmlElement& element) const;
+    /** Makes a missing plug-in (see the class comment); true when it exists afterwards. */
+    bool instantiate();
+
+    /** Appends the plug-in element's children; a present plug-in's state is read fresh first. */
+    void save(juce::XmlElement& element);
 
     int getNodeId() const noexcept { return nodeId; }
     const juce::String& getPluginId() const noexcept { return pluginId; }
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getClassName() const noexcept { return className; }
-
-    /** The plug-in's state block as base-64 text; empty for none. */
+    /** The plug-in's last stored state as base-64 text; empty for none. */
     const juce::String& getState() const noexcept { return state; }
-
-    bool isBypassed() const noexcept { return bypass; }
-    bool getAcceptsMidi() const noexcept { return acceptsMidi; }
-    bool getAcceptsMidiFromPlugin() const noexcept { return acceptsMidiFromPlugin; }
-
-    /** The stored "PLUGIN" description element; null when the document held none. */
+    /** The "PLUGIN" description element a document stored, kept as it came; null when none was read. */
     const juce::XmlElement* getIdentity() const noexcept { return identity.get(); }
+    /** Null when no description is known. */
+    const juce::PluginDescription* getDescription() const noexcept { return description.get(); }
+
+    /** The setters broadcast; they do not rewire (the track operations that call them do). */
+    void setName(const juce::String& newName);
+    bool isBypassed() const noexcept { return bypass; }
+    void setBypass(bool shouldBypass);
+    bool getAcceptsMidi() const noexcept { return acceptsMidi; }
+    void setAcceptsMidi(bool shouldAccept);
+    bool getAcceptsMidiFromPlugin() const noexcept { return acceptsMidiFromPlugin; }
+    void setAcceptsMidiFromPlugin(bool shouldAccept);
+
+    /** The graph's instance on the node; null while the plug-in is missing. */
+    juce::AudioPluginInstance* getInstance() const;
+    bool isMissing() const noexcept { return !present; }
+
+    /** The plug-in's parameters as mapping targets, owner id "plugin-" + the node id. */
+    controller::SinkProvider& getSinkProvider() noexcept { return *sinkProvider; }
 
     PropertiesSettings& getPropertiesSettings() noexcept { return propertiesSettings; }
 
+    juce::String getPropertiesTitle() override { return className; }
+
 private:
-    int nodeId = 0;
-    juce::String pluginId;
+    Mixer& mixer;
+    bool present = false;
     juce::String name;
     juce::String className;
-    juce::String state;
-    bool bypass = false;
+    int nodeId = 0;
     bool acceptsMidi = false;
     bool acceptsMidiFromPlugin = false;
+    bool bypass = false;
+    juce::String pluginId;
+    std::unique_ptr<juce::PluginDescription> description;
     std::unique_ptr<juce::XmlElement> identity;
+    juce::String state;
+    std::unique_ptr<controller::SinkProvider> sinkProvider;
     PropertiesSettings propertiesSettings;
 
     JUCE_DECLARE_NON_COPYABLE(PluginConfig)

@@ -1,35 +1,56 @@
 #pragma once
 
 #include "foundation/notification/ListenerList.h"
+#include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/MidiEndpoint.h"
 #include "hosting/mixer/PluginConfig.h"
+#include "properties/PropertiesProvider.h"
+#include "timing/midi/MidiSink.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <boost/uuid/uuid.hpp>
 
+#include <atomic>
+#include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+namespace controller
+{
+class SinkProvider;
+}
 
 namespace mixer
 {
 
+class Mixer;
+
+namespace nodes
+{
+class TrackMidiInputNode;
+}
+
 /**
-    One channel of the mixer as the document holds it: its id, name, colour,
-    pan law and strip width, the ids of its eight fixed graph nodes, its audio
-    and MIDI routing, the states of its panner, volume, mute/solo and meter
-    nodes, its plug-in chain and its sends. It is saved as a "Track" element of
-    the "Mixer" section.
+    One channel of the mixer: eight built-in nodes that it places in the
+    plug-in graph when it is made (audio input, MIDI bus, device MIDI input,
+    panner, volume, mute/solo, level meter, audio output), an ordered chain of
+    plug-ins, sends that feed other tracks, and the routing of its audio and
+    MIDI. From these it computes the graph connections it wants
+    (getConnections); the mixer's rewire applies the union of all tracks'.
 
-    This build has no plug-in graph: the node states, plug-ins and sends are
-    kept as stored values and written back as they were read.
+    Identified for life by a UUID, so that undo steps and mappings find it
+    again after it was removed and made anew. Saved as a "Track" element.
+    Patch MIDI arrives through its bus sink, registered in the MIDI sink
+    registry under the id text.
 
-    Made and owned by the mixer; listeners are told when the name, colour or
-    pan law changes. Message thread.
+    Made and owned by the mixer. Message thread, but for the bus sink's
+    delivery and the MIDI capture flag.
 */
-class Track
+class Track : public PropertiesProvider
 {
 public:
     /** The ids of the eight nodes every track places in the graph. */
@@ -45,8 +66,7 @@ public:
         int deviceMidiIn = 0;
     };
 
-    /** The stored states of four of the fixed nodes: base-64 state blocks, empty for a node at its defaults.
-     */
+    /** States of four fixed nodes as base-64 state blocks; empty returns a node to its defaults. */
     struct NodeStates
     {
         juce::String panner;
@@ -68,13 +88,11 @@ public:
         int mode = postFader;
         /** The node fed; 0 when the send is not connected. */
         int destination = 0;
-        /** The gain node's state as base-64 text; empty for its defaults. */
-        juce::String state;
     };
 
     /**
-        Told about changes of a track. The list tolerates removal during a
-        notification: a listener removed meanwhile is not called again.
+        Told about changes of a track; every operation does nothing by default.
+        The list tolerates removal during a notification.
     */
     class Listener
     {
@@ -82,7 +100,37 @@ public:
         virtual ~Listener() = default;
 
         /** The name, colour or pan law changed. */
-        virtual void trackChanged(Track* track) {}
+        virtual void trackChanged(Track*) {}
+        /** An input or output, the plug-in chain or MIDI capture changed. */
+        virtual void routingChanged(Track*) {}
+        virtual void sendAdded(Track*, int /*sendNodeId*/) {}
+        virtual void sendRemoved(Track*, int /*sendNodeId*/) {}
+        virtual void sendModeChanged(Track*, int /*sendNodeId*/, int /*mode*/) {}
+        virtual void sendDestinationChanged(Track*, int /*sendNodeId*/, int /*destinationNodeId*/) {}
+        /** The plug-in on that node is about to leave the chain. */
+        virtual void pluginsChanged(Track*, int /*nodeId*/) {}
+    };
+
+    class BusSink;
+
+    /** What a "Track" element holds of the track's own, read and checked before anything is made. */
+    struct Contents
+    {
+        int panLaw = 1;
+        int width = 140;
+        const juce::XmlElement* openGroups = nullptr;
+        int audioInNode = 0;
+        int audioInChannel = 0;
+        int audioOutNode = 0;
+        int audioOutChannel = 0;
+        MidiEndpoint midiIn;
+        MidiEndpoint midiOut;
+        /** The "Node" children, with their valid ids. */
+        std::vector<const juce::XmlElement*> plugins;
+        std::vector<int> pluginIds;
+        /** The "Send" children and their values. */
+        std::vector<const juce::XmlElement*> sendElements;
+        std::vector<Send> sends;
     };
 
     static constexpr int defaultPanLaw = 1;
@@ -91,16 +139,29 @@ public:
     static constexpr int maxPlugins = 256;
     static constexpr int maxSends = 256;
 
-    /** A new track: MIDI from the patch, audio to the master, no plug-ins or sends. */
+    /**
+        A new track: MIDI from the patch, audio to the master, no plug-ins or
+        sends. Places its fixed nodes in the mixer's graph (a node that cannot
+        be made throws std::runtime_error, and the nodes made before go again)
+        and its mute/solo node in the mixer's group, and registers its bus sink.
+    */
     Track(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
-          const FixedNodeIds& nodes);
-    ~Track();
+          const FixedNodeIds& nodes, Mixer& mixer);
+    ~Track() override;
 
     /** Reads a track id in any text form the UUID parser accepts; nothing when it refuses the text. */
     static std::optional<boost::uuids::uuid> parseId(const juce::String& text);
 
-    const boost::uuids::uuid& getId() const noexcept { return id; }
+    /**
+        The track's own part of a "Track" element; nothing when it is malformed:
+        more than maxPlugins "Node" or maxSends "Send" children, a pan law or
+        MIDI kind outside its range, a negative node id, an audio channel whose
+        stereo pair would reach the MIDI channel, a send mode other than 0 or 1,
+        or a plug-in or send id that a track may not own.
+    */
+    static std::optional<Contents> parse(const juce::XmlElement& element);
 
+    const boost::uuids::uuid& getId() const noexcept { return id; }
     /** The id as 36 lower-case characters, 8-4-4-4-12. */
     juce::String getIdString() const;
 
@@ -121,47 +182,99 @@ public:
 
     /** True for one of the eight fixed ids, a send's node or a plug-in's node. */
     bool containsNode(int nodeId) const;
-
     /** Every node id the track owns: the fixed ones, then the plug-ins', then the sends'. */
     std::vector<int> getOwnedNodeIds() const;
 
+    /** The processors of the fixed nodes, found in the graph; null when absent. */
+    juce::AudioProcessor* getPannerNode() const { return getNodeProcessor(nodes.panner); }
+    juce::AudioProcessor* getVolumeNode() const { return getNodeProcessor(nodes.volume); }
+    juce::AudioProcessor* getMuteSoloNode() const { return getNodeProcessor(nodes.muteSolo); }
+    juce::AudioProcessor* getMeterNode() const { return getNodeProcessor(nodes.meter); }
+    /** Any node of the mixer's graph. */
+    juce::AudioProcessor* getNodeProcessor(int nodeId) const;
+
+    /** Gives the four nodes their states. */
+    void setNodeStates(const NodeStates& states);
+
+    // Routing: each notifies routingChanged.
+    /** When the value differs. */
+    void setAudioInputNode(int nodeId);
+    void setAudioInputChannel(int channel);
+    void setAudioOutputNode(int nodeId);
+    void setAudioOutputChannel(int channel);
     int getAudioInputNode() const noexcept { return audioInNode; }
     int getAudioInputChannel() const noexcept { return audioInChannel; }
     int getAudioOutputNode() const noexcept { return audioOutNode; }
     int getAudioOutputChannel() const noexcept { return audioOutChannel; }
+    /** Always (no equality test); the device MIDI input node follows the endpoint. */
+    void setMidiIn(const MidiEndpoint& endpoint);
     MidiEndpoint getMidiIn() const { return midiIn; }
+    /** Always; the track output node follows the endpoint. */
+    void setMidiOut(const MidiEndpoint& endpoint);
     MidiEndpoint getMidiOut() const { return midiOut; }
+    /** When it changes; the track output node follows. Not undoable. */
+    void setMidiCapture(bool shouldCapture);
+    bool isMidiCapture() const noexcept { return midiCapture.load(std::memory_order_relaxed); }
 
-    const NodeStates& getNodeStates() const noexcept { return nodeStates; }
-    void setNodeStates(const NodeStates& states) { nodeStates = states; }
-
+    // The plug-in chain. None of these notifies routingChanged; the actions do.
     int getNumPlugins() const noexcept { return static_cast<int>(plugins.size()); }
     /** The index must be valid. */
     PluginConfig* getPlugin(int index) const { return plugins[static_cast<size_t>(index)].get(); }
     /** Null when no plug-in of the chain sits on that node. */
     PluginConfig* findPlugin(int nodeId) const;
+    /** Index -1 or any index not below the size appends. Registers the plug-in's sink provider. */
+    void insertPlugin(int index, std::unique_ptr<PluginConfig> config);
+    /** From a plug-in element; false, with nothing made, when its "Id" is not a valid track-owned id. */
+    bool insertPlugin(int index, const juce::XmlElement& element);
+    void insertPlugin(int index, int nodeId, const juce::PluginDescription& description);
+    /** Tells pluginsChanged, unregisters the sink provider and destroys the configuration (and its node). */
+    void removePlugin(int nodeId);
+    /** Out of the chain without destroying it or telling anyone; the sink provider is unregistered. */
+    std::unique_ptr<PluginConfig> takePlugin(int nodeId);
+    std::list<int> getPluginOrder() const;
+    /** Sorted by each plug-in's position in the list (absent: 0). */
+    void orderPlugins(const std::list<int>& order);
+    /** When the plug-in exists and the flag differs: set it, then ask the mixer for a rewire. */
+    void setPluginBypass(int nodeId, bool value);
+    void setPluginAcceptsMidiFromTrackPort(int nodeId, bool value);
+    void setPluginAcceptsMidiFromPrecedingPlugin(int nodeId, bool value);
+    /** Asks every missing plug-in to be made; true when one now exists. */
+    bool retryMissingPlugins();
 
+    // Sends: each change tells the listeners, then asks the mixer for a rewire.
+    /** A gain node at that id, destination 0, post-fader. Throws std::runtime_error when the node
+        cannot be made. */
+    void addSend(int sendNodeId);
+    /** From a "Send" element with its stored id, mode, destination and gain state; false, with nothing
+        made, when the element is malformed. */
+    bool loadSend(const juce::XmlElement& element);
+    /** Appends "Id", "Mode", "Destination" and "State". */
+    void saveSend(int sendNodeId, juce::XmlElement& element) const;
+    void removeSend(int sendNodeId);
     int getNumSends() const noexcept { return static_cast<int>(sends.size()); }
     /** The index must be valid. */
     const Send& getSend(int index) const { return sends[static_cast<size_t>(index)]; }
+    int getSendId(int index) const { return getSend(index).nodeId; }
+    bool hasSend(int sendNodeId) const { return findSend(sendNodeId) != nullptr; }
+    /** 0 for an id that is no send. */
+    int getSendDestination(int sendNodeId) const;
+    int getSendMode(int sendNodeId) const;
+    void setSendDestination(int sendNodeId, int destination);
+    void setSendMode(int sendNodeId, int mode);
 
-    PropertiesSettings& getPropertiesSettings() noexcept { return propertiesSettings; }
+    /** The wanted graph connections of this track. */
+    std::set<FilterGraph::Connection> getConnections() const;
 
-    /** Empties the plug-in chain and the sends. */
+    /** Releases plug-ins and sends (sendRemoved is not told). */
     void clear();
+    /** clear, then tells open property sheets that the track goes. */
+    void prepareForRemoval();
 
-    /**
-        Reads what the track owns of a "Track" element: pan law, width, open
-        property groups, routing, plug-ins and sends (the mixer reads the id,
-        name, colour, fixed ids and node states). Missing children give their
-        defaults. False, with the track unchanged, when the element is malformed:
-        more than maxPlugins "Node" or maxSends "Send" children, a pan law or
-        MIDI kind outside its range, a negative node id, an audio channel whose
-        stereo pair would reach the MIDI channel, a send mode other than 0 or 1,
-        or a plug-in or send id that a track may not own.
-    */
+    /** Replaces the track's own part with the element's; false, with the track unchanged, when parse
+        refuses it. */
     bool load(const juce::XmlElement& element);
-
+    /** Replaces the track's own part with checked contents. */
+    void apply(const Contents& contents);
     /** Fills a "Track" element: the "Id" attribute and every child in the document's order. */
     void save(juce::XmlElement& element) const;
 
@@ -169,30 +282,79 @@ public:
     void addListener(Listener* listener);
     /** Removes every registration of the listener, also from inside a notification. */
     void removeListener(Listener* listener);
+    void notifyRoutingChanged();
+
+    controller::SinkProvider& getSinkProvider() noexcept { return *sinkProvider; }
+    const std::shared_ptr<BusSink>& getBusSink() const noexcept { return busSink; }
+    PropertiesSettings& getPropertiesSettings() noexcept { return propertiesSettings; }
+    Mixer& getMixer() const noexcept { return mixer; }
+
+    juce::String getPropertiesTitle() override { return "Track"; }
 
 private:
-    void notifyTrackChanged();
+    void placeFixedNodes();
+    void removeFixedNodes();
+    void addNode(int nodeId, int type);
+    Send* findSend(int sendNodeId);
+    const Send* findSend(int sendNodeId) const;
+    /** The node that delivers the track's MIDI input; 0 when none. */
+    int getMidiInputNode() const;
+    void notify(void (Listener::*what)(Track*));
+    template <typename Function>
+    void notifyAll(Function&& function);
 
+    Mixer& mixer;
+    FilterGraph& graph;
     ListenerList<Listener> listeners;
-
     juce::String name;
     juce::Colour colour;
     int panLaw = defaultPanLaw;
     boost::uuids::uuid id;
     FixedNodeIds nodes;
     std::vector<std::unique_ptr<PluginConfig>> plugins;
+    std::shared_ptr<BusSink> busSink;
     int audioInNode = 0;
     int audioInChannel = 0;
     MidiEndpoint midiIn{MidiEndpoint::Patch, 0, {}};
     int audioOutNode;
     int audioOutChannel = 0;
     MidiEndpoint midiOut;
-    NodeStates nodeStates;
     std::vector<Send> sends;
+    std::unique_ptr<controller::SinkProvider> sinkProvider;
     PropertiesSettings propertiesSettings;
     int width = defaultWidth;
+    std::atomic<bool> midiCapture{false};
 
     JUCE_DECLARE_NON_COPYABLE(Track)
+};
+
+/**
+    Where the patch sends MIDI to a track: registered in the MIDI sink registry
+    under the track's id text and named after the track. The registry flushes
+    it on the audio thread, which appends the block's events to the MIDI bus
+    node's pending buffer without a lock; the node renders them in the same
+    block. The track detaches the sink before its node goes: after detach()
+    returns no delivery reaches the node, and later ones are dropped.
+*/
+class Track::BusSink : public MidiSink
+{
+public:
+    BusSink(const juce::String& name, nodes::TrackMidiInputNode* node) : name(name), node(node) {}
+
+    /** Message thread. */
+    juce::String getName() const override { return name; }
+    void setName(const juce::String& newName) { name = newName; }
+
+    /** Audio thread; never waits. */
+    void send(const juce::MidiBuffer& events, double sampleRate, int delaySamples) override;
+
+    /** Message thread: lets go of the node and returns once no delivery still reaches it. */
+    void detach() noexcept;
+
+private:
+    juce::String name;
+    std::atomic<nodes::TrackMidiInputNode*> node;
+    std::atomic<int> deliveries{0};
 };
 
 } // namespace mixer

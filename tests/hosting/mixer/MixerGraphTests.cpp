@@ -136,10 +136,14 @@ TEST(MixerOnTheGraph, aTrackCannotTakeTheIdOfANodeAlreadyInTheGraph)
 {
     WrappedMixerHarness h(vst);
     h.graph.addNode(150, *InternalPluginFormat().getDescription(0));
-    EXPECT_FALSE(
-        h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 148) + "</Mixer>")));
+    EXPECT_FALSE(h.mixer.loadTrack(*parse(trackXml("11111111-2222-3333-4444-555555555555", 148)), -1));
+    EXPECT_TRUE(h.graph.hasNode(150));
+    EXPECT_TRUE(h.mixer.loadTrack(*parse(trackXml("11111111-2222-3333-4444-555555555555", 160)), -1));
+
+    // A section load keeps no node that neither the mixer nor a track owns.
     EXPECT_TRUE(
-        h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-555555555555", 160) + "</Mixer>")));
+        h.mixer.load(*parse("<Mixer>" + trackXml("11111111-2222-3333-4444-666666666666", 148) + "</Mixer>")));
+    EXPECT_EQ(h.mixer.findTrackOwningNode(150), h.mixer.getTrack(1));
 }
 
 TEST(MixerOnTheGraph, theClickAndTheCvLevelsReachTheDeviceOutputs)

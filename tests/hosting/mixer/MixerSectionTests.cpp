@@ -20,7 +20,17 @@ Track* find(mixer::Mixer& m, const char* id)
     return m.findTrack(*Track::parseId(id));
 }
 
-TEST(MixerSection, aSectionWithThreeTracksAPluginAndTheMasterSavesBackAsItWasRead)
+// What a fixed node of the given type holds after it was given the state text.
+juce::String normalisedState(mixer::nodes::MixerNodeType type, const juce::String& text)
+{
+    auto description = *mixer::nodes::MixerFormats::getDescription(type);
+    juce::String error;
+    auto node = mixer::nodes::MixerFormats().createInstanceHere(description, 44100.0, 512, error);
+    setPluginStateText(*node, text);
+    return getPluginStateText(*node);
+}
+
+TEST(MixerSection, aSectionWithThreeTracksMissingPluginsAndTheMasterSavesBackWhatItRead)
 {
     MixerHarness h;
     auto fixture = loadFixture("mixer-three-tracks.xml");
@@ -30,9 +40,20 @@ TEST(MixerSection, aSectionWithThreeTracksAPluginAndTheMasterSavesBackAsItWasRea
 
     juce::XmlElement saved("Mixer");
     ASSERT_TRUE(h.mixer.save(saved));
-    // Through text, as a preset file carries it: an empty value is then an element without a text node.
-    auto reread = parse(singleLine(saved));
-    EXPECT_TRUE(reread->isEquivalentTo(fixture.get(), false)) << singleLine(saved);
+
+    // The missing plug-ins go back as they came, states and descriptions included.
+    auto* lead = saved.getChildByName("Track");
+    ASSERT_NE(lead, nullptr);
+    EXPECT_TRUE(lead->getChildByName("Node")->isEquivalentTo(
+        fixture->getChildByName("Track")->getChildByName("Node"), false))
+        << singleLine(*lead->getChildByName("Node"));
+
+    // Fixed nodes write their own state form; a second round trip changes nothing.
+    MixerHarness again;
+    ASSERT_TRUE(again.mixer.load(*parse(singleLine(saved))));
+    juce::XmlElement resaved("Mixer");
+    ASSERT_TRUE(again.mixer.save(resaved));
+    EXPECT_TRUE(resaved.isEquivalentTo(&saved, false)) << singleLine(resaved);
 }
 
 TEST(MixerSection, tracksReadFromTheFixtureHoldTheirStoredValues)
@@ -55,8 +76,9 @@ TEST(MixerSection, tracksReadFromTheFixtureHoldTheirStoredValues)
     EXPECT_EQ(lead->getMidiOut().kind, MidiEndpoint::GraphMidiOutput);
     EXPECT_EQ(lead->getAudioInputNode(), 1);
     EXPECT_EQ(lead->getAudioOutputNode(), 5);
-    EXPECT_EQ(lead->getNodeStates().volume, "21.sKSY1XU6Ky1ZskTYszTYsDjkH");
-    EXPECT_TRUE(lead->getNodeStates().muteSolo.isEmpty());
+    EXPECT_EQ(getPluginStateText(*lead->getVolumeNode()),
+              normalisedState(mixer::nodes::Volume, "21.sKSY1XU6Ky1ZskTYszTYsDjkH"));
+    EXPECT_EQ(getPluginStateText(*lead->getMuteSoloNode()), normalisedState(mixer::nodes::MuteSolo, {}));
     EXPECT_TRUE(lead->getPropertiesSettings().isGroupOpen("General"));
     EXPECT_FALSE(lead->getPropertiesSettings().isGroupOpen("Advanced"));
 
@@ -162,7 +184,7 @@ TEST(MixerSection, missingChildrenGiveTheirDefaults)
     EXPECT_EQ(track->getAudioInputNode(), 0);
     EXPECT_EQ(track->getAudioOutputNode(), 0);
     EXPECT_EQ(track->getFixedNodeIds().deviceMidiIn, 2000000000);
-    EXPECT_TRUE(track->getNodeStates().panner.isEmpty());
+    EXPECT_EQ(getPluginStateText(*track->getPannerNode()), normalisedState(mixer::nodes::Panner, {}));
     EXPECT_TRUE(track->getPropertiesSettings().isGroupOpen("General"));
     EXPECT_TRUE(track->getPropertiesSettings().isGroupOpen("Advanced"));
 

@@ -2,6 +2,7 @@
 
 #include "foundation/text/LexicalConverter.h"
 #include "hosting/graph/BuiltInProcessor.h"
+#include "mappings/base/ParameterKinds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +25,7 @@ namespace mixer::nodes
     Built-in nodes have no editor and no programs. Until prepareToPlay a node
     assumes 44100 Hz.
 */
-class MixerNode : public BuiltInProcessor
+class MixerNode : public BuiltInProcessor, public controller::ParameterKinds
 {
 public:
     static constexpr const char* formatName = "mixer-nodes";
@@ -90,10 +91,10 @@ public:
     void setParameterValue(int index, float value) noexcept;
 
     /** The converter that turns the parameter's value into text and back; null when none was given. */
-    virtual const LexicalConverter<double>* getParameterConverter(int index) const;
+    const LexicalConverter<double>* getParameterConverter(int index) const override;
 
     /** True where the mappings should treat the parameter as an on/off switch. */
-    virtual bool isParameterToggle(int index) const;
+    bool isParameterToggle(int index) const override;
 
     /** Every parameter back to its default. Message thread. */
     void resetParameters() noexcept;

@@ -12,14 +12,21 @@ namespace mixer::nodes
 {
 
 TrackOutputNode::TheTrackConfig::TheTrackConfig(Track& trackToName)
-    : track(trackToName), name(track.getName())
+    : track(&trackToName), name(trackToName.getName())
 {
-    track.addListener(this);
+    track->addListener(this);
 }
 
 TrackOutputNode::TheTrackConfig::~TheTrackConfig()
 {
-    track.removeListener(this);
+    detach();
+}
+
+void TrackOutputNode::TheTrackConfig::detach()
+{
+    if (track != nullptr)
+        track->removeListener(this);
+    track = nullptr;
 }
 
 juce::String TrackOutputNode::TheTrackConfig::getName()
@@ -30,7 +37,9 @@ juce::String TrackOutputNode::TheTrackConfig::getName()
 
 void TrackOutputNode::TheTrackConfig::trackChanged(Track*)
 {
-    const auto newName = track.getName();
+    if (track == nullptr)
+        return;
+    const auto newName = track->getName();
     const std::lock_guard<std::mutex> hold(nameLock);
     name = newName;
 }
@@ -63,6 +72,12 @@ TrackOutputNode::~TrackOutputNode()
     recorder->finishHere();
     recorder.reset();
     config.reset();
+}
+
+void TrackOutputNode::detachTrack()
+{
+    if (config != nullptr)
+        config->detach();
 }
 
 void TrackOutputNode::setRecordingTarget(midi::Pool& pool, juce::TimeSliceThread& jobs,

@@ -54,10 +54,13 @@ public:
         juce::String getName() override;
         std::vector<juce::String> getTrackNames() override { return {juce::String()}; }
 
+        /** Stops following the track, keeping the last name; for a track that dies before the node. */
+        void detach();
+
     private:
         void trackChanged(Track* changed) override;
 
-        Track& track;
+        Track* track;
         std::mutex nameLock;
         juce::String name;
     };
@@ -79,6 +82,10 @@ public:
     void setRecordingTarget(midi::Pool& pool, juce::TimeSliceThread& jobs, ActionHandler& actions,
                             MidiSinkRegistry* sinks, Track& track,
                             MidiDeviceAccess& devices = MidiDeviceAccess::getSystem());
+
+    /** Lets go of the track given to setRecordingTarget: the node may outlive it in the graph. Message
+        thread. */
+    void detachTrack();
 
     /** The track's MIDI capture switch. Any thread. */
     void setMidiCapture(bool shouldCapture) noexcept;

@@ -1,3 +1,4 @@
+#include "../MixerTestSupport.h"
 #include "NodeTestSupport.h"
 
 #include "foundation/undo/AbstractAction.h"
@@ -95,7 +96,10 @@ TEST(MixerNodesOnTheAudioThread, processingAllocatesNothingAndTakesNoLock)
     juce::TimeSliceThread jobs{"jobs"};
     RefusingHandler actions;
     MidiSinkRegistry sinks(nullptr);
-    mixer::Track track{"Lead", juce::Colours::blue, boost::uuids::random_generator()(), {}};
+    mixertest::MixerHarness harness;
+    mixer::Track& track =
+        *harness.mixer.createTrack("Lead", juce::Colours::blue, boost::uuids::random_generator()(),
+                                   {100, 101, 102, 103, 104, 105, 106, 107}, -1);
     TrackOutputNode trackOutput;
     trackOutput.setRecordingTarget(pool, jobs, actions, &sinks, track);
     trackOutput.setSink(std::make_shared<NullMidiSink>());

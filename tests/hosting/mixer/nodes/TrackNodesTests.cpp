@@ -1,3 +1,4 @@
+#include "../MixerTestSupport.h"
 #include "NodeTestSupport.h"
 
 #include "foundation/undo/AbstractAction.h"
@@ -122,7 +123,10 @@ struct TrackRig
     juce::TimeSliceThread jobs{"jobs"};
     PerformingHandler actions;
     nodetest::FixedPlayHead head;
-    mixer::Track track{"Bass", juce::Colours::red, boost::uuids::random_generator()(), {}};
+    mixertest::MixerHarness harness;
+    mixer::Track& track =
+        *harness.mixer.createTrack("Bass", juce::Colours::red, boost::uuids::random_generator()(),
+                                   {100, 101, 102, 103, 104, 105, 106, 107}, -1);
 };
 
 TEST(TrackOutputNode, anOutputOfNoneOrOfAnotherKindReleasesTheDeviceAndAMissingOneKeepsIt)
