@@ -40,4 +40,33 @@ void DpiUnawarePlugins::save(juce::XmlElement& element) const
         element.createNewChildElement("Id")->addTextElement(id);
 }
 
+std::shared_ptr<AbstractAction>
+DpiUnawarePlugins::makeSetPluginDpiAwarenessAction(DpiUnawarePlugins& set, const juce::String& pluginId,
+                                                   bool unaware)
+{
+    class Action : public AbstractAction
+    {
+    public:
+        Action(DpiUnawarePlugins& s, juce::String id, bool u) : set(s), pluginId(std::move(id)), unaware(u) {}
+        bool perform() override { return apply(unaware); }
+        bool undo() override { return apply(!unaware); }
+
+    private:
+        bool apply(bool add)
+        {
+            if (add)
+                set.add(pluginId);
+            else
+                set.remove(pluginId);
+            return true;
+        }
+
+        DpiUnawarePlugins& set;
+        juce::String pluginId;
+        bool unaware;
+    };
+
+    return std::make_shared<Action>(set, pluginId, unaware);
+}
+
 } // namespace mixer

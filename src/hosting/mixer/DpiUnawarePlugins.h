@@ -1,9 +1,11 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/undo/AbstractAction.h"
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <set>
 
 namespace mixer
@@ -44,6 +46,11 @@ public:
 
     /** Appends one "Id" child per id, in sorted order. */
     void save(juce::XmlElement& element) const;
+
+    /** Adds the id when unaware is set, removes it otherwise; undo does the opposite. The set must outlive
+        the action. */
+    static std::shared_ptr<AbstractAction>
+    makeSetPluginDpiAwarenessAction(DpiUnawarePlugins& set, const juce::String& pluginId, bool unaware);
 
 private:
     std::set<juce::String> ids;
