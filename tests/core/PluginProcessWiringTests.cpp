@@ -200,8 +200,8 @@ TEST_F(PluginProcessWiringTest, MappingSourcesAndTargetsAreRegisteredUnderTheirO
         EXPECT_NE(sources.find(id), nullptr) << id;
 
     auto& sinks = core->getMappingProviders().getSinkProviders();
-    EXPECT_EQ(sinks.size(), 3);
-    for (auto* id : {"performanceParameter", "playCells", "transport"})
+    EXPECT_EQ(sinks.size(), 4);
+    for (auto* id : {"performanceParameter", "playCells", "transport", "mixer"})
         EXPECT_NE(sinks.find(id), nullptr) << id;
 }
 
