@@ -356,19 +356,23 @@ TEST(TrackSinks, tagsMakeTheirSinksAndSendsAreNamedAfterTheTrackTheyFeed)
     auto send = provider.createSink(mixer::makeTrackSendTag(owner, 400));
     ASSERT_NE(send, nullptr);
     EXPECT_EQ(send->getName(), "send (disconnected)");
-    BroadcastCounter sendChanges(*send);
-    lead->setSendDestination(400, reverb->getFixedNodeIds().audioIn);
-    EXPECT_EQ(send->getName(), "send to Reverb amount");
-    EXPECT_EQ(sendChanges.count, 1);
+    {
+        BroadcastCounter sendChanges(*send);
+        lead->setSendDestination(400, reverb->getFixedNodeIds().audioIn);
+        EXPECT_EQ(send->getName(), "send to Reverb amount");
+        EXPECT_EQ(sendChanges.count, 1);
+    }
     lead->setSendDestination(400, 9999);
     EXPECT_EQ(send->getName(), "send  (disconnected)");
 
     // "dynamic" names a send of this track only.
     EXPECT_EQ(provider.createSink(mixer::makeTrackSendTag(owner, reverb->getFixedNodeIds().volume)), nullptr);
 
-    BroadcastCounter renamed(provider);
-    lead->setName("Solo Lead");
-    EXPECT_EQ(renamed.count, 1);
+    {
+        BroadcastCounter renamed(provider);
+        lead->setName("Solo Lead");
+        EXPECT_EQ(renamed.count, 1);
+    }
 
     // The master target exists once the default nodes do.
     auto master = h.mixer.getSinkProvider().createSink(mixer::makeMasterSinkTag("volume"));
