@@ -13,6 +13,7 @@
 #include "operators/mapping/MappingOperators.h"
 #include "operators/notes/NoteOperators.h"
 #include "operators/notes/ScaleOperators.h"
+#include "operators/panel/PanelOperators.h"
 #include "operators/random/RandomOperators.h"
 #include "operators/timing/DelayOperators.h"
 #include "operators/timing/TransportOperators.h"
@@ -106,6 +107,7 @@ void registerBuiltInOperators(OperatorFactoryImpl& factory)
     registerTransportOperators(factory);
     registerRandomOperators(factory);
     registerMidiOperators(factory);
+    registerPanelOperators(factory);
 }
 
 } // namespace operators

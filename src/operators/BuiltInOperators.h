@@ -18,8 +18,9 @@ namespace operators
     operators (registerDelayOperators), the transport, clock, metre and
     automation operators (registerTransportOperators, with the signature
     source and the automation values), the random generators
-    (registerRandomOperators, with the core's generator) and the MIDI
-    message and input/output operators (registerMidiOperators). A kind whose service the core has not given
+    (registerRandomOperators, with the core's generator), the MIDI message
+    and input/output operators (registerMidiOperators) and the panel
+    operators (registerPanelOperators). A kind whose service the core has not given
     the factory (the MIDI registries) makes no operator, so the patch refuses
     it. Message thread, once per factory.
 */

@@ -1,6 +1,7 @@
 #include "operators/MacroOperator.h"
 
 #include "patch/Pins.h"
+#include "patch/SubComponentFactory.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"
@@ -213,4 +214,9 @@ void MacroOperator::rebuildPins()
 
     inletPins.announceChange();
     outletPins.announceChange();
+}
+
+int MacroOperator::accept(OperatorVisitor& visitor)
+{
+    return visitor.visit(*this);
 }

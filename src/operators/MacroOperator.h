@@ -65,6 +65,9 @@ public:
     void operatorAdded(Operator* op) override;
     void operatorRemoved(Operator* op) override;
 
+    /** The panel's macro control. */
+    int accept(OperatorVisitor& visitor) override;
+
     /** Stops watching the inner modules before the patch destroys them in any order. */
     void release() override;
 

@@ -13,6 +13,7 @@
 #include "patch/Outlet.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
+#include "patch/SubComponentFactory.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeWriter.h"
@@ -120,6 +121,11 @@ juce::String Operator::getName() const
 juce::String Operator::getPropertiesTitle()
 {
     return operators::getLongName(type);
+}
+
+std::unique_ptr<SubComponentController> Operator::createController(SubComponentFactory& factory)
+{
+    return factory.createFor(*this);
 }
 
 juce::Point<int> Operator::findFreePanelPosition(Patch& patch)

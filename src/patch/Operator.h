@@ -33,6 +33,8 @@ class PersistableAttribute;
 class Pins;
 class PrintBuffer;
 class PropertiesSettings;
+class SubComponentController;
+class SubComponentFactory;
 class UiOperator;
 struct InnerEvent;
 
@@ -193,6 +195,9 @@ public:
     int getModuleStyle() const noexcept { return moduleStyle; }
     int getIconNumber() const noexcept { return iconNumber; }
 
+    /** The control of the operator's kind made by the factory, through accept(); null when it has none. */
+    std::unique_ptr<SubComponentController> createController(SubComponentFactory& factory);
+
     /** A free spot on the panel for a new control of this operator, scanning its own level. */
     juce::Point<int> findFreePanelPosition(Patch& patch);
 
@@ -328,6 +333,7 @@ public:
     virtual AreaAttribute* getPanelBounds() { return nullptr; }
     virtual void argumentsChanged() {}
     virtual UiOperator* asUiOperator() { return nullptr; }
+    /** Hands the visitor the operator as its own kind; 0 (nothing visited) for kinds without a control. */
     virtual int accept(OperatorVisitor& visitor) { return 0; }
     virtual controller::SourceProvider* getSourceProvider() { return nullptr; }
     virtual controller::SinkProvider* getSinkProvider() { return nullptr; }

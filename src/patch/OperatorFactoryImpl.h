@@ -134,6 +134,7 @@ struct OperatorServices
         ParameterManagerImpl* parameters = nullptr;
         PerformanceParameters* performanceParameters = nullptr;
         std::recursive_mutex* documentMutex = nullptr;
+        const std::atomic<bool>* prepared = nullptr; ///< true from preparation until release
     };
 
     RealTime realTime;

@@ -1,5 +1,6 @@
 #include "BlockProcessingRig.h"
 #include "core/DocumentState.h"
+#include "operators/panel/DecorationOperators.h"
 #include "patch/CableId.h"
 #include "patch/GenericOpDescriptors.h"
 #include "patch/NullaryOp.h"
@@ -7,6 +8,7 @@
 #include "patch/Patch.h"
 #include "patch/Pins.h"
 #include "support/HeapCounter.h"
+#include "values/attributes/AttrString.h"
 #include "values/heap/Object.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,10 @@ const int noteAndTimeKindsInDocument[] = {35,  61,  89,  97,  102, 149, 227, 236
 const int midiKindsInDocument[] = {62, 63, 64, 65, 66, 67, 68,  69,  70,  71,  72,  73,  74,  75,  76, 77, 78,
                                    79, 80, 81, 82, 83, 84, 85,  86,  87,  136, 184, 226, 232, 233, 234, 235,
                                    239, 8,  9,  11, 298};
+
+// The panel operators.
+const int panelKindsInDocument[] = {19, 52, 53, 147, 158, 160, 161, 198, 203, 207, 38,
+                                    58, 105, 133, 182, 185, 186, 103, 90, 99, 50};
 
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator
@@ -91,6 +97,7 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     kinds.insert(kinds.end(), std::begin(flowKindsInDocument), std::end(flowKindsInDocument));
     kinds.insert(kinds.end(), std::begin(noteAndTimeKindsInDocument), std::end(noteAndTimeKindsInDocument));
     kinds.insert(kinds.end(), std::begin(midiKindsInDocument), std::end(midiKindsInDocument));
+    kinds.insert(kinds.end(), std::begin(panelKindsInDocument), std::end(panelKindsInDocument));
 
     for (size_t n = 0; n < kinds.size(); ++n)
         ASSERT_NE(patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds[n], 0, -1,
@@ -106,6 +113,9 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
                                    firstOfType(patch, chain[k + 1])->getId(), 0, 0);
         ASSERT_TRUE(patch.isCableValid(cable) && patch.addCable(cable)) << chain[k];
     }
+    // The string also goes to a panel text, which posts it to the UI message queue.
+    const patch::CableId toText(firstOfType(patch, 209)->getId(), 0, firstOfType(patch, 185)->getId(), 0, 0);
+    ASSERT_TRUE(patch.isCableValid(toText) && patch.addCable(toText));
 
     auto& document = rig.core->getDocumentState();
     const auto saved = document.toXml();
@@ -148,4 +158,9 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     // Every Send Value travels the whole chain: "2" has one byte.
     EXPECT_EQ(counter->arrivals, 1000);
     EXPECT_EQ(counter->last, 1);
+
+    auto* text = dynamic_cast<PanelSingleLineText*>(firstOfType(patch, 185));
+    ASSERT_NE(text, nullptr);
+    rig.core->getRuntime().getMessageQueue().dispatch();
+    EXPECT_EQ(text->getText().getValue(), "2");
 }

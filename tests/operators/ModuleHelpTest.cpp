@@ -1,5 +1,6 @@
 #include "FlowRig.h"
 
+#include "foundation/queues/MessageQueue.h"
 #include "operators/BuiltInOperators.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
@@ -33,6 +34,10 @@ const int noteAndTimeKinds[] = {35,  61,  89,  97,  102, 149, 227, 236, 309, 56,
                                 57,  88,  114, 137, 138, 180, 181, 205, 291, 308, 312, 313, 60,
                                 42,  129, 130, 131, 132, 245, 246, 247, 248, 249};
 
+// The panel operators.
+const int panelKinds[] = {19, 52, 53, 147, 158, 160, 161, 198, 203, 207, 38,
+                          58, 105, 133, 182, 185, 186, 103, 90, 99, 50};
+
 bool namesPinsInBackticks(const juce::String& text, const Pins& pins, std::string& missing)
 {
     for (int n = 0; n < pins.size(); ++n)
@@ -56,7 +61,10 @@ TEST(ModuleHelp, EveryGenericCollectionAndFlowKindHasHelpNamingEachOfItsPins)
 {
     testsupport::OperatorEngine engine;
     std::mt19937 random;
-    OperatorFactoryImpl factory(engine.services(random));
+    ui::MessageQueue messages(8192);
+    auto services = engine.services(random);
+    services.realTime.messageQueue = &messages;
+    OperatorFactoryImpl factory(services);
     operators::registerBuiltInOperators(factory);
 
     std::vector<int> kinds(std::begin(collectionKinds), std::end(collectionKinds));
@@ -65,6 +73,7 @@ TEST(ModuleHelp, EveryGenericCollectionAndFlowKindHasHelpNamingEachOfItsPins)
             kinds.push_back(type);
     ASSERT_EQ(kinds.size(), 134u);
     kinds.insert(kinds.end(), std::begin(flowKinds), std::end(flowKinds));
+    kinds.insert(kinds.end(), std::begin(panelKinds), std::end(panelKinds));
 
     const auto shipped = juce::File(TAV_TEST_DATA_DIR).getChildFile("../../../assets/plugin/moduleinfo.json");
     ASSERT_TRUE(shipped.existsAsFile()) << shipped.getFullPathName();

@@ -118,6 +118,7 @@ void PluginProcess::startUp()
     services.core.actions = this;
     services.core.parameters = &getParameterManager();
     services.core.documentMutex = &getDocumentMutex();
+    services.core.prepared = &getAudioConfig().prepared;
     runtime.fill(services);
     mappings.fill(services);
     document.fill(services);

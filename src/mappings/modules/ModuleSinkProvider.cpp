@@ -16,6 +16,7 @@ ModuleSinkProvider::ModuleSinkProvider(Operator& opToUse) : op(opToUse)
 
 ModuleSinkProvider::~ModuleSinkProvider()
 {
+    link->cut();
     op.removeListener(this);
     // The factory may refer to what its matcher holds: it goes first.
     for (auto& pair : pairs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mappings/base/SinkProvider.h"
+#include "mappings/modules/SinkLink.h"
 #include "patch/Operator.h"
 #include "values/attributes/AttributeRelay.h"
 
@@ -22,7 +23,9 @@ class SinkMatcher;
     changes, so that lists of targets show the new name.
 
     The operator owns the provider and adds its pairs from its constructor.
-    Message thread.
+    Sinks that hold parts of the operator share the provider's link, which is
+    cut when the operator leaves the patch or the provider dies, so that a
+    mapping that outlives the operator never reaches into it. Message thread.
 */
 class ModuleSinkProvider : public controller::SinkProvider,
                            public Operator::Listener,
@@ -42,11 +45,16 @@ public:
     /** The first accepting pair's sink (null included); null when no pair accepts the tag. */
     std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override;
 
-    void operatorRemoved(Operator*) override {}
+    /** The link the sinks of this operator share; cut once the operator is gone. */
+    const std::shared_ptr<SinkLink>& getLink() const noexcept { return link; }
+
+    /** The operator leaves the patch: its sinks let go of it. */
+    void operatorRemoved(Operator*) override { link->cut(); }
     void attributeChanged(PersistableAttribute&) override { broadcast(); }
 
 private:
     Operator& op;
+    std::shared_ptr<SinkLink> link = std::make_shared<SinkLink>();
     AttributeRelay relay{*this};
     std::vector<std::pair<std::unique_ptr<SinkMatcher>, std::unique_ptr<SinkFactory>>> pairs;
 };
