@@ -1,133 +1,43 @@
-#include "support/HeapCounter.h"
+#include "support/OperatorRig.h"
 
-#include "foundation/logging/PrintBuffer.h"
-#include "foundation/memory/MemoryPool.h"
-#include "operators/BuiltInOperators.h"
-#include "operators/io/MidiPlayer.h"
 #include "operators/midi/MidiTypeIds.h"
-#include "patch/CallState.h"
-#include "patch/Connection.h"
-#include "patch/OperatorFactoryImpl.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolElement.h"
 #include "timing/pools/PoolSnapshotQueue.h"
-#include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
 
 namespace kinds = operators::types;
+using opbench::OperatorRig;
 
-/** Counts what arrives. */
-class Sink : public Operator
+/** Feeds the messages to inlet 0 of `first`, all of them per iteration; the sink must hear of them. */
+void runMessages(benchmark::State& state, OperatorRig& rig, Operator& first,
+                 const std::vector<const vm::Object*>& messages)
 {
-public:
-    explicit Sink(const CommonOpObjs& common) : Operator(1000, 1000, 1, nullptr, common) {}
-
-    bool doReceive(int, const vm::Object*, dataflow::CallState&) override
-    {
-        ++arrivals;
-        return true;
-    }
-
-    std::int64_t arrivals = 0;
-};
-
-/** Operators made by the factory on their own pool and heap, chained by hand. */
-struct Rig
-{
-    Rig()
-    {
-        services.realTime.pool = &pool;
-        services.realTime.values = &factory;
-        services.realTime.console = &console;
-        services.realTime.argumentsPending = &pending;
-        services.realTime.random = &random;
-        operatorFactory = std::make_unique<OperatorFactoryImpl>(services);
-        operators::registerBuiltInOperators(*operatorFactory);
-    }
-
-    ~Rig()
-    {
-        for (auto& op : ops)
-            op->cleanRunState();
-    }
-
-    Operator& make(int type)
-    {
-        ops.push_back(operatorFactory->createOperator(static_cast<int>(ops.size()) + 1,
-                                                      static_cast<int>(ops.size()) + 1, type, nullptr));
-        ops.back()->initialiseRuntime();
-        return *ops.back();
-    }
-
-    void wire(Operator& from, int outlet, Operator& to, int kind)
-    {
-        cables.push_back(std::make_unique<Connection>(
-            patch::CableId(from.getId(), outlet, to.getId(), 0, kind), &from, &to));
-        routes[&from][outlet].push_back(cables.back().get());
-        from.installConnections(routes[&from]);
-    }
-
-    CommonOpObjs common() { return CommonOpObjs{&pool, &factory, &console, &pending}; }
-
-    /** Feeds `messages` to the operator's inlet 0, all of them per iteration, collecting the heap between. */
-    void run(benchmark::State& state, Operator& first, const std::vector<const vm::Object*>& messages)
-    {
-        std::int64_t allocations = 0, locks = 0, refused = 0;
-        for (auto _ : state)
-        {
-            const HeapCounter counter;
-            for (const auto* message : messages)
-            {
-                dataflow::CallState call(dataflow::CallState::defaultDepthLimit,
-                                         dataflow::CallState::defaultCallLimit, true, 0, 0);
-                refused += first.receive(0, message, call) ? 0 : 1;
-            }
-            allocations += counter.allocations();
-            locks += counter.locks();
-            heap.collect();
-        }
-        if (refused != 0 || sink.arrivals == 0)
-            state.SkipWithError("a message was refused");
-
-        const double units = static_cast<double>(state.iterations()) * static_cast<double>(messages.size());
-        state.counters["ns_per_message"] =
-            benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["heap_allocs"] = static_cast<double>(allocations);
-        state.counters["mutex_locks"] = static_cast<double>(locks);
-    }
-
-    rt::MemoryPool pool{16 << 20};
-    vm::Heap heap{pool};
-    vm::ObjectFactory factory{heap};
-    PrintBuffer console{1 << 15};
-    std::atomic<std::int32_t> pending{0};
-    std::mt19937 random;
-    OperatorServices services;
-    std::unique_ptr<OperatorFactoryImpl> operatorFactory;
-    Sink sink{common()};
-    std::vector<std::unique_ptr<Operator>> ops;
-    std::vector<std::unique_ptr<Connection>> cables;
-    std::map<Operator*, std::map<int, std::vector<Connection*>>> routes;
-};
+    opbench::Tally tally;
+    const auto refused = rig.feed(state, first, 0, messages, tally);
+    if (refused != 0 || rig.sink.count == 0)
+        state.SkipWithError("a message was refused");
+    tally.report(state, static_cast<double>(state.iterations()) * static_cast<double>(messages.size()),
+                 "ns_per_message");
+}
 
 // The unit is one message through "MIDI to tuple" and back through "tuple to MIDI", kinds mixed.
 void BM_MidiToTupleAndBackPerMessage(benchmark::State& state)
 {
-    Rig rig;
+    OperatorRig rig;
     auto& toTuple = rig.make(kinds::midiToTuple);
     auto& toMidi = rig.make(kinds::tupleToMidi);
     rig.wire(toTuple, 0, toMidi, 0);
-    rig.wire(toMidi, 0, rig.sink, 1);
+    rig.wire(toMidi, 0, rig.sink, 0, 1);
+    rig.install();
 
     auto& f = rig.factory;
     const std::uint8_t sysex[] = {0xf0, 0x7d, 0x01, 0x02, 0xf7};
@@ -143,29 +53,28 @@ void BM_MidiToTupleAndBackPerMessage(benchmark::State& state)
         messages.push_back(f.makeClock());
         messages.push_back(f.makeSysex(5, sysex));
     }
-    rig.heap.collect();
-    rig.run(state, toTuple, messages);
+    runMessages(state, rig, toTuple, messages);
 }
 
 // The unit is one note-on taken apart into its four fields.
 void BM_UnpackNoteOnPerMessage(benchmark::State& state)
 {
-    Rig rig;
+    OperatorRig rig;
     auto& unpack = rig.make(kinds::unpackNoteOn);
     for (int k = 0; k < 5; ++k)
-        rig.wire(unpack, k, rig.sink, k == 4 ? 1 : 0);
+        rig.wire(unpack, k, rig.sink, 0, k == 4 ? 1 : 0);
+    rig.install();
 
     std::vector<const vm::Object*> messages;
     for (int n = 0; n < 64; ++n)
         messages.push_back(rig.factory.makeNoteOn(n, 100, 1 + n % 16, n % 2 == 0));
-    rig.run(state, unpack, messages);
+    runMessages(state, rig, unpack, messages);
 }
 
 // The unit is one tick of a player looping a 100,000-event track, one event per tick.
 void BM_MidiPlayerOver100000EventsPerTick(benchmark::State& state)
 {
     constexpr int events = 100000;
-    Rig rig;
     midi::Pool pool;
     juce::MidiMessageSequence track;
     for (int n = 0; n < events; ++n)
@@ -186,46 +95,40 @@ void BM_MidiPlayerOver100000EventsPerTick(benchmark::State& state)
     snapshots.publish();
     snapshots.takeNewest();
 
-    operators::MidiPlayer player(1, 1, kinds::midiPlayer, nullptr, rig.common(), &snapshots);
-    std::map<int, std::vector<Connection*>> route;
-    auto cable = std::make_unique<Connection>(patch::CableId(1, 0, 1000, 0, 1), &player, &rig.sink);
-    route[0].push_back(cable.get());
-    player.installConnections(route);
-    player.initialiseRuntime();
+    OperatorRig rig;
+    rig.services.document.poolSnapshots = &snapshots;
+    auto& player = rig.make(kinds::midiPlayer);
+    rig.wire(player, 0, rig.sink, 0, 1);
+    rig.install();
 
     std::int64_t tick = 0;
-    auto at = [&](std::int64_t t) { return dataflow::CallState(256, 2000000, true, t, 0); };
     {
-        auto call = at(tick);
-        player.receive(0, rig.factory.makeString("long", 4), call);
+        auto call = OperatorRig::tickAt(tick);
         player.beginTick(true, tick);
+        player.receive(0, rig.factory.makeString("long", 4), call);
         player.receive(1, rig.factory.makeBool(true), call);
     }
 
     constexpr int ticksPerIteration = 960;
-    std::int64_t allocations = 0, locks = 0;
+    opbench::Tally tally;
     for (auto _ : state)
     {
-        const HeapCounter counter;
-        for (int n = 0; n < ticksPerIteration; ++n, ++tick)
-        {
-            auto call = at(tick);
-            player.beginTick(true, tick);
-            player.runTick(call);
-        }
-        allocations += counter.allocations();
-        locks += counter.locks();
+        tally.measure(
+            [&]
+            {
+                for (int n = 0; n < ticksPerIteration; ++n, ++tick)
+                {
+                    auto call = OperatorRig::tickAt(tick);
+                    player.beginTick(true, tick);
+                    player.runTick(call);
+                    player.endTick(true, tick);
+                }
+            });
         rig.heap.collect();
     }
-    if (rig.sink.arrivals == 0)
+    if (rig.sink.count == 0)
         state.SkipWithError("the player played nothing");
-
-    const double units = static_cast<double>(state.iterations()) * ticksPerIteration;
-    state.counters["ns_per_tick"] =
-        benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["heap_allocs"] = static_cast<double>(allocations);
-    state.counters["mutex_locks"] = static_cast<double>(locks);
-    player.cleanRunState();
+    tally.report(state, static_cast<double>(state.iterations()) * ticksPerIteration, "ns_per_tick");
 }
 
 BENCHMARK(BM_MidiToTupleAndBackPerMessage)->Iterations(5000);

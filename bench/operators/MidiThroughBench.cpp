@@ -1,21 +1,17 @@
 #include "support/HeapCounter.h"
 #include "support/HostMidi.h"
+#include "support/OperatorEngine.h"
 
-#include "foundation/memory/MemoryPool.h"
-#include "foundation/logging/PrintBuffer.h"
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
 #include "timing/midi/MidiAppender.h"
-#include "values/heap/Heap.h"
 #include "values/attributes/MidiDeviceAttribute.h"
-#include "values/heap/ObjectFactory.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -57,12 +53,8 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
 {
     const int eventsPerSlice = static_cast<int>(state.range(0));
 
-    rt::MemoryPool pool(16 << 20);
-    vm::Heap heap(pool);
-    vm::ObjectFactory factory(heap);
-    PrintBuffer console(1 << 15);
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common{&pool, &factory, &console, &argumentsPending};
+    testsupport::OperatorEngine engine(16 << 20);
+    const auto& common = engine.common;
 
     testsupport::HostMidi host;
 
@@ -98,7 +90,7 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
         host.sinks.flushAll(44100.0, 0);
         returned.clear();
         host.hostOut->takeBlock(returned, sliceLength);
-        heap.collect();
+        engine.heap.collect();
     };
 
     // The first slices grow the buffers to this size of block; the measured ones allocate nothing.

@@ -19,7 +19,8 @@ namespace testsupport
  * lives. */
 struct OperatorEngine
 {
-    OperatorEngine() : pool(4 << 20), heap(pool), factory(heap), console(1 << 16)
+    explicit OperatorEngine(int poolBytes = 4 << 20)
+        : pool(poolBytes), heap(pool), factory(heap), console(1 << 16)
     {
         console.setEnabled(true);
         common.pool = &pool;
