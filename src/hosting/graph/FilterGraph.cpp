@@ -4,6 +4,7 @@
 #include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/graph/PluginWindow.h"
+#include "hosting/graph/Vst2Effect.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -327,7 +328,9 @@ int FilterGraph::getNodeLatency(int nodeId) const noexcept
 
 bool FilterGraph::setParameter(int nodeId, int parameterIndex, float value) noexcept
 {
-    auto* instance = getPluginInstance(nodeId);
+    auto* node = graph->getNodeForId(static_cast<juce::uint32>(nodeId));
+    auto* instance =
+        node != nullptr ? dynamic_cast<juce::AudioPluginInstance*>(node->getProcessor()) : nullptr;
     if (instance == nullptr)
         return false;
 
@@ -335,7 +338,16 @@ bool FilterGraph::setParameter(int nodeId, int parameterIndex, float value) noex
     if (!juce::isPositiveAndBelow(parameterIndex, parameters.size()))
         return false;
 
-    parameters.getUnchecked(parameterIndex)->setValue(juce::jlimit(0.0f, 1.0f, value));
+    const auto clamped = juce::jlimit(0.0f, 1.0f, value);
+    if (auto* effect = node->getVst2Effect(); effect != nullptr && parameterIndex < effect->numParams)
+    {
+        // The same calls JUCE's parameter makes, without the instance lock it takes around them.
+        if (effect->getParameter(effect, parameterIndex) != clamped)
+            effect->setParameter(effect, parameterIndex, clamped);
+        return true;
+    }
+
+    parameters.getUnchecked(parameterIndex)->setValue(clamped);
     return true;
 }
 

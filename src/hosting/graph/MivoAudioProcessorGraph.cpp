@@ -1,6 +1,7 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
 #include "hosting/graph/RenderSequence.h"
+#include "hosting/graph/Vst2Effect.h"
 
 #include <algorithm>
 #include <map>
@@ -85,6 +86,8 @@ MivoAudioProcessorGraph::Node::Node(juce::uint32 id, std::shared_ptr<juce::Audio
         juce::PluginDescription description;
         instance->fillInPluginDescription(description);
         externalPlugin = isExternalFormat(description.pluginFormatName);
+
+        vst2Effect = Vst2Effect::of(*instance);
     }
 }
 

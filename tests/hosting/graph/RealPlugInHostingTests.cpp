@@ -1,6 +1,7 @@
 #include "graph/GraphTestSupport.h"
 #include "hosting/graph/PluginProgramFile.h"
 #include "hosting/graph/PluginWindow.h"
+#include "support/HeapCounter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,37 @@ TEST(RealPlugInHosting, APlugInsStateAndProgramFileRoundTrip)
     ASSERT_TRUE(cut.replaceWithData(saved.getData(), saved.getSize() - 2));
     EXPECT_FALSE(programfile::loadFromFile(eq, cut));
     EXPECT_NEAR(low->getValue(), 0.75f, 0.001f);
+}
+
+TEST(RealPlugInHosting, AParameterSetFromTheAudioThreadMovesWithoutTheHostsInstanceLock)
+{
+    graphtest::FilterGraphRig rig;
+    rig.formats.addDefaultFormats();
+    const auto description = describeInstalled(rig.formats, "/usr/lib/vst/3BandEQ-vst.so");
+    if (description == nullptr)
+        GTEST_SKIP() << "3BandEQ is not installed";
+    rig.graph->addNode(10, *description);
+    auto* low = rig.graph->getPluginInstance(10)->getParameters()[0];
+    low->setValue(0.75f);
+
+    // JUCE's own parameter would lock the instance: a message-thread call into the plug-in holds
+    // that lock for as long as it runs, and the audio thread would wait for it.
+    ASSERT_TRUE(rig.graph->tryEnter());
+    std::int64_t locks = -1;
+    {
+        const HeapCounter counter;
+        EXPECT_TRUE(rig.graph->setParameter(10, 0, 0.25f));
+        EXPECT_FALSE(rig.graph->setParameter(10, 1000, 0.5f));
+        EXPECT_FALSE(rig.graph->setParameter(11, 0, 0.5f));
+        locks = counter.locks();
+    }
+    rig.graph->exit();
+
+    if (HeapCounter::isAvailable())
+    {
+        EXPECT_EQ(locks, 0);
+    }
+    EXPECT_NEAR(low->getValue(), 0.25f, 0.001f);
 }
 
 TEST(RealPlugInHosting, AnEditorWindowReopensWhereItWasMoved)
