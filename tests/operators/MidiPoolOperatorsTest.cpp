@@ -6,6 +6,7 @@
 #include "operators/io/WriteToMidiPoolOperator.h"
 #include "operators/midi/MidiTypeIds.h"
 #include "patch/Arguments.h"
+#include "patch/Pins.h"
 #include "support/HeapCounter.h"
 #include "support/TempFolder.h"
 #include "timing/pools/MidiPool.h"
@@ -346,6 +347,29 @@ TEST(MidiPlayer, StoppingTheTransportOrDeletingTheElementEndsEveryNoteStarted)
     rig.tick(5041);
     EXPECT_EQ(rig.taken(), (Values{"noteoff 127 0 2"}));
     EXPECT_FALSE(rig.player.isPlayingSequence());
+}
+
+TEST(MidiPlayer, ShowsFileTrackNumberThenPlayWhileTheKeysStayThoseTheCablesUse)
+{
+    PlayerRig rig;
+    const auto& inlets = *rig.player.getInlets();
+    struct Shown
+    {
+        int key;
+        const char* name;
+        bool trigger;
+    };
+    const Shown expected[] = {{0, "file", false}, {2, "track number", false}, {1, "play", true}};
+    ASSERT_EQ(inlets.size(), 3);
+    for (int position = 0; position < 3; ++position)
+    {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(inlets.getKey(position), expected[position].key);
+        EXPECT_EQ(inlets.getName(position), expected[position].name);
+        EXPECT_EQ(inlets.isTrigger(position), expected[position].trigger);
+    }
+    ASSERT_EQ(rig.player.getOutlets()->size(), 1);
+    EXPECT_EQ(rig.player.getOutlets()->getType(0), Pins::midi);
 }
 
 TEST(MidiPlayer, AnUnknownFileOrTrackPlaysNothing)
