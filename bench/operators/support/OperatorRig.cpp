@@ -75,7 +75,8 @@ void OperatorRig::install()
 }
 
 std::int64_t OperatorRig::feed(benchmark::State& state, Operator& first, int inlet,
-                               const std::vector<const vm::Object*>& values, Tally& tally)
+                               const std::vector<const vm::Object*>& values, Tally& tally,
+                               const std::function<void()>& betweenIterations)
 {
     for (const auto* value : values)
         factory.pin(value);
@@ -94,6 +95,8 @@ std::int64_t OperatorRig::feed(benchmark::State& state, Operator& first, int inl
                 }
             });
         heap.collect();
+        if (betweenIterations)
+            betweenIterations();
     }
 
     for (const auto* value : values)

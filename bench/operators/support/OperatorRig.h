@@ -78,10 +78,12 @@ public:
     void wire(Operator& source, int outlet, Operator& destination, int inlet, int kind = 0);
     void install();
 
-    /** Feeds every value of `values` to `inlet` once per iteration, a tick each, collecting the heap between
-        iterations; the values stay pinned meanwhile. Returns how many were refused. */
+    /** Feeds every value of `values` to `inlet` once per iteration, a tick each, collecting the heap and
+        then running `betweenIterations` (if any) after each; the values stay pinned meanwhile. Returns how
+        many were refused. */
     std::int64_t feed(benchmark::State& state, Operator& first, int inlet,
-                      const std::vector<const vm::Object*>& values, Tally& tally);
+                      const std::vector<const vm::Object*>& values, Tally& tally,
+                      const std::function<void()>& betweenIterations = {});
 
     /** A tick's call state, the transport running. */
     static dataflow::CallState tickAt(std::int64_t tick, int sampleOffset = 0);
