@@ -324,6 +324,69 @@ TEST(MidiPlayer, ALateTickPlaysTheSkippedTicksAndAJumpEndsNotesAndChasesControll
     EXPECT_TRUE(rig.taken().empty()) << "the note-off at 1100 lies behind the new position";
 }
 
+TEST(MidiPlayer, AJumpChasesEveryDataEntryOfALongParameterEditWithoutAllocating)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    // An RPN edited by 1,000 data entries, then a note: more than any room set aside ahead.
+    juce::MidiMessageSequence track;
+    auto add = [&](juce::MidiMessage m, double time)
+    {
+        m.setTimeStamp(time);
+        track.addEvent(m);
+    };
+    add(juce::MidiMessage::controllerEvent(1, 0x65, 0), 0);
+    add(juce::MidiMessage::controllerEvent(1, 0x64, 0), 0);
+    for (int n = 0; n < 1000; ++n)
+        add(juce::MidiMessage::controllerEvent(1, 0x06, n % 128), 1 + n);
+    add(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 2000);
+    add(juce::MidiMessage::noteOff(1, 60), 2100);
+    auto file = std::make_shared<juce::MidiFile>();
+    file->addTrack(track);
+
+    // A receiver that only counts, so that what is measured is the player's own work.
+    struct Counter final : Operator
+    {
+        explicit Counter(optest::Engine& engine) : Operator(3, 3, 1, nullptr, engine.common) {}
+        bool doReceive(int, const vm::Object*, dataflow::CallState&) override
+        {
+            ++count;
+            return true;
+        }
+        int count = 0;
+    };
+
+    PlayerRig rig;
+    rig.pool.addElement(
+        std::make_shared<midi::PoolElement>(rig.pool, "edits", juce::Colours::red, juce::Time(), file));
+    rig.publish();
+    Counter counter(rig.engine);
+    Connection toCounter(patch::CableId(1, 0, 3, 0, 1), &rig.player, &counter);
+    rig.player.installConnections({{0, {&toCounter}}});
+    auto state = tickState(0);
+    rig.player.receive(0, rig.engine.factory.makeString("edits", 5), state);
+    rig.tick(0, true, rig.engine.factory.makeBool(true));
+    rig.run(1, 10);
+    counter.count = 0;
+
+    // The first jump of the player's life: nothing grown by an earlier one.
+    HeapCounter heap;
+    rig.tick(1500);
+    EXPECT_EQ(heap.allocations(), 0);
+    EXPECT_EQ(counter.count, 1002);
+
+    Connection toProbe(patch::CableId(1, 0, 2, 0, 1), &rig.player, &rig.probe);
+    rig.player.installConnections({{0, {&toProbe}}});
+    rig.tick(3600);
+    const auto chased = rig.taken();
+    ASSERT_EQ(chased.size(), 1002u);
+    EXPECT_EQ(chased.front(), "controller 101 0 1");
+    EXPECT_EQ(chased.back(), "controller 6 103 1");
+    rig.player.cleanRunState();
+    counter.cleanRunState();
+}
+
 TEST(MidiPlayer, StoppingTheTransportOrDeletingTheElementEndsEveryNoteStarted)
 {
     PlayerRig rig;

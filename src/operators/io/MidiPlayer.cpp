@@ -1,5 +1,6 @@
 #include "operators/io/MidiPlayer.h"
 
+#include "operators/io/ControllerChase.h"
 #include "operators/midi/MidiMessageValue.h"
 #include "patch/Arguments.h"
 #include "patch/Outlet.h"
@@ -59,8 +60,6 @@ MidiPlayer::MidiPlayer(int id, int serial, TypeId type, Operator* parent, const 
 
     getOutlets()->addPin(0, {}, Pins::midi, false);
     outlet = createOutlet(0);
-
-    chased.ensureStorageAllocated(maxChase);
 }
 
 bool MidiPlayer::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
@@ -169,15 +168,9 @@ void MidiPlayer::onTick(dataflow::CallState& state)
 
 void MidiPlayer::chase(std::int64_t position, dataflow::CallState& state)
 {
-    // The sequence is const to the pool; the controller scan only reads it.
-    auto& readable = const_cast<juce::MidiMessageSequence&>(*sequence);
+    auto send = [&](const juce::MidiMessage& message) { sendEvent(message, state, false); };
     for (int channel = 1; channel <= 16; ++channel)
-    {
-        chased.clearQuick();
-        readable.createControllerUpdatesForTime(channel, static_cast<double>(position), chased);
-        for (const auto& message : chased)
-            sendEvent(message, state, false);
-    }
+        ControllerChase::forChannel(*sequence, channel, static_cast<double>(position), send);
 }
 
 void MidiPlayer::play(std::int64_t from, std::int64_t to, dataflow::CallState& state)

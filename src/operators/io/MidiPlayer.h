@@ -34,8 +34,6 @@ namespace operators
 class MidiPlayer final : public Operator
 {
 public:
-    static constexpr int maxChase = 200;
-
     /** The snapshots may be null: the player then plays nothing. */
     MidiPlayer(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
                const midi::PoolSnapshotQueue* snapshots);
@@ -67,7 +65,6 @@ private:
     HeldNotes orphanNotes;
     bool wasPlaying = false;
     metre::TickFollower tickRange;
-    juce::Array<juce::MidiMessage> chased;
 };
 
 } // namespace operators
