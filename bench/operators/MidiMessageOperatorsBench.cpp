@@ -71,44 +71,62 @@ void BM_UnpackNoteOnPerMessage(benchmark::State& state)
     runMessages(state, rig, unpack, messages);
 }
 
+/** A player started on a 100,000-event track of notes on all 16 channels with a controller every 50 events.
+ */
+struct LongTrackPlayer
+{
+    static constexpr int events = 100000;
+
+    LongTrackPlayer()
+    {
+        juce::MidiMessageSequence track;
+        for (int n = 0; n < events; ++n)
+        {
+            auto message = n % 2 == 0 ? juce::MidiMessage::noteOn(1 + n % 16, 40 + n % 40, (juce::uint8)100)
+                                      : juce::MidiMessage::noteOff(1 + (n - 1) % 16, 40 + (n - 1) % 40);
+            if (n % 50 == 25)
+                message = juce::MidiMessage::controllerEvent(1 + n % 16, n % 100, n % 128);
+            message.setTimeStamp(n);
+            track.addEvent(message);
+        }
+        auto file = std::make_shared<juce::MidiFile>();
+        file->setTicksPerQuarterNote(960);
+        file->addTrack(track);
+        pool.addElement(
+            std::make_shared<midi::PoolElement>(pool, "long", juce::Colours::blue, juce::Time(), file));
+        snapshots.publish();
+        snapshots.takeNewest();
+
+        rig.services.document.poolSnapshots = &snapshots;
+        player = &rig.make(kinds::midiPlayer);
+        rig.wire(*player, 0, rig.sink, 0, 1);
+        rig.install();
+
+        auto call = OperatorRig::tickAt(tick);
+        player->beginTick(true, tick);
+        player->receive(0, rig.factory.makeString("long", 4), call);
+        player->receive(1, rig.factory.makeBool(true), call);
+    }
+
+    void runTick()
+    {
+        auto call = OperatorRig::tickAt(tick);
+        player->beginTick(true, tick);
+        player->runTick(call);
+        player->endTick(true, tick);
+    }
+
+    midi::Pool pool;
+    midi::PoolSnapshotQueue snapshots{pool};
+    OperatorRig rig;
+    Operator* player = nullptr;
+    std::int64_t tick = 0;
+};
+
 // The unit is one tick of a player looping a 100,000-event track, one event per tick.
 void BM_MidiPlayerOver100000EventsPerTick(benchmark::State& state)
 {
-    constexpr int events = 100000;
-    midi::Pool pool;
-    juce::MidiMessageSequence track;
-    for (int n = 0; n < events; ++n)
-    {
-        auto message = n % 2 == 0 ? juce::MidiMessage::noteOn(1 + n % 16, 40 + n % 40, (juce::uint8)100)
-                                  : juce::MidiMessage::noteOff(1 + (n - 1) % 16, 40 + (n - 1) % 40);
-        if (n % 50 == 25)
-            message = juce::MidiMessage::controllerEvent(1 + n % 16, n % 100, n % 128);
-        message.setTimeStamp(n);
-        track.addEvent(message);
-    }
-    auto file = std::make_shared<juce::MidiFile>();
-    file->setTicksPerQuarterNote(960);
-    file->addTrack(track);
-    pool.addElement(
-        std::make_shared<midi::PoolElement>(pool, "long", juce::Colours::blue, juce::Time(), file));
-    midi::PoolSnapshotQueue snapshots(pool);
-    snapshots.publish();
-    snapshots.takeNewest();
-
-    OperatorRig rig;
-    rig.services.document.poolSnapshots = &snapshots;
-    auto& player = rig.make(kinds::midiPlayer);
-    rig.wire(player, 0, rig.sink, 0, 1);
-    rig.install();
-
-    std::int64_t tick = 0;
-    {
-        auto call = OperatorRig::tickAt(tick);
-        player.beginTick(true, tick);
-        player.receive(0, rig.factory.makeString("long", 4), call);
-        player.receive(1, rig.factory.makeBool(true), call);
-    }
-
+    LongTrackPlayer bench;
     constexpr int ticksPerIteration = 960;
     opbench::Tally tally;
     for (auto _ : state)
@@ -116,23 +134,36 @@ void BM_MidiPlayerOver100000EventsPerTick(benchmark::State& state)
         tally.measure(
             [&]
             {
-                for (int n = 0; n < ticksPerIteration; ++n, ++tick)
-                {
-                    auto call = OperatorRig::tickAt(tick);
-                    player.beginTick(true, tick);
-                    player.runTick(call);
-                    player.endTick(true, tick);
-                }
+                for (int n = 0; n < ticksPerIteration; ++n, ++bench.tick)
+                    bench.runTick();
             });
-        rig.heap.collect();
+        bench.rig.heap.collect();
     }
-    if (rig.sink.count == 0)
+    if (bench.rig.sink.count == 0)
         state.SkipWithError("the player played nothing");
     tally.report(state, static_cast<double>(state.iterations()) * ticksPerIteration, "ns_per_tick");
+}
+
+// The unit is one relocation in the same track: held notes ended, 16 channels' controllers chased.
+void BM_MidiPlayerRelocatesIn100000Events(benchmark::State& state)
+{
+    LongTrackPlayer bench;
+    opbench::Tally tally;
+    for (auto _ : state)
+    {
+        // Further than a late tick may lag: the player relocates.
+        bench.tick += 7919;
+        tally.measure([&] { bench.runTick(); });
+        bench.rig.heap.collect();
+    }
+    if (bench.rig.sink.count == 0)
+        state.SkipWithError("the player chased nothing");
+    tally.report(state, static_cast<double>(state.iterations()), "ns_per_jump");
 }
 
 BENCHMARK(BM_MidiToTupleAndBackPerMessage)->Iterations(5000);
 BENCHMARK(BM_UnpackNoteOnPerMessage)->Iterations(5000);
 BENCHMARK(BM_MidiPlayerOver100000EventsPerTick)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MidiPlayerRelocatesIn100000Events)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -73,3 +73,34 @@ TEST(ControllerChase, GivesWhatTheSequencesOwnControllerUpdatesGiveForEachChanne
             EXPECT_EQ(given, wanted);
         }
 }
+
+TEST(ControllerChase, AllChannelsAtOnceGiveWhatEachChannelInTurnGives)
+{
+    auto sequence = makeFixture();
+    for (double time : {-1.0, 0.0, 9.0, 12.0, 22.0, 35.0, 1000.0})
+    {
+        SCOPED_TRACE(time);
+        std::vector<std::string> wanted, given;
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            juce::Array<juce::MidiMessage> expected;
+            sequence.createControllerUpdatesForTime(channel, time, expected);
+            for (const auto& message : expected)
+                wanted.push_back(bytesOf(message));
+        }
+        operators::ControllerChase::forAllChannels(
+            sequence, time, [&](const juce::MidiMessage& message) { given.push_back(bytesOf(message)); });
+        EXPECT_EQ(given, wanted);
+    }
+}
+
+TEST(ControllerChase, FindsTheFirstEventFromATimeAsTheSequenceDoesByHalving)
+{
+    const auto sequence = makeFixture();
+    for (double time : {-5.0, 0.0, 0.5, 9.0, 12.0, 31.0, 55.0, 56.0})
+    {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(operators::ControllerChase::firstEventFrom(sequence, time),
+                  sequence.getNextIndexAtTime(time));
+    }
+}

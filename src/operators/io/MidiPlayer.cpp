@@ -160,7 +160,7 @@ void MidiPlayer::onTick(dataflow::CallState& state)
         endNotes(heldNotes, state);
         const auto position = positiveModulo(range.from - loopStart, loopLength);
         chase(position, state);
-        nextIndex = sequence->getNextIndexAtTime(static_cast<double>(position));
+        nextIndex = ControllerChase::firstEventFrom(*sequence, static_cast<double>(position));
     }
 
     play(range.from, range.to, state);
@@ -169,8 +169,7 @@ void MidiPlayer::onTick(dataflow::CallState& state)
 void MidiPlayer::chase(std::int64_t position, dataflow::CallState& state)
 {
     auto send = [&](const juce::MidiMessage& message) { sendEvent(message, state, false); };
-    for (int channel = 1; channel <= 16; ++channel)
-        ControllerChase::forChannel(*sequence, channel, static_cast<double>(position), send);
+    ControllerChase::forAllChannels(*sequence, static_cast<double>(position), send);
 }
 
 void MidiPlayer::play(std::int64_t from, std::int64_t to, dataflow::CallState& state)
