@@ -1,6 +1,6 @@
-#include "support/HeapCounter.h"
 #include "support/HostMidi.h"
 #include "support/OperatorEngine.h"
+#include "support/OperatorRig.h"
 
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
@@ -97,20 +97,17 @@ void BM_MidiThroughOneSlice(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         runSlice();
 
-    HeapCounter counter;
-
+    // Counted around each slice only: the benchmark's own loop takes a lock when it starts and ends.
+    opbench::Tally tally;
     for (auto _ : state)
     {
-        runSlice();
+        tally.measure(runSlice);
         returnedEvents += returned.getNumEvents();
     }
 
-    // Read before the counters below are stored: storing them allocates.
-    const auto allocations = counter.allocations();
-    const auto locks = counter.locks();
     reportPerSlice(state, eventsPerSlice);
-    state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["locks"] = static_cast<double>(locks);
+    state.counters["allocations"] = static_cast<double>(tally.allocations);
+    state.counters["locks"] = static_cast<double>(tally.locks);
     state.counters["returned_per_slice"] =
         state.iterations() > 0 ? (double)returnedEvents / (double)state.iterations() : 0.0;
 }
