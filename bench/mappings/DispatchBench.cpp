@@ -5,6 +5,8 @@
 #include "mappings/base/Range.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "mappings/sources/MidiCcSourceProvider.h"
+#include "mappings/sources/SourceTags.h"
 #include "patch/CallState.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@ public:
     {
         return channel == 1 && number == cc;
     }
+    controller::MatchKey getMatchKey() const override { return {controller::MatchKey::Kind::midiCc, 1, cc}; }
 
 private:
     int cc;
@@ -101,6 +104,46 @@ void reportAndDeliverOneController(benchmark::State& state)
     sinks.remove(sinkProvider);
 }
 
+/**
+    One controller reported and delivered among range(0) mappings of the built-in controller source,
+    each on a (channel, controller) of its own, so that exactly one mapping matches: what an event
+    costs as the collection grows, beside the one-mapping case in the same run.
+*/
+void reportAndDeliverOneControllerAmongDistinctSources(benchmark::State& state)
+{
+    controller::MidiCcSourceProvider sourceProvider;
+    SinkProvider sinkProvider;
+    controller::SourceProviders sources;
+    controller::SinkProviders sinks;
+    sources.add(sourceProvider);
+    sinks.add(sinkProvider);
+    auto queue = std::make_unique<events::InnerEventQueue>();
+    {
+        ControllerMappings mappings(sources, sinks, *queue);
+        controller::Tag sink;
+        sink.setString("OwnerId", "module-1");
+        const int count = static_cast<int>(state.range(0));
+        for (int i = 0; i < count; ++i)
+            mappings.addMapping(controller::makeMidiCcSourceTag(1 + i / 128, i % 128), sink, true, nullptr);
+
+        // The last mapping added: the far end of any list a message might have to walk.
+        const int channel = 1 + (count - 1) / 128;
+        const int number = (count - 1) % 128;
+
+        queue->setEnabled(true);
+        mappings.setActive(true);
+        dataflow::CallState callState(256, 2000000, true, 0, 0);
+
+        for (auto _ : state)
+        {
+            mappings.handleMidiCc(channel, number, 100);
+            queue->dispatch(callState);
+        }
+    }
+    sinks.remove(sinkProvider);
+}
+
 } // namespace
 
 BENCHMARK(reportAndDeliverOneController)->Arg(1)->Arg(16)->Arg(128)->Arg(1024);
+BENCHMARK(reportAndDeliverOneControllerAmongDistinctSources)->Arg(1)->Arg(16)->Arg(128)->Arg(1024);

@@ -53,4 +53,9 @@ void AutomationCurveSource::stopFollowingCurve()
     curve = nullptr;
 }
 
+MatchKey AutomationCurveSource::getMatchKey() const
+{
+    return {MatchKey::Kind::automationCurve, 0, curveId};
+}
+
 } // namespace controller

@@ -32,6 +32,7 @@ public:
 
     /** Audio thread: compares the stored curve id only. */
     bool matchesAutomationCurve(int curveId) const override;
+    MatchKey getMatchKey() const override;
 
     int getCurveId() const noexcept { return curveId; }
 

@@ -1,6 +1,7 @@
 #include "mappings/ControllerMappings.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "mappings/MappingIndex.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 
@@ -16,29 +17,26 @@ constexpr std::uint8_t numericEvent = 3;
 } // namespace
 
 /**
-    The audio thread's view of the collection: a snapshot of (source, mapping,
-    filter) per mapping in list order, behind a one-byte spin lock that readers
-    hold for a whole walk and the message thread only for a pointer swap.
+    The reporting and delivering threads' view of the collection: an immutable
+    index of (source, mapping, filter) per mapping, published through an atomic
+    pointer. Readers never wait: each counts itself in, loads the pointer, reads,
+    and counts itself out. The message thread swaps a new index in and frees the
+    old one once no reader is counted, which is then the last one to have seen it.
 
-    A delivered event's filter runs after the lock is released, so that a sink that
-    reports into the mappings again cannot dead-lock; the count of filters running
-    lets the message thread wait, after swapping a mapping out, until no filter of
-    it can still be running before it destroys the mapping.
+    A delivered event's filter runs after the reader has counted itself out, so
+    that a sink that reports into the mappings again nests freely; the count of
+    filters running lets the message thread wait, after swapping a mapping out,
+    until no filter of it can still be running before it destroys the mapping.
 */
 class ControllerMappings::ActiveState : public events::InnerEventQueue::Handler
 {
 public:
-    struct Entry
-    {
-        controller::Source* source;
-        controller::Mapping* mapping;
-        controller::Filter* filter;
-    };
+    using Entry = controller::MappingIndex::Entry;
 
-    using Snapshot = std::vector<Entry>;
-
-    explicit ActiveState(events::InnerEventQueue& q) : queue(q), snapshot(std::make_unique<Snapshot>())
+    explicit ActiveState(events::InnerEventQueue& q)
+        : queue(q), index(std::make_unique<controller::MappingIndex>())
     {
+        published.store(index.get(), std::memory_order_seq_cst);
         queue.setHandler(mappingEventKind, this);
     }
 
@@ -48,14 +46,10 @@ public:
     {
         controller::Filter* filter = nullptr;
         {
-            SpinLock::ScopedLock hold(lock);
-            for (auto& entry : *snapshot)
-                if (entry.filter->getId() == event.target)
-                {
-                    filter = entry.filter;
-                    filtersRunning.fetch_add(1, std::memory_order_seq_cst);
-                    break;
-                }
+            Reader reader(*this);
+            filter = reader.index.findFilter(event.target);
+            if (filter != nullptr)
+                filtersRunning.fetch_add(1, std::memory_order_seq_cst);
         }
 
         if (filter == nullptr)
@@ -79,20 +73,23 @@ public:
         filtersRunning.fetch_sub(1, std::memory_order_seq_cst);
     }
 
-    /** Message thread: only this thread writes the snapshot, so it may read it without the lock. */
-    const Snapshot& current() const noexcept { return *snapshot; }
+    /** Message thread: only this thread publishes, so it may read its own index without counting in. */
+    const std::vector<Entry>& current() const noexcept { return index->getEntries(); }
 
-    /** Message thread: swaps the new snapshot in and frees the old one outside the lock. */
-    void publish(std::unique_ptr<Snapshot> next)
+    /** Message thread: indexes the entries, swaps them in and frees the old index once no reader holds it. */
+    void publish(std::vector<Entry> entries)
     {
-        {
-            SpinLock::ScopedLock hold(lock);
-            std::swap(snapshot, next);
-        }
-        next.reset();
+        auto next = std::make_unique<controller::MappingIndex>(std::move(entries));
+        published.store(next.get(), std::memory_order_seq_cst);
+        std::swap(index, next);
+
+        // Sequentially consistent on both sides: a reader counted in after this load sees the new
+        // pointer, and one counted in before it keeps the count above zero until it is done.
+        while (readers.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
     }
 
-    /** Message thread, after a publish: returns once no filter taken from an older snapshot runs. */
+    /** Message thread, after a publish: returns once no filter taken from an older index runs. */
     void waitForRunningFilters() const
     {
         while (filtersRunning.load(std::memory_order_seq_cst) != 0)
@@ -100,17 +97,34 @@ public:
     }
 
     template <typename Visit>
-    void walk(Visit&& visit) const noexcept
+    void forEachCandidate(const controller::MatchKey& key, Visit&& visit) noexcept
     {
-        SpinLock::ScopedLock hold(lock);
-        for (auto& entry : *snapshot)
-            visit(entry);
+        Reader reader(*this);
+        reader.index.forEachCandidate(key, visit);
     }
 
 private:
+    struct Reader
+    {
+        explicit Reader(ActiveState& s) noexcept : state(s), index(enter(s)) {}
+        ~Reader() { state.readers.fetch_sub(1, std::memory_order_seq_cst); }
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        static const controller::MappingIndex& enter(ActiveState& s) noexcept
+        {
+            s.readers.fetch_add(1, std::memory_order_seq_cst);
+            return *s.published.load(std::memory_order_seq_cst);
+        }
+
+        ActiveState& state;
+        const controller::MappingIndex& index;
+    };
+
     events::InnerEventQueue& queue;
-    SpinLock lock;
-    std::unique_ptr<Snapshot> snapshot;
+    std::unique_ptr<controller::MappingIndex> index;
+    std::atomic<const controller::MappingIndex*> published{nullptr};
+    std::atomic<int> readers{0};
     std::atomic<int> filtersRunning{0};
 };
 
@@ -215,15 +229,15 @@ bool ControllerMappings::addMapping(const controller::Tag& sourceTag, const cont
     if (filter == nullptr)
         return false;
 
-    auto next = std::make_unique<ActiveState::Snapshot>(activeState->current());
-    next->push_back({source.get(), nullptr, filter.get()});
+    auto next = activeState->current();
+    next.push_back({source.get(), nullptr, filter.get()});
     mappings.reserve(mappings.size() + 1);
 
     auto mapping = std::make_unique<controller::Mapping>(sourceTag, *sourceProvider, std::move(source),
                                                          sinkTag, *sinkProvider, std::move(sink),
                                                          std::move(filter), sourceProviders, sinkProviders);
     mapping->setEnabled(enabled);
-    next->back().mapping = mapping.get();
+    next.back().mapping = mapping.get();
 
     activeState->publish(std::move(next));
     mappings.push_back(std::move(mapping));
@@ -240,8 +254,8 @@ void ControllerMappings::removeMapping(int index)
     if (mapping == nullptr)
         return;
 
-    auto next = std::make_unique<ActiveState::Snapshot>(activeState->current());
-    next->erase(next->begin() + index);
+    auto next = activeState->current();
+    next.erase(next.begin() + index);
     activeState->publish(std::move(next));
     activeState->waitForRunningFilters();
 
@@ -253,7 +267,7 @@ void ControllerMappings::removeMapping(int index)
 
 void ControllerMappings::clear()
 {
-    activeState->publish(std::make_unique<ActiveState::Snapshot>());
+    activeState->publish({});
     activeState->waitForRunningFilters();
 
     for (auto& mapping : mappings)
@@ -360,30 +374,30 @@ bool ControllerMappings::takeActivity() noexcept
 }
 
 template <typename Matches>
-bool ControllerMappings::post(Matches&& matches, std::uint8_t subCommand, double value,
-                              std::uint8_t flag) noexcept
+bool ControllerMappings::post(const controller::MatchKey& key, Matches&& matches, std::uint8_t subCommand,
+                              double value, std::uint8_t flag) noexcept
 {
     if (suspended.load(std::memory_order_seq_cst) != 0 || active.load(std::memory_order_seq_cst) == 0)
         return false;
 
     bool matched = false;
-    activeState->walk(
-        [&](const ActiveState::Entry& entry)
-        {
-            if (!entry.mapping->isEnabled() || !matches(*entry.source))
-                return;
+    activeState->forEachCandidate(key,
+                                  [&](const ActiveState::Entry& entry)
+                                  {
+                                      if (!entry.mapping->isEnabled() || !matches(*entry.source))
+                                          return;
 
-            matched = true;
-            activity.store(1, std::memory_order_seq_cst);
+                                      matched = true;
+                                      activity.store(1, std::memory_order_seq_cst);
 
-            InnerEvent event;
-            event.value = value;
-            event.target = entry.filter->getId();
-            event.flag = flag;
-            event.kind = mappingEventKind;
-            event.subCommand = subCommand;
-            queue.post(event);
-        });
+                                      InnerEvent event;
+                                      event.value = value;
+                                      event.target = entry.filter->getId();
+                                      event.flag = flag;
+                                      event.kind = mappingEventKind;
+                                      event.subCommand = subCommand;
+                                      queue.post(event);
+                                  });
 
     return matched;
 }
@@ -392,60 +406,78 @@ void ControllerMappings::handleMidiCc(int channel, int controllerNumber, int val
 {
     auto ch = static_cast<std::uint8_t>(channel);
     auto cc = static_cast<std::uint8_t>(controllerNumber);
-    post([ch, cc](const controller::Source& s) { return s.matchesMidiCc(ch, cc); }, numericEvent,
-         static_cast<std::uint8_t>(value) / 127.0, 0);
+    post(
+        {controller::MatchKey::Kind::midiCc, ch, cc},
+        [ch, cc](const controller::Source& s) { return s.matchesMidiCc(ch, cc); }, numericEvent,
+        static_cast<std::uint8_t>(value) / 127.0, 0);
 }
 
 void ControllerMappings::handleNoteOn(int channel, int note) noexcept
 {
     auto ch = static_cast<std::uint8_t>(channel);
     auto n = static_cast<std::uint8_t>(note);
-    post([ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 1);
+    post(
+        {controller::MatchKey::Kind::midiNote, ch, n},
+        [ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 1);
 }
 
 void ControllerMappings::handleNoteOff(int channel, int note) noexcept
 {
     auto ch = static_cast<std::uint8_t>(channel);
     auto n = static_cast<std::uint8_t>(note);
-    post([ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 0);
+    post(
+        {controller::MatchKey::Kind::midiNote, ch, n},
+        [ch, n](const controller::Source& s) { return s.matchesMidiNote(ch, n); }, booleanEvent, 0.0, 0);
 }
 
 bool ControllerMappings::handleKeyDown(const juce::KeyPress& key)
 {
-    return post([&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 1);
+    return post(
+        {}, [&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 1);
 }
 
 bool ControllerMappings::handleKeyUp(const juce::KeyPress& key)
 {
-    return post([&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 0);
+    return post(
+        {}, [&key](const controller::Source& s) { return s.matchesKey(key); }, booleanEvent, 0.0, 0);
 }
 
 void ControllerMappings::handleInternalValue(int sourceId, double value) noexcept
 {
-    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, numericEvent, value,
-         0);
+    post(
+        {controller::MatchKey::Kind::internal, 0, sourceId},
+        [sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, numericEvent, value,
+        0);
 }
 
 void ControllerMappings::handleInternalBoolean(int sourceId, bool value) noexcept
 {
-    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, booleanEvent, 0.0,
-         value ? 1 : 0);
+    post(
+        {controller::MatchKey::Kind::internal, 0, sourceId},
+        [sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, booleanEvent, 0.0,
+        value ? 1 : 0);
 }
 
 void ControllerMappings::handleInternalTrigger(int sourceId) noexcept
 {
-    post([sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, triggerEvent, 0.0,
-         0);
+    post(
+        {controller::MatchKey::Kind::internal, 0, sourceId},
+        [sourceId](const controller::Source& s) { return s.matchesInternal(sourceId); }, triggerEvent, 0.0,
+        0);
 }
 
 void ControllerMappings::handleAutomationCurve(int curveId, double value) noexcept
 {
-    post([curveId](const controller::Source& s) { return s.matchesAutomationCurve(curveId); }, numericEvent,
-         value, 0);
+    post(
+        {controller::MatchKey::Kind::automationCurve, 0, curveId},
+        [curveId](const controller::Source& s) { return s.matchesAutomationCurve(curveId); }, numericEvent,
+        value, 0);
 }
 
 void ControllerMappings::handlePluginParameter(int index, double value) noexcept
 {
-    post([index](const controller::Source& s) { return s.matchesPluginParameter(index); }, numericEvent,
-         value, 0);
+    post(
+        {controller::MatchKey::Kind::pluginParameter, 0, index},
+        [index](const controller::Source& s) { return s.matchesPluginParameter(index); }, numericEvent, value,
+        0);
 }

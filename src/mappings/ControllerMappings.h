@@ -7,7 +7,6 @@
 #include "mappings/base/Tag.h"
 #include "mappings/modules/InternalSourceEvents.h"
 #include "values/attributes/Section.h"
-#include "values/attributes/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -167,7 +166,8 @@ private:
     bool loadMapping(const juce::XmlElement& mappingElement);
 
     template <typename Matches>
-    bool post(Matches&& matches, std::uint8_t subCommand, double value, std::uint8_t flag) noexcept;
+    bool post(const controller::MatchKey& key, Matches&& matches, std::uint8_t subCommand, double value,
+              std::uint8_t flag) noexcept;
 
     controller::SourceProviders& sourceProviders;
     controller::SinkProviders& sinkProviders;

@@ -200,6 +200,34 @@ TEST(BuiltInSources, EachSourceAnswersOnlyItsOwnEventsWithItsNumbers)
     }
 }
 
+TEST(BuiltInSources, EachSourceGivesTheKeyOfTheOneEventItMatches)
+{
+    using Kind = controller::MatchKey::Kind;
+    struct Case
+    {
+        const char* what;
+        Tag tag;
+        controller::MatchKey expected;
+    };
+    const Case cases[] = {
+        {"cc", controller::makeMidiCcSourceTag(3, 7), {Kind::midiCc, 3, 7}},
+        {"cc beyond a byte",
+         tagOf({{"OwnerId", "midiCC"}, {"Channel", "1"}, {"CC", "300"}}),
+         {Kind::midiCc, 1, 300}},
+        {"note", controller::makeMidiNoteSourceTag(16, 60), {Kind::midiNote, 16, 60}},
+        {"parameter", controller::makePerformanceParameterSourceTag(7), {Kind::pluginParameter, 0, 7}},
+        {"key, matched by comparing the whole key press", controller::makeKeyPressSourceTag(ctrlA), {}},
+    };
+
+    Providers p;
+    for (auto& c : cases)
+    {
+        auto source = p.make(c.tag);
+        ASSERT_NE(source, nullptr) << c.what;
+        EXPECT_EQ(source->getMatchKey(), c.expected) << c.what;
+    }
+}
+
 TEST(BuiltInSources, TagBuildersKeepTheLowByteOfMidiNumbers)
 {
     const auto ccTag = controller::makeMidiCcSourceTag(256 + 1, 256 + 7);

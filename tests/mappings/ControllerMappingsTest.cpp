@@ -323,6 +323,54 @@ TEST(MappingDispatch, EveryEnabledMatchingMappingPostsInListOrder)
     EXPECT_FALSE(world.mappings->takeActivity());
 }
 
+TEST(MappingDispatch, IndexedAndScannedSourcesOfOneEventPostInListOrder)
+{
+    MappingsWorld world;
+    world.prepare();
+    auto invert = juce::parseXML("<Filter><mode>1</mode></Filter>");
+    world.mappings->addMapping(ccTag(1, 7), attributeTag(7, "value"), true, nullptr);
+    world.mappings->addMapping(scannedCcTag(1, 7), attributeTag(7, "value"), true, invert.get());
+    world.mappings->addMapping(ccTag(1, 8), attributeTag(7, "value"), true, nullptr);
+    world.mappings->addMapping(scannedCcTag(1, 8), attributeTag(7, "value"), true, nullptr);
+    world.mappings->addMapping(noteTag(1, 7), attributeTag(7, "value"), true, nullptr);
+    world.mappings->addMapping(ccTag(1, 7), attributeTag(7, "value"), true, nullptr);
+
+    world.mappings->handleMidiCc(1, 7, 127);
+    world.tick();
+    EXPECT_EQ(world.moduleProvider.received, (std::vector<double>{127.0, 0.0, 127.0}));
+}
+
+TEST(MappingDispatch, AmongManyMappingsAnEventReachesOnlyItsOwnAlsoAfterRemovals)
+{
+    MappingsWorld world;
+    world.prepare();
+    for (int channel = 1; channel <= 8; ++channel)
+        for (int cc = 0; cc < 128; ++cc)
+            ASSERT_TRUE(
+                world.mappings->addMapping(ccTag(channel, cc), attributeTag(7, "value"), true, nullptr));
+
+    // Mapping 130 is channel 2, controller 2; after its removal channel 2, controller 3 moves into its place.
+    world.mappings->removeMapping(130);
+
+    struct Case
+    {
+        int channel, cc, value;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {1, 0, 5, {5.0}}, {8, 127, 9, {9.0}}, {2, 2, 11, {}},    {2, 3, 12, {12.0}},
+        {9, 7, 13, {}},   {1, 128, 14, {}},   {3, 64, 0, {0.0}},
+    };
+
+    for (auto& c : cases)
+    {
+        world.moduleProvider.received.clear();
+        world.mappings->handleMidiCc(c.channel, c.cc, c.value);
+        world.tick();
+        EXPECT_EQ(world.moduleProvider.received, c.expected) << c.channel << "/" << c.cc;
+    }
+}
+
 TEST(MappingDispatch, NotesDriveABooleanFilterOnAndOff)
 {
     MappingsWorld world;

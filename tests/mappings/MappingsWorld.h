@@ -16,12 +16,14 @@
 namespace mappingstest
 {
 
-/** A MIDI controller on a channel, as its tag names it. */
+/** A MIDI controller on a channel, as its tag names it; with "Scanned" 1 it gives no key, so the
+    mappings try it on every event instead of finding it in their index. */
 class CcSource : public controller::Source
 {
 public:
     explicit CcSource(const controller::Tag& tag)
-        : Source(tag), channel(tag.getInt("Channel")), cc(tag.getInt("CC"))
+        : Source(tag), channel(tag.getInt("Channel")), cc(tag.getInt("CC")),
+          scanned(tag.getInt("Scanned") == 1)
     {
     }
 
@@ -32,8 +34,16 @@ public:
         return ch == channel && number == cc;
     }
 
+    controller::MatchKey getMatchKey() const override
+    {
+        if (scanned)
+            return {};
+        return {controller::MatchKey::Kind::midiCc, channel, cc};
+    }
+
 private:
     int channel, cc;
+    bool scanned;
 };
 
 /** A MIDI note on a channel. */
@@ -50,6 +60,11 @@ public:
     bool matchesMidiNote(std::uint8_t ch, std::uint8_t n) const override
     {
         return ch == channel && n == note;
+    }
+
+    controller::MatchKey getMatchKey() const override
+    {
+        return {controller::MatchKey::Kind::midiNote, channel, note};
     }
 
 private:
@@ -154,6 +169,14 @@ inline controller::Tag ccTag(int channel, int cc)
     tag.setString("OwnerId", "midiCC");
     tag.setInt("Channel", channel);
     tag.setInt("CC", cc);
+    return tag;
+}
+
+/** A controller source that the mappings try on every event. */
+inline controller::Tag scannedCcTag(int channel, int cc)
+{
+    auto tag = ccTag(channel, cc);
+    tag.setInt("Scanned", 1);
     return tag;
 }
 

@@ -33,4 +33,9 @@ bool Source::matchesPluginParameter(int) const
     return false;
 }
 
+MatchKey Source::getMatchKey() const
+{
+    return {};
+}
+
 } // namespace controller

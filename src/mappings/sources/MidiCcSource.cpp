@@ -21,4 +21,9 @@ bool MidiCcSource::matchesMidiCc(std::uint8_t ch, std::uint8_t number) const
     return ch == channel && number == controllerNumber;
 }
 
+MatchKey MidiCcSource::getMatchKey() const
+{
+    return {MatchKey::Kind::midiCc, channel, controllerNumber};
+}
+
 } // namespace controller

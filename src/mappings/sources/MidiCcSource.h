@@ -21,6 +21,7 @@ public:
 
     /** Audio thread: compares stored numbers only. */
     bool matchesMidiCc(std::uint8_t channel, std::uint8_t controllerNumber) const override;
+    MatchKey getMatchKey() const override;
 
     int getChannel() const noexcept { return channel; }
     int getControllerNumber() const noexcept { return controllerNumber; }

@@ -22,4 +22,9 @@ bool MidiNoteSource::matchesMidiNote(std::uint8_t ch, std::uint8_t n) const
     return ch == channel && n == note;
 }
 
+MatchKey MidiNoteSource::getMatchKey() const
+{
+    return {MatchKey::Kind::midiNote, channel, note};
+}
+
 } // namespace controller

@@ -20,6 +20,7 @@ public:
 
     /** Audio thread: compares stored numbers only. */
     bool matchesMidiNote(std::uint8_t channel, std::uint8_t note) const override;
+    MatchKey getMatchKey() const override;
 
     int getChannel() const noexcept { return channel; }
     int getNote() const noexcept { return note; }

@@ -15,4 +15,9 @@ bool PluginParameterSource::matchesPluginParameter(int otherIndex) const
     return otherIndex == index;
 }
 
+MatchKey PluginParameterSource::getMatchKey() const
+{
+    return {MatchKey::Kind::pluginParameter, 0, index};
+}
+
 } // namespace controller

@@ -20,6 +20,7 @@ public:
 
     /** Audio thread: compares the stored index only. */
     bool matchesPluginParameter(int index) const override;
+    MatchKey getMatchKey() const override;
 
     int getIndex() const noexcept { return index; }
 

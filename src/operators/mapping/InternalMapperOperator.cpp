@@ -24,6 +24,10 @@ public:
     juce::String getDescription(bool) const override { return *name; }
     controller::SourceKind getKind() const override { return static_cast<controller::SourceKind>(kind); }
     bool matchesInternal(int sourceId) const override { return sourceId == operatorId; }
+    controller::MatchKey getMatchKey() const override
+    {
+        return {controller::MatchKey::Kind::internal, 0, operatorId};
+    }
 
 private:
     const int operatorId;
