@@ -23,10 +23,10 @@ constexpr std::uint8_t numericEvent = 3;
     and counts itself out. The message thread swaps a new index in and frees the
     old one once no reader is counted, which is then the last one to have seen it.
 
-    A delivered event's filter runs after the reader has counted itself out, so
-    that a sink that reports into the mappings again nests freely; the count of
-    filters running lets the message thread wait, after swapping a mapping out,
-    until no filter of it can still be running before it destroys the mapping.
+    A delivered event's filter runs while its reader is still counted, so that
+    the message thread, having swapped a mapping out, destroys it only once no
+    filter of it can still be running. Counts nest, so a sink that reports into
+    the mappings again from inside a filter goes through.
 */
 class ControllerMappings::ActiveState : public events::InnerEventQueue::Handler
 {
@@ -44,13 +44,8 @@ public:
 
     void handleInnerEvent(const InnerEvent& event, dataflow::CallState& state) override
     {
-        controller::Filter* filter = nullptr;
-        {
-            Reader reader(*this);
-            filter = reader.index.findFilter(event.target);
-            if (filter != nullptr)
-                filtersRunning.fetch_add(1, std::memory_order_seq_cst);
-        }
+        Reader reader(*this);
+        auto* filter = reader.index.findFilter(event.target);
 
         if (filter == nullptr)
             return;
@@ -69,14 +64,15 @@ public:
         default:
             break;
         }
-
-        filtersRunning.fetch_sub(1, std::memory_order_seq_cst);
     }
 
     /** Message thread: only this thread publishes, so it may read its own index without counting in. */
     const std::vector<Entry>& current() const noexcept { return index->getEntries(); }
 
-    /** Message thread: indexes the entries, swaps them in and frees the old index once no reader holds it. */
+    /**
+        Message thread: indexes the entries, swaps them in, and returns once no reader holds the old
+        index any more (nor runs a filter taken from it), which it then frees.
+    */
     void publish(std::vector<Entry> entries)
     {
         auto next = std::make_unique<controller::MappingIndex>(std::move(entries));
@@ -86,13 +82,6 @@ public:
         // Sequentially consistent on both sides: a reader counted in after this load sees the new
         // pointer, and one counted in before it keeps the count above zero until it is done.
         while (readers.load(std::memory_order_seq_cst) != 0)
-            std::this_thread::yield();
-    }
-
-    /** Message thread, after a publish: returns once no filter taken from an older index runs. */
-    void waitForRunningFilters() const
-    {
-        while (filtersRunning.load(std::memory_order_seq_cst) != 0)
             std::this_thread::yield();
     }
 
@@ -125,7 +114,6 @@ private:
     std::unique_ptr<controller::MappingIndex> index;
     std::atomic<const controller::MappingIndex*> published{nullptr};
     std::atomic<int> readers{0};
-    std::atomic<int> filtersRunning{0};
 };
 
 ControllerMappings::ControllerMappings(controller::SourceProviders& sources, controller::SinkProviders& sinks,
@@ -257,7 +245,6 @@ void ControllerMappings::removeMapping(int index)
     auto next = activeState->current();
     next.erase(next.begin() + index);
     activeState->publish(std::move(next));
-    activeState->waitForRunningFilters();
 
     collectionListeners.call([mapping](CollectionListener& l) { l.mappingRemoved(mapping); });
 
@@ -268,7 +255,6 @@ void ControllerMappings::removeMapping(int index)
 void ControllerMappings::clear()
 {
     activeState->publish({});
-    activeState->waitForRunningFilters();
 
     for (auto& mapping : mappings)
     {
@@ -388,7 +374,9 @@ bool ControllerMappings::post(const controller::MatchKey& key, Matches&& matches
                                           return;
 
                                       matched = true;
-                                      activity.store(1, std::memory_order_seq_cst);
+                                      // Relaxed: a mark polled by the message thread, which orders nothing
+                                      // else.
+                                      activity.store(1, std::memory_order_relaxed);
 
                                       InnerEvent event;
                                       event.value = value;
