@@ -253,4 +253,101 @@ void unitCostPerSample(benchmark::State& state)
 
 BENCHMARK(unitCostPerSample)->DenseRange(0, 31)->Unit(benchmark::kMicrosecond);
 
+// The same maths as a unit generator, written as the plain loop one would write by hand over a
+// chunk of 256 samples of the ramp: what the unit's own cost per sample, less "baseline", is held to.
+
+/** Runs `kernel(input, output, 256)` over a ramp and reports nanoseconds per sample. */
+template <typename Kernel>
+void referenceLoop(benchmark::State& state, Kernel kernel)
+{
+    std::vector<float> input(256), output(256);
+    float value = 0.0f;
+    for (auto& x : input)
+    {
+        x = value;
+        value = value > 1.0f ? -1.0f : value + 0.001f;
+    }
+
+    for (auto _ : state)
+    {
+        kernel(input.data(), output.data(), 256);
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256.0 * 1.0e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** A first-order low-pass by the bilinear transform, as UGGenFilter mode 0 with a steady cutoff. */
+void referenceLowPass(benchmark::State& state)
+{
+    const float sr = 44100.0f, w = 1000.0f * 6.2831855f, t = 2.0f * sr, n = 1.0f / (w + t);
+    const float a0 = w * n, a1 = w * n, a2 = n * (t - w);
+    float z1 = 0.0f, z2 = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float in = x[i] + 1.0e-8f;
+                          y[i] = a0 * in + a1 * z1 + a2 * z2 + 1.0e-8f;
+                          z2 = y[i];
+                          z1 = in;
+                      }
+                  });
+}
+BENCHMARK(referenceLowPass)->Unit(benchmark::kMicrosecond);
+
+/** A normalised two-zero notch, as UGGenFilter mode 3 with steady cutoff and depth. */
+void referenceNotch(benchmark::State& state)
+{
+    const float c = std::cos(1000.0f * 6.2831855f / 44100.0f), u = -1.4f, r2 = 0.49f;
+    const float n = 1.0f / (std::abs(c * u) + 1.0f + r2);
+    const float a0 = n, a1 = c * u * n, a2 = r2 * n;
+    float z1 = 0.0f, z2 = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float in = x[i] + 1.0e-8f;
+                          y[i] = a0 * in + a1 * z1 + a2 * z2 + 1.0e-8f;
+                          z2 = z1;
+                          z1 = in;
+                      }
+                  });
+}
+BENCHMARK(referenceNotch)->Unit(benchmark::kMicrosecond);
+
+/** A phase accumulator read through the sine polynomial of UGSuperOsc, with its sync output. */
+void referenceSine(benchmark::State& state)
+{
+    const float inc = 440.0f / 44100.0f;
+    float phase = 0.0f;
+    std::vector<float> syncOut(256);
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float h = phase <= 0.5f ? phase : phase - 1.0f;
+                          const float l = std::abs(h);
+                          y[i] = (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) *
+                                 (l * (l + 1.05802f) + 0.436501f) * (l * (l - 2.05802f) + 1.21551f) *
+                                 60.2522f * h;
+                          phase += inc;
+                          float s = 0.0f;
+                          if (phase >= 1.0f)
+                          {
+                              phase -= 1.0f;
+                              s = phase / inc + 1.0e-20f;
+                          }
+                          syncOut[static_cast<std::size_t>(i)] = s;
+                      }
+                  });
+}
+BENCHMARK(referenceSine)->Unit(benchmark::kMicrosecond);
+
 } // namespace

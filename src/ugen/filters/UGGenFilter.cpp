@@ -107,6 +107,33 @@ float UGGenFilter::notch(float x) noexcept
     return y;
 }
 
+template <bool Notch>
+void UGGenFilter::renderSteady(int n) noexcept
+{
+    // The same sums as firstOrder() and notch(), with the state in locals: through the members every
+    // store to the output could alias them, which forces a load and a store of each per sample.
+    const float b0 = a0, b1 = a1, b2 = a2;
+    float s1 = z1, s2 = z2;
+    const float* x = in0;
+    const int stride = stride0;
+    float* y = out;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float input = *x + 1.0e-8f;
+        const float output = b0 * input + b1 * s1 + b2 * s2 + 1.0e-8f;
+        s2 = Notch ? s1 : output;
+        s1 = input;
+        y[i] = output;
+        x += stride;
+    }
+
+    z1 = s1;
+    z2 = s2;
+    in0 = x;
+    out = y + n;
+}
+
 bool UGGenFilter::prepare()
 {
     if (prepareChunk(128))
@@ -146,8 +173,10 @@ void UGGenFilter::render(int n)
         depth = *in2;
         update();
 
-        for (int i = 0; i < n; ++i)
-            sample();
+        if (notchInstalled)
+            renderSteady<true>(n);
+        else
+            renderSteady<false>(n);
     }
     else
     {

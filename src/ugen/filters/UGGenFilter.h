@@ -42,6 +42,8 @@ private:
     void update() noexcept;
     float firstOrder(float x) noexcept;
     float notch(float x) noexcept;
+    template <bool Notch>
+    void renderSteady(int n) noexcept;
     void sample() noexcept
     {
         *out++ = notchInstalled ? notch(*in0) : firstOrder(*in0);

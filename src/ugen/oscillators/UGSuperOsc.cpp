@@ -50,14 +50,6 @@ void UGSuperOsc::handleEvent(const UgEvent& event)
     }
 }
 
-float UGSuperOsc::sineOf(float p) noexcept
-{
-    const float h = p <= 0.5f ? p : p - 1.0f;
-    const float l = std::abs(h);
-    return (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) * (l * (l + 1.05802f) + 0.436501f) *
-           (l * (l - 2.05802f) + 1.21551f) * 60.2522f * h;
-}
-
 float UGSuperOsc::foldWidth(float w, float inc) noexcept
 {
     const float low = inc;
@@ -425,6 +417,47 @@ void UGSuperOsc::tick() noexcept
     emit(value, syncOut);
 }
 
+void UGSuperOsc::renderFreeSine(int n) noexcept
+{
+    // Only the phase is a recurrence: it runs first, leaving each sample's phase in the output, and
+    // the polynomial then runs over whole groups of samples, which the compiler turns into vector code.
+    const float inc = increment;
+    float p = phase;
+    float* y = out;
+    float* s = syncOutput;
+
+    for (int i = 0; i < n; ++i)
+    {
+        y[i] = p;
+        p += inc;
+        float syncOut = 0.0f;
+
+        if (p >= 1.0f)
+        {
+            p -= 1.0f;
+            syncOut = p / inc + syncOffset;
+        }
+
+        s[i] = syncOut;
+    }
+
+    constexpr int group = 16;
+    int i = 0;
+
+    for (; i + group <= n; i += group)
+        for (int k = 0; k < group; ++k)
+            y[i + k] = sineOf(y[i + k]);
+
+    for (; i < n; ++i)
+        y[i] = sineOf(y[i]);
+
+    phase = p;
+    out = y + n;
+    syncOutput = s + n;
+    sync += n * syncStride;
+    width += n * widthStride;
+}
+
 template <int Wave, bool Sync>
 void UGSuperOsc::renderBlock(int n) noexcept
 {
@@ -440,8 +473,15 @@ void UGSuperOsc::renderBlock(int n) noexcept
         updateIncrement(*pitch);
         pitch += pitchAudioRate ? pitchStride : length * pitchStride;
 
-        for (int i = 0; i < length; ++i)
-            tick<Wave, Sync>();
+        if constexpr (Wave == sine && !Sync)
+        {
+            renderFreeSine(length);
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+                tick<Wave, Sync>();
+        }
 
         start += length;
     }

@@ -3,6 +3,8 @@
 #include "ugen/engine/Module.h"
 #include "ugen/oscillators/BandLimitedTables.h"
 
+#include <cmath>
+
 /**
     Type 35: the library's audio oscillator. Waveforms (event 29): 0 falling
     sawtooth, 1 sine (also any other value), 2 pulse with the width of input 2,
@@ -40,8 +42,14 @@ public:
     void setSampleRate(float hz) override;
     void handleEvent(const UgEvent& event) override;
 
-    /** The sine polynomial for a phase in [0, 1). */
-    static float sineOf(float phase) noexcept;
+    /** The sine polynomial for a phase in [0, 1); inline, so that loops over it vectorise. */
+    static float sineOf(float phase) noexcept
+    {
+        const float h = phase <= 0.5f ? phase : phase - 1.0f;
+        const float l = std::abs(h);
+        return (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) * (l * (l + 1.05802f) + 0.436501f) *
+               (l * (l - 2.05802f) + 1.21551f) * 60.2522f * h;
+    }
     /** A pulse width mirrored into [increment, 1 - increment]. */
     static float foldWidth(float width, float increment) noexcept;
 
@@ -75,6 +83,7 @@ private:
     template <int Wave, bool Sync>
     void tick() noexcept;
     void emit(float value, float syncOut) noexcept;
+    void renderFreeSine(int n) noexcept;
 
     const float* pitch = nullptr;
     const float* sync = nullptr;

@@ -249,6 +249,44 @@ TEST_F(Notch, ringsOutForOneChunkAfterItsInputFallsSilent)
     EXPECT_TRUE(flags[2].silent);
 }
 
+TEST(LightFilter, withSteadyControlsEachModeGivesItsRecurrenceBitForBitAcrossBlocks)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        bool notch;
+    };
+    const Case cases[] = {{"low-pass", 0, false}, {"high-pass", 1, false}, {"notch", 3, true}};
+
+    for (const auto& c : cases)
+    {
+        Rig r(48000.0f);
+        auto* input = r.feed(1, Feed::Kind::block, sine(440.0f, 48000.0f, 1000));
+        r.constant(2, pitchFor(1000.0f));
+        r.constant(3, 0.6f);
+        auto* f = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(2, 0, 10, 1);
+        r.connect(3, 0, 10, 2);
+        auto* tap = r.tap(10);
+        r.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
+        // Slices of 100 end the filter's blocks at odd places: the state must carry over each time.
+        r.run(1000, 100);
+        const auto k = f->getCoefficients();
+
+        float z1 = 0.0f, z2 = 0.0f;
+        for (std::size_t i = 0; i < 1000; ++i)
+        {
+            const float x = input->samples[i] + 1.0e-8f;
+            const float y = k.a0 * x + k.a1 * z1 + k.a2 * z2 + 1.0e-8f;
+            z2 = c.notch ? z1 : y;
+            z1 = x;
+            ASSERT_EQ(tap->samples()[i], y) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(LightFilter, aTypeOfTwoAfterLowPassKeepsTheFirstOrderFilterAsAHighPass)
 {
     Rig r(48000.0f);

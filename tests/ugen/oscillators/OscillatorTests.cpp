@@ -279,6 +279,42 @@ TEST(BandLimitedOscillator, sineOutputIsTheExactSineOfItsPhaseWithoutDelay)
     }
 }
 
+TEST(BandLimitedOscillator, aFreeSineGivesThePolynomialOfItsPhaseAndItsWrapTimesBitForBit)
+{
+    Rig r(44100.0f);
+    r.engine.setExp2Function(&pitchIsHz);
+    r.constant(1, 3001.0f);
+    auto* osc = r.add<UGSuperOsc>(UGSuperOsc::typeId, 10);
+    r.connect(1, 0, 10, 0);
+    auto* tap = r.tap(10, 0, 10, 1);
+    r.send(10, UgEvent::makeInt(UgEvent::waveform, 1));
+    // Slices of 37 leave remainders after every group of samples that the polynomial runs over.
+    r.run(1000, 37);
+
+    float phase = 0.0f;
+    const float inc = osc->getIncrement();
+    int wraps = 0;
+
+    for (std::size_t i = 0; i < 1000; ++i)
+    {
+        ASSERT_EQ(tap->samples(0)[i], UGSuperOsc::sineOf(phase)) << i;
+        phase += inc;
+        float syncOut = 0.0f;
+
+        if (phase >= 1.0f)
+        {
+            phase -= 1.0f;
+            syncOut = phase / inc + UGSuperOsc::syncOffset;
+            ++wraps;
+        }
+
+        ASSERT_EQ(tap->samples(1)[i], syncOut) << i;
+    }
+
+    EXPECT_GT(wraps, 60);
+    EXPECT_EQ(osc->getPhase(), phase);
+}
+
 /** Magnitudes of bins 0 .. n/2 of a plain transform. */
 std::vector<double> spectrum(const std::vector<float>& x)
 {
