@@ -1,10 +1,10 @@
 #include "hosting/graph/FilterGraph.h"
 
 #include "foundation/logging/InstanceLog.h"
+#include "foundation/parameters/Vst2Effect.h"
 #include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/graph/InternalPluginFormat.h"
 #include "hosting/graph/PluginWindow.h"
-#include "hosting/graph/Vst2Effect.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -328,9 +328,7 @@ int FilterGraph::getNodeLatency(int nodeId) const noexcept
 
 bool FilterGraph::setParameter(int nodeId, int parameterIndex, float value) noexcept
 {
-    auto* node = graph->getNodeForId(static_cast<juce::uint32>(nodeId));
-    auto* instance =
-        node != nullptr ? dynamic_cast<juce::AudioPluginInstance*>(node->getProcessor()) : nullptr;
+    auto* instance = getPluginInstance(nodeId);
     if (instance == nullptr)
         return false;
 
@@ -338,16 +336,8 @@ bool FilterGraph::setParameter(int nodeId, int parameterIndex, float value) noex
     if (!juce::isPositiveAndBelow(parameterIndex, parameters.size()))
         return false;
 
-    const auto clamped = juce::jlimit(0.0f, 1.0f, value);
-    if (auto* effect = node->getVst2Effect(); effect != nullptr && parameterIndex < effect->numParams)
-    {
-        // The same calls JUCE's parameter makes, without the instance lock it takes around them.
-        if (effect->getParameter(effect, parameterIndex) != clamped)
-            effect->setParameter(effect, parameterIndex, clamped);
-        return true;
-    }
-
-    parameters.getUnchecked(parameterIndex)->setValue(clamped);
+    Vst2Effect::setValue(*instance, *parameters.getUnchecked(parameterIndex), parameterIndex,
+                         juce::jlimit(0.0f, 1.0f, value));
     return true;
 }
 

@@ -164,9 +164,8 @@ public:
     bool tryEnter() noexcept override { return graph->getAccessLock().tryEnter(); }
     void exit() noexcept override { graph->getAccessLock().exit(); }
     int getNodeLatency(int nodeId) const noexcept override;
-    /** A VST 2 plug-in through its effect's own parameter call, which takes no lock of the host
-        (JUCE's parameter object for it locks the instance, which its message-thread calls hold);
-        any other node through its juce::AudioProcessorParameter. */
+    /** Through Vst2Effect::setValue: a VST 2 plug-in without the host's instance lock, any other
+        node through its juce::AudioProcessorParameter. */
     bool setParameter(int nodeId, int parameterIndex, float value) noexcept override;
 
     /** The processing graph itself, for its switches and queries. */

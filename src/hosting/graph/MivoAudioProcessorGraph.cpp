@@ -1,7 +1,6 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
 #include "hosting/graph/RenderSequence.h"
-#include "hosting/graph/Vst2Effect.h"
 
 #include <algorithm>
 #include <map>
@@ -86,8 +85,6 @@ MivoAudioProcessorGraph::Node::Node(juce::uint32 id, std::shared_ptr<juce::Audio
         juce::PluginDescription description;
         instance->fillInPluginDescription(description);
         externalPlugin = isExternalFormat(description.pluginFormatName);
-
-        vst2Effect = Vst2Effect::of(*instance);
     }
 }
 

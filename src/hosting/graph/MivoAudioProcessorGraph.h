@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct Vst2Effect;
-
 namespace renderops
 {
 class RunPlugin;
@@ -232,9 +230,6 @@ public:
 
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
     bool isExternalPlugin() const noexcept { return externalPlugin; }
-    /** A VST 2 plug-in's own effect record, whose parameter calls take no lock of the host; null
-        for any other processor. */
-    Vst2Effect* getVst2Effect() const noexcept { return vst2Effect; }
     bool isPrepared() const noexcept { return prepared; }
     /** True while the message thread keeps the node out of rendering to change it. */
     bool isHeldOut() const noexcept { return heldOut.load(std::memory_order_seq_cst) != 0; }
@@ -246,7 +241,6 @@ public:
 
 private:
     bool externalPlugin = false;
-    Vst2Effect* vst2Effect = nullptr;
     std::shared_ptr<juce::AudioProcessor> processor;
     bool prepared = false;
     std::atomic<int> heldOut{0};

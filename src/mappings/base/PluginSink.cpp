@@ -1,5 +1,6 @@
 #include "mappings/base/PluginSink.h"
 
+#include "foundation/parameters/Vst2Effect.h"
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/ParameterKinds.h"
 
@@ -60,7 +61,7 @@ double PluginSink::getValue() const
         [&](juce::AudioProcessor& p)
         {
             if (auto* parameter = parameterOf(p, parameterIndex))
-                value = parameter->getValue();
+                value = Vst2Effect::getValue(p, *parameter, parameterIndex);
         });
     return value;
 }
@@ -88,7 +89,7 @@ void PluginSink::write(float value) const
         [&](juce::AudioProcessor& p)
         {
             if (auto* parameter = parameterOf(p, parameterIndex))
-                parameter->setValue(value);
+                Vst2Effect::setValue(p, *parameter, parameterIndex, value);
         });
 }
 

@@ -1,6 +1,9 @@
 #include "graph/GraphTestSupport.h"
 #include "hosting/graph/PluginProgramFile.h"
 #include "hosting/graph/PluginWindow.h"
+#include "mappings/base/PluginSink.h"
+#include "mappings/base/Tag.h"
+#include "patch/CallState.h"
 #include "support/HeapCounter.h"
 #include "support/TempFolder.h"
 
@@ -208,7 +211,7 @@ TEST(RealPlugInHosting, APlugInsStateAndProgramFileRoundTrip)
     EXPECT_NEAR(low->getValue(), 0.75f, 0.001f);
 }
 
-TEST(RealPlugInHosting, AParameterSetFromTheAudioThreadMovesWithoutTheHostsInstanceLock)
+TEST(RealPlugInHosting, TheAudioThreadReachesAPlugInsParametersWithoutTheHostsInstanceLock)
 {
     graphtest::FilterGraphRig rig;
     rig.formats.addDefaultFormats();
@@ -216,18 +219,27 @@ TEST(RealPlugInHosting, AParameterSetFromTheAudioThreadMovesWithoutTheHostsInsta
     if (description == nullptr)
         GTEST_SKIP() << "3BandEQ is not installed";
     rig.graph->addNode(10, *description);
-    auto* low = rig.graph->getPluginInstance(10)->getParameters()[0];
+    auto* eq = rig.graph->getPluginInstance(10);
+    auto* low = eq->getParameters()[0];
+    auto* mid = eq->getParameters()[1];
     low->setValue(0.75f);
+    mid->setValue(0.75f);
+    controller::PluginSink sink(eq, 1, controller::Tag());
 
-    // JUCE's own parameter would lock the instance: a message-thread call into the plug-in holds
-    // that lock for as long as it runs, and the audio thread would wait for it.
+    // JUCE's own parameter object would lock the instance: a message-thread call into the plug-in
+    // holds that lock for as long as it runs, and the audio thread would wait for it.
     ASSERT_TRUE(rig.graph->tryEnter());
     std::int64_t locks = -1;
+    double readBack = -1.0;
     {
         const HeapCounter counter;
         EXPECT_TRUE(rig.graph->setParameter(10, 0, 0.25f));
         EXPECT_FALSE(rig.graph->setParameter(10, 1000, 0.5f));
         EXPECT_FALSE(rig.graph->setParameter(11, 0, 0.5f));
+        dataflow::CallState tick(dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit,
+                                 true, 0, 0);
+        sink.setValue(0.5, tick);
+        readBack = sink.getValue();
         locks = counter.locks();
     }
     rig.graph->exit();
@@ -237,6 +249,8 @@ TEST(RealPlugInHosting, AParameterSetFromTheAudioThreadMovesWithoutTheHostsInsta
         EXPECT_EQ(locks, 0);
     }
     EXPECT_NEAR(low->getValue(), 0.25f, 0.001f);
+    EXPECT_NEAR(mid->getValue(), 0.5f, 0.001f);
+    EXPECT_NEAR(readBack, 0.5, 0.001);
 }
 
 TEST(RealPlugInHosting, AnEditorWindowReopensWhereItWasMoved)
