@@ -1,7 +1,7 @@
 #include "support/HeapCounter.h"
 
-#include "foundation/memory/MemoryPool.h"
 #include "foundation/logging/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
 #include "patch/CallState.h"
 #include "patch/Connection.h"
 #include "patch/Operator.h"
@@ -142,8 +142,62 @@ void BM_ChainOf100ForwardersPerHop(benchmark::State& state)
     chainOf100<Forward>(state);
 }
 
+/** The reference for a hop: a plain C++ chain adding 1 through one virtual call per hop, on a
+    machine integer that nothing boxes or collects. */
+class PlainHop
+{
+public:
+    virtual ~PlainHop() = default;
+    virtual std::int64_t receive(std::int64_t value) const = 0;
+
+    const PlainHop* next = nullptr;
+};
+
+class PlainAddOne final : public PlainHop
+{
+public:
+    std::int64_t receive(std::int64_t value) const override { return next->receive(value + 1); }
+};
+
+class PlainEnd final : public PlainHop
+{
+public:
+    std::int64_t receive(std::int64_t value) const override { return value; }
+};
+
+void BM_PlainVirtualChainOf100PerHop(benchmark::State& benchState)
+{
+    std::vector<std::unique_ptr<PlainHop>> hops;
+    for (int i = 0; i < chainLength; ++i)
+        hops.push_back(std::make_unique<PlainAddOne>());
+    hops.push_back(std::make_unique<PlainEnd>());
+    for (size_t i = 0; i + 1 < hops.size(); ++i)
+        hops[i]->next = hops[i + 1].get();
+
+    const PlainHop* first = hops.front().get();
+    std::int64_t lastSum = 0;
+
+    for (auto _ : benchState)
+    {
+        for (int t = 0; t < ticksPerBlock; ++t)
+        {
+            benchmark::DoNotOptimize(first);
+            lastSum = first->receive(0);
+            benchmark::DoNotOptimize(lastSum);
+        }
+    }
+
+    if (lastSum != chainLength)
+        benchState.SkipWithError("the chain lost its count");
+
+    const double hopCount = static_cast<double>(benchState.iterations()) * ticksPerBlock * chainLength;
+    benchState.counters["ns_per_hop"] =
+        benchmark::Counter(hopCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // 10^5 ticks: 1563 blocks of 64 ticks.
 BENCHMARK(BM_ChainOf100AddersPerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChainOf100ForwardersPerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualChainOf100PerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
 
 } // namespace

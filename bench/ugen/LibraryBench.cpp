@@ -350,4 +350,36 @@ void referenceSine(benchmark::State& state)
 }
 BENCHMARK(referenceSine)->Unit(benchmark::kMicrosecond);
 
+/** The floored remainder by 0.3, as UGWrap with its modulus event, through the library's truncation. */
+void referenceWrap(benchmark::State& state)
+{
+    const float m = 0.3f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          float r = x[i] - m * std::trunc(x[i] / m);
+                          if (m * x[i] < 0.0f)
+                              r += m;
+                          y[i] = r;
+                      }
+                  });
+}
+BENCHMARK(referenceWrap)->Unit(benchmark::kMicrosecond);
+
+/** A one-pole smoother with UGSmoother's default coefficient and denormal guard. */
+void referenceSmoother(benchmark::State& state)
+{
+    const float c = 0.075f;
+    float s = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = s = s + (x[i] - s) * c + 1.0e-8f;
+                  });
+}
+BENCHMARK(referenceSmoother)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -25,21 +25,6 @@ void UGWrap::handleEvent(const UgEvent& event)
         modulus = event.getFloat();
 }
 
-float UGWrap::wrap(float x, float m) noexcept
-{
-    if (m == 0.0f)
-        return x;
-
-    // Truncating a quotient beyond the int range would be undefined: take it in float.
-    const float q = std::trunc(x / m);
-    float r = x - m * q;
-
-    if (m * x < 0.0f)
-        r += m;
-
-    return r;
-}
-
 bool UGWrap::prepare()
 {
     const auto& input = inputs[0];

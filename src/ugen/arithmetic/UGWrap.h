@@ -2,6 +2,9 @@
 
 #include "ugen/engine/Module.h"
 
+#include <cmath>
+#include <cstdint>
+
 /**
     Type 23: the floored remainder of the input by the modulus of event 12
     (1 by default): the result lies between 0 and the modulus, a modulus of 0
@@ -21,7 +24,31 @@ public:
     void renderOne() override;
     void handleEvent(const UgEvent& event) override;
 
-    static float wrap(float x, float m) noexcept;
+    /** x modulo m with the sign of m; x itself where m is 0. Inline, so that the block loop vectorises. */
+    static float wrap(float x, float m) noexcept
+    {
+        if (m == 0.0f)
+            return x;
+
+        const float q = truncate(x / m);
+        float r = x - m * q;
+
+        if (m * x < 0.0f)
+            r += m;
+
+        return r;
+    }
+
+    /**
+        std::trunc without its library call: below 2^23 a float converts to an int and back exactly,
+        and from there on every float is whole already (as are infinities; a NaN passes through).
+        The sign is copied back, so that -0.3 still gives -0.
+    */
+    static float truncate(float q) noexcept
+    {
+        const float whole = std::abs(q) < 8388608.0f ? static_cast<float>(static_cast<std::int32_t>(q)) : q;
+        return std::copysign(whole, q);
+    }
 
 private:
     const float* in = nullptr;

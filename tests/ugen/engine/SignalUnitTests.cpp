@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace
@@ -355,6 +356,25 @@ TEST(Routing, wrapGivesTheFlooredRemainder)
     r.run(2);
     EXPECT_NEAR(tap->samples()[0], 0.4f, 1.0e-6f);
     EXPECT_NEAR(tap->samples()[1], 0.3f, 1.0e-6f);
+}
+
+TEST(Routing, wrapTruncatesExactlyAsTheLibraryDoesSignsOfZeroAndNonFiniteValuesIncluded)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[] = {0.0f,        -0.0f,         0.3f,       -0.3f,       2.5f,
+                           -2.5f,       -0.99999f,     8388607.5f, -8388607.5f, 8388608.0f,
+                           -8388609.0f, 2147483648.0f, -3.0e9f,    1.0e30f,     -1.0e30f,
+                           inf,         -inf,          1.0e-40f,   -1.0e-40f};
+
+    for (float q : cases)
+    {
+        const float expected = std::trunc(q);
+        const float got = UGWrap::truncate(q);
+        EXPECT_EQ(got, expected) << q;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << q;
+    }
+
+    EXPECT_TRUE(std::isnan(UGWrap::truncate(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(Routing, levelMeterHoldsItsClipFlagForOneSecondOfLaterChunks)
