@@ -382,4 +382,24 @@ void referenceSmoother(benchmark::State& state)
 }
 BENCHMARK(referenceSmoother)->Unit(benchmark::kMicrosecond);
 
+/** A sample and hold taking the signal where the trigger rises through 0, as UGSampleAndHold; the
+    unit's benchmark feeds the ramp to both inputs, and so does this loop. */
+void referenceSampleAndHold(benchmark::State& state)
+{
+    float held = 0.0f, last = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float t = x[i];
+                          if (last <= 0.0f && 0.0f < t)
+                              held = x[i];
+                          y[i] = held;
+                          last = t;
+                      }
+                  });
+}
+BENCHMARK(referenceSampleAndHold)->Unit(benchmark::kMicrosecond);
+
 } // namespace

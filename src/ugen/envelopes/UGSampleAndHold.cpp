@@ -77,8 +77,34 @@ void UGSampleAndHold::render(int n)
         return;
     }
 
+    // renderOne()'s step with the state in locals: through the members every store to the output
+    // could alias them, which forces a load and a store of each per sample.
+    const float level = threshold;
+    float h = held;
+    float last = lastTrigger;
+    const float* x = signal;
+    const float* t = trigger;
+    const int xStride = signalStride, tStride = triggerStride;
+    float* y = out;
+
     for (int i = 0; i < n; ++i)
-        renderOne();
+    {
+        const float now = *t;
+
+        if (last <= level && level < now)
+            h = *x;
+
+        y[i] = h;
+        last = now;
+        x += xStride;
+        t += tStride;
+    }
+
+    held = h;
+    lastTrigger = last;
+    signal = x;
+    trigger = t;
+    out = y + n;
 }
 
 void UGSampleAndHold::renderOne()

@@ -180,16 +180,20 @@ TEST(Sources, smootherCovers7point5PercentPerSampleAndSettlesWithin89Samples)
 
 TEST(Sources, sampleAndHoldTakesTheSignalWhenTheTriggerRisesThroughTheThreshold)
 {
-    Rig r;
-    r.feed(1, Feed::Kind::block, {10, 20, 30, 40, 50, 60, 70});
-    r.feed(2, Feed::Kind::block, {0, 0.5f, 0.5f, 0, 1, -1, 0});
-    r.add(UGSampleAndHold::typeId, 10);
-    r.connect(1, 0, 10, 0);
-    r.connect(2, 0, 10, 1);
-    auto* tap = r.tap(10);
-    r.run(7);
+    // Shorter slices end blocks between a trigger's samples: the held value and the last trigger carry over.
+    for (int sliceLength : {7, 3, 1})
+    {
+        Rig r;
+        r.feed(1, Feed::Kind::block, {10, 20, 30, 40, 50, 60, 70});
+        r.feed(2, Feed::Kind::block, {0, 0.5f, 0.5f, 0, 1, -1, 0});
+        r.add(UGSampleAndHold::typeId, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(2, 0, 10, 1);
+        auto* tap = r.tap(10);
+        r.run(7, sliceLength);
 
-    EXPECT_EQ(tap->samples(), (std::vector<float>{0, 20, 20, 20, 50, 50, 50}));
+        EXPECT_EQ(tap->samples(), (std::vector<float>{0, 20, 20, 20, 50, 50, 50})) << sliceLength;
+    }
 }
 
 TEST(Sources, sampleAndHoldWithoutATriggerHoldsAConstantAndIsSilentAtZero)
