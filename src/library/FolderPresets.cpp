@@ -17,32 +17,26 @@ bool hasUserTag(const juce::String& location)
            filesystem::isUserFxpPath(location) || filesystem::isUserFxbPath(location);
 }
 
-// The library's resolver names files below a tag; a user tag alone is the
-// "Presets" folder itself.
-juce::File resolveFolder(const juce::String& taggedFolder, const filesystem::FileSystem& fileSystem)
-{
-    if (!hasUserTag(taggedFolder))
-        return {};
-
-    const auto path = taggedFolder.length() == tagLength ? fileSystem.getFolder("Presets")
-                                                         : fileSystem.resolve(taggedFolder);
-
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
-        return {};
-
-    return juce::File(path);
-}
-
 std::vector<juce::File> filesOf(const juce::File& folder, const juce::String& pattern)
 {
     std::vector<juce::File> files;
 
     for (const auto& item : juce::RangedDirectoryIterator(folder, false, pattern, juce::File::findFiles))
-        if (!item.isHidden())
+        if (!item.isHidden() && item.getFileSize() <= maxPresetFileSize)
             files.push_back(item.getFile());
 
     return files;
 }
+
+class Collector : public PresetSink
+{
+public:
+    explicit Collector(std::vector<PresetEntry>& r) : result(r) {}
+    void found(PresetEntry entry) override { result.push_back(std::move(entry)); }
+
+private:
+    std::vector<PresetEntry>& result;
+};
 
 PresetEntry makeEntry(const juce::XmlElement& attributes, const juce::String& path, const juce::String& place,
                       int kind, bool inBank, const juce::File& file)
@@ -67,7 +61,7 @@ bool isOwnDocument(const juce::XmlElement& element)
 }
 
 void addXmlPresets(const juce::File& folder, const juce::String& place, const juce::String& rest,
-                   std::vector<PresetEntry>& result)
+                   PresetSink& sink)
 {
     auto files = filesOf(folder, "*.xml");
     std::stable_sort(files.begin(), files.end(),
@@ -76,9 +70,16 @@ void addXmlPresets(const juce::File& folder, const juce::String& place, const ju
 
     for (auto& file : files)
     {
+        if (sink.shouldStop())
+            return;
+
         juce::MemoryBlock text;
 
-        if (!file.loadFileAsData(text) || text.isEmpty())
+        // Read at most one byte past the limit: a file that grew meanwhile is still skipped.
+        if (auto in = file.createInputStream())
+            in->readIntoMemoryBlock(text, maxPresetFileSize + 1);
+
+        if (text.isEmpty() || (juce::int64)text.getSize() > maxPresetFileSize)
             continue;
 
         // The outer element first: only banks need the whole document.
@@ -100,24 +101,32 @@ void addXmlPresets(const juce::File& folder, const juce::String& place, const ju
             int number = 0;
 
             for (auto* child : bank->getChildIterator())
+            {
+                if (sink.shouldStop())
+                    return;
+
                 if (child->getStringAttribute("Name").isNotEmpty())
-                    result.push_back(
-                        makeEntry(*child, "[UsBk]" + rest + "/" + fileName + "/" + juce::String(++number),
-                                  place, PresetEntry::userBankProgram, true, file));
+                    sink.found(makeEntry(*child,
+                                         "[UsBk]" + rest + "/" + fileName + "/" + juce::String(++number),
+                                         place, PresetEntry::userBankProgram, true, file));
+            }
         }
         else if (outer->hasTagName("Program") && outer->getStringAttribute("Name").isNotEmpty())
         {
-            result.push_back(makeEntry(*outer, "[User]" + rest + "/" + fileName, place,
-                                       PresetEntry::userPreset, false, file));
+            sink.found(makeEntry(*outer, "[User]" + rest + "/" + fileName, place, PresetEntry::userPreset,
+                                 false, file));
         }
     }
 }
 
 void addFxbPresets(const juce::File& folder, const juce::String& place, const juce::String& rest,
-                   std::vector<PresetEntry>& result)
+                   PresetSink& sink)
 {
     for (auto& file : filesOf(folder, "*.fxb"))
     {
+        if (sink.shouldStop())
+            return;
+
         const auto state = filesystem::readFxbChunk(file.getFullPathName());
 
         if (state == nullptr || !isOwnDocument(*state))
@@ -130,48 +139,76 @@ void addFxbPresets(const juce::File& folder, const juce::String& place, const ju
             int number = 0;
 
             for (auto* child : state->getChildIterator())
+            {
+                if (sink.shouldStop())
+                    return;
+
                 if (child->getStringAttribute("Name").isNotEmpty())
-                    result.push_back(makeEntry(*child, base + juce::String(++number), place,
-                                               PresetEntry::fxbBankProgram, true, file));
+                    sink.found(makeEntry(*child, base + juce::String(++number), place,
+                                         PresetEntry::fxbBankProgram, true, file));
+            }
         }
         else if (state->hasTagName("Program") && state->getStringAttribute("Name").isNotEmpty())
         {
-            result.push_back(makeEntry(*state, base + "0", place, PresetEntry::fxProgram, false, file));
+            sink.found(makeEntry(*state, base + "0", place, PresetEntry::fxProgram, false, file));
         }
     }
 }
 
 void addFxpPresets(const juce::File& folder, const juce::String& place, const juce::String& rest,
-                   std::vector<PresetEntry>& result)
+                   PresetSink& sink)
 {
     for (auto& file : filesOf(folder, "*.fxp"))
     {
+        if (sink.shouldStop())
+            return;
+
         const auto state = filesystem::readFxpChunk(file.getFullPathName());
 
         if (state != nullptr && isOwnDocument(*state) && state->hasTagName("Program") &&
             state->getStringAttribute("Name").isNotEmpty())
-            result.push_back(makeEntry(*state, "[UsFp]" + rest + "/" + file.getFileName(), place,
-                                       PresetEntry::fxProgram, false, file));
+            sink.found(makeEntry(*state, "[UsFp]" + rest + "/" + file.getFileName(), place,
+                                 PresetEntry::fxProgram, false, file));
     }
 }
 
 } // namespace
 
-void addFolderPresets(const juce::String& taggedFolder, const filesystem::FileSystem& fileSystem,
-                      std::vector<PresetEntry>& result)
+// The library's resolver names files below a tag; a user tag alone is the
+// "Presets" folder itself.
+juce::File resolveUserFolder(const juce::String& taggedFolder, const filesystem::FileSystem& fileSystem)
 {
-    if (taggedFolder.length() < tagLength)
-        return;
+    if (taggedFolder.length() < tagLength || !hasUserTag(taggedFolder))
+        return {};
 
-    const auto folder = resolveFolder(taggedFolder, fileSystem);
+    const auto path = taggedFolder.length() == tagLength ? fileSystem.getFolder("Presets")
+                                                         : fileSystem.resolve(taggedFolder);
+
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+
+    return juce::File(path);
+}
+
+void addFolderPresets(const juce::String& taggedFolder, const filesystem::FileSystem& fileSystem,
+                      PresetSink& sink)
+{
+    const auto folder = resolveUserFolder(taggedFolder, fileSystem);
 
     if (!folder.isDirectory())
         return;
 
     const auto rest = taggedFolder.substring(tagLength);
-    addXmlPresets(folder, taggedFolder, rest, result);
-    addFxbPresets(folder, taggedFolder, rest, result);
-    addFxpPresets(folder, taggedFolder, rest, result);
+    addXmlPresets(folder, taggedFolder, rest, sink);
+    addFxbPresets(folder, taggedFolder, rest, sink);
+    addFxpPresets(folder, taggedFolder, rest, sink);
+}
+
+void addFolderPresets(const juce::String& taggedFolder, const filesystem::FileSystem& fileSystem,
+                      std::vector<PresetEntry>& result)
+{
+    Collector collector(result);
+    addFolderPresets(taggedFolder, fileSystem, collector);
 }
 
 } // namespace presetfinder

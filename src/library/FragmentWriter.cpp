@@ -1,14 +1,13 @@
 #include "library/FragmentWriter.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "library/CNumericLocale.h"
 #include "patch/Operator.h"
 #include "patch/OperatorList.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "values/attributes/AreaAttribute.h"
 
-#include <clocale>
-#include <locale.h>
 #include <optional>
 #include <stdexcept>
 
@@ -16,34 +15,6 @@ namespace module
 {
 namespace
 {
-// Attribute writers format numbers through the C library, so the calling
-// thread follows the "C" convention while the document is written.
-class CNumericLocale
-{
-public:
-    CNumericLocale()
-        : locale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))),
-          previous(locale != static_cast<locale_t>(nullptr) ? uselocale(locale)
-                                                            : static_cast<locale_t>(nullptr))
-    {
-    }
-
-    ~CNumericLocale()
-    {
-        if (locale != static_cast<locale_t>(nullptr))
-        {
-            uselocale(previous);
-            freelocale(locale);
-        }
-    }
-
-private:
-    locale_t locale;
-    locale_t previous;
-
-    JUCE_DECLARE_NON_COPYABLE(CNumericLocale)
-};
-
 // Unlike juce::Rectangle::getUnion, an empty rectangle still counts with its position.
 void unite(std::optional<juce::Rectangle<int>>& area, juce::Rectangle<int> bounds)
 {
@@ -67,6 +38,16 @@ void addArea(juce::XmlElement& root, const char* tag, juce::Rectangle<int> area)
     xml::addChildText(*element, "Y", area.getY());
     xml::addChildText(*element, "Width", area.getWidth());
     xml::addChildText(*element, "Height", area.getHeight());
+}
+
+// A module whose macro (at any depth) is selected is written inside that macro already.
+bool isInsideSelectedMacro(const Operator& op, const std::set<int>& selection)
+{
+    for (auto* level = op.getParent(); level != nullptr; level = level->getParent())
+        if (selection.count(level->getId()) != 0)
+            return true;
+
+    return false;
 }
 
 bool isShownOnPanelWithItsMacros(Operator& op)
@@ -128,7 +109,7 @@ WrittenFragment writeFragment(Patch& patch, const std::set<int>& selection, cons
     {
         auto* op = patch.findOperator(id);
 
-        if (op == nullptr || (op->getParent() != nullptr && selection.count(op->getParent()->getId()) != 0))
+        if (op == nullptr || isInsideSelectedMacro(*op, selection))
             continue;
 
         if (auto* bounds = op->getGraphBounds())
@@ -152,7 +133,7 @@ WrittenFragment writeFragment(Patch& patch, const std::set<int>& selection, cons
     Writer writer(hasLane, playlist);
 
     for (auto* op : patch.getAllOperators())
-        if (selection.count(op->getId()) != 0)
+        if (selection.count(op->getId()) != 0 && !isInsideSelectedMacro(*op, selection))
             writer.addModule(*op, root);
 
     for (auto& cable : patch.getCables())

@@ -3,6 +3,7 @@
 #include "core/FactoryPresets.h"
 #include "foundation/files/Locations.h"
 #include "foundation/files/URLs.h"
+#include "foundation/settings/Settings.h"
 #include "library/FolderPresets.h"
 
 namespace presetfinder
@@ -66,8 +67,9 @@ std::optional<juce::StringArray> createPresetList(const juce::String& path,
     return list;
 }
 
-PresetNavigator::PresetNavigator(const filesystem::FileSystem& f, FactoryPresets& p)
-    : fileSystem(f), factoryPresets(p)
+PresetNavigator::PresetNavigator(const filesystem::FileSystem& f, FactoryPresets& p,
+                                 const juce::PropertySet* s)
+    : fileSystem(f), factoryPresets(p), settings(s)
 {
 }
 
@@ -106,7 +108,12 @@ juce::String PresetNavigator::previous(const juce::String& currentPath)
 const juce::StringArray* PresetNavigator::listFor(const juce::String& currentPath)
 {
     if (!cached.has_value() || !cached->contains(currentPath, true))
-        cached = createPresetList(currentPath, fileSystem, factoryPresets, nullptr);
+    {
+        // Read afresh each time: the preset manager changes the list while the editor runs.
+        const auto deleted = settings::getDeletedFactoryPresets(settings);
+        cached = createPresetList(currentPath, fileSystem, factoryPresets,
+                                  settings != nullptr ? &deleted : nullptr);
+    }
 
     return cached.has_value() ? &*cached : nullptr;
 }

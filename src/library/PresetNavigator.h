@@ -39,7 +39,10 @@ std::optional<juce::StringArray> createPresetList(const juce::String& path,
 class PresetNavigator
 {
 public:
-    PresetNavigator(const filesystem::FileSystem& fileSystem, FactoryPresets& factoryPresets);
+    /** Factory presets named in the settings' "DeletedFactoryPresets" are stepped over; settings may be null.
+     */
+    PresetNavigator(const filesystem::FileSystem& fileSystem, FactoryPresets& factoryPresets,
+                    const juce::PropertySet* settings = nullptr);
 
     /** The list to walk from now on (a copy). */
     void setList(const URLs& list);
@@ -54,6 +57,7 @@ private:
 
     const filesystem::FileSystem& fileSystem;
     FactoryPresets& factoryPresets;
+    const juce::PropertySet* settings;
     std::optional<juce::StringArray> cached;
 
     JUCE_DECLARE_NON_COPYABLE(PresetNavigator)

@@ -156,6 +156,16 @@ TEST_F(PresetNavigatorTest, StepsThroughFactoryPresetsByChildPosition)
     EXPECT_FALSE(createPresetList("[Fact]/1", fileSystem, none, nullptr).has_value());
 }
 
+TEST_F(PresetNavigatorTest, StepsOverTheFactoryPresetsTheUserDeleted)
+{
+    juce::PropertySet settings;
+    PresetNavigator withSettings(fileSystem, factory, &settings);
+    settings.setValue("DeletedFactoryPresets", "[fact]/2");
+
+    EXPECT_EQ(withSettings.next("[Fact]/1"), "[Fact]/3");
+    EXPECT_EQ(withSettings.previous("[Fact]/3"), "[Fact]/1");
+}
+
 TEST_F(PresetNavigatorTest, AGivenListIsWalkedWhileItHoldsTheCurrentPreset)
 {
     navigator.setList(URLs("[User]/Sub/b.xml,[Fact]/3"));

@@ -113,7 +113,7 @@ void EditorState::build(std::initializer_list<Member> members, TeardownStack& te
             break;
         case Member::presetNavigator:
             teardown.make("preset navigator", presetNavigator, *core.getFileSystem(),
-                          core.getFactoryPresets());
+                          core.getFactoryPresets(), core.getSettings());
             break;
         }
 }

@@ -49,3 +49,32 @@ juce::String URLs::previous(const juce::String& location) const
     const auto index = entries.indexOf(location, true);
     return index > 0 ? entries[index - 1] : entries[entries.size() - 1];
 }
+
+void URLs::add(const juce::String& location)
+{
+    const juce::ScopedLock sl(lock);
+    entries.addIfNotAlreadyThere(location, true);
+}
+
+void URLs::remove(const juce::String& location)
+{
+    const juce::ScopedLock sl(lock);
+    entries.removeString(location, true);
+}
+
+bool URLs::contains(const juce::String& location) const
+{
+    const juce::ScopedLock sl(lock);
+    return entries.contains(location, true);
+}
+
+juce::String URLs::next(const juce::String& location) const
+{
+    const juce::ScopedLock sl(lock);
+
+    if (entries.isEmpty())
+        return {};
+
+    const auto index = entries.indexOf(location, true);
+    return index >= 0 && index + 1 < entries.size() ? entries[index + 1] : entries[0];
+}

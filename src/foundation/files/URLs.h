@@ -26,8 +26,21 @@ public:
     /** A copy of the entry; the index must be valid. */
     juce::String get(int index) const;
 
+    /** Appends the location unless an equal one (case ignored) is present. */
+    void add(const juce::String& location);
+    /** Removes every entry equal to the location (case ignored). */
+    void remove(const juce::String& location);
+    /** Case ignored; false for an empty list. */
+    bool contains(const juce::String& location) const;
+
     /** The entries joined with ",". */
     juce::String toString() const;
+
+    /** The entry after the first one equal to location (case ignored); the
+        first entry when location is the last or not in the list; "" for an
+        empty list.
+    */
+    juce::String next(const juce::String& location) const;
 
     /** The entry before the first one equal to location (case ignored); the
         last entry when location is the first or not in the list; "" for an

@@ -1,0 +1,95 @@
+#include "library/FragmentImport.h"
+
+#include "editor/ShowAlertMessage.h"
+#include "foundation/files/OutsideXml.h"
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/CompoundAction.h"
+#include "library/FragmentReader.h"
+#include "library/FreeSpot.h"
+#include "patch/OperatorSelection.h"
+#include "patch/Patch.h"
+
+#include <stdexcept>
+
+namespace module
+{
+
+void showFailureAlert(const juce::String& message)
+{
+    constexpr int warningIcon = 2;
+    showAlertMessage(warningIcon, message, nullptr, nullptr);
+}
+
+InsertResult importFragment(const juce::String& documentText, int parentId, const Placement& placement,
+                            Patch& patch, arrange::Lanes& lanes, pattern::Playlist& playlist,
+                            ActionHandler& actions, OperatorSelection& selection, SelectedCables& cables,
+                            const FailureAlert& alert)
+{
+    try
+    {
+        const auto root = xml::parseOutsideDocument(documentText);
+        if (root == nullptr)
+            throw std::runtime_error("the file cannot be read");
+
+        const auto graphArea = readGraphArea(root.get());
+        const auto graphTarget =
+            placement.hasGraphPosition
+                ? juce::Point<int>(placement.graphX, placement.graphY)
+                : findFreeGraphSpot(patch, parentId, {10, 10, graphArea.getWidth(), graphArea.getHeight()})
+                      .getPosition();
+        const auto graphOffset = graphTarget - graphArea.getPosition();
+
+        InsertResult result;
+        juce::Point<int> panelOffset;
+
+        if (hasPanelArea(*root))
+        {
+            const auto panelArea = readPanelArea(root.get());
+            const auto panelTarget =
+                placement.hasPanelPosition
+                    ? juce::Point<int>(placement.panelX, placement.panelY)
+                    : findFreePanelSpot(patch, parentId,
+                                        {10, 10, panelArea.getWidth(), panelArea.getHeight()})
+                          .getPosition();
+            panelOffset = panelTarget - panelArea.getPosition();
+            result.hasPanelArea = true;
+            result.panelArea = panelArea.withPosition(panelTarget);
+        }
+        else if (placement.onPanel)
+        {
+            throw std::runtime_error(
+                "it does not have any visual components. Import the file directly into the graph instead.");
+        }
+
+        std::set<int> newIds;
+        std::set<patch::CableId> newCables;
+        auto action = makeFragmentAction(*root, patch, lanes, playlist, parentId, graphOffset.x,
+                                         graphOffset.y, panelOffset.x, panelOffset.y, newIds, newCables);
+
+        if (!actions.performAction(action, false))
+            throw std::runtime_error("one or more modules within the fragment could not be created");
+
+        cables.setSelection(std::set<patch::CableId>());
+        selection.setSelection(std::vector<int>(newIds.begin(), newIds.end()));
+
+        std::set<patch::CableId> drawn;
+        for (const auto& cable : newCables)
+            drawn.insert(patch.toMacroForm(cable));
+        cables.setSelection(drawn);
+
+        result.inserted = true;
+        result.graphArea = graphArea.withPosition(graphTarget);
+        return result;
+    }
+    catch (const std::exception& e)
+    {
+        const auto message = "Fragment could not be instantiated because " + juce::String(e.what()) + ".";
+        if (alert != nullptr)
+            alert(message);
+        else
+            showFailureAlert(message);
+        return {};
+    }
+}
+
+} // namespace module

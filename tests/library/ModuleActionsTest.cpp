@@ -1,0 +1,103 @@
+#include "library/LibraryRig.h"
+
+#include "arrangement/Lane.h"
+#include "foundation/undo/CompoundAction.h"
+#include "library/FragmentImport.h"
+#include "library/LaneActions.h"
+#include "library/ModuleActions.h"
+#include "patch/ModuleTypeInfo.h"
+
+#include <gtest/gtest.h>
+
+using namespace librarytest;
+
+namespace
+{
+
+class ModuleActionsTest : public ::testing::Test, public LibraryRig
+{
+protected:
+    Operator* create(operators::TypeId type, const module::Placement& placement = {}, int parentId = 0)
+    {
+        const int id = patch::allocateOperatorId(*patch);
+        auto action = module::makeCreateModuleAction(id, type, *patch, parentId, placement, nullptr);
+        EXPECT_TRUE(actions.performAction(action, false));
+        return patch->findOperator(id);
+    }
+};
+
+} // namespace
+
+TEST_F(ModuleActionsTest, ANewModuleGoesToTheFirstFreeSpotAndASecondSequencerGetsANumber)
+{
+    auto* first = create(rig::monoSequencer);
+    ASSERT_NE(first, nullptr);
+    const auto label = operators::getShortName(rig::monoSequencer);
+    EXPECT_EQ(first->getName(), label);
+    EXPECT_EQ(first->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(10, 10));
+
+    auto* second = create(rig::monoSequencer);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getName(), label + " (2)");
+    const int edge = first->getGraphBounds()->getBounds().getRight();
+    EXPECT_EQ(second->getGraphBounds()->getBounds().getX(), (edge + 9) / 10 * 10 + 10)
+        << "right of the first";
+
+    ASSERT_TRUE(actions.undoLast());
+    EXPECT_EQ(numOperators(), 1);
+}
+
+TEST_F(ModuleActionsTest, APlacedModuleOnThePanelIsShownThereMoved)
+{
+    module::Placement placement;
+    placement.hasGraphPosition = true;
+    placement.graphX = 300;
+    placement.graphY = 200;
+    placement.onPanel = true;
+    placement.panelX = 5;
+    placement.panelY = 6;
+
+    auto* op = create(rig::panel, placement);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(300, 200));
+    EXPECT_TRUE(op->isShownOnPanel());
+    EXPECT_EQ(op->getPanelBounds()->getBounds(), juce::Rectangle<int>(5, 6, 70, 70));
+}
+
+TEST_F(ModuleActionsTest, DeletingAMacroTakesEverythingHangingOnItInOneStep)
+{
+    auto* macro = add(rig::macro);
+    auto* mapped = add(rig::mapped, macro->getId());
+    auto* sequencer = add(rig::monoSequencer, macro->getId());
+    auto* inner = add(rig::plain, macro->getId());
+    auto* kept = add(rig::plain);
+    auto* other = add(rig::plain);
+    connect(sequencer, inner);
+    connect(other, kept);
+
+    ASSERT_TRUE(world.mappings->addMapping(mappingstest::ccTag(1, 1), mappingstest::attributeTag(7, "a"),
+                                           true, nullptr));
+
+    ASSERT_TRUE(
+        module::makeAddLaneAction(lanes, arrange::Lane::sequencerLane, sequencer->getId(), -1)->perform());
+    ASSERT_TRUE(module::makeAddLaneAction(lanes, arrange::Lane::sequencerLane, kept->getId(), -1)->perform());
+    ASSERT_TRUE(playlist.makeAddColumnAction(sequencer->getId())->perform());
+    ASSERT_TRUE(playlist.makeInsertRowAction(1, "Scene", pattern::rowColourForId(1), -1)->perform());
+    ASSERT_TRUE(playlist.makeSetCellAction(1, sequencer->getId(), PlaylistCell{})->perform());
+
+    const int sequencerId = sequencer->getId();
+    const auto before = snapshot();
+    const std::set<patch::CableId> selectedCables{patch::CableId(other->getId(), 0, kept->getId(), 0, 0)};
+    auto action = module::makeDeleteModulesAction(*patch, lanes, playlist, *world.mappings, 0,
+                                                  {macro->getId(), mapped->getId()}, selectedCables);
+    ASSERT_TRUE(actions.performAction(action, false));
+
+    EXPECT_EQ(snapshot(), "op" + juce::String(kept->getId()) + " op" + juce::String(other->getId()) +
+                              " lane" + juce::String(kept->getId()) + " row1 maps0")
+        << "the inner module id in the selection is ignored; the selected cable goes too";
+    EXPECT_EQ(actions.steps.size(), 1u);
+
+    ASSERT_TRUE(actions.undoLast());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(playlist.getCell(1, sequencerId).has_value());
+}
