@@ -1,6 +1,6 @@
 #include "sequencers/base/RowId.h"
 
-int rowIdOf(const juce::String& rowName) noexcept
+RowId rowIdOf(const juce::String& rowName) noexcept
 {
     return rowName.hashCode();
 }

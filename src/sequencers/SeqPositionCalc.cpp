@@ -1,0 +1,194 @@
+#include "sequencers/SeqPositionCalc.h"
+
+#include "patterns/Patterns.h"
+
+#include <algorithm>
+
+namespace
+{
+// The count, speed, multiply and divide rows hold one unsigned byte a step.
+constexpr int byteRowKind = 2;
+} // namespace
+
+SeqPositionCalc::SeqParams::SeqParams()
+    : speeds(byteRowKind), counts(byteRowKind), multiplies(byteRowKind), divides(byteRowKind)
+{
+}
+
+void SeqPositionCalc::SeqParams::refresh() noexcept
+{
+    if (!dirty || pattern == nullptr)
+        return;
+
+    auto update = [this](RowCache& cache, const RowAttr* row)
+    {
+        if (row != nullptr && row->getKind() == cache.getKind())
+            cache.update(*row, std::clamp(steps, 1, 1024));
+    };
+
+    update(speeds, pattern->speedRow());
+    update(counts, pattern->countRow());
+    update(multiplies, pattern->multiplyRow());
+    update(divides, pattern->divideRow());
+    dirty = false;
+}
+
+const std::uint8_t* SeqPositionCalc::SeqParams::speedRow()
+{
+    refresh();
+    return speeds.getData();
+}
+
+const std::uint8_t* SeqPositionCalc::SeqParams::countRow()
+{
+    refresh();
+    return counts.getData();
+}
+
+const std::uint8_t* SeqPositionCalc::SeqParams::multiplyRow()
+{
+    refresh();
+    return multiplies.getData();
+}
+
+const std::uint8_t* SeqPositionCalc::SeqParams::divideRow()
+{
+    refresh();
+    return divides.getData();
+}
+
+SeqPositionCalc::SeqPositionCalc(Disposer<Pattern*>& disposer, SeqStepCalculator::Listener* listener,
+                                 std::mt19937& random)
+    : setter(disposer, *this), calculator(listener, random)
+{
+}
+
+SeqPositionCalc::~SeqPositionCalc() = default;
+
+void SeqPositionCalc::setPatternMap(const RtPatterns* snapshot) noexcept
+{
+    patternMap = snapshot;
+    setter.setPatternMap(snapshot);
+}
+
+void SeqPositionCalc::setConduct(int newConduct) noexcept
+{
+    conduct = newConduct;
+    setter.setConduct(newConduct);
+}
+
+void SeqPositionCalc::updatePatterns(dataflow::CallState* state)
+{
+    setter.process(playing, tickNow, signature, state);
+}
+
+void SeqPositionCalc::trigger(bool on, dataflow::CallState* state)
+{
+    updatePatterns(state);
+
+    if (setter.getCurrent() == nullptr && setter.getPending() == nullptr)
+        return;
+
+    if (on)
+        pendingTriggers = pendingTriggers.value_or(0) + 1;
+
+    pendingGate = on;
+}
+
+void SeqPositionCalc::reset() noexcept
+{
+    pendingTriggers = 0;
+    pendingGate = false;
+    calculator.reset();
+    setter.stop();
+}
+
+Pattern* SeqPositionCalc::currentOrPendingPattern() const noexcept
+{
+    auto* current = setter.getCurrent();
+    return current != nullptr ? current : setter.getPending();
+}
+
+int SeqPositionCalc::currentPatternIndex() const noexcept
+{
+    auto* pattern = setter.getCurrent();
+    return pattern != nullptr ? pattern->getIndex() : -1;
+}
+
+int SeqPositionCalc::pendingPatternIndex() const noexcept
+{
+    auto* pattern = setter.getPending();
+    return pattern != nullptr ? pattern->getIndex() : -1;
+}
+
+void SeqPositionCalc::patternChanged(std::int64_t tick, Pattern* pattern, std::int64_t start,
+                                     std::optional<std::int64_t> clipEnd, dataflow::CallState* state)
+{
+    if (pattern != nullptr)
+        calculator.setPattern(tick, pattern->getIndex(), start, clipEnd, state);
+    else
+        calculator.setPattern(tick, -1, 0, std::nullopt, state);
+}
+
+void SeqPositionCalc::fillParameters(Pattern& p) noexcept
+{
+    auto* pending = setter.getPending();
+
+    params.signature = signature;
+    params.resume = p.resume()->getValue();
+    params.control = p.control()->getValue();
+    params.quantize = (pending != nullptr ? pending : &p)->quantize()->getValue();
+    params.swingBase = p.swingBase()->getValue();
+    params.swingAmount = p.swingAmount()->getValue();
+    params.steps = std::clamp(p.steps()->getValue(), 1, 1024);
+    params.begin = std::clamp(p.begin()->getValue() + beginMod, 0, params.steps - 1);
+    params.end = std::clamp(p.end()->getValue() + endMod, 0, params.steps - 1);
+    params.duration = p.duration()->getValue() + durationMod;
+    params.multiply = p.multiply()->getValue() + multiplyMod;
+    params.divide = p.divide()->getValue() + divideMod;
+    params.speed = p.speed()->getValue() + speedMod;
+    params.direction = std::clamp(p.direction()->getValue() + directionMod, 0, 8);
+    params.countMod = countMod;
+
+    switch (conduct)
+    {
+    case PatternSetter::autoConduct:
+        params.control = SeqStepCalculator::freeRunning;
+        break;
+    case PatternSetter::timelineConduct:
+        params.control = SeqStepCalculator::clipFollowing;
+        params.quantize = 21;
+        break;
+    case PatternSetter::modulateConduct:
+        params.quantize = 21;
+        break;
+    default:
+        break;
+    }
+
+    params.pattern = &p;
+    params.dirty = true;
+}
+
+void SeqPositionCalc::tick(dataflow::CallState* state)
+{
+    setter.process(playing, tickNow, signature, state);
+
+    auto* current = setter.getCurrent();
+    if (!playing || current == nullptr)
+        return;
+
+    auto* pending = setter.getPending();
+    if (pending == nullptr || pending == current)
+    {
+        if (pendingTriggers)
+            calculator.addTriggers(*pendingTriggers);
+        if (pendingGate)
+            calculator.setGate(*pendingGate);
+        pendingTriggers.reset();
+        pendingGate.reset();
+    }
+
+    fillParameters(*current);
+    calculator.process(tickNow, params, state);
+}
