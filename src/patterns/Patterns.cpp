@@ -17,6 +17,13 @@ RtPatterns::RtPatterns(std::map<int, Pattern*> patternMap, std::vector<arrange::
 
 RtPatterns::~RtPatterns() = default;
 
+void RtPatterns::adoptRemoved(RtPatterns& older)
+{
+    for (auto& pattern : older.removed)
+        removed.push_back(std::move(pattern));
+    older.removed.clear();
+}
+
 Pattern* RtPatterns::find(int index) const noexcept
 {
     const auto found = patterns.find(index);

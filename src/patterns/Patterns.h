@@ -36,6 +36,13 @@ public:
     Pattern* getSelectedPattern() const noexcept { return selected; }
     int getNumOwnedPatterns() const noexcept { return (int)removed.size(); }
 
+    /**
+        Takes over the removed patterns of an older snapshot that is dropped
+        before the audio thread ever saw it. Message thread, before this
+        snapshot is handed on.
+    */
+    void adoptRemoved(RtPatterns& older);
+
 private:
     std::map<int, Pattern*> patterns;
     std::vector<arrange::Clip> clips;

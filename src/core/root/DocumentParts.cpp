@@ -35,6 +35,7 @@
 #include "patch/TransportSettings.h"
 #include "patterns/Playlist.h"
 #include "patterns/RtPlaylist.h"
+#include "sequencers/SequencerOperators.h"
 #include "timing/pools/AudioPool.h"
 #include "timing/pools/AudioPoolAppSettings.h"
 #include "timing/pools/MidiPool.h"
@@ -218,6 +219,7 @@ void DocumentParts::registerSections(DocumentSections& sections, mixer::Mixer& m
     operatorFactory = std::make_unique<OperatorFactoryImpl>(services);
     operators::registerBuiltInOperators(*operatorFactory);
     lua::registerLuaOperators(*operatorFactory);
+    sequencers::registerSequencerOperators(*operatorFactory);
 
     rackSettings = std::make_unique<RackSettings>();
     sections.add("Mixer", mixer);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sequencers/StepSequencerOperator.h"
+
+/**
+    The aux step sequencer (type 2): no notes, only the values of its three
+    aux rows on the steps that pass the pattern's probability row.
+*/
+class AuxStepSequencerOperator final : public StepSequencerOperator
+{
+public:
+    static constexpr operators::TypeId typeId = 2;
+
+    AuxStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
+                             const CommonOpObjs& common, const Services& services);
+
+    CnAttrInt& probabilityMod() const noexcept { return *probabilityModAttr; }
+    AttrInt& selectedCv() const noexcept { return *selectedCvAttr; }
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
+
+protected:
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+
+private:
+    CnAttrInt* probabilityModAttr = nullptr;
+    AttrInt* selectedCvAttr = nullptr;
+};

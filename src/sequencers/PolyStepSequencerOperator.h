@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sequencers/PitchStepSequencerOperator.h"
+#include "values/grids/GridCache.h"
+
+/**
+    The poly step sequencer (type 3): a chord per step from the 128-note
+    "pitches" grid, forced onto the pattern's scale and started in ascending
+    order. Recording writes a chord into one step and moves on when all its
+    keys are released.
+*/
+class PolyStepSequencerOperator final : public PitchStepSequencerOperator
+{
+public:
+    static constexpr operators::TypeId typeId = 3;
+
+    PolyStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
+                              const CommonOpObjs& common, const Services& services);
+
+    /** The note of sub-row k before the scale: transposition and octaves added. */
+    int pitchOf(int subRow, int step, const Pattern& pattern) const;
+
+protected:
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+    void recordInput(Pattern& pattern, const vm::Object* midi) override;
+
+private:
+    GridCache pitchCache{128};
+};

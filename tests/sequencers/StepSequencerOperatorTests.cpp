@@ -1,0 +1,359 @@
+#include "SequencerRig.h"
+
+#include "patch/VectorPinSorter.h"
+#include "values/attributes/AttrEnum.h"
+#include "values/attributes/CnPodAttrBase.h"
+#include "values/attributes/ColourProperty.h"
+#include "foundation/settings/ColourPalette.h"
+#include "values/attributes/PodAttrBase.h"
+#include "values/grids/RowAttr.h"
+#include "values/pins/OptionalPinCategories.h"
+
+#include <gtest/gtest.h>
+
+using seqtest::SequencerRig;
+
+namespace
+{
+
+std::vector<int> pinKeys(const Pins& pins)
+{
+    std::vector<int> keys;
+    for (int i = 0; i < pins.size(); ++i)
+        keys.push_back(pins.getKey(i));
+    return keys;
+}
+
+template <class Kind>
+void enableAll(SequencerRig<Kind>& rig, const juce::StringArray& names)
+{
+    for (const auto& name : names)
+        ASSERT_TRUE(rig.op->optionalPins().setCategoryEnabled(name, true)) << name;
+}
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> keys;
+    for (int k = from; k <= to; ++k)
+        keys.push_back(k);
+    return keys;
+}
+
+std::vector<int> join(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+} // namespace
+
+TEST(StepSequencerOperator, ANewSequencerHasPatternZeroSelectedAndItsPaletteColour)
+{
+    SequencerRig<MonoStepSequencerOperator> first(1);
+    SequencerRig<AuxStepSequencerOperator> second(2);
+
+    for (auto* patterns : {first.op->getPatterns(), second.op->getPatterns()})
+    {
+        EXPECT_EQ(patterns->getIndices(), std::vector<int>{0});
+        EXPECT_EQ(patterns->getSelectedIndex(), 0);
+    }
+    EXPECT_EQ(first.op->colour().getColour(), colourPalette::get(4));
+    EXPECT_EQ(second.op->colour().getColour(), colourPalette::get(21));
+}
+
+TEST(StepSequencerOperator, ANewSequencerShowsOnlyItsNoteOutletOrTheFirstAuxOutlet)
+{
+    SequencerRig<MonoStepSequencerOperator> mono;
+    SequencerRig<PolyStepSequencerOperator> poly;
+    SequencerRig<GridStepSequencerOperator> grid;
+    SequencerRig<AuxStepSequencerOperator> aux;
+
+    for (auto* op : std::initializer_list<StepSequencerOperator*>{mono.op.get(), poly.op.get(), grid.op.get()})
+    {
+        EXPECT_EQ(op->getInlets()->size(), 0);
+        ASSERT_EQ(pinKeys(*op->getOutlets()), std::vector<int>{100});
+        EXPECT_EQ(op->getOutlets()->getName(0), "");
+        EXPECT_EQ(op->getOutlets()->getType(0), Pins::midi);
+    }
+    EXPECT_EQ(aux.op->getInlets()->size(), 0);
+    EXPECT_EQ(pinKeys(*aux.op->getOutlets()), std::vector<int>{2});
+
+    ASSERT_TRUE(mono.op->optionalPins().setCategoryEnabled("Trigger Out", true));
+    EXPECT_EQ(pinKeys(*mono.op->getOutlets()), (std::vector<int>{200, 100}));
+}
+
+TEST(StepSequencerOperator, EnabledCategoriesLayOutTheirPinsInTheKindsDisplayOrder)
+{
+    const juce::StringArray base = {"Enabled", "Conduct", "Pattern Modulation", "Steps", "Begin", "End",
+                                    "AutoPlayQ", "Control Action", "Resume", "Direction", "Play Step",
+                                    "Duration", "Multiply", "Divide", "Speed", "Swing Base", "Swing Amount",
+                                    "+Count", "+Begin Mod", "+End Mod", "+Direction", "+Duration", "+Multiply",
+                                    "+Divide", "+Speed", "Count Row", "Multiply Row", "Divide Row", "Speed Row",
+                                    "Aux 1 Row", "Aux 1 Trigger Row", "+Aux 1 Trigger", "Aux 2 Row",
+                                    "Aux 2 Trigger Row", "+Aux 2 Trigger", "Aux 3 Row", "Aux 3 Trigger Row",
+                                    "+Aux 3 Trigger", "Pattern Out", "Step", "Aux 1", "Aux 2", "Aux 3"};
+    const auto common = join({{0, 1, 100, 101, 102}, range(200, 210), {212, 213}});
+
+    {
+        SequencerRig<AuxStepSequencerOperator> aux;
+        enableAll(aux, base);
+        enableAll(aux, {"Probability Row", "+Probability"});
+        EXPECT_EQ(pinKeys(*aux.op->getInlets()),
+                  join({common, {500}, range(300, 308), range(400, 403), {501}, range(404, 412)}));
+    }
+    {
+        SequencerRig<MonoStepSequencerOperator> mono;
+        enableAll(mono, base);
+        enableAll(mono, {"Write Index", "Skip Step", "MIDI Input", "Tonic", "Scale", "Octave", "Transpose",
+                         "Channel", "+Tonic", "+Transpose", "+Octave", "+Velocity", "+Gate", "+Probability",
+                         "Gate Row", "Octave Row", "Velocity Row", "Probability Row", "Range", "Pitch Row",
+                         "Trigger Row", "+Trigger", "Trigger Out"});
+        EXPECT_EQ(pinKeys(*mono.op->getInlets()),
+                  join({common, range(300, 308), {702, 703, 610, 611, 612}, range(400, 403), {614},
+                        range(404, 412),
+                        {500, 501, 502, 603, 604, 600, 601, 700, 701, 605, 613, 606, 607, 608, 609, 602}}));
+        EXPECT_EQ(pinKeys(*mono.op->getOutlets()), (std::vector<int>{0, 1, 2, 3, 4, 200, 100}));
+    }
+    {
+        SequencerRig<GridStepSequencerOperator> grid;
+        enableAll(grid, base);
+        juce::StringArray gridNames = {"Write Index", "Skip Step", "MIDI Input", "Channel", "+Velocity", "+Gate",
+                                       "+Probability"};
+        for (int n = 1; n <= 8; ++n)
+            for (auto suffix : {" Note", " Trigger Row", " Velocity Row", " Gate Row", " Probability Row"})
+                gridNames.add("Part " + juce::String(n) + suffix);
+        enableAll(grid, gridNames);
+
+        std::vector<int> parts;
+        for (int n = 1; n <= 8; ++n)
+            parts.insert(parts.end(), {602 + n, 610 + n, 618 + n, 635 + n, 626 + n});
+        EXPECT_EQ(pinKeys(*grid.op->getInlets()),
+                  join({common, range(300, 308), parts, range(400, 412), {500, 501, 502, 600, 601, 602, 635}}));
+    }
+}
+
+TEST(StepSequencerOperator, SwitchingCategoriesInAnyOrderKeepsTheSorterOrder)
+{
+    SequencerRig<AuxStepSequencerOperator> aux;
+    enableAll(aux, {"Aux 1 Row", "Probability Row"});
+    EXPECT_EQ(pinKeys(*aux.op->getInlets()), (std::vector<int>{501, 404}));
+    aux.op->optionalPins().setCategoryEnabled("Probability Row", false);
+    enableAll(aux, {"Pattern Modulation", "Probability Row"});
+    EXPECT_EQ(pinKeys(*aux.op->getInlets()), (std::vector<int>{100, 101, 102, 501, 404}));
+}
+
+TEST(StepSequencerOperator, QueueingPostsRequestsAndTriggersByConduct)
+{
+    struct Case
+    {
+        int conduct;
+        int index;
+        std::vector<std::tuple<int, int, int>> expected; // sub-command, value, flag
+    };
+    const Case cases[] = {
+        {StepSequencerOperator::autoConduct, 3, {{2, 3, 1}}},
+        {StepSequencerOperator::autoConduct, -1, {}},
+        {StepSequencerOperator::playConduct, 3, {{1, 3, 0}, {2, 3, 1}}},
+        {StepSequencerOperator::playConduct, -1, {{1, -1, 0}}},
+        {StepSequencerOperator::timelineConduct, 3, {}},
+        {StepSequencerOperator::modulateConduct, 3, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SequencerRig<AuxStepSequencerOperator> rig(7);
+        rig.op->conduct().setValue(c.conduct);
+        rig.op->queuePatternChange(c.index);
+
+        std::vector<std::tuple<int, int, int>> posted;
+        InnerEvent event;
+        while (rig.pendingEvents(event))
+        {
+            EXPECT_EQ(event.kind, 2);
+            EXPECT_EQ(event.target, 7);
+            posted.emplace_back(event.subCommand, (int)event.value, event.flag);
+        }
+        EXPECT_EQ(posted, c.expected) << c.conduct << " " << c.index;
+    }
+
+    SequencerRig<AuxStepSequencerOperator> play;
+    play.op->conduct().setValue(StepSequencerOperator::playConduct);
+    play.op->queuePatternStart(2);
+    play.op->queuePatternStart(-1);
+    InnerEvent event;
+    ASSERT_TRUE(play.pendingEvents(event));
+    EXPECT_EQ(std::make_tuple((int)event.subCommand, (int)event.value, (int)event.flag), std::make_tuple(2, 2, 0));
+    EXPECT_FALSE(play.pendingEvents(event));
+}
+
+TEST(StepSequencerOperator, StopAllPostsOneRequestForEachSequencerInPlayInOneBatch)
+{
+    SequencerRig<AuxStepSequencerOperator> a(1), b(2), c(3);
+    a.op->conduct().setValue(StepSequencerOperator::playConduct);
+    c.op->conduct().setValue(StepSequencerOperator::playConduct);
+
+    events::InnerEventQueue queue;
+    queue.setEnabled(true);
+    StepSequencerOperator::queueStopAll({a.op.get(), b.op.get(), c.op.get()}, queue);
+
+    SequencerRig<AuxStepSequencerOperator>::Collector collector;
+    queue.setHandler(StepSequencerOperator::innerEventKind, &collector);
+    dataflow::CallState state(256, 1000, true, 0, 0);
+    queue.dispatch(state);
+    ASSERT_EQ(collector.events.size(), 2u);
+    EXPECT_EQ(collector.events[0].target, 1);
+    EXPECT_EQ(collector.events[1].target, 3);
+    for (const auto& e : collector.events)
+        EXPECT_EQ(std::make_tuple((int)e.subCommand, (int)e.value), std::make_tuple(1, -1));
+}
+
+TEST(StepSequencerOperator, PlayRequestsSwitchAtTheQuantizePointAndUnknownPatternsStop)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    auto& pattern = rig.pattern();
+    pattern.control()->setValue(SeqStepCalculator::toggle);
+    rig.op->conduct().setValue(StepSequencerOperator::playConduct);
+    auto& patternOut = rig.probe(StepSequencerOperator::patternOutlet);
+
+    rig.run(0, 10);
+    rig.op->queuePatternChange(0);
+    rig.run(10, 3841);
+    EXPECT_EQ(rig.op->currentPatternIndex(), 0);
+    ASSERT_EQ(patternOut.received.size(), 1u);
+    EXPECT_EQ(patternOut.received[0].tick, 3840);
+    EXPECT_EQ(patternOut.received[0].value, "int 0");
+
+    // A launch of a pattern that does not exist is a request for none.
+    rig.op->queuePatternChange(9);
+    rig.run(3841, 7681);
+    EXPECT_EQ(rig.op->currentPatternIndex(), -1);
+    EXPECT_EQ(patternOut.values().back(), "undefined");
+}
+
+TEST(StepSequencerOperator, EditsBetweenTicksKeepOnlyTheNewestSnapshot)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    rig.tick(0);
+    auto* patterns = rig.op->getPatterns();
+    patterns->addPattern(1);
+    patterns->removePattern(1); // the removed pattern passes from snapshot to snapshot
+    patterns->addPattern(2);
+    for (int edit = 0; edit < 3; ++edit)
+        patterns->broadcast();
+
+    // The one in use and one pending.
+    EXPECT_EQ(rig.op->getSnapshotQueue().getNumAlive(), 2);
+    rig.tick(1);
+    EXPECT_EQ(rig.op->getResolver().resolve(), patterns->find(0));
+    patterns->broadcast();
+    EXPECT_EQ(rig.op->getSnapshotQueue().getNumAlive(), 2) << "the snapshot passed is freed by the next push";
+}
+
+TEST(StepSequencerOperator, PatternsSaveAndLoadWithTheModuleAndAModuleWithoutThemFails)
+{
+    SequencerRig<MonoStepSequencerOperator> rig;
+    rig.op->getPatterns()->addPattern(3);
+    rig.pattern(3).steps()->setValue(7);
+
+    juce::XmlElement module("Module");
+    rig.op->savePersistables(module, false);
+    ASSERT_NE(module.getChildByName("Patterns"), nullptr);
+
+    SequencerRig<MonoStepSequencerOperator> other;
+    ASSERT_TRUE(other.op->loadPersistables(module, false));
+    EXPECT_EQ(other.op->getPatterns()->getIndices(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(other.pattern(3).steps()->getValue(), 7);
+
+    module.removeChildElement(module.getChildByName("Patterns"), true);
+    EXPECT_FALSE(other.op->loadPersistables(module, false));
+}
+
+TEST(StepSequencerOperator, AuxOutputsFollowTheTriggerModesAndTheAuxRange)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    auto& pattern = rig.pattern();
+    pattern.quantize()->setValue(21);
+    rig.op->conduct().setValue(StepSequencerOperator::autoConduct);
+    for (int step = 0; step < 16; ++step)
+        pattern.auxRow(0)->setValue(step, 80);
+    pattern.auxTriggerRow(0)->setValue(1, 1);
+    rig.op->auxRange(0).setMaximum(50, true);
+    auto& aux1 = rig.probe(StepSequencerOperator::aux1Outlet);
+
+    // "None": only the step whose trigger row is on; narrowed to 50.
+    rig.run(0, 960);
+    EXPECT_EQ(aux1.values(), std::vector<std::string>{"float 50"});
+
+    // "Invert": every step but that one, over the next pass.
+    rig.run(960, 480 * 16);
+    aux1.received.clear();
+    rig.op->auxTriggerMod(0).setValue(3);
+    rig.run(480 * 16, 480 * 32);
+    EXPECT_EQ(aux1.values().size(), 15u);
+}
+
+TEST(StepSequencerOperator, AnAuxStepSoundsByItsProbability)
+{
+    for (const int probability : {100, 0})
+    {
+        SequencerRig<AuxStepSequencerOperator> rig;
+        auto& pattern = rig.pattern();
+        pattern.quantize()->setValue(21);
+        rig.op->auxTriggerMod(0).setValue(1);
+        for (int step = 0; step < 16; ++step)
+            dynamic_cast<AuxStepSequencerPattern&>(pattern).probabilityRow()->setValue(step, probability);
+        auto& aux1 = rig.probe(StepSequencerOperator::aux1Outlet);
+        auto& steps = rig.probe(StepSequencerOperator::stepOutlet);
+        rig.run(0, 480 * 4);
+        EXPECT_EQ(steps.values().size(), 4u);
+        EXPECT_EQ(aux1.values().size(), probability == 100 ? 4u : 0u);
+    }
+}
+
+TEST(StepSequencerOperator, ThePlayCursorShowsTheProgressOfTheStepOnceAStepStarted)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    rig.pattern().quantize()->setValue(21);
+    rig.pattern().duration()->setValue(14); // 240 ticks
+    rig.tick(0, false);
+    EXPECT_FALSE(rig.op->playCursor().active.load());
+
+    rig.run(0, 121);
+    EXPECT_TRUE(rig.op->playCursor().active.load());
+    EXPECT_FLOAT_EQ(rig.op->playCursor().progress.load(), 0.5f);
+}
+
+TEST(StepSequencerOperator, InletsEditTheResolvedPattern)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    auto& values = rig.engine.factory;
+    auto& pattern = rig.pattern();
+
+    EXPECT_TRUE(rig.receive(201, values.makeInt(40)));
+    EXPECT_EQ(pattern.begin()->getValue(), 15) << "begin above steps - 1";
+    EXPECT_TRUE(rig.receive(207, values.makeInt(25)));
+    EXPECT_EQ(pattern.duration()->getValue(), 20) << "duration beyond the table";
+    EXPECT_TRUE(rig.receive(206, values.makeString("Pendulum", 8)));
+    EXPECT_EQ(pattern.direction()->getValue(), 4);
+    EXPECT_FALSE(rig.receive(206, values.makeString("Sideways", 8)));
+    EXPECT_TRUE(rig.receive(403, values.makeInt(3)));
+    EXPECT_EQ(pattern.countRow()->getValue(0), 3);
+
+    // Writes never leave the row: index 1024 is refused.
+    auto* change = values.makeTuple(2);
+    change->set(0, values.makeInt(1024));
+    change->set(1, values.makeInt(2));
+    EXPECT_FALSE(rig.receive(403, change));
+
+    // "write pattern index" picks the edited pattern; an unknown index falls back.
+    rig.op->getPatterns()->addPattern(1);
+    rig.op->getPatterns()->broadcast();
+    rig.tick(0, false);
+    EXPECT_TRUE(rig.receive(100, values.makeInt(1)));
+    EXPECT_TRUE(rig.receive(200, values.makeInt(8)));
+    EXPECT_EQ(rig.pattern(1).steps()->getValue(), 8);
+    EXPECT_TRUE(rig.receive(100, values.makeInt(9)));
+    EXPECT_EQ(rig.op->getResolver().resolve(), &pattern);
+}
