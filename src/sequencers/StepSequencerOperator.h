@@ -8,11 +8,13 @@
 #include "patterns/RtPlaylist.h"
 #include "sequencers/PatternResolver.h"
 #include "sequencers/PatternsSnapshotQueue.h"
+#include "sequencers/SeqObjectSelectionsOwner.h"
 #include "sequencers/SeqPositionCalc.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -77,7 +79,8 @@ class StepSequencerOperator : public UiOperator,
                               public pattern::RtPlaylist::Sequencer,
                               public Broadcaster::Listener,
                               public SeqStepCalculator::Listener,
-                              public CallbackNotifier::Listener
+                              public CallbackNotifier::Listener,
+                              public seq::SeqObjectSelectionsOwner
 {
 public:
     /** What the processor core gives every step sequencer; none of it is owned. */
@@ -184,6 +187,14 @@ public:
     SeqPositionCalc& getPositionCalc() noexcept { return *positionCalc; }
     PatternResolver& getResolver() noexcept { return *resolver; }
     const PatternsSnapshotQueue& getSnapshotQueue() const noexcept { return snapshots; }
+
+    /** The editors' selections: appended as views open, every occurrence removed as they close. */
+    void addSelection(seq::SeqObjectSelection* selection) { selections.push_back(selection); }
+    void removeSelection(seq::SeqObjectSelection* selection)
+    {
+        selections.erase(std::remove(selections.begin(), selections.end(), selection), selections.end());
+    }
+    const std::vector<seq::SeqObjectSelection*>& getSelections() const override { return selections; }
 
     /** The order the module lays out its pins in. */
     const VectorPinSorter& getInletSorter() const noexcept { return *inletSorter; }
@@ -352,6 +363,8 @@ private:
     std::unique_ptr<PatternAutoChanger> autoChanger;
     // The message-thread side of the follow-pattern hand-over outlives nothing it names.
     std::shared_ptr<StepSequencerOperator*> aliveToken;
+
+    std::vector<seq::SeqObjectSelection*> selections;
 
     bool lastEnabled = false;
     bool patternOutPending = false;

@@ -1,7 +1,12 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Lanes.h"
 #include "core/root/PluginProcess.h"
+#include "core/root/DocumentParts.h"
+#include "patch/Operator.h"
+#include "patch/Patch.h"
 #include "patterns/PLRow.h"
+#include "patterns/Patterns.h"
+#include "patterns/RtPlaylist.h"
 #include "patterns/Playlist.h"
 
 #include <gtest/gtest.h>
@@ -110,5 +115,55 @@ TEST_F(DocumentReferencesTest, ADocumentWhoseReferencesAreBrokenIsRefusedAndLeav
         EXPECT_EQ(lanes().size(), 0);
         EXPECT_EQ(curves().getNumCurves(), 0);
         EXPECT_EQ(playlist().getNumRows(), 0);
+    }
+}
+
+TEST_F(DocumentReferencesTest, CellsAndClipsOfASequencerMustNameItsPatterns)
+{
+    struct Case
+    {
+        const char* what;
+        int cellPattern;
+        int clipPattern;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"cell and clip name present patterns", 1, 0, true},
+        {"a cell names a missing pattern", 5, 0, false},
+        {"a clip names a missing pattern", 1, 5, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& patch = core->getDocumentParts().getPatch();
+        auto* op = patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 1, 0, -1, 0, 0, nullptr);
+        ASSERT_NE(op, nullptr);
+        auto* patterns = dynamic_cast<pattern::RtPlaylist::Sequencer*>(op)->getPatterns();
+        patterns->addPattern(1);
+        patterns->getArrangement().addClip({c.clipPattern, 0, 960});
+        lanes().insertLane(std::make_unique<arrange::Lane>(0, op->getId()), -1);
+        playlist().insertRow(std::make_unique<pattern::PLRow>(3), -1);
+        playlist().addColumn(op->getId());
+        PlaylistCell cell;
+        cell.type = PlaylistCell::pattern;
+        cell.patternIndex = c.cellPattern;
+        playlist().setCell(3, op->getId(), cell);
+
+        auto document = core->getDocumentState().toXml();
+        core->getDocumentState().resetToDefault();
+
+        bool loaded = true;
+        try
+        {
+            core->getDocumentState().loadXmlOrReset(*document, {});
+        }
+        catch (const std::runtime_error&)
+        {
+            loaded = false;
+        }
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(playlist().getNumColumns(), c.loads ? 1 : 0);
+        core->getDocumentState().resetToDefault();
     }
 }

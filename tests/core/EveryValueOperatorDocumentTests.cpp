@@ -41,6 +41,9 @@ const int midiKindsInDocument[] = {62, 63, 64, 65, 66, 67, 68,  69,  70,  71,  7
 const int panelKindsInDocument[] = {19, 52, 53, 147, 158, 160, 161, 198, 203, 207, 38,
                                     58, 105, 133, 182, 185, 186, 103, 90, 99, 50};
 
+// The mono, aux, poly and grid step sequencers.
+const int sequencerKindsInDocument[] = {1, 2, 3, 4};
+
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator
 {
@@ -98,6 +101,7 @@ TEST(ValueOperatorDocument, OneOperatorOfEveryValueKindSavesLoadsBackEqualAndRun
     kinds.insert(kinds.end(), std::begin(noteAndTimeKindsInDocument), std::end(noteAndTimeKindsInDocument));
     kinds.insert(kinds.end(), std::begin(midiKindsInDocument), std::end(midiKindsInDocument));
     kinds.insert(kinds.end(), std::begin(panelKindsInDocument), std::end(panelKindsInDocument));
+    kinds.insert(kinds.end(), std::begin(sequencerKindsInDocument), std::end(sequencerKindsInDocument));
 
     for (size_t n = 0; n < kinds.size(); ++n)
         ASSERT_NE(patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), kinds[n], 0, -1,

@@ -310,6 +310,23 @@ TEST_F(PlaySinkTest, ACellSinkChangesItsSequencerAsTheCellSays)
     EXPECT_EQ(sequencer->requests, (std::vector<Request>{{0, 4}}));
 }
 
+TEST_F(PlaySinkTest, ACellSinkEndsWhenItsSequencerLeavesThePatch)
+{
+    auto sink = provider.createSink(controller::makeCellTag(1, 10));
+    ASSERT_NE(sink, nullptr);
+    publish(PlaylistCell{PlaylistCell::pattern, 3});
+    EXPECT_EQ(sink->getName(), "Seq Verse");
+
+    // The deleted operator lives on for undo; the sink no longer reaches it.
+    patch.deleteOperator(10);
+    sequencer->requests.clear();
+    triggerOf(*sink).trigger(state);
+    actionsOf(*sink).performAction(2, state);
+    EXPECT_TRUE(sequencer->requests.empty());
+    EXPECT_EQ(sink->getName(), "Verse");
+    sink.reset();
+}
+
 TEST_F(PlaySinkTest, ACellSinkDoesNothingBeforeTheRealTimePlaylistHasATable)
 {
     auto sink = provider.createSink(controller::makeCellTag(1, 10));

@@ -357,3 +357,56 @@ TEST(StepSequencerOperator, InletsEditTheResolvedPattern)
     EXPECT_TRUE(rig.receive(100, values.makeInt(9)));
     EXPECT_EQ(rig.op->getResolver().resolve(), &pattern);
 }
+
+TEST(StepSequencerOperator, SelectionsAreListedAsAddedAndRemovedWhole)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    int views[2];
+    auto* a = reinterpret_cast<seq::SeqObjectSelection*>(&views[0]);
+    auto* b = reinterpret_cast<seq::SeqObjectSelection*>(&views[1]);
+
+    rig.op->removeSelection(a);
+    EXPECT_TRUE(rig.op->getSelections().empty());
+    rig.op->addSelection(a);
+    rig.op->addSelection(b);
+    rig.op->addSelection(a);
+    EXPECT_EQ(rig.op->getSelections(), (std::vector<seq::SeqObjectSelection*>{a, b, a}));
+    rig.op->removeSelection(a);
+    EXPECT_EQ(rig.op->getSelections(), (std::vector<seq::SeqObjectSelection*>{b}));
+}
+
+TEST(StepSequencerOperator, EditorValuesAddTheOperatorsOffsetsAsThePlaybackDoes)
+{
+    SequencerRig<MonoStepSequencerOperator> mono;
+    auto& pattern = dynamic_cast<PitchStepSequencerPattern&>(mono.pattern());
+    struct VelocityCase
+    {
+        double row;
+        int mod, expected;
+    };
+    for (const auto& c : {VelocityCase{3, -5, 1}, VelocityCase{120, 20, 127}, VelocityCase{64, 10, 74}})
+    {
+        pattern.velocityRow()->setValue(0, c.row);
+        mono.op->velocityMod().setValue(c.mod);
+        EXPECT_EQ(mono.op->velocityAt(0, pattern), c.expected) << c.row << " " << c.mod;
+    }
+
+    struct RootCase
+    {
+        int tonic, mod, expected;
+    };
+    for (const auto& c : {RootCase{11, 3, 2}, RootCase{0, -1, 11}})
+    {
+        pattern.tonic()->setValue(c.tonic);
+        mono.op->tonicMod().setValue(c.mod);
+        EXPECT_EQ(mono.op->rootOf(pattern), c.expected) << c.tonic << " " << c.mod;
+    }
+
+    SequencerRig<GridStepSequencerOperator> grid;
+    auto& gridPattern = dynamic_cast<GridStepSequencerPattern&>(grid.pattern());
+    gridPattern.velocityRow(2)->setValue(5, 120);
+    grid.op->velocityMod().setValue(20);
+    EXPECT_EQ(grid.op->velocityAt(2, 5, gridPattern), 127);
+    EXPECT_EQ(&grid.op->partNote(2), grid.op->findPersistable("part3Note"));
+    EXPECT_EQ(grid.op->partNoteValue(2), 62);
+}

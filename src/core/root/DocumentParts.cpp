@@ -257,7 +257,7 @@ void DocumentParts::registerSections(DocumentSections& sections, mixer::Mixer& m
 
 void DocumentParts::addPresetValidator(DocumentState& state)
 {
-    validatorReferences = std::make_unique<DocumentReferences>(*lanes, *automationCurves, *playlist);
+    validatorReferences = std::make_unique<DocumentReferences>(*lanes, *automationCurves, *playlist, *patch);
     presetValidator =
         std::make_unique<preset::TavPresetValidator>(*patch, *rackSettings, validatorReferences.get());
     state.addValidator(presetValidator.get());
@@ -332,7 +332,13 @@ void DocumentParts::rebuildRuntimeSnapshot()
 void DocumentParts::operatorRemoved(Operator* op)
 {
     if (dynamic_cast<pattern::RtPlaylist::Sequencer*>(op) != nullptr)
+    {
         sequencerRemoved = true;
+        // A column of no sequencer would make the saved document unloadable; a
+        // deletion keeps the cells in the module's state, and undo brings them back.
+        if (playlist != nullptr)
+            playlist->removeColumn(op->getId());
+    }
 }
 
 void DocumentParts::rebuildRtPlaylist()

@@ -2,11 +2,24 @@
 
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Lanes.h"
+#include "patch/Operator.h"
+#include "patch/Patch.h"
+#include "patterns/Patterns.h"
 #include "patterns/Playlist.h"
+#include "patterns/RtPlaylist.h"
+
+namespace
+{
+Patterns* patternsOf(const Patch& patch, int sequencerId)
+{
+    auto* sequencer = dynamic_cast<pattern::RtPlaylist::Sequencer*>(patch.findOperator(sequencerId));
+    return sequencer != nullptr ? sequencer->getPatterns() : nullptr;
+}
+} // namespace
 
 DocumentReferences::DocumentReferences(const arrange::Lanes& l, const arrange::AutomationCurves& c,
-                                       const pattern::Playlist& p)
-    : lanes(l), curves(c), playlist(p)
+                                       const pattern::Playlist& p, const Patch& s)
+    : lanes(l), curves(c), playlist(p), patch(s)
 {
 }
 
@@ -26,14 +39,21 @@ bool DocumentReferences::hasAutomationCurve(int curveId) const
     return curves.find(curveId) != nullptr;
 }
 
-std::vector<int> DocumentReferences::getClipPatterns(int) const
+std::vector<int> DocumentReferences::getClipPatterns(int sequencerId) const
 {
-    return {};
+    std::vector<int> indices;
+
+    if (auto* patterns = patternsOf(patch, sequencerId))
+        for (const auto& clip : patterns->getArrangement().getClipsByStart())
+            indices.push_back(clip.patternId);
+
+    return indices;
 }
 
-bool DocumentReferences::containsPattern(int, int) const
+bool DocumentReferences::containsPattern(int sequencerId, int pattern) const
 {
-    return false;
+    auto* patterns = patternsOf(patch, sequencerId);
+    return patterns != nullptr && patterns->contains(pattern);
 }
 
 int DocumentReferences::getNumColumns() const

@@ -7,6 +7,7 @@ namespace arrange
 class AutomationCurves;
 class Lanes;
 } // namespace arrange
+class Patch;
 namespace pattern
 {
 class Playlist;
@@ -17,14 +18,14 @@ class Playlist;
     curves and the playlist of one processor core. Nothing is owned; the
     sections must outlive it. Message thread, reads only.
 
-    No operator offers patterns yet, so a step sequencer is seen with no
-    patterns and no clips: a playlist cell naming a pattern is never satisfied.
+    The patterns and clips of a sequencer are those of the step sequencer
+    operator with that id in the patch; an id that names none has neither.
 */
 class DocumentReferences : public preset::TavPresetValidator::References
 {
 public:
     DocumentReferences(const arrange::Lanes& lanes, const arrange::AutomationCurves& curves,
-                       const pattern::Playlist& playlist);
+                       const pattern::Playlist& playlist, const Patch& patch);
 
     int getNumLanes() const override;
     Lane getLane(int index) const override;
@@ -40,4 +41,5 @@ private:
     const arrange::Lanes& lanes;
     const arrange::AutomationCurves& curves;
     const pattern::Playlist& playlist;
+    const Patch& patch;
 };

@@ -11,6 +11,8 @@
 #include "values/attributes/AttrString.h"
 #include "values/attributes/SyncNotifier.h"
 
+#include <atomic>
+
 namespace controller
 {
 
@@ -35,27 +37,40 @@ void postSceneCommand(events::InnerEventQueue& queue, int rowId, std::uint8_t su
     queue.post(event);
 }
 
-class PCSink : public Sink, public ActionResponse, public TriggerResponse, public Broadcaster::Listener
+/**
+    Holds its sequencer by reference: when the sequencer leaves the patch the
+    sink ends (it lets go of the operator and its name, and its trigger and
+    actions do nothing), so a deleted sequencer, or one brought back by undo as
+    a new object, is never reached through it.
+*/
+class PCSink : public Sink,
+               public ActionResponse,
+               public TriggerResponse,
+               public Broadcaster::Listener,
+               public Operator::Listener
 {
 public:
     PCSink(const Tag& tag, pattern::CellId cellAddress, pattern::Playlist::RowPtr sceneRow, Operator& column,
            pattern::RtPlaylist::Sequencer& columnSequencer, pattern::RtPlaylist& realTimePlaylist)
-        : Sink(tag), address(cellAddress), row(std::move(sceneRow)), op(column), sequencer(columnSequencer),
+        : Sink(tag), address(cellAddress), row(std::move(sceneRow)), op(&column), sequencer(&columnSequencer),
           rtPlaylist(realTimePlaylist), nameNotifier(findNameNotifier(column))
     {
         row->addListener(this);
         if (nameNotifier != nullptr)
             nameNotifier->addListener(this);
+        op->addListener(this);
     }
 
     ~PCSink() override
     {
         row->removeListener(this);
-        if (nameNotifier != nullptr)
-            nameNotifier->removeListener(this);
+        end();
     }
 
-    juce::String getName() const override { return op.getName() + " " + row->getName(); }
+    juce::String getName() const override
+    {
+        return (op != nullptr ? op->getName() + " " : juce::String()) + row->getName();
+    }
 
     bool supportsResponse(ResponseType type) const override
     {
@@ -69,8 +84,9 @@ public:
         if (index != gateOn && index != gateOff)
             return;
 
+        auto* target = sequencer.load(std::memory_order_seq_cst);
         const auto* snapshot = rtPlaylist.getCurrentSnapshot();
-        if (snapshot == nullptr)
+        if (target == nullptr || snapshot == nullptr)
             return;
 
         const auto cell = snapshot->findCell(address.row, address.column);
@@ -78,15 +94,15 @@ public:
         if (index == gateOn)
         {
             if (!cell || cell->type == PlaylistCell::stop)
-                sequencer.queuePatternChange(-1);
+                target->queuePatternChange(-1);
             else if (cell->type == PlaylistCell::pattern)
-                sequencer.queuePatternChange(cell->patternIndex);
+                target->queuePatternChange(cell->patternIndex);
             else if (cell->type == PlaylistCell::restart)
-                sequencer.queuePatternChange(sequencer.currentPatternIndex());
+                target->queuePatternChange(target->currentPatternIndex());
         }
         else if (cell && cell->type == PlaylistCell::pattern)
         {
-            sequencer.queuePatternStart(cell->patternIndex);
+            target->queuePatternStart(cell->patternIndex);
         }
     }
 
@@ -99,6 +115,8 @@ public:
             broadcast();
     }
 
+    void operatorRemoved(Operator*) override { end(); }
+
 private:
     static SyncNotifier* findNameNotifier(Operator& column)
     {
@@ -106,10 +124,22 @@ private:
         return name != nullptr ? name->findNotifier<SyncNotifier>() : nullptr;
     }
 
+    /** Lets go of the sequencer; message thread. */
+    void end()
+    {
+        sequencer.store(nullptr, std::memory_order_seq_cst);
+        if (nameNotifier != nullptr)
+            nameNotifier->removeListener(this);
+        nameNotifier = nullptr;
+        if (op != nullptr)
+            op->removeListener(this);
+        op = nullptr;
+    }
+
     pattern::CellId address;
     pattern::Playlist::RowPtr row;
-    Operator& op;
-    pattern::RtPlaylist::Sequencer& sequencer;
+    Operator* op;
+    std::atomic<pattern::RtPlaylist::Sequencer*> sequencer;
     pattern::RtPlaylist& rtPlaylist;
     SyncNotifier* nameNotifier;
     FixedActionsList actions{{"Nothing", "Select Clip; Gate On", "Gate Off"}, gateOn, gateOff, gateOn};
