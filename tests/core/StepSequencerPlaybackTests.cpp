@@ -1,5 +1,7 @@
 #include "BlockProcessingRig.h"
 #include "core/DocumentState.h"
+#include "mappings/base/TriggerResponse.h"
+#include "mappings/sinks/PlaySinkProvider.h"
 #include "operators/MidiOutputOperator.h"
 #include "patch/CableId.h"
 #include "patch/PatchActions.h"
@@ -9,6 +11,7 @@
 #include "patterns/Playlist.h"
 #include "patterns/Patterns.h"
 #include "patterns/RtPlaylist.h"
+#include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/MidiDeviceAttribute.h"
 #include "values/grids/RowAttr.h"
@@ -125,4 +128,53 @@ TEST(StepSequencerPlayback, ADeletedSequencerTakesItsLaunchGridColumnAlongAndUnd
 
     // Saved while the sequencer was gone, the document names no column of it and loads.
     EXPECT_NO_THROW(document.loadXml(*afterDeletion, {}));
+}
+
+TEST(StepSequencerPlayback, ASceneLaunchedFromThePlaySinksChangesTheSequencersPattern)
+{
+    BlockRig rig;
+    auto& parts = rig.core->getDocumentParts();
+    auto& patch = parts.getPatch();
+    auto& playlist = parts.getPlaylist();
+    auto* op = patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 1, 0, -1, 0, 0, nullptr);
+    auto* sequencer = dynamic_cast<StepSequencerOperator*>(op);
+    ASSERT_NE(sequencer, nullptr);
+    sequencer->conduct().setValue(StepSequencerOperator::playConduct);
+    sequencer->getPatterns()->addPattern(1)->quantize()->setValue(21);
+    sequencer->getPatterns()->broadcast();
+
+    playlist.insertRow(std::make_unique<pattern::PLRow>(3), -1);
+    playlist.addColumn(op->getId());
+    PlaylistCell cell;
+    cell.type = PlaylistCell::pattern;
+    cell.patternIndex = 1;
+    playlist.setCell(3, op->getId(), cell);
+    playlist.broadcast();
+    parts.rebuildRuntimeSnapshot();
+
+    ScriptedPlayHead head;
+    head.position.setIsPlaying(true);
+    head.position.setBpm(120.0);
+    head.position.setPpqPosition(0.0);
+    rig.core->setPlayHead(&head);
+    rig.prepare(512);
+    EXPECT_EQ(sequencer->currentPatternIndex(), -1);
+
+    auto& runtime = rig.core->getRuntime();
+    controller::PlaySinkProvider provider(playlist, patch, runtime.getRtPlaylist(), runtime.getInnerEventQueue());
+    auto scene = provider.createSink(controller::makeSceneTag(3));
+    ASSERT_NE(scene, nullptr);
+    dataflow::CallState state(dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit, true,
+                              0, 0);
+    dynamic_cast<controller::TriggerResponse&>(*scene).trigger(state);
+
+    std::int64_t samples = 512;
+    for (int block = 0; block < 4; ++block)
+    {
+        head.position.setPpqPosition(double(samples) / 22050.0);
+        rig.process(512);
+        samples += 512;
+    }
+    rig.core->setPlayHead(nullptr);
+    EXPECT_EQ(sequencer->currentPatternIndex(), 1);
 }
