@@ -11,7 +11,9 @@
 #include "patterns/Playlist.h"
 #include "patterns/Patterns.h"
 #include "patterns/RtPlaylist.h"
+#include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "support/MessageLoop.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/MidiDeviceAttribute.h"
 #include "values/grids/RowAttr.h"
@@ -177,4 +179,30 @@ TEST(StepSequencerPlayback, ASceneLaunchedFromThePlaySinksChangesTheSequencersPa
     }
     rig.core->setPlayHead(nullptr);
     EXPECT_EQ(sequencer->currentPatternIndex(), 1);
+
+    // "followPattern": the editor's pattern follows playback, by way of the "jobs" thread.
+    testsupport::MessageLoop loop;
+    EXPECT_TRUE(loop.runUntil([&] { return sequencer->getPatterns()->getSelectedIndex() == 1; }, 3000));
+}
+
+TEST(StepSequencerPlayback, AccessorsFindTheSequencerByIdOnEveryUse)
+{
+    BlockRig rig;
+    auto& patch = rig.core->getDocumentParts().getPatch();
+    auto* op = patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 3, 0, -1, 0, 0, nullptr);
+    auto* sequencer = dynamic_cast<StepSequencerOperator*>(op);
+    ASSERT_NE(sequencer, nullptr);
+    const int id = op->getId();
+
+    ArrangementAccessor arrangement(patch, id);
+    seq::SeqObjectSelectionsOwnerAccessor selections(id, patch);
+    EXPECT_EQ(arrangement.get(), &sequencer->getPatterns()->getArrangement());
+    EXPECT_EQ(selections.get(), sequencer);
+
+    auto deletion = makeDeleteModuleAction(patch, id);
+    ASSERT_TRUE(deletion->perform());
+    EXPECT_EQ(arrangement.get(), nullptr);
+    EXPECT_EQ(selections.get(), nullptr);
+    ASSERT_TRUE(deletion->undo());
+    EXPECT_NE(arrangement.get(), nullptr);
 }
