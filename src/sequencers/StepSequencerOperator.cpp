@@ -139,24 +139,7 @@ public:
             playlist->saveColumnCells(operatorId, element);
     }
 
-    /**
-        A module brought back on its own (undo of its deletion) gets back the
-        column it had, with the cells of the rows that still exist.
-    */
-    bool load(const juce::XmlElement& element, bool standAlone) override
-    {
-        if (!standAlone || playlist == nullptr || playlist->containsColumn(operatorId) ||
-            element.getChildByName("PlaylistCells") == nullptr)
-            return true;
-
-        playlist->addColumn(operatorId);
-        for (const auto& [rowId, cell] : pattern::Playlist::loadColumnCells(element))
-            if (playlist->findRow(rowId) != nullptr && cell.type >= PlaylistCell::pattern &&
-                cell.type <= PlaylistCell::stop)
-                playlist->setCell(rowId, operatorId, cell);
-        playlist->broadcast();
-        return true;
-    }
+    bool load(const juce::XmlElement&, bool) override { return true; }
 
 private:
     int operatorId;

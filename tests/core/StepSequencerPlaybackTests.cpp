@@ -1,5 +1,7 @@
 #include "BlockProcessingRig.h"
 #include "core/DocumentState.h"
+#include "foundation/undo/CompoundAction.h"
+#include "library/ModuleActions.h"
 #include "mappings/base/TriggerResponse.h"
 #include "mappings/sinks/PlaySinkProvider.h"
 #include "operators/MidiOutputOperator.h"
@@ -113,20 +115,20 @@ TEST(StepSequencerPlayback, ADeletedSequencerTakesItsLaunchGridColumnAlongAndUnd
     cell.patternIndex = 0;
     playlist.setCell(3, id, cell);
 
-    auto deletion = makeDeleteModuleAction(patch, id);
+    auto deletion = module::makeDeleteModulesAction(patch, parts.getLanes(), playlist, parts.getControllerMappings(),
+                                                    0, {id}, {});
     ASSERT_TRUE(deletion->perform());
+    EXPECT_FALSE(patch.hasOperator(id));
     EXPECT_FALSE(playlist.containsColumn(id));
 
     auto& document = rig.core->getDocumentState();
     const auto afterDeletion = document.toXml();
 
     ASSERT_TRUE(deletion->undo());
+    ASSERT_NE(dynamic_cast<StepSequencerOperator*>(patch.findOperator(id)), nullptr);
     ASSERT_TRUE(playlist.containsColumn(id));
-    juce::XmlElement cells("Column");
-    playlist.saveColumnCells(id, cells);
-    const auto restored = pattern::Playlist::loadColumnCells(cells);
-    ASSERT_EQ(restored.count(3), 1u);
-    EXPECT_EQ(restored.at(3).patternIndex, 0);
+    ASSERT_TRUE(playlist.getCell(3, id).has_value());
+    EXPECT_EQ(playlist.getCell(3, id)->patternIndex, 0);
 
     // Saved while the sequencer was gone, the document names no column of it and loads.
     EXPECT_NO_THROW(document.loadXml(*afterDeletion, {}));

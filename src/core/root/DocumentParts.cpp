@@ -332,13 +332,7 @@ void DocumentParts::rebuildRuntimeSnapshot()
 void DocumentParts::operatorRemoved(Operator* op)
 {
     if (dynamic_cast<pattern::RtPlaylist::Sequencer*>(op) != nullptr)
-    {
         sequencerRemoved = true;
-        // A column of no sequencer would make the saved document unloadable; a
-        // deletion keeps the cells in the module's state, and undo brings them back.
-        if (playlist != nullptr)
-            playlist->removeColumn(op->getId());
-    }
 }
 
 void DocumentParts::rebuildRtPlaylist()
