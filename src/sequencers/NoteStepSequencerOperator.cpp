@@ -136,6 +136,10 @@ void NoteStepSequencerOperator::releaseNotes()
 
 void NoteStepSequencerOperator::flushReleaseSet(dataflow::CallState& state)
 {
+    // Clearing the whole table every tick would cost more than all the rest of it.
+    if (releaseSet.isEmpty())
+        return;
+
     releaseSet.releaseAll([this, &state](int note, int channel) { sendNoteOff(note, channel, state); });
     releaseSet.clear();
 }

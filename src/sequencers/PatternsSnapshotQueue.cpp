@@ -38,6 +38,11 @@ void PatternsSnapshotQueue::freePassed()
 
 const RtPatterns* PatternsSnapshotQueue::take() noexcept
 {
+    // A plain load first: most ticks find nothing new, and an exchange would
+    // take the cache line for writing on every one of them.
+    if (pending.load(std::memory_order_acquire) == nullptr)
+        return latest;
+
     if (auto* next = pending.exchange(nullptr, std::memory_order_seq_cst))
     {
         latest = next;

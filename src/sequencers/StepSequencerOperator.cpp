@@ -612,25 +612,30 @@ void StepSequencerOperator::endTick(bool playing, std::int64_t)
     if (current != nullptr && current != patternAtTickStart && followPatternAttr->getValue())
         autoChanger->pendingIndex.store(current->getIndex(), std::memory_order_seq_cst);
 
+    // The audio thread is the cursor's only writer: its own reads are relaxed,
+    // and release stores are enough for the editors, which draw one frame at a time.
     const bool onEdited = current != nullptr && playing && patterns != nullptr &&
                           current->getIndex() == patterns->getSelectedIndex() && positionCalc->isRunning();
-    cursor.onEditedPattern.store(onEdited);
+    if (cursor.onEditedPattern.load(std::memory_order_relaxed) != onEdited)
+        cursor.onEditedPattern.store(onEdited, std::memory_order_release);
 
-    if (onEdited && !cursor.hidden.load())
+    if (onEdited && !cursor.hidden.load(std::memory_order_relaxed))
     {
-        cursor.active.store(true);
-        cursor.shownStep.store(cursor.currentStep.load());
-        const auto length = cursor.stepLength.load();
-        double r = length > 0 ? double(cursor.ticksSinceStep.load()) / double(length) : 0.0;
+        cursor.active.store(true, std::memory_order_release);
+        cursor.shownStep.store(cursor.currentStep.load(std::memory_order_relaxed), std::memory_order_release);
+        const auto length = cursor.stepLength.load(std::memory_order_relaxed);
+        double r = length > 0 ? double(cursor.ticksSinceStep.load(std::memory_order_relaxed)) / double(length) : 0.0;
         r = std::clamp(r, 0.0, 1.0);
-        cursor.progress.store((float)(cursor.reverse.load() ? 1.0 - r : r));
+        cursor.progress.store((float)(cursor.reverse.load(std::memory_order_relaxed) ? 1.0 - r : r),
+                              std::memory_order_release);
     }
-    else
+    else if (cursor.active.load(std::memory_order_relaxed))
     {
-        cursor.active.store(false);
+        cursor.active.store(false, std::memory_order_release);
     }
 
-    cursor.ticksSinceStep.fetch_add(1);
+    cursor.ticksSinceStep.store(cursor.ticksSinceStep.load(std::memory_order_relaxed) + 1,
+                                std::memory_order_release);
 }
 
 void StepSequencerOperator::playStateChanged(std::int64_t, bool playing)
