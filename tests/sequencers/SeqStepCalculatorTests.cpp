@@ -268,6 +268,23 @@ TEST(SeqStepCalculator, SwingMovesTheOffBeatStepsLate)
     EXPECT_EQ(rig.listener.heard[1].event.length, 240);
 }
 
+TEST(SeqStepCalculator, OfTwoStepsDueOnTheSameTickOnlyTheLaterQueuedOneSounds)
+{
+    // Swing puts step 1, queued at 240, at 360. The transport then jumps back
+    // and the loop is narrowed to steps 2 and 3: the step that follows at 240
+    // (3) is queued for 360 as well, and step 1 is never heard.
+    CalcRig rig;
+    rig.params.swingBase = 2; // "1/8"
+    rig.params.swingAmount = 1.0;
+    rig.run(0, 242);
+    EXPECT_EQ(rig.listener.steps(), std::vector<int>{0});
+
+    rig.params.begin = 2;
+    rig.run(120, 500);
+    EXPECT_EQ(rig.listener.ticks(), (std::vector<std::int64_t>{0, 360}));
+    EXPECT_EQ(rig.listener.steps(), (std::vector<int>{0, 3}));
+}
+
 TEST(SeqStepCalculator, JumpsOfUpToFiveTicksAreIgnoredAndLargerOnesResynchronise)
 {
     // Step 0 lasts 0 .. 240. A jump from 238 to 243 keeps the position, so

@@ -96,7 +96,8 @@ public:
 template <class Kind>
 struct SequencerRig
 {
-    explicit SequencerRig(int id = 1)
+    /** jobs, when given, runs the follow-pattern hand-over and must outlive the rig. */
+    explicit SequencerRig(int id = 1, juce::TimeSliceThread* jobs = nullptr)
     {
         scales.addBuiltInScales();
         conduit = std::make_unique<scale::ScalesConduit>(scales);
@@ -106,6 +107,7 @@ struct SequencerRig
         StepSequencerOperator::Services services;
         services.random = &random;
         services.scales = conduit.get();
+        services.jobs = jobs;
         op = std::make_unique<Kind>(id, id, Kind::typeId, nullptr, engine.common, services);
         op->setEventQueue(&queue);
         op->enabled().setValue(true);

@@ -1,5 +1,7 @@
 #include "SequencerRig.h"
 
+#include "support/MessageLoop.h"
+
 #include "patch/VectorPinSorter.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/CnPodAttrBase.h"
@@ -29,6 +31,30 @@ void enableAll(SequencerRig<Kind>& rig, const juce::StringArray& names)
 {
     for (const auto& name : names)
         ASSERT_TRUE(rig.op->optionalPins().setCategoryEnabled(name, true)) << name;
+}
+
+/** Records the editor's pattern at every broadcast of the patterns. */
+struct SelectionRecorder : Broadcaster::Listener
+{
+    explicit SelectionRecorder(Patterns& p) : patterns(p) { patterns.addListener(this); }
+    ~SelectionRecorder() override { patterns.removeListener(this); }
+    void broadcasterChanged(Broadcaster&) override { selected.push_back(patterns.getSelectedIndex()); }
+
+    Patterns& patterns;
+    std::vector<int> selected;
+};
+
+/** A sequencer conducted "Play" with patterns 0 to 2 that switch at once. */
+template <class Kind>
+void prepareInstantSwitching(SequencerRig<Kind>& rig)
+{
+    auto* patterns = rig.op->getPatterns();
+    patterns->addPattern(1);
+    patterns->addPattern(2);
+    for (int index : {0, 1, 2})
+        rig.pattern(index).quantize()->setValue(21);
+    patterns->broadcast();
+    rig.op->conduct().setValue(StepSequencerOperator::playConduct);
 }
 
 std::vector<int> range(int from, int to)
@@ -409,4 +435,104 @@ TEST(StepSequencerOperator, EditorValuesAddTheOperatorsOffsetsAsThePlaybackDoes)
     EXPECT_EQ(grid.op->velocityAt(2, 5, gridPattern), 127);
     EXPECT_EQ(&grid.op->partNote(2), grid.op->findPersistable("part3Note"));
     EXPECT_EQ(grid.op->partNoteValue(2), 62);
+}
+
+TEST(StepSequencerOperator, WithFollowPatternOffPlaybackLeavesTheEditorsPatternAlone)
+{
+    juce::TimeSliceThread jobs("jobs");
+    SequencerRig<AuxStepSequencerOperator> rig(1, &jobs);
+    prepareInstantSwitching(rig);
+    rig.op->followPattern().setValue(false);
+    SelectionRecorder recorder(*rig.op->getPatterns());
+
+    rig.op->queuePatternChange(1);
+    rig.run(0, 10);
+    ASSERT_EQ(rig.op->currentPatternIndex(), 1);
+
+    jobs.startThread();
+    testsupport::MessageLoop loop;
+    EXPECT_FALSE(loop.runUntil([&] { return !recorder.selected.empty(); }, 300));
+    EXPECT_EQ(rig.op->getPatterns()->getSelectedIndex(), 0);
+
+    // Switched on again, the next switch is followed, and only that one.
+    rig.op->followPattern().setValue(true);
+    rig.op->queuePatternChange(2);
+    rig.run(10, 20);
+    EXPECT_TRUE(loop.runUntil([&] { return rig.op->getPatterns()->getSelectedIndex() == 2; }, 3000));
+    EXPECT_EQ(recorder.selected, std::vector<int>{2});
+    jobs.stopThread(2000);
+}
+
+TEST(StepSequencerOperator, TwoSwitchesWithinOneFollowPeriodSelectOnlyTheLast)
+{
+    // The jobs thread is held back until both switches have played, as if
+    // they came within one 50 ms period.
+    juce::TimeSliceThread jobs("jobs");
+    SequencerRig<AuxStepSequencerOperator> rig(1, &jobs);
+    prepareInstantSwitching(rig);
+    SelectionRecorder recorder(*rig.op->getPatterns());
+
+    rig.op->queuePatternChange(1);
+    rig.run(0, 10);
+    ASSERT_EQ(rig.op->currentPatternIndex(), 1);
+    rig.op->queuePatternChange(2);
+    rig.run(10, 20);
+    ASSERT_EQ(rig.op->currentPatternIndex(), 2);
+
+    jobs.startThread();
+    testsupport::MessageLoop loop;
+    EXPECT_TRUE(loop.runUntil([&] { return rig.op->getPatterns()->getSelectedIndex() == 2; }, 3000));
+    loop.runUntil([] { return false; }, 150); // room for a stray hand-over of pattern 1
+    EXPECT_EQ(recorder.selected, std::vector<int>{2}) << "pattern 1 is never shown";
+    jobs.stopThread(2000);
+}
+
+TEST(StepSequencerOperator, ChannelAndTonicModLoadClampedIntoTheirRanges)
+{
+    struct Case
+    {
+        const char* attribute;
+        const char* saved;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"channel", "0", 1},    {"channel", "17", 16},    {"channel", "-5", 1},
+        {"tonicMod", "13", 12}, {"tonicMod", "-13", -12}, {"tonicMod", "5", 5},
+    };
+
+    for (const auto& c : cases)
+    {
+        SequencerRig<MonoStepSequencerOperator> source;
+        juce::XmlElement module("Module");
+        source.op->savePersistables(module, false);
+        const auto element =
+            juce::String(c.attribute).substring(0, 1).toUpperCase() + juce::String(c.attribute).substring(1);
+        auto* saved = module.getChildByName(element);
+        ASSERT_NE(saved, nullptr) << element;
+        saved->deleteAllTextElements();
+        saved->addTextElement(c.saved);
+
+        SequencerRig<MonoStepSequencerOperator> mono;
+        ASSERT_TRUE(mono.op->loadPersistables(module, false)) << c.attribute << " " << c.saved;
+        auto& attribute = juce::String(c.attribute) == "channel" ? mono.op->channel() : mono.op->tonicMod();
+        EXPECT_EQ(attribute.getValue(), c.loaded) << c.attribute << " " << c.saved;
+    }
+
+    // The grid kind has a channel of its own.
+    for (const auto& c : cases)
+    {
+        if (juce::String(c.attribute) != "channel")
+            continue;
+        SequencerRig<GridStepSequencerOperator> source;
+        juce::XmlElement module("Module");
+        source.op->savePersistables(module, false);
+        auto* saved = module.getChildByName("Channel");
+        ASSERT_NE(saved, nullptr);
+        saved->deleteAllTextElements();
+        saved->addTextElement(c.saved);
+
+        SequencerRig<GridStepSequencerOperator> grid;
+        ASSERT_TRUE(grid.op->loadPersistables(module, false));
+        EXPECT_EQ(grid.op->getChannel(), c.loaded) << c.saved;
+    }
 }
