@@ -17,10 +17,11 @@ class FilterGraph;
 class PluginWindow : public juce::DocumentWindow
 {
 public:
-    /** Takes ownership of the editor; the key target is never null and must outlive the window. */
+    /** Takes ownership of the editor. The key target may be deleted before the window: keys and the
+        focus then go nowhere. */
     PluginWindow(juce::AudioProcessorEditor* editor, MivoAudioProcessorGraph::Node& node, bool generic,
                  FilterGraph* owner, juce::Component* keyTarget);
-    /** Hides itself and gives the keyboard focus back to the key target. */
+    /** Hides itself and gives the keyboard focus back to the key target if it still exists. */
     ~PluginWindow() override;
 
     int getNodeId() const noexcept { return static_cast<int>(node.nodeId); }
@@ -36,7 +37,7 @@ private:
     MivoAudioProcessorGraph::Node& node;
     bool generic;
     FilterGraph* owner;
-    juce::Component* keyTarget;
+    juce::Component::SafePointer<juce::Component> keyTarget;
 
     JUCE_DECLARE_NON_COPYABLE(PluginWindow)
 };

@@ -120,6 +120,25 @@ TEST(PluginWindow, PassesKeysToItsKeyTarget)
     EXPECT_EQ(page.keys[0], juce::KeyPress('z'));
 }
 
+TEST(PluginWindow, OutlivesItsKeyTarget)
+{
+    GRAPHTEST_REQUIRE_DISPLAY();
+    graphtest::FilterGraphRig rig;
+    auto page = std::make_unique<juce::Component>();
+    graphtest::StubSetup withEditor;
+    withEditor.withEditor = true;
+    rig.graph->addNode(10, rig.stubs->install(withEditor));
+    auto* window = rig.graph->getOrCreateWindow(rig.graph->getNode(10), page.get(), false, true);
+    ASSERT_NE(window, nullptr);
+
+    // The page a window was opened from can be closed first; the window then keeps its keys and
+    // gives the focus to nobody when it goes.
+    page.reset();
+    EXPECT_TRUE(window->keyPressed(juce::KeyPress('z')));
+    rig.graph->closeWindow(*window);
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+}
+
 TEST(PluginScanner, IsIdleOnceMade)
 {
     juce::KnownPluginList known;
