@@ -100,7 +100,11 @@ public:
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock& block) override { block = state; }
+    void getStateInformation(juce::MemoryBlock& block) override
+    {
+        // Not `block = state`: copying an empty block hands memcpy a null pointer.
+        block.replaceAll(state.getData(), state.getSize());
+    }
     void setStateInformation(const void* data, int size) override
     {
         state = juce::MemoryBlock(data, static_cast<size_t>(size));
