@@ -11,11 +11,24 @@ void logMaster(const juce::String& text)
     if (auto* log = logging::LogFile::getInstance())
         log->write("[MASTER] " + text);
 }
+
+// JUCE reports a lost connection twice: from the connection's thread, and from its ping thread by way of
+// the message thread, which may still be inside the report while the scan thread deletes the scanner.
+// The report runs under this lock and the destructor takes it before anything goes, so a report either
+// ends before the scanner starts going or sees it closing. Static: it must outlive every scanner.
+std::mutex& lifetimeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 } // namespace
 
 OutOfProcessScanner::~OutOfProcessScanner()
 {
-    closing.store(true, std::memory_order_release);
+    {
+        const std::lock_guard<std::mutex> lock(lifetimeMutex());
+        closing.store(true, std::memory_order_release);
+    }
     killWorkerProcess();
 
     // The goodbye above asks the server to leave; one whose plug-in hangs never hears it.
@@ -88,6 +101,7 @@ void OutOfProcessScanner::handleMessageFromWorker(const juce::MemoryBlock& messa
 
 void OutOfProcessScanner::handleConnectionLost()
 {
+    const std::lock_guard<std::mutex> lifetime(lifetimeMutex());
     if (closing.load(std::memory_order_acquire))
         return;
 

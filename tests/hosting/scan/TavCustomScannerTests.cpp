@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace tavcustomscannertests
 {
 const juce::File fakeServer(TAV_FAKE_SCAN_SERVER_PATH);
@@ -105,6 +108,40 @@ TEST(TavCustomScanner, ServersItEndsLeaveNoProcessBehind)
         EXPECT_TRUE(custom.findPluginTypesFor(vst, found, "/plugins/after.so"));
         EXPECT_EQ(found.size(), 1);
     }
+    EXPECT_TRUE(serverprocesses::findChildren(fakeServer, serverprocesses::Ended::included).empty());
+}
+
+TEST(TavCustomScanner, AServerThatDiesIsDeletedOnTheScanThreadWhileTheMessageThreadHearsOfIt)
+{
+    // JUCE tells of the lost connection on the message thread too, possibly while the scan thread is
+    // already deleting the server's scanner: each round lets the two meet.
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    const auto mark = markLog();
+    std::atomic<int> failedFiles{0};
+    std::atomic<bool> done{false}, started{false};
+
+    std::thread scan([&] {
+        TavCustomScanner custom(fakeServerSettings(5000.0));
+        started = custom.startServer();
+        juce::VSTPluginFormat vst;
+        for (int round = 0; round < 4; ++round)
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            if (!custom.findPluginTypesFor(vst, found, "/plugins/exit.so"))
+                ++failedFiles;
+        }
+        done = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 60000));
+    scan.join();
+
+    ASSERT_TRUE(started.load());
+    EXPECT_EQ(failedFiles.load(), 4);
+    auto* log = logging::LogFile::getInstance();
+    ASSERT_NE(log, nullptr);
+    const auto text = log->getFile().loadFileAsString();
+    EXPECT_TRUE(text.fromLastOccurrenceOf(mark, false, false).contains("[MASTER] lost connection scanning /plugins/exit.so"));
     EXPECT_TRUE(serverprocesses::findChildren(fakeServer, serverprocesses::Ended::included).empty());
 }
 

@@ -6,6 +6,7 @@
 //   ...version-two...  a reply like the right one but with "version": 2
 //   ...other-id...     a reply for another file, then 300 ms later the right one
 //   ...hang...         no reply
+//   ...exit...         no reply: the server ends at once, as one whose plug-in crashed
 //   anything else      the right reply with one plug-in named after the file
 
 #include "hosting/scanprotocol/ScanProtocol.h"
@@ -57,6 +58,10 @@ public:
                 scanprotocol::encodeReply({other.format, other.id, {describe(other)}}));
             juce::Thread::sleep(300);
             sendMessageToCoordinator(scanprotocol::encodeReply(right));
+        }
+        else if (request->id.contains("exit"))
+        {
+            std::_Exit(1);
         }
         else if (!request->id.contains("hang"))
         {
