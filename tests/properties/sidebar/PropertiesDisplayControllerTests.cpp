@@ -222,6 +222,9 @@ TEST_F(Sidebar, DeletingTheShownOperatorEmptiesALockedSidebarWhichTheNextSelecti
 
     inspect(next);
     EXPECT_EQ(controller->getProvider(), next);
+
+    // The source is this test's own and goes before the fixture's controller.
+    controller->setSource(nullptr);
 }
 
 TEST_F(Sidebar, RowsOfADisposedProviderCommitNothingWhileTheyGo)
