@@ -124,6 +124,9 @@ bool scanToTheEnd(testsupport::MessageLoop& loop, mixer::PluginScanner& scanner,
 TEST(PluginScanner, ASeparateProcessScanSurvivesHostilePlugInsAndFindsTheSynthesiser)
 {
     scantest::ScopedHome home;
+    // The crashing plug-in must end its server at once, as it does in an ordinary build: a sanitizer's
+    // report of the crash can outlast the reply wait, and the scanner would end the server as hung.
+    scantest::ScopedServerSanitizerOptions crashAtOnce("handle_segv=0");
     testsupport::MessageLoop loop;
     PluginFolder plugins({"crash", "hang", "badmagic"});
     juce::VSTPluginFormat vst;

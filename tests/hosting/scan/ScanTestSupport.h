@@ -36,4 +36,32 @@ private:
     juce::String previous;
 };
 
+/** Adds options to ASAN_OPTIONS for the servers the test starts (this process has read its own already);
+    outside the AddressSanitizer build nobody reads them. */
+class ScopedServerSanitizerOptions
+{
+public:
+    explicit ScopedServerSanitizerOptions(const char* options)
+    {
+        const char* old = std::getenv("ASAN_OPTIONS");
+        hadOld = old != nullptr;
+        if (hadOld)
+            previous = old;
+        const auto combined = previous.isEmpty() ? juce::String(options) : previous + ":" + options;
+        setenv("ASAN_OPTIONS", combined.toRawUTF8(), 1);
+    }
+
+    ~ScopedServerSanitizerOptions()
+    {
+        if (hadOld)
+            setenv("ASAN_OPTIONS", previous.toRawUTF8(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+    }
+
+private:
+    bool hadOld = false;
+    juce::String previous;
+};
+
 } // namespace scantest
