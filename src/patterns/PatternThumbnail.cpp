@@ -264,8 +264,8 @@ public:
 
                 for (int k = 0; k < GridStepSequencerPattern::numParts; ++k)
                     if (bits.get(k, s))
-                        addBar(path, x, partPitch * (float)k, (float)ticks * gateFraction(gates[(size_t)k].get(s)),
-                               partHeight);
+                        addBar(path, x, partPitch * (float)k,
+                               (float)ticks * gateFraction(gates[(size_t)k].get(s)), partHeight);
             });
         return {std::move(path), length};
     }
@@ -420,6 +420,13 @@ void PatternThumbnail::refresh()
     auto [newPath, newLength] = buildPath();
     path = std::move(newPath);
     length = newLength;
+    ++revision;
+}
+
+unsigned PatternThumbnail::getRevision()
+{
+    refresh();
+    return revision;
 }
 
 void PatternThumbnail::markDirty()

@@ -55,6 +55,9 @@ public:
     /** Rebuilds the path when it was marked stale since the last rebuild. */
     void refresh();
 
+    /** Rebuilds when stale; a number that changes whenever the picture is rebuilt. */
+    unsigned getRevision();
+
     /** Marks the path stale and signals the observers. Any attribute change does this. */
     void markDirty();
 
@@ -83,6 +86,7 @@ private:
     Pattern* const pattern;
     juce::Path path;
     int length = 0;
+    unsigned revision = 0;
     std::atomic<int> dirty{1};
 
     JUCE_DECLARE_NON_COPYABLE(PatternThumbnail)

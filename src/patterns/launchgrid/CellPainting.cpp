@@ -87,6 +87,18 @@ void drawText(juce::Graphics& g, SpriteCache& texts, Cell::TextLayout& layout, c
     texts.draw(g, {picture, colour.getARGB(), area, text}, ink, draw);
 }
 
+/** The pixel the software renderer leaves when it fills the colour over an opaque background. */
+juce::Colour blendedOnto(juce::Colour background, juce::Colour colour)
+{
+    juce::Image pixel(juce::Image::ARGB, 1, 1, false);
+    juce::Graphics g(pixel);
+    g.setColour(background);
+    g.fillRect(0, 0, 1, 1);
+    g.setColour(colour);
+    g.fillRect(0, 0, 1, 1);
+    return pixel.getPixelAt(0, 0);
+}
+
 /** The picture numbers of the contents' own sprites. */
 enum Sprite
 {
@@ -99,9 +111,9 @@ void Contents::paint(juce::Graphics& g)
 {
     auto* theme = Theme::getInstance();
     const auto w = contentWidth, h = contentHeight;
-    g.setColour(theme->getColour(5));
+    const auto background = theme->getColour(5), lines = theme->getColour(6);
+    g.setColour(background);
     fillBackground(g);
-    g.setColour(theme->getColour(6));
 
     const auto columnLines = [&](bool horizontal)
     {
@@ -134,7 +146,12 @@ void Contents::paint(juce::Graphics& g)
         }
     };
 
+    // The lines lie on the background, which no cell covers there: the column lines, the longer ones, are
+    // filled in the colour the translucent line gives on it, which spares blending every pixel. The row
+    // lines still blend, so that where the two cross the pixel is what two blended lines make.
+    g.setColour(background.isOpaque() ? blendedOnto(background, lines) : lines);
     columnLines(transposed);
+    g.setColour(lines);
     rowLines(transposed);
 
     // A frame tick repaints a few small areas of a grid of thousands of cells: columns outside the clip are
@@ -262,11 +279,91 @@ void Contents::paintCell(juce::Graphics& g, Cell& cell, const SequencerColumn& c
     }
 }
 
+Contents::TileLook Contents::lookOf(const Cell& cell, const SequencerColumn& column) const
+{
+    auto* pattern = cell.thumbnail->getPattern();
+    TileLook look;
+    look.tile = column.enabled ? pattern->colour()->getColour() : disabledTile;
+
+    if (focus.get() == std::optional<CellId>(cell.getId()))
+    {
+        look.band = focusBand;
+        look.text = lightText;
+    }
+    else if (cell.selected && look.tile.getBrightness() >= 0.4f)
+    {
+        look.band = darkBand;
+        look.text = lightText;
+    }
+    else if (cell.selected)
+    {
+        look.band = lightText;
+        look.text = darkText;
+    }
+    else
+    {
+        look.band = Theme::shadeForContrast(look.tile, 0.08f);
+        look.text = Theme::contrastingTextColour(look.tile);
+    }
+
+    if (pattern->getIndex() == column.current)
+        look.indicator = TileLook::playing;
+    else if (pattern->getIndex() == column.next)
+        look.indicator = TileLook::queued;
+    else if (column.conduct == 1)
+        look.indicator = TileLook::conducting;
+    else
+        look.indicator = TileLook::idle;
+
+    return look;
+}
+
 void Contents::paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column,
                                 juce::Rectangle<int> r)
 {
+    const auto look = lookOf(cell, column);
+
+    // The queued indicator pulses on every frame, and a tile that lets what lies under it show through
+    // cannot be copied as a picture; every other tile changes only when something it shows does.
+    if (impl.roundedCells || look.indicator == TileLook::queued || !look.tile.isOpaque() ||
+        !look.band.isOpaque() || !SpriteCache::canBlit(g))
+    {
+        drawPatternTile(g, cell, column, r, look);
+        return;
+    }
+
     auto* pattern = cell.thumbnail->getPattern();
-    const auto cellColour = column.enabled ? pattern->colour()->getColour() : disabledTile;
+    Cell::Picture shown;
+    shown.tile = look.tile.getARGB();
+    shown.band = look.band.getARGB();
+    shown.text = look.text.getARGB();
+    shown.width = r.getWidth();
+    shown.height = r.getHeight();
+    shown.row = cell.row;
+    shown.indicator = look.indicator;
+    shown.rowNumbers = impl.showRowNumbers != 0;
+    shown.name = pattern->name()->getValue();
+    shown.thumbnail = cell.thumbnail;
+    shown.revision = cell.thumbnail->getRevision();
+
+    if (!cell.pictureImage.isValid() || !(cell.picture == shown))
+    {
+        cell.pictureImage = juce::Image(juce::Image::RGB, r.getWidth(), r.getHeight(), true);
+        juce::Graphics target(cell.pictureImage);
+        drawPatternTile(target, cell, column, r.withZeroOrigin(), look);
+        cell.picture = std::move(shown);
+    }
+
+    // An image is drawn at the opacity of the current colour, which the grid lines may have left translucent.
+    g.setOpacity(1.0f);
+    g.drawImageAt(cell.pictureImage, r.getX(), r.getY());
+}
+
+void Contents::drawPatternTile(juce::Graphics& g, Cell& cell, const SequencerColumn& column,
+                               juce::Rectangle<int> r, const TileLook& look)
+{
+    auto* pattern = cell.thumbnail->getPattern();
+    const auto cellColour = look.tile;
     const auto W = r.getWidth(), H = r.getHeight();
     const auto font = cellFont();
     const auto rounded = impl.roundedCells;
@@ -286,29 +383,7 @@ void Contents::paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerCo
             g.reduceClipRegion(clip);
         }
 
-        juce::Colour band, text;
-
-        if (focus.get() == std::optional<CellId>(cell.getId()))
-        {
-            band = focusBand;
-            text = lightText;
-        }
-        else if (cell.selected && cellColour.getBrightness() >= 0.4f)
-        {
-            band = darkBand;
-            text = lightText;
-        }
-        else if (cell.selected)
-        {
-            band = lightText;
-            text = darkText;
-        }
-        else
-        {
-            band = Theme::shadeForContrast(cellColour, 0.08f);
-            text = Theme::contrastingTextColour(cellColour);
-        }
-
+        const auto band = look.band, text = look.text;
         const auto rowText = juce::String(cell.row);
         const auto right = impl.showRowNumbers != 0 ? W - font.getStringWidth(rowText) - 4 : W - 17;
 
@@ -334,19 +409,19 @@ void Contents::paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerCo
 
         const auto box = indicatorArea.toFloat();
 
-        if (pattern->getIndex() == column.current)
+        if (look.indicator == TileLook::playing)
         {
             g.setColour(darkBand);
             g.fillRoundedRectangle(2.0f, 2.0f, 15.0f, 15.0f, 2.0f);
             icons.draw(g, IconSet::play, box, playingGreen);
         }
-        else if (pattern->getIndex() == column.next)
+        else if (look.indicator == TileLook::queued)
         {
             g.setColour(darkBand);
             g.fillRoundedRectangle(2.0f, 2.0f, 15.0f, 15.0f, 2.0f);
             icons.draw(g, IconSet::play, box, pulse(clock()), IconSet::Tint::passing);
         }
-        else if (column.conduct == 1)
+        else if (look.indicator == TileLook::conducting)
         {
             icons.draw(g, IconSet::play, box, text);
         }

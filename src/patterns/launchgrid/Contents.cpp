@@ -62,6 +62,9 @@ void Cell::unbind()
 
     thumbnail->removeObserver(this);
     thumbnail = nullptr;
+    // A new thumbnail may come at the old one's address: the picture must not outlive the binding.
+    picture = {};
+    pictureImage = {};
 }
 
 void Cell::setThumbnail(PatternThumbnail* newThumbnail)

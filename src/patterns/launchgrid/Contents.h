@@ -75,6 +75,33 @@ public:
     /** The pattern's name and the row number as painted. */
     TextLayout nameLayout, rowLayout;
 
+    /**
+        What a pattern cell's tile showed when it was last drawn, with the
+        tile's pixels: while nothing of it changes, a paint copies the image
+        instead of drawing the tile, its texts, icons and thumbnail again.
+    */
+    struct Picture
+    {
+        juce::uint32 tile = 0, band = 0, text = 0;
+        int width = 0, height = 0, row = 0, indicator = 0;
+        bool rowNumbers = false;
+        juce::String name;
+        const PatternThumbnail* thumbnail = nullptr;
+        unsigned revision = 0;
+
+        bool operator==(const Picture& o) const noexcept
+        {
+            return tile == o.tile && band == o.band && text == o.text && width == o.width &&
+                   height == o.height && row == o.row && indicator == o.indicator &&
+                   rowNumbers == o.rowNumbers && thumbnail == o.thumbnail && revision == o.revision &&
+                   name == o.name;
+        }
+    };
+
+    Picture picture;
+    /** Opaque, so that copying it onto the screen sets pixels instead of blending them. */
+    juce::Image pictureImage;
+
 private:
     void unbind();
 };
@@ -131,8 +158,8 @@ public:
     /** The nine states, made with the contents (ContentsStates.cpp). */
     struct States
     {
-        std::unique_ptr<State> hover, onPopulatedCell, onEmptyCell, dragCell, contextMenu, onVoid, onIcon, lasso,
-            mapController;
+        std::unique_ptr<State> hover, onPopulatedCell, onEmptyCell, dragCell, contextMenu, onVoid, onIcon,
+            lasso, mapController;
     };
 
     /** What a drag hovering over the grid would drop, and its landing ghost. */
@@ -230,8 +257,26 @@ private:
     /** Whether the cell's tile covers the background opaquely. */
     bool coversTile(const Cell& cell, const SequencerColumn& column) const;
     void paintCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column);
+    /** The colours and play indicator a pattern cell's tile shows now. */
+    struct TileLook
+    {
+        enum Indicator
+        {
+            playing,
+            queued,
+            conducting,
+            idle
+        };
+
+        juce::Colour tile, band, text;
+        int indicator = idle;
+    };
+
+    TileLook lookOf(const Cell& cell, const SequencerColumn& column) const;
     void paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerColumn& column,
                           juce::Rectangle<int> r);
+    void drawPatternTile(juce::Graphics& g, Cell& cell, const SequencerColumn& column, juce::Rectangle<int> r,
+                         const TileLook& look);
     void modelChanged();
     void updateDrop(const SourceDetails& details);
     bool hasGridFocus() const;

@@ -96,6 +96,9 @@ TEST_P(PaintCacheTest, TheNextPaintShowsTheChangeAsANewGridWould)
     paintOf(*grid); // everything kept is in use
 
     change.toDocument(patterns, model);
+    // What the message loop does between the edit and the next paint: the watched attributes tell.
+    subscriptions.dispatch();
+    butler.dispatchChanges();
     change.toGrid(*grid);
     perFrame.tick();
     const auto after = paintOf(*grid);
@@ -135,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
         PaintChange{"focussed", noDocumentChange, [](pattern::LaunchGrid& g) { g.setFocussedCell(2, 12); }},
         PaintChange{"row numbers shown", noDocumentChange,
                     [](pattern::LaunchGrid& g) { g.setShowRowNumbers(1); }},
+        PaintChange{"steps edited",
+                    [](auto& p, auto&)
+                    {
+                        if (auto* mono = dynamic_cast<MonoStepSequencerPattern*>(p[0]))
+                            mono->triggerRow()->setValue(3, 1);
+                        p[0]->auxTriggerRow(0)->setValue(3, 1);
+                    },
+                    noGridChange},
+        PaintChange{"starts playing",
+                    [](auto&, auto& m)
+                    {
+                        for (auto* column : m.columns)
+                            if (column->getId() == 11)
+                                dynamic_cast<testsupport::StubSequencer&>(*column).playing = 0;
+                    },
+                    noGridChange},
         PaintChange{"scene resized",
                     [](auto&, auto& m)
                     {
