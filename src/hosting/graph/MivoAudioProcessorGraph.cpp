@@ -161,6 +161,7 @@ MivoAudioProcessorGraph::addNode(std::shared_ptr<juce::AudioProcessor> processor
     {
         const juce::SpinLock::ScopedLockType lock(accessLock);
         nodes.add(node);
+        nodesById[nodeId] = node.get();
     }
 
     if (io != nullptr)
@@ -182,6 +183,7 @@ bool MivoAudioProcessorGraph::removeNode(juce::uint32 nodeId)
             {
                 const juce::SpinLock::ScopedLockType lock(accessLock);
                 nodes.remove(i);
+                nodesById.erase(nodeId);
             }
             return true;
         }
@@ -196,10 +198,8 @@ bool MivoAudioProcessorGraph::removeNode(Node* node)
 
 MivoAudioProcessorGraph::Node* MivoAudioProcessorGraph::getNodeForId(juce::uint32 nodeId) const
 {
-    for (int i = nodes.size(); --i >= 0;)
-        if (nodes.getUnchecked(i)->nodeId == nodeId)
-            return nodes.getUnchecked(i).get();
-    return nullptr;
+    auto found = nodesById.find(nodeId);
+    return found != nodesById.end() ? found->second : nullptr;
 }
 
 const MivoAudioProcessorGraph::Connection* MivoAudioProcessorGraph::getConnection(int index) const noexcept
@@ -319,6 +319,7 @@ void MivoAudioProcessorGraph::clear()
     {
         const juce::SpinLock::ScopedLockType lock(accessLock);
         removed.swapWith(nodes);
+        nodesById.clear();
     }
     for (int i = removed.size(); --i >= 0;)
         removed.remove(i);
@@ -630,8 +631,8 @@ void MivoAudioProcessorGraph::AudioGraphIOProcessor::process(float* const* chann
     case audioInputNode:
         if (context.audioInput != nullptr)
             for (int c = std::min(context.audioInput->getNumChannels(), numChannels); --c >= 0;)
-                juce::FloatVectorOperations::copy(channels[c], context.audioInput->getReadPointer(c, context.offset),
-                                                  numSamples);
+                juce::FloatVectorOperations::copy(
+                    channels[c], context.audioInput->getReadPointer(c, context.offset), numSamples);
         break;
     case audioOutputNode:
         for (int c = std::min(context.audioOutput.getNumChannels(), numChannels); --c >= 0;)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace renderops
@@ -193,6 +194,8 @@ private:
     int processorCount;
     int renderThreadCount = 0;
     juce::ReferenceCountedArray<Node> nodes;
+    /** The same nodes by id, for the lookups every connection check makes; changed with nodes. */
+    std::unordered_map<juce::uint32, Node*> nodesById;
     std::vector<Connection> connections;
     juce::uint32 lastNodeId = 0;
     double graphSampleRate = 44100.0;

@@ -1,8 +1,11 @@
 #include "hosting/graph/RenderSequence.h"
 
 #include <algorithm>
-#include <functional>
+#include <map>
+#include <queue>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -34,6 +37,113 @@ bool isOutputDoor(const Node& node)
     return io != nullptr && io->isOutput();
 }
 
+/** The audio channels or MIDI buffers of the sequence while it is laid out. The questions the layout
+    asks (a free slot of a thread, the slot holding a node's output) are answered from indexes that
+    follow every change made through operator[], so none of them scans the slots. */
+class SlotPool
+{
+public:
+    /** Access for reading or changing; the indexes catch up before the next question. */
+    BufferSlot& operator[](size_t index)
+    {
+        dirty.push_back(index);
+        return slots[index];
+    }
+
+    int size() const noexcept { return static_cast<int>(slots.size()); }
+
+    int add(int thread)
+    {
+        slots.emplace_back();
+        slots.back().thread = thread;
+        indexed.emplace_back();
+        dirty.push_back(slots.size() - 1);
+        return static_cast<int>(slots.size()) - 1;
+    }
+
+    /** The lowest slot of the thread that no reader waits for and no other thread reads; -1 when none. */
+    int firstUnused(int thread)
+    {
+        update();
+        return first(unused, thread);
+    }
+
+    /** As firstUnused, but a silent slot also serves. */
+    int firstUnusedOrSilent(int thread)
+    {
+        update();
+        return first(unusedOrSilent, thread);
+    }
+
+    /** The lowest slot whose content is that node's output channel; -1 when none. */
+    int holderOf(juce::uint32 node, int channel)
+    {
+        update();
+        auto found = holders.find({node, channel});
+        return found == holders.end() || found->second.empty() ? -1 : *found->second.begin();
+    }
+
+private:
+    using Holder = std::pair<juce::uint32, int>;
+    using PerThread = std::map<int, std::set<int>>;
+
+    struct Indexed
+    {
+        bool listed = false;
+        int thread = 0;
+        bool unused = false, unusedOrSilent = false;
+        Holder holder;
+    };
+
+    static int first(const PerThread& sets, int thread)
+    {
+        auto found = sets.find(thread);
+        return found == sets.end() || found->second.empty() ? -1 : *found->second.begin();
+    }
+
+    static void move(PerThread& sets, int index, bool was, int wasThread, bool now, int nowThread)
+    {
+        if (was == now && wasThread == nowThread)
+            return;
+        if (was)
+            sets[wasThread].erase(index);
+        if (now)
+            sets[nowThread].insert(index);
+    }
+
+    void update()
+    {
+        for (auto index : dirty)
+        {
+            const auto i = static_cast<int>(index);
+            auto& was = indexed[index];
+            const auto& slot = slots[index];
+            const Indexed now{true,
+                              slot.thread,
+                              slot.uses == 0 && !slot.shared,
+                              !slot.shared && (slot.uses == 0 || slot.silent),
+                              {slot.holderNode, slot.holderChannel}};
+            move(unused, i, was.listed && was.unused, was.thread, now.unused, now.thread);
+            move(unusedOrSilent, i, was.listed && was.unusedOrSilent, was.thread, now.unusedOrSilent,
+                 now.thread);
+            if (!was.listed || was.holder != now.holder)
+            {
+                if (was.listed)
+                    holders[was.holder].erase(i);
+                holders[now.holder].insert(i);
+            }
+            was = now;
+        }
+        dirty.clear();
+    }
+
+    std::vector<BufferSlot> slots;
+    std::vector<Indexed> indexed;
+    std::vector<size_t> dirty;
+    PerThread unused, unusedOrSilent;
+    std::map<Holder, std::set<int>> holders;
+};
+
 class Builder
 {
 public:
@@ -46,16 +156,17 @@ public:
 
     void run()
     {
-        findPaths();
-        orderNodes();
+        indexConnections();
+        if (!orderNodes())
+            orderNodesWithLoops();
         assignThreads();
 
         sequence.threadOps.resize(static_cast<size_t>(numThreads));
         for (auto* node : ordered)
             addNodeOps(*node);
 
-        sequence.numAudioBuffers = static_cast<int>(audioSlots.size());
-        sequence.numMidiBuffers = static_cast<int>(midiSlots.size());
+        sequence.numAudioBuffers = audioSlots.size();
+        sequence.numMidiBuffers = midiSlots.size();
         for (auto* node : ordered)
             sequence.nodeThreads[node->nodeId] = threadOf[node->nodeId];
     }
@@ -64,32 +175,78 @@ public:
 
 private:
     //==============================================================================
-    void findPaths()
+    size_t indexOfNode(const Node& node) const { return indexOf.at(node.nodeId); }
+    Node* nodeAt(size_t index) const { return nodes.getUnchecked(static_cast<int>(index)).get(); }
+
+    void indexConnections()
     {
         const auto count = static_cast<size_t>(nodes.size());
         for (size_t i = 0; i < count; ++i)
             indexOf[nodes.getUnchecked(static_cast<int>(i))->nodeId] = i;
 
-        std::vector<std::vector<size_t>> targets(count);
+        incoming.assign(count, {});
+        outgoing.assign(count, {});
+        targets.assign(count, {});
+        feeders.assign(count, {});
         neighbours.assign(count, {});
-        direct.assign(count, std::vector<bool>(count, false));
+        std::set<std::pair<size_t, size_t>> linked;
         for (const auto& c : connections)
         {
             const auto from = indexOf.at(c.sourceNodeId), to = indexOf.at(c.destNodeId);
-            if (!direct[from][to])
+            outgoing[from].push_back(&c);
+            incoming[to].push_back(&c);
+            if (linked.insert({from, to}).second)
             {
                 targets[from].push_back(to);
-                if (!direct[to][from])
+                feeders[to].push_back(from);
+                if (linked.count({to, from}) == 0)
                 {
                     neighbours[from].push_back(to);
                     neighbours[to].push_back(from);
                 }
             }
-            direct[from][to] = true;
         }
+    }
 
-        // Whether a node feeds another through any chain: the lookup table's answer at full depth,
-        // found once per node instead of by recursion per question.
+    /**
+        The order in which each node, taken in order of addition, goes in just before the first listed node
+        it feeds through any chain. For a graph without loops that is the reverse of taking, again and again,
+        the last added of the nodes that feed no node still left, which a heap gives in n log n. False, with
+        nothing ordered, when the graph has a loop.
+    */
+    bool orderNodes()
+    {
+        const auto count = targets.size();
+        std::vector<size_t> targetsLeft(count);
+        std::priority_queue<size_t> last;
+        for (size_t i = 0; i < count; ++i)
+            if ((targetsLeft[i] = targets[i].size()) == 0)
+                last.push(i);
+
+        std::vector<Node*> reversed;
+        while (!last.empty())
+        {
+            const auto i = last.top();
+            last.pop();
+            reversed.push_back(nodeAt(i));
+            for (auto feeder : feeders[i])
+                if (--targetsLeft[feeder] == 0)
+                    last.push(feeder);
+        }
+        if (reversed.size() != count)
+            return false;
+
+        acyclic = true;
+        ordered.assign(reversed.rbegin(), reversed.rend());
+        numberOrder();
+        return true;
+    }
+
+    /** A graph with a loop has no order that puts every node after its inputs; the insertion itself
+        then decides. Quadratic, which only such a graph pays. */
+    void orderNodesWithLoops()
+    {
+        const auto count = targets.size();
         reaches.assign(count, std::vector<bool>(count, false));
         for (size_t start = 0; start < count; ++start)
         {
@@ -106,23 +263,26 @@ private:
                     }
             }
         }
-    }
 
-    bool isAnInputTo(const Node& input, const Node& destination) const
-    {
-        return reaches[indexOf.at(input.nodeId)][indexOf.at(destination.nodeId)];
-    }
-
-    void orderNodes()
-    {
         for (auto* node : nodes)
         {
             auto before = std::find_if(ordered.begin(), ordered.end(),
                                        [&](Node* listed) { return isAnInputTo(*node, *listed); });
             ordered.insert(before, node);
         }
+        numberOrder();
+    }
+
+    bool isAnInputTo(const Node& input, const Node& destination) const
+    {
+        return reaches[indexOfNode(input)][indexOfNode(destination)];
+    }
+
+    void numberOrder()
+    {
+        orderPosition.assign(ordered.size(), 0);
         for (size_t i = 0; i < ordered.size(); ++i)
-            orderIndex[ordered[i]->nodeId] = static_cast<int>(i);
+            orderPosition[indexOfNode(*ordered[i])] = i;
     }
 
     /** The shortest of the lists that pass the test; ties go to the lowest thread. -1 when none passes. */
@@ -137,10 +297,59 @@ private:
         return best;
     }
 
-    bool threadHolds(int t, const std::function<bool(const Node&)>& test) const
+    /**
+        External plug-ins first, in order: each chain of them stays on one thread, unrelated chains spread
+        by list length. Without loops, a placed plug-in related to a later node can only feed it, so the
+        threads holding one are carried down the connections in one pass; returns the other nodes.
+    */
+    std::vector<Node*> placeExternalPlugins(std::vector<int>& placedOn)
     {
-        const auto& list = threadNodes[static_cast<size_t>(t)];
-        return std::any_of(list.begin(), list.end(), [&](Node* n) { return test(*n); });
+        std::vector<Node*> others;
+        const auto count = targets.size();
+        // Per node, a flag per thread: whether that thread holds a placed plug-in feeding the node.
+        const auto threads = static_cast<size_t>(numThreads);
+        std::vector<char> feedingThreads(acyclic ? count * threads : 0, 0);
+        for (auto* node : ordered)
+        {
+            const auto i = indexOfNode(*node);
+            int t = -1;
+            if (acyclic)
+            {
+                auto* mine = &feedingThreads[i * threads];
+                for (auto feeder : feeders[i])
+                {
+                    const auto* theirs = &feedingThreads[feeder * threads];
+                    for (size_t k = 0; k < threads; ++k)
+                        mine[k] = static_cast<char>(mine[k] | theirs[k]);
+                    if (placedOn[feeder] >= 0)
+                        mine[placedOn[feeder]] = 1;
+                }
+                if (node->isExternalPlugin())
+                    t = shortestThread([&](int thread) { return mine[thread] != 0; });
+            }
+            else if (node->isExternalPlugin())
+            {
+                auto related = [&](const Node& other)
+                { return isAnInputTo(*node, other) || isAnInputTo(other, *node); };
+                t = shortestThread(
+                    [&](int thread)
+                    {
+                        const auto& list = threadNodes[static_cast<size_t>(thread)];
+                        return std::any_of(list.begin(), list.end(), [&](Node* n) { return related(*n); });
+                    });
+            }
+
+            if (!node->isExternalPlugin())
+            {
+                others.push_back(node);
+                continue;
+            }
+            if (t < 0)
+                t = shortestThread([](int) { return true; });
+            threadNodes[static_cast<size_t>(t)].push_back(node);
+            placedOn[i] = t;
+        }
+        return others;
     }
 
     void assignThreads()
@@ -152,69 +361,60 @@ private:
         }
         else
         {
-            auto remaining = ordered;
+            std::vector<int> placedOn(targets.size(), -1);
+            const auto others = placeExternalPlugins(placedOn);
 
-            // External plug-ins first: each chain of them stays on one thread, unrelated chains
-            // spread by list length.
-            for (auto it = remaining.begin(); it != remaining.end();)
+            // The other nodes, in passes over them in order: each goes to the shortest thread that holds one
+            // of its direct neighbours, and waits for a later pass while none is placed; when a pass places
+            // nothing, the first one left starts on thread 0. The nodes that have a placed neighbour are
+            // kept in a set, so each pass visits only those.
+            std::vector<bool> waiting(targets.size(), false);
+            for (auto* node : others)
+                waiting[indexOfNode(*node)] = true;
+            std::set<size_t> ready;
+            const auto place = [&](size_t i, int t)
             {
-                auto* node = *it;
-                if (!node->isExternalPlugin())
+                threadNodes[static_cast<size_t>(t)].push_back(nodeAt(i));
+                placedOn[i] = t;
+                waiting[i] = false;
+                for (auto other : neighbours[i])
+                    if (waiting[other])
+                        ready.insert(orderPosition[other]);
+            };
+            for (size_t i = 0; i < placedOn.size(); ++i)
+                if (placedOn[i] >= 0)
+                    for (auto other : neighbours[i])
+                        if (waiting[other])
+                            ready.insert(orderPosition[other]);
+
+            size_t left = others.size(), firstLeft = 0, from = 0;
+            std::vector<bool> holdsNeighbour(static_cast<size_t>(numThreads), false);
+            while (left > 0)
+            {
+                auto next = ready.lower_bound(from);
+                if (next == ready.end())
                 {
-                    ++it;
+                    from = 0;
+                    if (!ready.empty())
+                        continue;
+                    while (!waiting[indexOfNode(*others[firstLeft])])
+                        ++firstLeft;
+                    place(indexOfNode(*others[firstLeft]), 0);
+                    --left;
                     continue;
                 }
-                auto related = [&](const Node& other)
-                { return isAnInputTo(*node, other) || isAnInputTo(other, *node); };
-                auto t = shortestThread([&](int thread) { return threadHolds(thread, related); });
-                if (t < 0)
-                    t = shortestThread([](int) { return true; });
-                threadNodes[static_cast<size_t>(t)].push_back(node);
-                it = remaining.erase(it);
+                const auto position = *next;
+                ready.erase(next);
+                const auto i = indexOfNode(*ordered[position]);
+                std::fill(holdsNeighbour.begin(), holdsNeighbour.end(), false);
+                for (auto other : neighbours[i])
+                    if (placedOn[other] >= 0)
+                        holdsNeighbour[static_cast<size_t>(placedOn[other])] = true;
+                place(i, shortestThread([&](int thread)
+                                        { return holdsNeighbour[static_cast<size_t>(thread)]; }));
+                --left;
+                from = position + 1;
             }
-
-            // Which thread holds each node so far: a node's direct neighbours are found through its
-            // own connections instead of by walking every thread's list, which a mixer of many
-            // tracks made quadratic per node.
-            std::vector<int> placedOn(static_cast<size_t>(nodes.size()), -1);
-            for (size_t t = 0; t < threadNodes.size(); ++t)
-                for (auto* node : threadNodes[t])
-                    placedOn[indexOf.at(node->nodeId)] = static_cast<int>(t);
-
-            const auto place = [&](Node* node, int t)
-            {
-                threadNodes[static_cast<size_t>(t)].push_back(node);
-                placedOn[indexOf.at(node->nodeId)] = t;
-            };
-
-            while (!remaining.empty())
-            {
-                bool placed = false;
-                for (auto it = remaining.begin(); it != remaining.end();)
-                {
-                    auto* node = *it;
-                    std::vector<bool> holdsNeighbour(static_cast<size_t>(numThreads), false);
-                    for (auto other : neighbours[indexOf.at(node->nodeId)])
-                        if (placedOn[other] >= 0)
-                            holdsNeighbour[static_cast<size_t>(placedOn[other])] = true;
-                    const auto t = shortestThread([&](int thread)
-                                                  { return holdsNeighbour[static_cast<size_t>(thread)]; });
-                    if (t < 0)
-                    {
-                        ++it;
-                        continue;
-                    }
-                    place(node, t);
-                    it = remaining.erase(it);
-                    placed = true;
-                }
-                if (!placed)
-                {
-                    place(remaining.front(), 0);
-                    remaining.erase(remaining.begin());
-                }
-            }
-
             // The output doors add into the graph's one output buffer: on one thread, they never
             // write it at the same time.
             for (size_t t = 1; t < threadNodes.size(); ++t)
@@ -235,16 +435,17 @@ private:
             }
         }
 
+        // Each list in the order of the whole.
         for (size_t t = 0; t < threadNodes.size(); ++t)
+            for (auto* node : threadNodes[t])
+                threadOf[node->nodeId] = static_cast<int>(t);
+        for (auto& list : threadNodes)
+            list.clear();
+        for (auto* node : ordered)
         {
-            auto& list = threadNodes[t];
-            std::sort(list.begin(), list.end(),
-                      [&](Node* a, Node* b) { return orderIndex[a->nodeId] < orderIndex[b->nodeId]; });
-            for (size_t k = 0; k < list.size(); ++k)
-            {
-                threadOf[list[k]->nodeId] = static_cast<int>(t);
-                positionOf[list[k]->nodeId] = static_cast<int>(k);
-            }
+            auto& list = threadNodes[static_cast<size_t>(threadOf[node->nodeId])];
+            positionOf[node->nodeId] = static_cast<int>(list.size());
+            list.push_back(node);
         }
     }
 
@@ -260,30 +461,12 @@ private:
         bool destinationOnOtherThread = false;
     };
 
-    std::vector<BufferSlot>& slotsFor(bool midi) { return midi ? midiSlots : audioSlots; }
+    SlotPool& slotsFor(bool midi) { return midi ? midiSlots : audioSlots; }
 
-    int freeBuffer(std::vector<BufferSlot>& slots, int thread)
+    static int freeBuffer(SlotPool& slots, int thread)
     {
-        for (size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].thread == thread && slots[i].uses == 0 && !slots[i].shared)
-                return static_cast<int>(i);
-        return newSlot(slots, thread);
-    }
-
-    static int newSlot(std::vector<BufferSlot>& slots, int thread)
-    {
-        BufferSlot slot;
-        slot.thread = thread;
-        slots.push_back(slot);
-        return static_cast<int>(slots.size()) - 1;
-    }
-
-    static int holderOf(const std::vector<BufferSlot>& slots, juce::uint32 node, int channel)
-    {
-        for (size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].holderNode == node && slots[i].holderChannel == channel)
-                return static_cast<int>(i);
-        return -1;
+        const auto unused = slots.firstUnused(thread);
+        return unused >= 0 ? unused : slots.add(thread);
     }
 
     void emit(int thread, std::unique_ptr<RenderOp> op)
@@ -342,7 +525,7 @@ private:
         };
         std::vector<Source> sources;
         for (const auto* c : ch.sources)
-            sources.push_back({c->sourceNodeId, holderOf(slots, c->sourceNodeId, c->sourceChannelIndex)});
+            sources.push_back({c->sourceNodeId, slots.holderOf(c->sourceNodeId, c->sourceChannelIndex)});
 
         // The fewest pending readers first, so that the slot of a last reader is used in place;
         // sources not produced yet last. Stable, so ties keep the connection order at any count.
@@ -367,12 +550,9 @@ private:
             }
             else
             {
-                for (size_t i = 0; i < slots.size() && d < 0; ++i)
-                    if (slots[i].thread == thread && !slots[i].shared &&
-                        (slots[i].uses == 0 || slots[i].silent))
-                        d = static_cast<int>(i);
+                d = slots.firstUnusedOrSilent(thread);
                 if (d < 0)
-                    d = newSlot(slots, thread);
+                    d = slots.add(thread);
             }
 
             if ((ch.isInput || (ch.midi && ch.isOutput)) && !slots[static_cast<size_t>(d)].silent)
@@ -500,17 +680,19 @@ private:
     Channel describeChannel(const Node& node, int channel, bool midi, bool isInput, bool isOutput, int thread)
     {
         Channel ch{midi, node.nodeId, channel, isInput, isOutput, {}, 0, false};
-        for (const auto& c : connections)
-        {
-            if (isInput && c.destNodeId == node.nodeId && c.destChannelIndex == channel)
-                ch.sources.push_back(&c);
-            if (isOutput && c.sourceNodeId == node.nodeId && c.sourceChannelIndex == channel)
-            {
-                ++ch.numDestinations;
-                if (threadOf.at(c.destNodeId) != thread)
-                    ch.destinationOnOtherThread = true;
-            }
-        }
+        const auto i = indexOfNode(node);
+        if (isInput)
+            for (const auto* c : incoming[i])
+                if (c->destChannelIndex == channel)
+                    ch.sources.push_back(c);
+        if (isOutput)
+            for (const auto* c : outgoing[i])
+                if (c->sourceChannelIndex == channel)
+                {
+                    ++ch.numDestinations;
+                    if (threadOf.at(c->destNodeId) != thread)
+                        ch.destinationOnOtherThread = true;
+                }
         return ch;
     }
 
@@ -591,14 +773,21 @@ private:
     const bool delayCompensation;
     Graph::RenderSequence& sequence;
 
-    std::map<juce::uint32, size_t> indexOf;
-    /** Per node index, the indices of the nodes it is directly connected with, either way. */
-    std::vector<std::vector<size_t>> neighbours;
-    std::vector<std::vector<bool>> direct, reaches;
+    std::unordered_map<juce::uint32, size_t> indexOf;
+    /** Per node index, its connections in the graph's order. */
+    std::vector<std::vector<const Connection*>> incoming, outgoing;
+    /** Per node index, the indices of the nodes it feeds directly, that feed it directly, and that it is
+        directly connected with either way; each once. */
+    std::vector<std::vector<size_t>> targets, feeders, neighbours;
+    bool acyclic = false;
+    /** Only for a graph with a loop: whether one node feeds another through any chain. */
+    std::vector<std::vector<bool>> reaches;
     std::vector<Node*> ordered;
-    std::map<juce::uint32, int> orderIndex, threadOf, positionOf;
+    /** Per node index, its place in ordered. */
+    std::vector<size_t> orderPosition;
+    std::unordered_map<juce::uint32, int> threadOf, positionOf;
     std::vector<std::vector<Node*>> threadNodes;
-    std::vector<BufferSlot> audioSlots, midiSlots;
+    SlotPool audioSlots, midiSlots;
 };
 } // namespace
 

@@ -81,6 +81,44 @@ TEST(RenderSequence, OrdersEveryNodeAfterItsInputsAndKeepsTheRestInOrderOfAdditi
     EXPECT_EQ(runs.joinIntoString(","), "A,B,C,D");
 }
 
+TEST(RenderSequence, PutsEachNodeBeforeTheFirstListedNodeItFeedsInOrderOfAddition)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::uint32, juce::uint32>> links;
+        const char* order;
+    };
+    // Nodes A, B, C, D are added in that order, with ids 1 to 4.
+    const Case cases[] = {
+        {"unconnected", {}, "A,B,C,D"},
+        {"the last feeds the first", {{3, 1}}, "C,A,B,D"},
+        {"two pairs", {{4, 2}, {3, 1}}, "C,A,D,B"},
+        {"a chain backwards", {{4, 3}, {3, 2}, {2, 1}}, "D,C,B,A"},
+        {"one feeds two", {{3, 1}, {3, 2}}, "C,A,B,D"},
+        {"a loop keeps every node once", {{1, 2}, {2, 1}, {4, 3}}, "B,A,D,C"},
+    };
+    for (const auto& c : cases)
+    {
+        Graph graph;
+        graph.setProcessorCount(1);
+        for (juce::uint32 id = 1; id <= 4; ++id)
+            graph.addNode(stub(juce::String::charToString(static_cast<juce::juce_wchar>('A' + id - 1))), id);
+        for (const auto& [from, to] : c.links)
+            ASSERT_TRUE(graph.addConnection(from, 0, to, 0)) << c.what;
+        graph.prepareToPlay(44100.0, 16);
+
+        juce::StringArray runs;
+        const auto lists = graph.describeRenderSequence();
+        for (const auto& text : lists.at(0))
+            if (text.startsWith("run-node "))
+                runs.add(text.fromFirstOccurrenceOf("run-node ", false, false)
+                             .upToFirstOccurrenceOf("(", false, false));
+        EXPECT_EQ(runs.joinIntoString(","), c.order) << c.what;
+        graph.releaseResources();
+    }
+}
+
 struct SequenceCase
 {
     const char* what;
