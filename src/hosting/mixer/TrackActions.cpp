@@ -169,11 +169,35 @@ protected:
     boost::uuids::uuid trackId;
 };
 
-class InsertNodeAction : public NodeAction
+/** The base of the two insert actions: undo takes the plug-in out again, whatever it was made from. */
+class InsertPluginAction : public NodeAction
+{
+public:
+    bool undo() override
+    {
+        auto* t = track();
+        if (t == nullptr)
+            return false;
+        t->removePlugin(nodeId);
+        t->notifyRoutingChanged();
+        return true;
+    }
+
+protected:
+    InsertPluginAction(Mixer& m, const boost::uuids::uuid& id, int n, int i)
+        : NodeAction(m, id), nodeId(n), index(i)
+    {
+    }
+
+    int nodeId;
+    int index;
+};
+
+class InsertNodeAction : public InsertPluginAction
 {
 public:
     InsertNodeAction(Mixer& m, const boost::uuids::uuid& id, const juce::XmlElement& e, int i)
-        : NodeAction(m, id), element(e), nodeId(PluginConfig::readNodeId(e).value_or(0)), index(i)
+        : InsertPluginAction(m, id, PluginConfig::readNodeId(e).value_or(0), i), element(e)
     {
     }
 
@@ -186,27 +210,15 @@ public:
         return true;
     }
 
-    bool undo() override
-    {
-        auto* t = track();
-        if (t == nullptr)
-            return false;
-        t->removePlugin(nodeId);
-        t->notifyRoutingChanged();
-        return true;
-    }
-
 private:
     juce::XmlElement element;
-    int nodeId;
-    int index;
 };
 
-class InsertPDNodeAction : public NodeAction
+class InsertPDNodeAction : public InsertPluginAction
 {
 public:
     InsertPDNodeAction(Mixer& m, const boost::uuids::uuid& id, int n, const juce::PluginDescription& d, int i)
-        : NodeAction(m, id), description(d), nodeId(n), index(i)
+        : InsertPluginAction(m, id, n, i), description(d)
     {
     }
 
@@ -220,20 +232,8 @@ public:
         return true;
     }
 
-    bool undo() override
-    {
-        auto* t = track();
-        if (t == nullptr)
-            return false;
-        t->removePlugin(nodeId);
-        t->notifyRoutingChanged();
-        return true;
-    }
-
 private:
     juce::PluginDescription description;
-    int nodeId;
-    int index;
 };
 
 class RemoveNodeAction : public NodeAction

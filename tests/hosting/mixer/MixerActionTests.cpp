@@ -164,6 +164,52 @@ TEST(TrackCommands, thePluginSwitchesUndoToTheValueTheyHad)
     EXPECT_FALSE(track->findPlugin(300)->getAcceptsMidi());
 }
 
+TEST(TrackCommands, theSendCommandsAndTheSwitchFromThePrecedingPluginApplyAndRevert)
+{
+    Rig h;
+    auto* track = h.add("Lead");
+    auto* other = h.add("Reverb");
+    const auto id = track->getId();
+    const auto otherInput = other->getFixedNodeIds().audioIn;
+    track->addSend(420);
+
+    auto destination =
+        mixer::makeTrackAction(h.mixer, id, mixer::makeSetSendDestinationCommand(420, 0, otherInput));
+    roundTrip(
+        *destination,
+        [&]
+        {
+            EXPECT_EQ(track->getSendDestination(420), otherInput);
+            h.mixer.rewire();
+            EXPECT_TRUE(h.graph.isConnected(420, 1, otherInput, 1));
+        },
+        [&]
+        {
+            EXPECT_EQ(track->getSendDestination(420), 0);
+            h.mixer.rewire();
+            EXPECT_FALSE(h.graph.isConnected(420, 1, otherInput, 1));
+        });
+
+    auto mode = mixer::makeTrackAction(
+        h.mixer, id, mixer::makeSetSendModeCommand(420, Track::Send::postFader, Track::Send::preFader));
+    roundTrip(
+        *mode, [&] { EXPECT_EQ(track->getSendMode(420), Track::Send::preFader); },
+        [&] { EXPECT_EQ(track->getSendMode(420), Track::Send::postFader); });
+
+    // Like the other two switches, it goes back to the value the plug-in had, on or off.
+    track->insertPlugin(-1, 300, h.install("One"));
+    track->insertPlugin(-1, 301, h.install("Two"));
+    for (bool had : {false, true})
+    {
+        track->setPluginAcceptsMidiFromPrecedingPlugin(301, had);
+        auto midi = mixer::makeTrackAction(
+            h.mixer, id, mixer::makeSetNodeAcceptsMidiFromPreceedingPluginCommand(*track, 301, true));
+        roundTrip(
+            *midi, [&] { EXPECT_TRUE(track->findPlugin(301)->getAcceptsMidiFromPlugin()); },
+            [&] { EXPECT_EQ(track->findPlugin(301)->getAcceptsMidiFromPlugin(), had); });
+    }
+}
+
 TEST(NodeActions, removingAPluginAndUndoingBringsItBackWithItsIdStateAndMapping)
 {
     Rig h;
@@ -254,6 +300,28 @@ TEST(TrackListActions, addRemoveAndMoveTracks)
     numeric.setValue(0.25, state);
     EXPECT_FLOAT_EQ(volume->get()->getParameters()[0]->getValue(), 0.25f);
     EXPECT_NE(h.sinkProviders.find(owner), nullptr);
+}
+
+TEST(TrackListActions, aNewTrackNameTakesTheSmallestNumberNoTrackHasAsItsExactName)
+{
+    struct Case
+    {
+        std::vector<const char*> names;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "Track 1"},
+        {{"Track 1", "Track 3"}, "Track 2"},
+        {{"Track 2", "Track 1"}, "Track 3"},
+        {{"track 1", "Track 1 ", "Track 01"}, "Track 1"},
+    };
+    for (const auto& c : cases)
+    {
+        Rig h;
+        for (const auto* name : c.names)
+            h.add(name);
+        EXPECT_EQ(h.mixer.makeUniqueTrackName(), c.expected) << c.names.size();
+    }
 }
 
 TEST(TrackListActions, pastedTracksAndPluginsGetFreshIdsAndTheSameOnRedo)
