@@ -3,9 +3,9 @@
 #include "arrangement/Lane.h"
 #include "arrangement/Lanes.h"
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/text/ScopedCLocale.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
-#include "library/CNumericLocale.h"
 #include "library/LaneActions.h"
 #include "patch/CableConfig.h"
 #include "patch/Initialiser.h"
@@ -223,7 +223,7 @@ std::shared_ptr<CompoundAction> makeFragmentAction(const juce::XmlElement& fragm
                                                    std::set<int>& newTopIds,
                                                    std::set<patch::CableId>& newTopCables)
 {
-    CNumericLocale numbers;
+    text::ScopedCLocale numbers;
 
     if (xml::getChildInt(fragment, "Version", 0) != 1)
         throw std::runtime_error("modules were created with a newer version and cannot be imported");

@@ -1,7 +1,7 @@
 #include "library/FragmentWriter.h"
 
 #include "foundation/files/XmlHelpers.h"
-#include "library/CNumericLocale.h"
+#include "foundation/text/ScopedCLocale.h"
 #include "patch/Operator.h"
 #include "patch/OperatorList.h"
 #include "patch/Patch.h"
@@ -96,7 +96,7 @@ private:
 WrittenFragment writeFragment(Patch& patch, const std::set<int>& selection, const LaneQuery& hasLane,
                               const pattern::Playlist& playlist, const juce::String& info)
 {
-    CNumericLocale numbers;
+    text::ScopedCLocale numbers;
 
     juce::XmlElement root("Fragment");
     xml::addChildText(root, "Version", "1");

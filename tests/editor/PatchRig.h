@@ -1,17 +1,18 @@
 #pragma once
 
-#include "foundation/memory/MemoryPool.h"
 #include "foundation/logging/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
 #include "patch/Operator.h"
 #include "patch/OperatorFactory.h"
 #include "patch/OperatorList.h"
 #include "patch/OperatorSelection.h"
 #include "patch/Patch.h"
 #include "patch/Pins.h"
+#include "support/StubContainerOperators.h"
 #include "values/attributes/AreaAttribute.h"
+#include "values/attributes/PodAttrBase.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
-#include "values/attributes/PodAttrBase.h"
 
 #include <atomic>
 #include <memory>
@@ -73,30 +74,8 @@ public:
     void remove(Operator* op) { patch->deleteOperator(op->getId()); }
 
 private:
-    struct MacroOperator : Operator
-    {
-        using Operator::Operator;
-        OperatorList* getChildren() override { return &children; }
-        OperatorList children;
-    };
-
-    struct PanelOperator : Operator
-    {
-        PanelOperator(int id, int serial, operators::TypeId type, Operator* parent,
-                      const CommonOpObjs& common)
-            : Operator(id, serial, type, parent, common)
-        {
-            shown = addPersistable("ShowUiOnPanel", std::make_unique<AttrBool>(false));
-            bounds = addPersistable("PanelBounds",
-                                    std::make_unique<AreaAttribute>(juce::Rectangle<int>(0, 0, 70, 70)));
-        }
-
-        bool isShownOnPanel() override { return shown->getValue(); }
-        AreaAttribute* getPanelBounds() override { return bounds; }
-
-        AttrBool* shown = nullptr;
-        AreaAttribute* bounds = nullptr;
-    };
+    using MacroOperator = testsupport::StubMacroOperator;
+    using PanelOperator = testsupport::StubPanelOperator;
 
     struct BareFactory : OperatorFactory
     {

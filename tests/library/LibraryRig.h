@@ -15,6 +15,7 @@
 #include "patch/Patch.h"
 #include "patch/Pins.h"
 #include "patterns/Playlist.h"
+#include "support/StubContainerOperators.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/heap/Heap.h"
@@ -142,30 +143,8 @@ public:
     }
 
 private:
-    struct MacroOperator : Operator
-    {
-        using Operator::Operator;
-        OperatorList* getChildren() override { return &children; }
-        OperatorList children;
-    };
-
-    struct PanelOperator : Operator
-    {
-        PanelOperator(int id, int serial, operators::TypeId type, Operator* parent,
-                      const CommonOpObjs& common)
-            : Operator(id, serial, type, parent, common)
-        {
-            shown = addPersistable("ShowUiOnPanel", std::make_unique<AttrBool>(false));
-            bounds = addPersistable("PanelBounds",
-                                    std::make_unique<AreaAttribute>(juce::Rectangle<int>(0, 0, 70, 70)));
-        }
-
-        bool isShownOnPanel() override { return shown->getValue(); }
-        AreaAttribute* getPanelBounds() override { return bounds; }
-
-        AttrBool* shown = nullptr;
-        AreaAttribute* bounds = nullptr;
-    };
+    using MacroOperator = testsupport::StubMacroOperator;
+    using PanelOperator = testsupport::StubPanelOperator;
 
     struct MappedOperator : Operator
     {

@@ -1,36 +1,19 @@
 #include "foundation/text/TextHelpers.h"
 
+#include "foundation/text/ScopedCLocale.h"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace
 {
 
-locale_t cNumericLocale()
-{
-    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// Made before main, so that the first number formatted on the audio thread does not allocate.
-[[maybe_unused]] const locale_t eagerNumericLocale = cNumericLocale();
-
-// Switches the calling thread to the "C" numeric convention for one formatting call.
-struct CNumericScope
-{
-    CNumericScope() : previous(uselocale(cNumericLocale())) {}
-    ~CNumericScope() { uselocale(previous); }
-
-    locale_t previous;
-};
-
 juce::String formatFixed(double value, int decimals)
 {
-    CNumericScope scope;
+    text::ScopedCLocale scope;
     char small[128];
     auto length = std::snprintf(small, sizeof(small), "%.*f", decimals, value);
 
@@ -49,7 +32,7 @@ int formatInto(char* buffer, int size, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    CNumericScope scope;
+    text::ScopedCLocale scope;
     char ignored[1];
     auto length = size > 0 ? std::vsnprintf(buffer, static_cast<size_t>(size), format, args)
                            : std::vsnprintf(ignored, 0, format, args);
@@ -156,7 +139,8 @@ std::optional<double> parseDouble(juce::StringRef text)
 {
     const char* start = text.text;
     char* end = nullptr;
-    auto value = strtod_l(start, &end, cNumericLocale());
+    ScopedCLocale numbers;
+    auto value = std::strtod(start, &end);
 
     if (end == start)
         return {};
