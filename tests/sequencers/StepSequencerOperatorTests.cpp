@@ -449,8 +449,9 @@ TEST(StepSequencerOperator, WithFollowPatternOffPlaybackLeavesTheEditorsPatternA
     rig.run(0, 10);
     ASSERT_EQ(rig.op->currentPatternIndex(), 1);
 
-    jobs.startThread();
+    // The message manager must be there before the jobs thread posts to it, or the hand-over is dropped.
     testsupport::MessageLoop loop;
+    jobs.startThread();
     EXPECT_FALSE(loop.runUntil([&] { return !recorder.selected.empty(); }, 300));
     EXPECT_EQ(rig.op->getPatterns()->getSelectedIndex(), 0);
 
@@ -479,8 +480,9 @@ TEST(StepSequencerOperator, TwoSwitchesWithinOneFollowPeriodSelectOnlyTheLast)
     rig.run(10, 20);
     ASSERT_EQ(rig.op->currentPatternIndex(), 2);
 
-    jobs.startThread();
+    // The message manager must be there before the jobs thread posts to it, or the hand-over is dropped.
     testsupport::MessageLoop loop;
+    jobs.startThread();
     EXPECT_TRUE(loop.runUntil([&] { return rig.op->getPatterns()->getSelectedIndex() == 2; }, 3000));
     loop.runUntil([] { return false; }, 150); // room for a stray hand-over of pattern 1
     EXPECT_EQ(recorder.selected, std::vector<int>{2}) << "pattern 1 is never shown";
