@@ -18,10 +18,11 @@ void pause() noexcept
 }
 
 // Raw channel pointers throughout: the buffer's own clear flag knows nothing of what plug-ins
-// write through them, and taking a write pointer keeps it from skipping a needed clear.
+// write through them. They are taken when the buffers are allocated, which also keeps the flag
+// from skipping a needed clear; nothing while rendering sets it again.
 float* channelOf(RenderBuffers& buffers, int channel) noexcept
 {
-    return buffers.audio.getWritePointer(channel);
+    return buffers.channels[static_cast<size_t>(channel)];
 }
 
 juce::MidiBuffer* midiOf(RenderBuffers& buffers, int index) noexcept
@@ -36,6 +37,9 @@ void RenderBuffers::allocate(int numAudio, int numMidi, int numThreads, int bloc
 {
     audio.setSize(numAudio, std::max(0, blockSize));
     audio.clear();
+    channels.resize(static_cast<size_t>(std::max(0, numAudio)));
+    for (int channel = 0; channel < numAudio; ++channel)
+        channels[static_cast<size_t>(channel)] = audio.getWritePointer(channel);
     midi.resize(static_cast<size_t>(numMidi));
     for (auto& buffer : midi)
     {

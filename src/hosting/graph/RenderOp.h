@@ -31,6 +31,9 @@ struct ThreadPosition
 struct RenderBuffers
 {
     juce::AudioBuffer<float> audio;
+    /** The audio channels' samples, taken once when allocated: a write pointer taken while
+        rendering would write the buffer's clear flag from several threads at once. */
+    std::vector<float*> channels;
     std::vector<juce::MidiBuffer> midi;
     std::unique_ptr<ThreadPosition[]> positions;
     int numPositions = 0;
