@@ -59,6 +59,48 @@ private:
 };
 
 //==============================================================================
+/**
+    A numeric sink over a value attribute and its range: a gone operator reads as
+    its kept range's minimum, and the range answered is the kept copy.
+*/
+template <typename Attribute>
+class RangedPanelSink : public PanelSink, public controller::NumericResponse
+{
+public:
+    RangedPanelSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
+                    const juce::String& nameToUse, signals::SignalReceiver& receiverToUse,
+                    Attribute& valueToUse, const controller::Range& rangeToUse)
+        : PanelSink(tag, std::move(linkToUse), nameToUse), receiver(receiverToUse), value(valueToUse),
+          range(rangeToUse), kept(copyOf(rangeToUse))
+    {
+    }
+
+    bool supportsResponse(controller::ResponseType type) const override
+    {
+        return type == controller::ResponseType::numeric;
+    }
+
+    bool hasValue() const override { return true; }
+
+    double getValue() const override
+    {
+        return live() ? snapInto(range, value.getValue()) : kept->getRange().minimum;
+    }
+
+    const controller::Range& getRange() const override { return live() ? range : *kept; }
+
+    double fromNormalised(double proportion) const override { return fromProportion(getRange(), proportion); }
+
+protected:
+    signals::SignalReceiver& receiver;
+    Attribute& value;
+    const controller::Range& range;
+
+private:
+    std::unique_ptr<controller::Range> kept;
+};
+
+//==============================================================================
 class UiOperatorDoubleSinkFactory final : public SinkFactory
 {
 public:
@@ -70,33 +112,15 @@ public:
     {
     }
 
-    class TheSink final : public PanelSink, public controller::NumericResponse
+    class TheSink final : public RangedPanelSink<AttrDouble>
     {
     public:
         TheSink(const controller::Tag& tag, const UiOperatorDoubleSinkFactory& factory)
-            : PanelSink(tag, factory.link, factory.name), receiver(factory.receiver), value(factory.value),
-              range(factory.range), kept(copyOf(factory.range))
+            : RangedPanelSink(tag, factory.link, factory.name, factory.receiver, factory.value, factory.range)
         {
         }
 
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::numeric;
-        }
-
-        bool hasValue() const override { return true; }
-
-        double getValue() const override
-        {
-            return live() ? snapInto(range, value.getValue()) : kept->getRange().minimum;
-        }
-
-        const controller::Range& getRange() const override { return live() ? range : *kept; }
         const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
-        double fromNormalised(double proportion) const override
-        {
-            return fromProportion(getRange(), proportion);
-        }
 
         void setValue(double x, dataflow::CallState&) override
         {
@@ -110,12 +134,6 @@ public:
             value.setValue(snapped);
             receiver.receiveSignal();
         }
-
-    private:
-        signals::SignalReceiver& receiver;
-        AttrDouble& value;
-        controller::Range& range;
-        std::unique_ptr<controller::Range> kept;
     };
 
     std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
@@ -247,37 +265,18 @@ public:
     {
     }
 
-    class TheSink final : public PanelSink, public controller::NumericResponse
+    class TheSink final : public RangedPanelSink<AttrInt>
     {
     public:
         TheSink(const controller::Tag& tag, const ComboSinkFactory& factory)
-            : PanelSink(tag, factory.link, "value"), receiver(factory.receiver), value(factory.value),
-              range(factory.range), options(factory.options), kept(copyOf(factory.range))
+            : RangedPanelSink(tag, factory.link, "value", factory.receiver, factory.value, factory.range),
+              options(factory.options)
         {
         }
-
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::numeric;
-        }
-
-        bool hasValue() const override { return true; }
-
-        double getValue() const override
-        {
-            return live() ? snapInto(range, value.getValue()) : kept->getRange().minimum;
-        }
-
-        const controller::Range& getRange() const override { return live() ? range : *kept; }
 
         const LexicalConverter<double>* getConverter() const override
         {
             return live() ? &options : lexical::decimal();
-        }
-
-        double fromNormalised(double proportion) const override
-        {
-            return fromProportion(getRange(), proportion);
         }
 
         void setValue(double x, dataflow::CallState&) override
@@ -292,11 +291,7 @@ public:
         }
 
     private:
-        signals::SignalReceiver& receiver;
-        AttrInt& value;
-        const controller::Range& range;
         const LexicalConverter<double>& options;
-        std::unique_ptr<controller::Range> kept;
     };
 
     std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
