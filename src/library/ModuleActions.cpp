@@ -119,7 +119,7 @@ std::shared_ptr<CompoundAction> makeDeleteModulesAction(Patch& patch, arrange::L
                 answer->add(makeRemoveCableAction(patch, cable));
 
     for (int index : findOwnedMappings(mappings, collected))
-        answer->add(controller::makeRemoveMappingAction(mappings, index));
+        answer->add(mappings.makeRemoveAction(index));
 
     auto laneEdits = std::make_shared<CompoundAction>();
     for (auto* op : collected)
@@ -137,7 +137,7 @@ std::shared_ptr<CompoundAction> makeDeleteModulesAction(Patch& patch, arrange::L
 
         playlistEdits->add(playlist.makeRemoveColumnAction(op->getId()));
 
-        if (auto cellMappings = controller::makeRemoveCellMappingsAction(mappings, playlist, op->getId());
+        if (auto cellMappings = controller::makeRemoveCellMappingsAction(mappings, op->getId());
             cellMappings->size() > 0)
             playlistEdits->add(cellMappings);
     }

@@ -18,6 +18,9 @@ namespace juce
 class KeyPress;
 }
 
+class AbstractAction;
+class ActionHandler;
+
 namespace controller
 {
 class SinkProviders;
@@ -113,6 +116,34 @@ public:
 
     /** Removes every mapping, telling the listeners; does not broadcast. */
     void clear();
+
+    /**
+        The undoable edits of the collection. Each keeps the source and sink tags of its mapping
+        and finds the mapping again by them every time it runs (the first with both tags), so it
+        outlives the mapping being removed and made again; one that finds no mapping changes
+        nothing and still succeeds. Message thread.
+
+        Adding enables the new mapping with the given filter settings (null: the defaults) and
+        fails, unrecorded, when the mapping cannot be made; its undo removes it.
+    */
+    std::unique_ptr<AbstractAction> makeAddAction(const controller::Tag& source, const controller::Tag& sink,
+                                                  std::unique_ptr<juce::XmlElement> filterSettings = nullptr);
+
+    /**
+        Removes the mapping at a valid index, keeping its enabled flag and filter settings as they
+        are now; undo makes it again at the end of the list.
+    */
+    std::unique_ptr<AbstractAction> makeRemoveAction(int index);
+
+    /** Enables or disables the mapping at a valid index; undo restores the flag it has now. */
+    std::unique_ptr<AbstractAction> makeSetEnablementAction(int index, bool enabled);
+
+    /**
+        Removes the given mappings, in the order given, as one undo step performed through the
+        handler without melding. Pointers that are not in the collection are skipped; when none
+        is left nothing is performed or recorded.
+    */
+    void removeMappings(const std::vector<controller::Mapping*>& toRemove, ActionHandler& actions);
 
     /** False (nothing written) when empty; else one "Mapping" child per mapping, in list order. */
     bool saveState(juce::XmlElement& sectionElement) const;

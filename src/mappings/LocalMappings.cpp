@@ -1,70 +1,12 @@
 #include "mappings/LocalMappings.h"
 
 #include "foundation/settings/Shortcuts.h"
-#include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "mappings/ControllerMapper.h"
 #include "mappings/Mapping.h"
 
-#include <memory>
-#include <utility>
-
 namespace controller
 {
-
-namespace
-{
-
-/**
-    Removes mappings named by their source and sink tags; undo puts the whole
-    collection back as it was, so that the mappings regain their places and
-    their filters.
-*/
-class RemoveMappingsAction : public AbstractAction
-{
-public:
-    RemoveMappingsAction(ControllerMappings& collection, std::vector<std::pair<Tag, Tag>> toRemove)
-        : mappings(collection), pairs(std::move(toRemove))
-    {
-    }
-
-    bool perform() override
-    {
-        before = std::make_unique<juce::XmlElement>("RemoteMappings");
-        mappings.saveState(*before);
-        bool removed = false;
-
-        for (const auto& [source, sink] : pairs)
-        {
-            const auto index = mappings.indexOf(source, sink);
-
-            if (index >= 0)
-            {
-                mappings.removeMapping(index);
-                removed = true;
-            }
-        }
-
-        return removed;
-    }
-
-    bool undo() override
-    {
-        if (before == nullptr)
-            return false;
-
-        mappings.clear();
-        mappings.loadState(*before);
-        return true;
-    }
-
-private:
-    ControllerMappings& mappings;
-    const std::vector<std::pair<Tag, Tag>> pairs;
-    std::unique_ptr<juce::XmlElement> before;
-};
-
-} // namespace
 
 LocalMappings::LocalMappings(ControllerMappings& m, ControllerMapper& cm, ActionHandler& a, keyboard::Shortcuts& s)
     : mappings(m), mapper(cm), actions(a), shortcuts(s)
@@ -111,14 +53,7 @@ bool LocalMappings::hasMappingForSink(const Tag& sink) const
 
 void LocalMappings::removeMappings(const std::vector<Mapping*>& toRemove)
 {
-    std::vector<std::pair<Tag, Tag>> pairs;
-
-    for (auto* mapping : toRemove)
-        if (mapping != nullptr && mappings.indexOfMapping(mapping) >= 0)
-            pairs.emplace_back(mapping->getSourceTag(), mapping->getSinkTag());
-
-    if (!pairs.empty())
-        actions.performAction(std::make_shared<RemoveMappingsAction>(mappings, std::move(pairs)), false);
+    mappings.removeMappings(toRemove, actions);
 }
 
 void LocalMappings::showNewMappingDialog(const Tag& target)

@@ -6,26 +6,30 @@ class AbstractAction;
 class CompoundAction;
 class ControllerMappings;
 
-namespace pattern
-{
-class Playlist;
-}
-
 namespace controller
 {
 
-/**
-    Removes the mapping at a valid index. The action keeps the mapping's source
-    and sink tags, filter settings and enabled flag, and finds the mapping again
-    by its tags whenever it is performed, so removals made one after another in
-    ascending index order do not disturb each other. Undo makes the mapping
-    again (at the end of the collection). Broadcasts through the collection.
-    Message thread.
-*/
-std::shared_ptr<AbstractAction> makeRemoveMappingAction(ControllerMappings& mappings, int index);
+class Tag;
 
-/** One removal per mapping whose sink is a launch-grid cell of the column; empty when there is none. */
-std::shared_ptr<CompoundAction> makeRemoveCellMappingsAction(ControllerMappings& mappings,
-                                                             pattern::Playlist& playlist, int column);
+/**
+    The edit that maps a source onto a sink, as the source panes of the new-mapping
+    dialog make it: empty when a mapping of that pair exists already, else an add
+    with the default filter settings. Message thread.
+*/
+std::shared_ptr<AbstractAction> makeNewMappingAction(const Tag& source, const Tag& sink,
+                                                     ControllerMappings& mappings);
+
+/**
+    One removal for every mapping whose sink is a launch-grid cell of the column, in
+    list order; not performed. The edits that delete operators or launch-grid columns
+    include it. Message thread.
+*/
+std::shared_ptr<CompoundAction> makeRemoveCellMappingsAction(ControllerMappings& mappings, int column);
+
+/**
+    One removal for every mapping whose sink is a launch-grid cell of the row or the
+    scene of the row, in list order; not performed. Message thread.
+*/
+std::shared_ptr<CompoundAction> makeRemoveRowMappingsAction(ControllerMappings& mappings, int row);
 
 } // namespace controller
