@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mappings/base/Sink.h"
+#include "patch/CallState.h"
 #include "support/FakePatch.h"
 #include "values/attributes/Attribute.h"
 #include "values/attributes/AttributeOwner.h"
@@ -27,6 +28,12 @@ struct CountingNotifier : Attribute::Notifier
 
 using ::FakeOperator;
 using ::FakePatch;
+
+/** The call state of a patch tick that delivers mapping events. */
+inline dataflow::CallState tickState()
+{
+    return {dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit, false, 0, 0};
+}
 
 inline std::unique_ptr<juce::XmlElement> parse(const char* text)
 {

@@ -1,13 +1,15 @@
 #include "mappings/modules/AttributeSinks.h"
 
 #include "foundation/text/NumericHelpers.h"
+#include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/CnPodAttrBase.h"
+#include "values/attributes/PodAttrBase.h"
 
-#include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace module
 {
@@ -28,7 +30,13 @@ private:
     juce::String name;
 };
 
-// What each attribute kind means as a number: its limits, its step and its store.
+/** A value clamped into [minimum, maximum] in the double domain, so that no conversion to int overflows. */
+double clampedInto(double x, double minimum, double maximum) noexcept
+{
+    return x < minimum ? minimum : (x > maximum ? maximum : x);
+}
+
+// What each attribute kind means as a number: its limits, its step and its store. Callers have refused NaN.
 struct IntTraits
 {
     static double minimum(const CnAttrInt& a) { return a.getMinimum(); }
@@ -37,14 +45,7 @@ struct IntTraits
     static double value(const CnAttrInt& a) { return a.getValue(); }
     static void set(CnAttrInt& a, double x)
     {
-        if (std::isnan(x))
-            return;
-        const double truncated = std::trunc(x);
-        const int n = truncated < a.getMinimum()   ? a.getMinimum()
-                      : truncated > a.getMaximum() ? a.getMaximum()
-                                                   : static_cast<int>(truncated);
-        if (n != a.getValue())
-            a.setValue(n);
+        a.setValue(static_cast<int>(std::trunc(clampedInto(x, minimum(a), maximum(a)))));
     }
 };
 
@@ -54,14 +55,7 @@ struct DoubleTraits
     static double maximum(const CnAttrDouble& a) { return a.getMaximum(); }
     static constexpr double interval = 0.0;
     static double value(const CnAttrDouble& a) { return a.getValue(); }
-    static void set(CnAttrDouble& a, double x)
-    {
-        if (std::isnan(x))
-            return;
-        const double v = x < a.getMinimum() ? a.getMinimum() : std::min(x, a.getMaximum());
-        if (v != a.getValue())
-            a.setValue(v);
-    }
+    static void set(CnAttrDouble& a, double x) { a.setValue(clampedInto(x, minimum(a), maximum(a))); }
 };
 
 struct EnumTraits
@@ -72,13 +66,7 @@ struct EnumTraits
     static double value(const AttrEnum& a) { return a.getValue(); }
     static void set(AttrEnum& a, double x)
     {
-        if (std::isnan(x))
-            return;
-        const double truncated = std::trunc(x);
-        const int index = truncated < 0.0          ? 0
-                          : truncated > maximum(a) ? a.getNumChoices() - 1
-                                                   : int(truncated);
-        a.setValue(index);
+        a.setValue(static_cast<int>(std::trunc(clampedInto(x, minimum(a), maximum(a)))));
     }
 };
 
@@ -100,6 +88,12 @@ struct TraitsOf<AttrEnum>
     using Type = EnumTraits;
 };
 
+/** A null link (a factory used outside a provider) counts as live. */
+bool isLive(const std::shared_ptr<SinkLink>& link) noexcept
+{
+    return link == nullptr || link->isLive();
+}
+
 template <class AttributeType>
 class BasicTypeSink final : public controller::Sink, public controller::NumericResponse
 {
@@ -107,10 +101,10 @@ public:
     using Traits = typename TraitsOf<AttributeType>::Type;
 
     BasicTypeSink(const controller::Tag& tag, const juce::String& label, AttributeType& attribute,
-                  const LexicalConverter<double>* converter)
+                  const LexicalConverter<double>* converter, std::shared_ptr<SinkLink> link)
         : Sink(tag), label(label), attribute(attribute),
           range(Traits::minimum(attribute), Traits::maximum(attribute), Traits::interval),
-          converter(converter)
+          converter(converter), link(std::move(link))
     {
     }
 
@@ -122,13 +116,25 @@ public:
 
     double fromNormalised(double proportion) const override
     {
+        if (!isLive(link))
+        {
+            const auto kept = range.getRange();
+            return proportionToSnappedValue(proportion, kept.minimum, kept.maximum, kept.interval);
+        }
+
         return proportionToSnappedValue(proportion, Traits::minimum(attribute), Traits::maximum(attribute),
                                         Traits::interval);
     }
 
     bool hasValue() const override { return true; }
-    double getValue() const override { return Traits::value(attribute); }
-    void setValue(double value, dataflow::CallState&) override { Traits::set(attribute, value); }
+    double getValue() const override { return isLive(link) ? Traits::value(attribute) : range.getRange().minimum; }
+
+    void setValue(double value, dataflow::CallState&) override
+    {
+        if (!std::isnan(value) && isLive(link))
+            Traits::set(attribute, value);
+    }
+
     const controller::Range& getRange() const override { return range; }
     const LexicalConverter<double>* getConverter() const override { return converter; }
 
@@ -137,6 +143,37 @@ private:
     AttributeType& attribute;
     controller::Range range;
     const LexicalConverter<double>* converter;
+    std::shared_ptr<SinkLink> link;
+};
+
+class BoolSink final : public controller::Sink, public controller::BooleanResponse
+{
+public:
+    BoolSink(const controller::Tag& tag, const juce::String& label, AttrBool& attribute,
+             std::shared_ptr<SinkLink> link)
+        : Sink(tag), label(label), attribute(attribute), link(std::move(link))
+    {
+    }
+
+    juce::String getName() const override { return label; }
+    bool supportsResponse(controller::ResponseType type) const override
+    {
+        return type == controller::ResponseType::boolean;
+    }
+
+    void setState(bool state, dataflow::CallState&) override
+    {
+        if (isLive(link))
+            attribute.setValue(state);
+    }
+
+    bool hasState() const override { return true; }
+    bool getState() const override { return isLive(link) && attribute.getValue(); }
+
+private:
+    juce::String label;
+    AttrBool& attribute;
+    std::shared_ptr<SinkLink> link;
 };
 
 template <class AttributeType>
@@ -151,13 +188,34 @@ public:
 
     std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
     {
-        return std::make_unique<BasicTypeSink<AttributeType>>(tag, label, attribute, converter);
+        return std::make_unique<BasicTypeSink<AttributeType>>(tag, label, attribute, converter, link);
     }
+
+    void adoptLink(std::shared_ptr<SinkLink> linkToUse) override { link = std::move(linkToUse); }
 
 private:
     juce::String label;
     AttributeType& attribute;
     const LexicalConverter<double>* converter;
+    std::shared_ptr<SinkLink> link;
+};
+
+class BoolSinkFactory final : public SinkFactory
+{
+public:
+    BoolSinkFactory(const juce::String& label, AttrBool& attribute) : label(label), attribute(attribute) {}
+
+    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    {
+        return std::make_unique<BoolSink>(tag, label, attribute, link);
+    }
+
+    void adoptLink(std::shared_ptr<SinkLink> linkToUse) override { link = std::move(linkToUse); }
+
+private:
+    juce::String label;
+    AttrBool& attribute;
+    std::shared_ptr<SinkLink> link;
 };
 } // namespace
 
@@ -179,5 +237,10 @@ template SinkFactory* makeBasicTypeSinkFactory<CnAttrDouble>(const juce::String&
                                                              const LexicalConverter<double>*);
 template SinkFactory* makeBasicTypeSinkFactory<AttrEnum>(const juce::String&, AttrEnum&,
                                                          const LexicalConverter<double>*);
+
+SinkFactory* makeBoolSinkFactory(const juce::String& label, AttrBool& attribute)
+{
+    return new BoolSinkFactory(label, attribute);
+}
 
 } // namespace module

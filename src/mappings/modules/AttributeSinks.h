@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+class AttrBool;
 class AttrEnum;
 class CnAttrDouble;
 class CnAttrInt;
@@ -22,14 +23,18 @@ SinkMatcher* makeAttrMatcher(const juce::String& attributeName);
 
 /**
     Sinks that move a numeric attribute of the operator live, as a slider does
-    while dragged (no undo step): the value is clamped into the attribute's
-    limits (CnAttrInt truncates toward zero first, AttrEnum takes the index),
-    stored and notified only when it changes. The range reported is the
-    attribute's at the time the sink is made: CnAttrInt {min, max, 1},
-    CnAttrDouble {min, max, 0}, AttrEnum {0, choices - 1, 1}. Neither the
-    attribute nor the converter (may be null) is owned; a sink must not outlive
-    its operator. setValue runs on the audio thread without allocating or
-    locking; the rest on the message thread.
+    while dragged (no undo step). A value that is not a number is refused; any
+    other is clamped into the attribute's limits as a double (so infinities and
+    huge values land on a limit) before CnAttrInt and AttrEnum truncate it
+    toward zero; the result is stored and notified only when it changes. The
+    range reported is the attribute's at the time the sink is made: CnAttrInt
+    {min, max, 1}, CnAttrDouble {min, max, 0}, AttrEnum {0, choices - 1, 1}.
+
+    Neither the attribute nor the converter (may be null) is owned. Once the
+    operator's sink provider cuts its link (the operator left the patch) the
+    sinks leave the attribute alone: setting does nothing and the value reads
+    as the kept range's minimum. setValue runs on the audio thread without
+    allocating or locking; the rest on the message thread.
 */
 template <class AttributeType>
 SinkFactory* makeBasicTypeSinkFactory(const juce::String& label, AttributeType& attribute,
@@ -41,5 +46,12 @@ extern template SinkFactory* makeBasicTypeSinkFactory<CnAttrDouble>(const juce::
                                                                     const LexicalConverter<double>*);
 extern template SinkFactory* makeBasicTypeSinkFactory<AttrEnum>(const juce::String&, AttrEnum&,
                                                                 const LexicalConverter<double>*);
+
+/**
+    Sinks that switch a boolean attribute of the operator live: a state equal to
+    the stored one changes and notifies nothing. Threads and the cut link as for
+    the numeric sinks (a gone operator reads as off).
+*/
+SinkFactory* makeBoolSinkFactory(const juce::String& label, AttrBool& attribute);
 
 } // namespace module

@@ -25,6 +25,7 @@ ModuleSinkProvider::~ModuleSinkProvider()
 
 void ModuleSinkProvider::addSink(SinkMatcher* matcher, SinkFactory* factory)
 {
+    factory->adoptLink(link);
     pairs.emplace_back(std::unique_ptr<SinkMatcher>(matcher), std::unique_ptr<SinkFactory>(factory));
 }
 
