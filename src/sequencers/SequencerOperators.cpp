@@ -1,6 +1,7 @@
 #include "sequencers/SequencerOperators.h"
 
 #include "patch/OperatorFactoryImpl.h"
+#include "sequencers/ArpeggiatorOperator.h"
 #include "sequencers/AuxStepSequencerOperator.h"
 #include "sequencers/GridStepSequencerOperator.h"
 #include "sequencers/MonoStepSequencerOperator.h"
@@ -29,6 +30,20 @@ std::unique_ptr<Operator> create(int id, int serial, operators::TypeId type, Ope
 
     return std::make_unique<Kind>(id, serial, type, parent, common, s);
 }
+
+std::unique_ptr<Operator> createArpeggiator(int id, int serial, operators::TypeId type, Operator* parent,
+                                            const CommonOpObjs& common, const OperatorServices& services)
+{
+    ArpeggiatorOperator::Services s;
+    s.refresh = services.core.refresh;
+    s.scales = services.document.scales;
+    s.random = services.realTime.random;
+
+    if (s.random == nullptr)
+        return nullptr;
+
+    return std::make_unique<ArpeggiatorOperator>(id, serial, type, parent, common, s);
+}
 } // namespace
 
 void registerSequencerOperators(OperatorFactoryImpl& factory)
@@ -37,6 +52,7 @@ void registerSequencerOperators(OperatorFactoryImpl& factory)
     factory.setCreator(AuxStepSequencerOperator::typeId, create<AuxStepSequencerOperator>);
     factory.setCreator(PolyStepSequencerOperator::typeId, create<PolyStepSequencerOperator>);
     factory.setCreator(GridStepSequencerOperator::typeId, create<GridStepSequencerOperator>);
+    factory.setCreator(ArpeggiatorOperator::typeId, createArpeggiator);
 }
 
 } // namespace sequencers

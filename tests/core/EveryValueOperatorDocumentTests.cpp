@@ -41,8 +41,8 @@ const int midiKindsInDocument[] = {62, 63, 64, 65, 66, 67, 68,  69,  70,  71,  7
 const int panelKindsInDocument[] = {19, 52, 53, 147, 158, 160, 161, 198, 203, 207, 38,
                                     58, 105, 133, 182, 185, 186, 103, 90, 99, 50};
 
-// The mono, aux, poly and grid step sequencers.
-const int sequencerKindsInDocument[] = {1, 2, 3, 4};
+// The mono, aux, poly and grid step sequencers and the arpeggiator.
+const int sequencerKindsInDocument[] = {1, 2, 3, 4, 5};
 
 /** Stands at the end of the chain and counts the integers that reach it, without allocating. */
 class ArrivalCounter final : public Operator
