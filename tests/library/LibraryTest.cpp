@@ -123,6 +123,28 @@ TEST_F(LibraryTest, BuiltInComesFirstWithItsCategoriesInNameOrder)
     EXPECT_EQ(namesOfFragments(*process)[0], "arpeggiator") << "types sorted by name, case ignored";
 }
 
+TEST_F(LibraryTest, TheBuiltInMacroTransposeIsListedAmongTheMidiProcessTypes)
+{
+    auto* process = folderNamed(builtIn(), "MIDI Process");
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->getNumFragments(), 26);
+    EXPECT_EQ(process->getNumFolders(), 0) << "the macro's folder is the category itself";
+
+    const auto names = namesOfFragments(*process);
+    EXPECT_EQ(names.indexOf("transpose"), names.indexOf("toggle") + 1) << "sorted among the types";
+    auto* transpose = dynamic_cast<library::BuiltInMacro*>(process->getFragment(names.indexOf("transpose")));
+    ASSERT_NE(transpose, nullptr);
+    EXPECT_EQ(transpose->getDescription(), "Moves every note by the number of semitones at its right inlet.");
+    EXPECT_EQ(transpose->getGraphSize(), (operators::ModuleSize{100, 30}));
+    EXPECT_FALSE(transpose->hasPanel());
+    EXPECT_FALSE(transpose->hasCommand());
+    EXPECT_TRUE(transpose->canCreateIn(0));
+
+    const auto url = library::makeUrl(*library, *transpose);
+    EXPECT_EQ(url, "lib://Library/Built-in/MIDI%20Process/transpose");
+    EXPECT_EQ(library::findFragment(*library, url), transpose);
+}
+
 TEST_F(LibraryTest, EveryOfferedTypeIsListedOnceAndTheHiddenOnesNever)
 {
     std::multiset<int> types;
@@ -327,6 +349,8 @@ TEST_F(LibraryTest, QuickAddListsWholeNamesThenWholeWordsThenTheRest)
     EXPECT_EQ(names("note"), juce::StringArray({"couple note", "give note id", "note priority", "pack note",
                                                 "uncouple note", "distinguish notes", "pack noteoff",
                                                 "pack noteon", "unpack noteoff", "unpack noteon"}));
+    EXPECT_EQ(names("ran"),
+              juce::StringArray({"data branch", "MIDI branch", "random", "random list", "transpose"}));
     EXPECT_EQ(names("add"), juce::StringArray("add", "add (mine)")) << "the user's fragment comes last";
     EXPECT_EQ(names("ADD"), names("add"));
     EXPECT_EQ(names("").size(), (int)candidates.size());
