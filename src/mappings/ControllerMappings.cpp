@@ -1,6 +1,7 @@
 #include "mappings/ControllerMappings.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/logging/InstanceLog.h"
 #include "mappings/MappingIndex.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
@@ -263,6 +264,7 @@ void ControllerMappings::clear()
     }
 
     mappings.clear();
+    kept.clear();
 }
 
 void ControllerMappings::doClear()
@@ -273,7 +275,7 @@ void ControllerMappings::doClear()
 
 bool ControllerMappings::saveState(juce::XmlElement& sectionElement) const
 {
-    if (mappings.empty())
+    if (mappings.empty() && kept.empty())
         return false;
 
     for (auto& mapping : mappings)
@@ -284,6 +286,9 @@ bool ControllerMappings::saveState(juce::XmlElement& sectionElement) const
         mapping->getSinkTag().saveToXml(*element->createNewChildElement("Sink"));
         mapping->getFilter().saveState(*element->createNewChildElement("Filter"));
     }
+
+    for (auto& element : kept)
+        sectionElement.addChildElement(new juce::XmlElement(*element));
 
     return true;
 }
@@ -298,9 +303,20 @@ bool ControllerMappings::loadState(const juce::XmlElement& sectionElement)
             return false;
     }
 
+    const auto keptBefore = kept.size();
+
     for (auto* child : sectionElement.getChildWithTagNameIterator("Mapping"))
         if (!loadMapping(*child))
             return false;
+
+    if (kept.size() > keptBefore && log != nullptr)
+    {
+        const auto& first = *kept[keptBefore];
+        log->log("RemoteMappings: " + juce::String(static_cast<int>(kept.size() - keptBefore)) +
+                 " mapping(s) cannot be made now and are kept as they were written; the first maps \"" +
+                 first.getChildByName("Source")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) + "\" onto \"" +
+                 first.getChildByName("Sink")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) + "\"");
+    }
 
     broadcast();
     return true;
@@ -322,8 +338,10 @@ bool ControllerMappings::loadMapping(const juce::XmlElement& mappingElement)
 
     try
     {
-        // A mapping that cannot be made now is dropped; only a failure of the making refuses the document.
-        addMapping(*sourceTag, *sinkTag, enabled, mappingElement.getChildByName("Filter"));
+        // A mapping that cannot be made now is kept as written; only a failure of the making refuses the
+        // document.
+        if (!addMapping(*sourceTag, *sinkTag, enabled, mappingElement.getChildByName("Filter")))
+            kept.push_back(std::make_unique<juce::XmlElement>(mappingElement));
     }
     catch (...)
     {

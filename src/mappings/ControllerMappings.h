@@ -21,6 +21,11 @@ class KeyPress;
 class AbstractAction;
 class ActionHandler;
 
+namespace logging
+{
+class InstanceLog;
+}
+
 namespace controller
 {
 class SinkProviders;
@@ -35,7 +40,10 @@ class SourceProviders;
     in the processor's two registries. Saved as one "Mapping" child per mapping
     ("Enabled", "Source", "Sink", "Filter"); a collection without mappings writes
     no element. A mapping whose provider is not registered when it is added, or
-    whose source, sink or filter cannot be made, is dropped silently, also at load.
+    whose source, sink or filter cannot be made, is refused; one read from a document
+    is kept as its element, logged once, and written back unchanged at the next save
+    (after the mappings that were made), so that a document loaded while a provider
+    is missing loses nothing.
 
     Incoming control events (the handle operations) post one event of kind 1 into
     the inner event queue for every enabled mapping whose source matches; the
@@ -114,8 +122,14 @@ public:
     */
     void removeMapping(int index);
 
-    /** Removes every mapping, telling the listeners; does not broadcast. */
+    /** Removes every mapping, telling the listeners, and forgets the kept elements; does not broadcast. */
     void clear();
+
+    /** Where loading reports mappings it cannot make; null (the default): nowhere. Not owned. */
+    void setLog(logging::InstanceLog* logToUse) noexcept { log = logToUse; }
+
+    /** The "Mapping" elements read at the last load that could not be made then, in document order. */
+    int getNumKeptElements() const noexcept { return static_cast<int>(kept.size()); }
 
     /**
         The undoable edits of the collection. Each keeps the source and sink tags of its mapping
@@ -145,11 +159,15 @@ public:
     */
     void removeMappings(const std::vector<controller::Mapping*>& toRemove, ActionHandler& actions);
 
-    /** False (nothing written) when empty; else one "Mapping" child per mapping, in list order. */
+    /**
+        False (nothing written) when there is neither a mapping nor a kept element; else one
+        "Mapping" child per mapping in list order, then a copy of every kept element.
+    */
     bool saveState(juce::XmlElement& sectionElement) const;
 
     /**
-        Adds a mapping for every "Mapping" child, then broadcasts and returns true. Refuses
+        Adds a mapping for every "Mapping" child, keeping those that cannot be made, then
+        broadcasts and returns true. Refuses
         (false, mappings read so far stay, no broadcast) a "Mapping" without "Source" or
         "Sink", a tag with more than controller::Tag::maxEntries entries, more than
         maxMappings children, and a mapping whose making throws. Never throws.
@@ -204,6 +222,8 @@ private:
     controller::SinkProviders& sinkProviders;
     events::InnerEventQueue& queue;
     std::vector<std::unique_ptr<controller::Mapping>> mappings;
+    std::vector<std::unique_ptr<juce::XmlElement>> kept;
+    logging::InstanceLog* log = nullptr;
     std::atomic<std::uint8_t> activity{0};
     std::unique_ptr<ActiveState> activeState;
     ListenerList<CollectionListener> collectionListeners;

@@ -1,7 +1,10 @@
 #include "MappingsTestSupport.h"
 #include "MappingsWorld.h"
 
+#include "foundation/logging/InstanceLog.h"
+#include "foundation/logging/LogFile.h"
 #include "support/HeapCounter.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,20 +130,48 @@ TEST(ControllerMappings, EnabledReadsTrueUnlessItSaysFalseOrZero)
     }
 }
 
-TEST(ControllerMappings, AMappingThatCannotBeMadeIsDroppedAndNotWrittenAgain)
+TEST(ControllerMappings, AMappingThatCannotBeMadeIsKeptLoggedOnceAndWrittenBackUnchanged)
 {
+    testsupport::TempFolder root{"tav-mappings-log"};
+    logging::LogFile logFile{root / "config", [] { return juce::Time(); }, {}};
+    logging::InstanceLog log{&logFile, 0x41};
     MappingsWorld world;
-    auto text = mappingText("", 7, 99) + mappingText("", 8, 7) +
-                juce::String("<Mapping><Source><Channel>17</Channel><OwnerId>midiCC</OwnerId></Source>"
-                             "<Sink><OwnerId>module-7</OwnerId><Type>attribute</Type></Sink></Mapping>");
+    world.mappings->setLog(&log);
+    const auto unknownOperator = mappingText("", 7, 99);
+    const auto badChannel =
+        juce::String("<Mapping><Source><Channel>17</Channel><OwnerId>midiCC</OwnerId></Source>"
+                     "<Sink><OwnerId>module-7</OwnerId><Type>attribute</Type></Sink><Filter><mode>1</mode></Filter>"
+                     "</Mapping>");
 
-    ASSERT_TRUE(world.mappings->loadState(*section(text)));
+    ASSERT_TRUE(world.mappings->loadState(*section(unknownOperator + mappingText("", 8, 7) + badChannel)));
     ASSERT_EQ(world.mappings->getNumMappings(), 1);
     EXPECT_EQ(world.mappings->getMapping(0)->getSourceTag(), ccTag(1, 8));
+    EXPECT_EQ(world.mappings->getNumKeptElements(), 2);
 
-    juce::XmlElement saved("RemoteMappings");
-    world.mappings->saveState(saved);
-    EXPECT_EQ(saved.getNumChildElements(), 1);
+    const auto logged = logFile.getFile().loadFileAsString();
+    EXPECT_EQ(logged.indexOf("cannot be made"), logged.lastIndexOf("cannot be made")) << logged;
+    EXPECT_TRUE(logged.contains("RemoteMappings: 2 mapping(s) cannot be made now")) << logged;
+    EXPECT_TRUE(logged.contains("\"module-99\"")) << logged;
+
+    for (int save = 0; save < 2; ++save)
+    {
+        juce::XmlElement saved("RemoteMappings");
+        ASSERT_TRUE(world.mappings->saveState(saved));
+        ASSERT_EQ(saved.getNumChildElements(), 3);
+        EXPECT_EQ(saved.getChildElement(0)->getChildByName("Source")->getChildElementAllSubText("CC", {}), "8");
+        EXPECT_TRUE(saved.getChildElement(1)->isEquivalentTo(section(unknownOperator)->getChildElement(0), false));
+        EXPECT_TRUE(saved.getChildElement(2)->isEquivalentTo(section(badChannel)->getChildElement(0), false));
+    }
+    EXPECT_EQ(logFile.getFile().loadFileAsString(), logged);
+
+    // Only the kept elements: still written. A cleared section forgets them.
+    world.mappings->removeMapping(0);
+    juce::XmlElement onlyKept("RemoteMappings");
+    EXPECT_TRUE(world.mappings->saveState(onlyKept));
+    EXPECT_EQ(onlyKept.getNumChildElements(), 2);
+    static_cast<Section&>(*world.mappings).clear();
+    juce::XmlElement none("RemoteMappings");
+    EXPECT_FALSE(world.mappings->saveState(none));
 }
 
 TEST(ControllerMappings, RefusesAMappingWithoutSourceOrSinkAndKeepsThoseBefore)

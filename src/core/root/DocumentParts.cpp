@@ -135,6 +135,7 @@ void DocumentParts::build(std::initializer_list<Member> members, TeardownStack& 
         case Member::controllerMappings:
             teardown.make("controller mappings", controllerMappings, mappings.getSourceProviders(),
                           mappings.getSinkProviders(), runtime.getInnerEventQueue());
+            controllerMappings->setLog(core.getInstanceLog());
             break;
         case Member::engineMappings:
             teardown.make("engine mappings", engineMappings, *controllerMappings);
