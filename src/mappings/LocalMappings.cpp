@@ -106,6 +106,9 @@ bool LocalMappings::keyPressed(const juce::KeyPress& key)
 void LocalMappings::paintOverlay(juce::Graphics& g, juce::Rectangle<int> bounds, bool isCurrentTarget,
                                  const std::vector<Mapping*>& mappingsOfTarget) const
 {
+    if (!isMappingMode())
+        return;
+
     mapper.paintOverlay(g, bounds, isCurrentTarget, mappingsOfTarget);
 }
 

@@ -1,5 +1,7 @@
 #include "mappings/SimpleMapping.h"
 
+#include "foundation/settings/Shortcuts.h"
+
 #include <algorithm>
 
 namespace controller
@@ -8,7 +10,7 @@ namespace controller
 SimpleMapping::SimpleMapping(juce::Component& o, const Tag& t, LocalMappings& m, keyboard::Shortcuts& s)
     : owner(o), target(t), mappings(m), shortcuts(s)
 {
-    mappings.addListener(this);
+    updateState();
 
     for (int i = 0; i < mappings.getNumMappings(); ++i)
         if (auto* mapping = mappings.getMapping(i); mapping != nullptr && mapping->getSinkTag() == target)
@@ -17,8 +19,7 @@ SimpleMapping::SimpleMapping(juce::Component& o, const Tag& t, LocalMappings& m,
             mapping->addEventHandler(this);
         }
 
-    current = mappings.getTarget() == target;
-    mappingMode = mappings.isMappingMode();
+    mappings.addListener(this);
 }
 
 SimpleMapping::~SimpleMapping()
@@ -29,12 +30,83 @@ SimpleMapping::~SimpleMapping()
     mappings.removeListener(this);
 }
 
+void SimpleMapping::selectAsTarget()
+{
+    mappings.setTarget(target);
+}
+
+bool SimpleMapping::keyPressed(const juce::KeyPress& key)
+{
+    return mappings.keyPressed(key);
+}
+
+void SimpleMapping::showNewMappingDialog()
+{
+    mappings.showNewMappingDialog(target);
+}
+
+void SimpleMapping::showMappings()
+{
+    mappings.showMappingsFor(target);
+}
+
+void SimpleMapping::removeMappings()
+{
+    // A copy: the removal changes the list while it runs.
+    const auto doomed = tracked;
+    mappings.removeMappings(doomed);
+}
+
+juce::PopupMenu SimpleMapping::makeMenu() const
+{
+    juce::PopupMenu menu;
+    const bool mapped = !tracked.empty();
+    keyboard::addMenuItem(menu, addMappingItem, "Add Mapping...", shortcuts.getKeyDescription("mapping--new-mapping"),
+                          true, false);
+    keyboard::addMenuItem(menu, editMappingsItem, "Edit Mapping(s)", shortcuts.getKeyDescription("edit--activate"),
+                          mapped, false);
+    keyboard::addMenuItem(menu, deleteMappingsItem, "Delete Mapping(s)",
+                          shortcuts.getKeyDescription("edit--delete"), mapped, false);
+    return menu;
+}
+
+void SimpleMapping::showMenu()
+{
+    juce::Component::SafePointer<juce::Component> safeOwner(&owner);
+
+    makeMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&owner).withMousePosition(),
+                             [safeOwner, this](int itemId)
+                             {
+                                 // The owner holds this object: gone with it.
+                                 if (safeOwner != nullptr)
+                                     menuCallback(itemId);
+                             });
+}
+
+void SimpleMapping::menuCallback(int itemId)
+{
+    switch (itemId)
+    {
+    case addMappingItem:
+        showNewMappingDialog();
+        break;
+    case editMappingsItem:
+        showMappings();
+        break;
+    case deleteMappingsItem:
+        removeMappings();
+        break;
+    default:
+        break;
+    }
+}
+
 void SimpleMapping::paintOverlay(juce::Graphics& g)
 {
     mappings.paintOverlay(g, owner.getLocalBounds(), current, tracked);
 }
 
-void SimpleMapping::mapperChanged()
+void SimpleMapping::updateState()
 {
     const auto nowCurrent = mappings.getTarget() == target;
     const auto nowMode = mappings.isMappingMode();
@@ -59,13 +131,11 @@ void SimpleMapping::mappingAdded(Mapping* mapping)
 
 void SimpleMapping::mappingRemoved(Mapping* mapping)
 {
-    auto found = std::find(tracked.begin(), tracked.end(), mapping);
-
-    if (found == tracked.end())
+    if (std::find(tracked.begin(), tracked.end(), mapping) == tracked.end())
         return;
 
     mapping->removeEventHandler(this);
-    tracked.erase(found);
+    tracked.erase(std::remove(tracked.begin(), tracked.end(), mapping), tracked.end());
     owner.repaint();
 }
 
