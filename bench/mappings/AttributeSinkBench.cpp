@@ -23,7 +23,8 @@ struct ChannelTarget
 {
     ChannelTarget()
     {
-        provider.addSink(module::makeAttrMatcher("channel"), module::makeBasicTypeSinkFactory("channel", channel, nullptr));
+        provider.addSink(module::makeAttrMatcher("channel"),
+                         module::makeBasicTypeSinkFactory("channel", channel, nullptr));
     }
 
     controller::Tag tag() const { return controller::makeAttributeSinkTag(provider.getOwnerId(), "channel"); }

@@ -314,8 +314,10 @@ bool ControllerMappings::loadState(const juce::XmlElement& sectionElement)
         const auto& first = *kept[keptBefore];
         log->log("RemoteMappings: " + juce::String(static_cast<int>(kept.size() - keptBefore)) +
                  " mapping(s) cannot be made now and are kept as they were written; the first maps \"" +
-                 first.getChildByName("Source")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) + "\" onto \"" +
-                 first.getChildByName("Sink")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) + "\"");
+                 first.getChildByName("Source")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) +
+                 "\" onto \"" +
+                 first.getChildByName("Sink")->getChildElementAllSubText("OwnerId", {}).substring(0, 64) +
+                 "\"");
     }
 
     broadcast();

@@ -8,7 +8,8 @@
 namespace controller
 {
 
-LocalMappings::LocalMappings(ControllerMappings& m, ControllerMapper& cm, ActionHandler& a, keyboard::Shortcuts& s)
+LocalMappings::LocalMappings(ControllerMappings& m, ControllerMapper& cm, ActionHandler& a,
+                             keyboard::Shortcuts& s)
     : mappings(m), mapper(cm), actions(a), shortcuts(s)
 {
     mapper.addListener(this);

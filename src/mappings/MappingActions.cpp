@@ -65,8 +65,8 @@ class RemoveAction final : public AbstractAction
 {
 public:
     RemoveAction(ControllerMappings& m, const controller::Mapping& mapping)
-        : mappings(m), source(mapping.getSourceTag()), sink(mapping.getSinkTag()), enabled(mapping.isEnabled()),
-          config("config")
+        : mappings(m), source(mapping.getSourceTag()), sink(mapping.getSinkTag()),
+          enabled(mapping.isEnabled()), config("config")
     {
         mapping.getFilter().saveState(config);
     }
@@ -109,8 +109,8 @@ class SetEnablement final : public AbstractAction
 {
 public:
     SetEnablement(ControllerMappings& m, const controller::Mapping& mapping, bool enabled)
-        : mappings(m), source(mapping.getSourceTag()), sink(mapping.getSinkTag()), before(mapping.isEnabled()),
-          after(enabled)
+        : mappings(m), source(mapping.getSourceTag()), sink(mapping.getSinkTag()),
+          before(mapping.isEnabled()), after(enabled)
     {
     }
 
@@ -135,9 +135,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AbstractAction> ControllerMappings::makeAddAction(const controller::Tag& source,
-                                                                  const controller::Tag& sink,
-                                                                  std::unique_ptr<juce::XmlElement> filterSettings)
+std::unique_ptr<AbstractAction>
+ControllerMappings::makeAddAction(const controller::Tag& source, const controller::Tag& sink,
+                                  std::unique_ptr<juce::XmlElement> filterSettings)
 {
     return std::make_unique<AddAction>(*this, source, sink, std::move(filterSettings));
 }
@@ -156,7 +156,8 @@ std::unique_ptr<AbstractAction> ControllerMappings::makeSetEnablementAction(int 
     return std::make_unique<SetEnablement>(*this, *mapping, enabled);
 }
 
-void ControllerMappings::removeMappings(const std::vector<controller::Mapping*>& toRemove, ActionHandler& actions)
+void ControllerMappings::removeMappings(const std::vector<controller::Mapping*>& toRemove,
+                                        ActionHandler& actions)
 {
     auto removals = std::make_shared<CompoundAction>();
 

@@ -61,10 +61,10 @@ juce::PopupMenu SimpleMapping::makeMenu() const
 {
     juce::PopupMenu menu;
     const bool mapped = !tracked.empty();
-    keyboard::addMenuItem(menu, addMappingItem, "Add Mapping...", shortcuts.getKeyDescription("mapping--new-mapping"),
-                          true, false);
-    keyboard::addMenuItem(menu, editMappingsItem, "Edit Mapping(s)", shortcuts.getKeyDescription("edit--activate"),
-                          mapped, false);
+    keyboard::addMenuItem(menu, addMappingItem, "Add Mapping...",
+                          shortcuts.getKeyDescription("mapping--new-mapping"), true, false);
+    keyboard::addMenuItem(menu, editMappingsItem, "Edit Mapping(s)",
+                          shortcuts.getKeyDescription("edit--activate"), mapped, false);
     keyboard::addMenuItem(menu, deleteMappingsItem, "Delete Mapping(s)",
                           shortcuts.getKeyDescription("edit--delete"), mapped, false);
     return menu;

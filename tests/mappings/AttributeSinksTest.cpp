@@ -8,8 +8,10 @@
 #include "mappings/modules/AttributeSinks.h"
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "patch/CallState.h"
+#include "support/BroadcastCounter.h"
 #include "support/SequencerPatch.h"
 #include "values/attributes/AttrEnum.h"
+#include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"
 
@@ -33,14 +35,16 @@ struct SinkRig
 {
     SinkRig()
     {
-        provider = std::make_unique<module::ModuleSinkProvider>(*patch.add(operators::types::monoStepSequencer, 12));
+        provider =
+            std::make_unique<module::ModuleSinkProvider>(*patch.add(operators::types::monoStepSequencer, 12));
         provider->addSink(module::makeAttrMatcher("channel"),
                           module::makeBasicTypeSinkFactory("channel", channel, lexical::decimal()));
         provider->addSink(module::makeAttrMatcher("speed"),
                           module::makeBasicTypeSinkFactory<CnAttrDouble>("+speed", speed, nullptr));
         provider->addSink(module::makeAttrMatcher("mode"),
                           module::makeBasicTypeSinkFactory<AttrEnum>("mode", mode, nullptr));
-        provider->addSink(module::makeAttrMatcher("enabled"), module::makeBoolSinkFactory("enabled", enabled));
+        provider->addSink(module::makeAttrMatcher("enabled"),
+                          module::makeBoolSinkFactory("enabled", enabled));
         for (Attribute* a : std::initializer_list<Attribute*>{&channel, &speed, &mode, &enabled})
             a->addNotifier(std::make_unique<CountingNotifier>(notified));
     }
@@ -150,12 +154,15 @@ TEST(AttributeSinks, ValuesAreClampedAsDoublesBeforeTruncationAndNaNIsRefused)
         double stored;
     };
     const Case cases[] = {
-        {"channel", 5, 0.9, 1},     {"channel", 5, 16.99, 16},  {"channel", 5, -3.7, 1},
-        {"channel", 5, 7.8, 7},     {"channel", 5, notANumber, 5},     {"channel", 5, infinity, 16},
-        {"channel", 5, -infinity, 1},    {"channel", 5, 1e300, 16},  {"channel", 5, -1e300, 1},
-        {"mode", 2, 7, 4},          {"mode", 2, 3.9, 3},        {"mode", 2, -0.5, 0},
-        {"mode", 2, notANumber, 2},        {"mode", 2, 1e300, 4},      {"speed", 1, 3.25, 3.25},
-        {"speed", 1, 1e300, 8},     {"speed", 1, -infinity, -8},     {"speed", 1, notANumber, 1},
+        {"channel", 5, 0.9, 1},        {"channel", 5, 16.99, 16},
+        {"channel", 5, -3.7, 1},       {"channel", 5, 7.8, 7},
+        {"channel", 5, notANumber, 5}, {"channel", 5, infinity, 16},
+        {"channel", 5, -infinity, 1},  {"channel", 5, 1e300, 16},
+        {"channel", 5, -1e300, 1},     {"mode", 2, 7, 4},
+        {"mode", 2, 3.9, 3},           {"mode", 2, -0.5, 0},
+        {"mode", 2, notANumber, 2},    {"mode", 2, 1e300, 4},
+        {"speed", 1, 3.25, 3.25},      {"speed", 1, 1e300, 8},
+        {"speed", 1, -infinity, -8},   {"speed", 1, notANumber, 1},
     };
 
     for (const auto& c : cases)
@@ -179,8 +186,9 @@ TEST(AttributeSinks, ProportionsMapOntoTheAttributesLimits)
         double value;
     };
     const Case cases[] = {
-        {"mode", 1.0, 4}, {"mode", 0.5, 2}, {"mode", 0.0, 0}, {"channel", 1.0, 16},
-        {"channel", 0.0, 1}, {"speed", 0.53, -8.0 + 0.53 * 16.0}, {"speed", 2.0, 8},
+        {"mode", 1.0, 4},     {"mode", 0.5, 2},    {"mode", 0.0, 0},
+        {"channel", 1.0, 16}, {"channel", 0.0, 1}, {"speed", 0.53, -8.0 + 0.53 * 16.0},
+        {"speed", 2.0, 8},
     };
 
     for (const auto& c : cases)
@@ -223,4 +231,31 @@ TEST(AttributeSinks, ASinkThatOutlivesItsOperatorsProviderLeavesTheAttributeAlon
     EXPECT_EQ(numeric(*channel).getValue(), 1.0);
     EXPECT_EQ(numeric(*channel).fromNormalised(1.0), 16.0);
     EXPECT_FALSE(dynamic_cast<controller::BooleanResponse&>(*flag).getState());
+}
+
+TEST(AttributeSinks, RenamingTheOperatorRenamesTheGroupAndKeepsTheOwnerId)
+{
+    SinkRig rig;
+    testsupport::BroadcastCounter broadcasts(*rig.provider);
+    auto* sequencer = rig.patch.patch.findOperator(12);
+    ASSERT_NE(sequencer, nullptr);
+
+    sequencer->getNameAttribute()->setValue("Bass line");
+
+    EXPECT_EQ(broadcasts.count, 1);
+    EXPECT_EQ(rig.provider->getName(), "Bass line");
+    EXPECT_EQ(rig.provider->getOwnerId(), "module-12");
+}
+
+TEST(AttributeSinks, AnOperatorRemovedFromThePatchIsLeftAloneByItsSinks)
+{
+    SinkRig rig;
+    auto channel = rig.sink("channel");
+    auto state = tickState();
+    numeric(*channel).setValue(6.0, state);
+
+    rig.patch.patch.removeOperator(rig.patch.patch.findOperator(12));
+    numeric(*channel).setValue(12.0, state);
+
+    EXPECT_EQ(rig.channel.getValue(), 6);
 }

@@ -138,10 +138,10 @@ TEST(ControllerMappings, AMappingThatCannotBeMadeIsKeptLoggedOnceAndWrittenBackU
     MappingsWorld world;
     world.mappings->setLog(&log);
     const auto unknownOperator = mappingText("", 7, 99);
-    const auto badChannel =
-        juce::String("<Mapping><Source><Channel>17</Channel><OwnerId>midiCC</OwnerId></Source>"
-                     "<Sink><OwnerId>module-7</OwnerId><Type>attribute</Type></Sink><Filter><mode>1</mode></Filter>"
-                     "</Mapping>");
+    const auto badChannel = juce::String(
+        "<Mapping><Source><Channel>17</Channel><OwnerId>midiCC</OwnerId></Source>"
+        "<Sink><OwnerId>module-7</OwnerId><Type>attribute</Type></Sink><Filter><mode>1</mode></Filter>"
+        "</Mapping>");
 
     ASSERT_TRUE(world.mappings->loadState(*section(unknownOperator + mappingText("", 8, 7) + badChannel)));
     ASSERT_EQ(world.mappings->getNumMappings(), 1);
@@ -158,8 +158,10 @@ TEST(ControllerMappings, AMappingThatCannotBeMadeIsKeptLoggedOnceAndWrittenBackU
         juce::XmlElement saved("RemoteMappings");
         ASSERT_TRUE(world.mappings->saveState(saved));
         ASSERT_EQ(saved.getNumChildElements(), 3);
-        EXPECT_EQ(saved.getChildElement(0)->getChildByName("Source")->getChildElementAllSubText("CC", {}), "8");
-        EXPECT_TRUE(saved.getChildElement(1)->isEquivalentTo(section(unknownOperator)->getChildElement(0), false));
+        EXPECT_EQ(saved.getChildElement(0)->getChildByName("Source")->getChildElementAllSubText("CC", {}),
+                  "8");
+        EXPECT_TRUE(
+            saved.getChildElement(1)->isEquivalentTo(section(unknownOperator)->getChildElement(0), false));
         EXPECT_TRUE(saved.getChildElement(2)->isEquivalentTo(section(badChannel)->getChildElement(0), false));
     }
     EXPECT_EQ(logFile.getFile().loadFileAsString(), logged);

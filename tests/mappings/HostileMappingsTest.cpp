@@ -35,10 +35,12 @@ struct DocumentRig
         sequencer->getContainer().addPattern(1);
         provider.addSink(module::makePlayPatternMatcher(sequencer->getContainer()),
                          module::makePlayPatternSinkFactory(*sequencer));
-        provider.addSink(module::makeAttrMatcher("channel"), module::makeBasicTypeSinkFactory("channel", channel, nullptr));
+        provider.addSink(module::makeAttrMatcher("channel"),
+                         module::makeBasicTypeSinkFactory("channel", channel, nullptr));
         provider.addSink(module::makeAttrMatcher("speed"),
                          module::makeBasicTypeSinkFactory<CnAttrDouble>("speed", speed, nullptr));
-        provider.addSink(module::makeAttrMatcher("mode"), module::makeBasicTypeSinkFactory<AttrEnum>("mode", mode, nullptr));
+        provider.addSink(module::makeAttrMatcher("mode"),
+                         module::makeBasicTypeSinkFactory<AttrEnum>("mode", mode, nullptr));
         sources.add(cc);
         sources.add(parameters);
         sinks.add(provider);
@@ -107,7 +109,8 @@ TEST(HostileMappings, ADocumentOfAbsurdNumbersLoadsAndDrivesNothingOutOfRange)
     ASSERT_TRUE(rig.mappings.saveState(saved));
     ASSERT_EQ(saved.getNumChildElements(), 7);
     for (int kept = 0; kept < 3; ++kept)
-        EXPECT_TRUE(saved.getChildElement(4 + kept)->isEquivalentTo(document->getChildElement(3 + kept), false))
+        EXPECT_TRUE(
+            saved.getChildElement(4 + kept)->isEquivalentTo(document->getChildElement(3 + kept), false))
             << kept;
 }
 

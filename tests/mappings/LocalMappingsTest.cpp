@@ -41,8 +41,10 @@ protected:
     LocalMappingsTest()
     {
         const auto group = shortcuts.addGroup("Mapping");
-        shortcuts.addCommand("mapping--new-mapping", "New Mapping", {newKey}, group, keyboard::Shortcuts::freeKeys);
-        shortcuts.addCommand("edit--activate", "Activate", {activateKey}, group, keyboard::Shortcuts::freeKeys);
+        shortcuts.addCommand("mapping--new-mapping", "New Mapping", {newKey}, group,
+                             keyboard::Shortcuts::freeKeys);
+        shortcuts.addCommand("edit--activate", "Activate", {activateKey}, group,
+                             keyboard::Shortcuts::freeKeys);
         shortcuts.addCommand("edit--delete", "Delete", {deleteKey}, group, keyboard::Shortcuts::freeKeys);
         local.setPresenter(&presenter);
         local.setTarget(target);

@@ -59,7 +59,8 @@ const auto sinkTag = attributeTag(7, "value");
 TEST(MappingActions, TheSecondOfThreeRemovedAndRestoredComesBackThirdWithItsFlagAndFilter)
 {
     MappingsWorld world;
-    auto settings = juce::parseXML("<Filter><mode>2</mode><minimum>100</minimum><maximum>20</maximum></Filter>");
+    auto settings =
+        juce::parseXML("<Filter><mode>2</mode><minimum>100</minimum><maximum>20</maximum></Filter>");
     ASSERT_TRUE(world.mappings->addMapping(ccTag(1, 1), sinkTag, true, nullptr));
     ASSERT_TRUE(world.mappings->addMapping(ccTag(1, 2), sinkTag, false, settings.get()));
     ASSERT_TRUE(world.mappings->addMapping(ccTag(1, 3), sinkTag, true, nullptr));
@@ -82,8 +83,8 @@ TEST(MappingActions, AnAddEnablesTheMappingWithItsSettingsAndBroadcasts)
 {
     MappingsWorld world;
     testsupport::BroadcastCounter broadcasts(*world.mappings);
-    auto add = world.mappings->makeAddAction(
-        ccTag(1, 7), sinkTag, juce::parseXML("<Filter><mode>1</mode></Filter>"));
+    auto add = world.mappings->makeAddAction(ccTag(1, 7), sinkTag,
+                                             juce::parseXML("<Filter><mode>1</mode></Filter>"));
 
     ASSERT_TRUE(add->perform());
     ASSERT_EQ(world.mappings->getNumMappings(), 1);
@@ -233,7 +234,8 @@ TEST(MappingActions, CellAndRowRemovalsTakeTheGridMappingsOfTheirColumnOrRow)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ(world.mappings->getNumMappings(), 7) << c.name << ": the removal is not performed when made";
+        EXPECT_EQ(world.mappings->getNumMappings(), 7)
+            << c.name << ": the removal is not performed when made";
         ASSERT_TRUE(c.removal->perform()) << c.name;
         auto left = ccOrder(*world.mappings);
         std::sort(left.begin(), left.end());

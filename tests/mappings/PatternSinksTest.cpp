@@ -34,7 +34,8 @@ struct PatternRig
 
     testsupport::SequencerPatch patch;
     testsupport::StubSequencer* sequencer = patch.add(operators::types::monoStepSequencer, 30);
-    std::unique_ptr<module::ModuleSinkProvider> provider = std::make_unique<module::ModuleSinkProvider>(*sequencer);
+    std::unique_ptr<module::ModuleSinkProvider> provider =
+        std::make_unique<module::ModuleSinkProvider>(*sequencer);
 };
 
 } // namespace

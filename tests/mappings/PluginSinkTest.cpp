@@ -64,9 +64,12 @@ TEST(PluginSink, NumbersAreClampedIntoZeroToOneAndNaNIsRefused)
     controller::PluginSink sink(&plugin, 0, controller::Tag());
     auto state = tickState();
 
-    const std::pair<double, float> cases[] = {
-        {1.7, 1.0f}, {-0.2, 0.0f}, {0.25, 0.25f}, {std::numeric_limits<double>::quiet_NaN(), 0.25f},
-        {std::numeric_limits<double>::infinity(), 1.0f}, {-1e300, 0.0f}};
+    const std::pair<double, float> cases[] = {{1.7, 1.0f},
+                                              {-0.2, 0.0f},
+                                              {0.25, 0.25f},
+                                              {std::numeric_limits<double>::quiet_NaN(), 0.25f},
+                                              {std::numeric_limits<double>::infinity(), 1.0f},
+                                              {-1e300, 0.0f}};
 
     for (auto [input, written] : cases)
     {

@@ -127,7 +127,10 @@ public:
     }
 
     bool hasValue() const override { return true; }
-    double getValue() const override { return isLive(link) ? Traits::value(attribute) : range.getRange().minimum; }
+    double getValue() const override
+    {
+        return isLive(link) ? Traits::value(attribute) : range.getRange().minimum;
+    }
 
     void setValue(double value, dataflow::CallState&) override
     {
