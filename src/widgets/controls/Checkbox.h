@@ -19,7 +19,7 @@ public:
         virtual void checkboxChanged(Checkbox&, bool checked) = 0;
     };
 
-    explicit Checkbox(const juce::String& text);
+    explicit Checkbox(const juce::String& text = {});
 
     /** Nothing when unchanged; else stores, repaints and tells the listeners when asked. */
     void setChecked(bool checked, bool notify);
