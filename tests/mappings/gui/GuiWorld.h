@@ -67,6 +67,22 @@ private:
     controller::SourceKind kind;
 };
 
+/** Makes a source of its kind from any tag: keys and host parameters. */
+class AnySourceProvider : public controller::SourceProvider
+{
+public:
+    AnySourceProvider(juce::String id, controller::SourceKind k) : ownerId(std::move(id)), kind(k) {}
+    juce::String getOwnerId() const override { return ownerId; }
+    std::unique_ptr<controller::Source> createSource(const controller::Tag& tag) override
+    {
+        return std::make_unique<LabelledSource>(tag, kind);
+    }
+
+private:
+    juce::String ownerId;
+    controller::SourceKind kind;
+};
+
 /** What a sink of the test offers: set by the tag's "Responses". */
 class WorldSink : public controller::Sink,
                   public controller::NumericResponse,
@@ -200,6 +216,8 @@ struct GuiWorld
         sources.add(ccProvider);
         sources.add(noteProvider);
         sources.add(triggerProvider);
+        sources.add(keyProvider);
+        sources.add(parameterProvider);
         for (auto* p : {&synthProvider, &arpProvider, &transportProvider, &module10Provider})
             sinks.add(*p);
         const auto group = shortcuts.addGroup("Edit");
@@ -231,6 +249,8 @@ struct GuiWorld
     LabelledSourceProvider ccProvider{"midiCC", controller::SourceKind::numeric};
     LabelledSourceProvider noteProvider{"midiNote", controller::SourceKind::boolean};
     LabelledSourceProvider triggerProvider{"trigger", controller::SourceKind::trigger};
+    AnySourceProvider keyProvider{"keyPress", controller::SourceKind::boolean};
+    AnySourceProvider parameterProvider{"performanceParameter", controller::SourceKind::numeric};
     NamedSinkProvider synthProvider{"module-3", "Synth 2"};
     NamedSinkProvider arpProvider{"module-4", "Synth 10"};
     NamedSinkProvider transportProvider{"transport", "Transport"};
