@@ -3,6 +3,7 @@
 #include "mappings/gui/MappingToolbar.h"
 #include "mappings/gui/MappingsComponent.h"
 #include "mappings/gui/MappingsContent.h"
+#include "mappings/gui/MappingsPresenter.h"
 #include "mappings/gui/MappingsPropertiesSource.h"
 #include "support/WindowFixture.h"
 
@@ -264,6 +265,27 @@ TEST_F(MappingsPanelTest, TheContextMenusOfMappingAndHeaderRows)
     EXPECT_TRUE(rate->isEnabled());
     content().menuChoice(3);
     EXPECT_EQ(world.mappings->getNumMappings(), 3);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MappingsPanelTest, AWidgetsEditMappingsShowsThePanelWithTheTargetsMappings)
+{
+    MappingsPresenter presenter(*this);
+    world.local->setPresenter(&presenter);
+    uiState.setPropertiesPinned(true);
+
+    world.local->showMappingsFor(play->getSinkTag());
+
+    EXPECT_TRUE(world.mapper->isMappingMode());
+    EXPECT_EQ(uiState.getUtilityItem(), ui::mappingsUtility);
+    EXPECT_FALSE(uiState.isPropertiesPinned());
+    EXPECT_EQ(mappingsPropertiesShown, 1);
+    EXPECT_TRUE(list().isRowSelected(rowOf(play)));
+    world.local->setPresenter(nullptr);
 }
 
 } // namespace
