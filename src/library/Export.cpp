@@ -1,7 +1,10 @@
 #include "library/Export.h"
 
+#include "arrangement/Lanes.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/undo/ActionHandler.h"
+#include "library/ExportDescriptionDialog.h"
+#include "library/ExportHost.h"
 #include "patch/Operator.h"
 #include "patch/PatchActions.h"
 #include "values/attributes/AttrString.h"
@@ -19,9 +22,51 @@ juce::String infoOf(const Operator& op)
 }
 } // namespace
 
-Export::Export(Patch& p) : patch(p)
+/** Carries on when the user confirms the description. */
+class Export::DlgCallback : public ExportDescriptionDialog::Listener
+{
+public:
+    explicit DlgCallback(Export& owner) : exporter(owner) {}
+
+    void exportRequested(ExportDescriptionDialog&, const std::set<int>& selection, const juce::String& path,
+                         const juce::String& description, ExportHost& host) override
+    {
+        exporter.descriptionChosen(description);
+        const auto initial = exporter.proposeFile(selection, path, host.getFileSystem());
+        auto* owner = &exporter;
+        host.chooseFileToSave(
+            "Export module(s)", initial, "*.frag",
+            [owner, selection, description, &host](const juce::File& chosen)
+            {
+                if (chosen == juce::File())
+                    return;
+                auto& lanes = host.getLanes();
+                const LaneQuery hasLane = [&lanes](int id) { return lanes.findLane(0, id) != nullptr; };
+                const auto failure = owner->exportToFile(selection, chosen, description, hasLane,
+                                                         host.getPlaylist(), host.getActionHandler());
+                if (failure.isNotEmpty())
+                    host.showFailure(failure);
+            });
+    }
+
+private:
+    Export& exporter;
+};
+
+Export::Export(Patch& p) : patch(p), dialogCallback(std::make_unique<DlgCallback>(*this))
 {
     patch.addOpCollectionListener(this);
+}
+
+void Export::exportSelection(const std::set<int>& selection, ExportHost& host)
+{
+    const auto offer = offerFor(selection);
+    auto dialog = std::make_unique<ExportDescriptionDialog>(selection, offer.path, offer.description, host);
+    dialog->addListener(dialogCallback.get());
+
+    auto& main = host.getMainComponent();
+    const auto bounds = dialog->getBounds().withCentre(main.getLocalBounds().getCentre());
+    host.showHoverBox(dialog.release(), bounds.expanded(1));
 }
 
 Export::~Export()

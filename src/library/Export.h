@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <set>
 
 class ActionHandler;
@@ -21,6 +22,8 @@ class Playlist;
 
 namespace module
 {
+
+class ExportHost;
 
 /**
     The fragment exporter's memory of the last export: the exported operator
@@ -51,6 +54,16 @@ public:
 
     explicit Export(Patch& patch);
     ~Export() override;
+
+    /**
+        The export command: opens the description dialog for the selection
+        over the host's main component, starting with offerFor()'s text.
+        "OK" remembers the text, offers proposeFile()'s file in the host's save
+        dialog ("Export module(s)", "*.frag") and exports into the chosen file
+        (exportToFile()); a failure is shown through the host. Cancelling
+        either dialog writes nothing.
+    */
+    void exportSelection(const std::set<int>& selection, ExportHost& host);
 
     /**
         One macro or script: its "info", and the last file when the selection
@@ -98,7 +111,10 @@ private:
     bool overlapsLastExport(const std::set<int>& selection) const;
     Operator* findSingleModule(const std::set<int>& selection) const;
 
+    class DlgCallback;
+
     Patch& patch;
+    std::unique_ptr<DlgCallback> dialogCallback;
     std::set<int> lastSelection;
     juce::String lastDescription;
     juce::String lastPath;

@@ -1,5 +1,8 @@
 #include "BlockProcessingRig.h"
+#include "CoreRig.h"
 #include "core/root/EditorState.h"
+#include "core/root/UIEditor.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "library/Library.h"
@@ -128,3 +131,27 @@ TEST(BuiltInMacros, TransposeMovesEachNoteAndItsNoteOffByTheSemitonesItIsGiven)
 }
 
 } // namespace
+
+TEST(BuiltInMacros, TheEditorBuildsTheLibraryOverTheUsersFragmentsFolder)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto core = corerig::makeCore(juce::AudioProcessor::wrapperType_Standalone);
+    const juce::File fragments(core->getFileSystem()->getFolder("Fragments"));
+    ASSERT_TRUE(fragments.isDirectory());
+    const auto mine = fragments.getChildFile("Mine.frag");
+    ASSERT_TRUE(
+        mine.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Fragment><Version>1</Version>"
+                             "<Info>mine</Info></Fragment>"));
+
+    std::unique_ptr<juce::AudioProcessorEditor> window(core->createEditorIfNeeded());
+    auto* editor = dynamic_cast<UIEditor*>(window.get());
+    ASSERT_NE(editor, nullptr);
+    auto& library = editor->getLibrary();
+    ASSERT_EQ(library.getNumFolders(), 2);
+    EXPECT_EQ(library.getFolder(0)->getName(), "Built-in");
+    ASSERT_EQ(library.getFolder(1)->getName(), "External");
+    ASSERT_EQ(library.getFolder(1)->getNumFragments(), 1);
+    EXPECT_EQ(library.getFolder(1)->getFragment(0)->getDescription(), "mine");
+    window.reset();
+    mine.deleteFile();
+}

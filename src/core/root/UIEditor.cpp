@@ -1,7 +1,9 @@
 #include "core/root/UIEditor.h"
 
 #include "core/root/PluginProcess.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "foundation/settings/ProductInfo.h"
+#include "library/Library.h"
 #include "mappings/ControllerMappings.h"
 #include "operators/KeyIdentity.h"
 #include "operators/KeyPressEvents.h"
@@ -9,9 +11,15 @@
 
 UIEditor::UIEditor(PluginProcess& owner) : juce::AudioProcessorEditor(owner), core(owner)
 {
+    auto* fileSystem = core.getFileSystem();
+    library =
+        library::createLibrary(fileSystem != nullptr ? fileSystem->getFolder("Fragments") : juce::String());
+
     setSize(800, 500);
     setWantsKeyboardFocus(true);
 }
+
+UIEditor::~UIEditor() = default;
 
 bool UIEditor::keyPressed(const juce::KeyPress& key)
 {

@@ -2,7 +2,14 @@
 
 #include "core/PluginCore.h"
 
+#include <memory>
+
 class PluginProcess;
+
+namespace library
+{
+class Library;
+}
 
 /**
     The processor core's editor. For now it shows the product name and the
@@ -12,6 +19,10 @@ class UIEditor : public juce::AudioProcessorEditor, public PluginCore::CommandEd
 {
 public:
     explicit UIEditor(PluginProcess& core);
+    ~UIEditor() override;
+
+    /** The building-blocks library, built with the editor over the user's "Fragments" folder. */
+    library::Library& getLibrary() noexcept { return *library; }
 
     /** True when the editor has taken over a quit request (it then asks about
         unsaved changes and quits or not by itself); false to quit at once.
@@ -38,5 +49,6 @@ public:
 
 private:
     PluginProcess& core;
+    std::unique_ptr<library::Library> library;
     juce::Array<juce::KeyPress> pressedKeys;
 };
