@@ -15,20 +15,20 @@
 namespace
 {
 
-juce::Component* findById(juce::Component& parent, const juce::String& id)
+juce::Component* findInPanel(juce::Component& parent, const juce::String& id)
 {
     for (auto* child : parent.getChildren())
     {
         if (child->getComponentID() == id)
             return child;
-        if (auto* found = findById(*child, id))
+        if (auto* found = findInPanel(*child, id))
             return found;
     }
     return nullptr;
 }
 
 /** A fragment document whose graph holds one module, with a panel area when asked. */
-juce::String fragmentText(const juce::String& info, bool withPanel)
+juce::String panelFragmentText(const juce::String& info, bool withPanel)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Fragment><Version>1</Version><Info>" + info +
            "</Info><GraphArea><X>0</X><Y>0</Y><Width>100</Width><Height>30</Height></GraphArea>" +
@@ -71,12 +71,12 @@ protected:
         return *panel;
     }
 
-    juce::TreeView& tree() { return *dynamic_cast<juce::TreeView*>(findById(*panel, "tree")); }
+    juce::TreeView& tree() { return *dynamic_cast<juce::TreeView*>(findInPanel(*panel, "tree")); }
 
     /** The information pane, or null while it is not shown. */
     juce::Component* infoPane()
     {
-        auto* info = findById(*panel, "info");
+        auto* info = findInPanel(*panel, "info");
         return info != nullptr && info->getParentComponent() == panel.get() ? info : nullptr;
     }
 
@@ -128,11 +128,11 @@ TEST_F(BuildingBlocksPanelTest, TheInformationPaneShowsOnlyInPanelsHigherThan180
 
     panel->setSize(260, 181);
     ASSERT_NE(infoPane(), nullptr);
-    EXPECT_EQ(findById(*panel, "splitter")->getParentComponent(), panel.get());
+    EXPECT_EQ(findInPanel(*panel, "splitter")->getParentComponent(), panel.get());
 
     panel->setSize(260, 150);
     EXPECT_EQ(infoPane(), nullptr);
-    auto* toggle = dynamic_cast<mivo::ToggleButton*>(findById(*panel, "infoToggle"));
+    auto* toggle = dynamic_cast<mivo::ToggleButton*>(findInPanel(*panel, "infoToggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->getToggleState());
     toggle->setToggleState(false, true);
@@ -160,7 +160,7 @@ TEST_F(BuildingBlocksPanelTest, TheStoredPaneHeightIsHeldBetween120AndThePanelLe
         makePanel(400);
         ASSERT_NE(infoPane(), nullptr);
         EXPECT_EQ(infoPane()->getBounds(), juce::Rectangle<int>(0, 400 - c.shown, 260, c.shown));
-        EXPECT_EQ(findById(*panel, "tree")->getParentComponent()->getHeight(), 400 - c.shown - 1);
+        EXPECT_EQ(findInPanel(*panel, "tree")->getParentComponent()->getHeight(), 400 - c.shown - 1);
         panel.reset();
         EXPECT_EQ(pageSettings.getGroup("palette").getInt("height", 0), c.shown);
     }
@@ -208,7 +208,7 @@ TEST_F(BuildingBlocksPanelTest, ReturnOpensAFolderOrActivatesAFragmentAndSelecti
     auto* info = dynamic_cast<TitleContainerComp*>(infoPane());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getTitle()->getLabel().getTitle(), "add");
-    EXPECT_TRUE(dynamic_cast<TextDisplay*>(findById(*panel, "infoText"))->getText().isNotEmpty());
+    EXPECT_TRUE(dynamic_cast<TextDisplay*>(findInPanel(*panel, "infoText"))->getText().isNotEmpty());
 
     EXPECT_TRUE(panel->keyPressed(returnKey));
     EXPECT_EQ(activations.names, juce::StringArray("add"));
@@ -222,9 +222,9 @@ TEST_F(BuildingBlocksPanelTest, FoldersComeFirstThenEachKindByNameIgnoringCase)
 {
     fragments.getChildFile("C").createDirectory();
     fragments.getChildFile("b").createDirectory();
-    fragments.getChildFile("b").getChildFile("inside.frag").replaceWithText(fragmentText("x", false));
-    fragments.getChildFile("Zeta.frag").replaceWithText(fragmentText("z", false));
-    fragments.getChildFile("alpha.frag").replaceWithText(fragmentText("a", false));
+    fragments.getChildFile("b").getChildFile("inside.frag").replaceWithText(panelFragmentText("x", false));
+    fragments.getChildFile("Zeta.frag").replaceWithText(panelFragmentText("z", false));
+    fragments.getChildFile("alpha.frag").replaceWithText(panelFragmentText("a", false));
     makePanel(400);
 
     open("External");
@@ -244,13 +244,13 @@ TEST_F(BuildingBlocksPanelTest, FoldersComeFirstThenEachKindByNameIgnoringCase)
 TEST_F(BuildingBlocksPanelTest, ThePanelPagesFilterShowsOnlyItemsWithAPanel)
 {
     // Written after the library read the folder: the filter must not judge it by what it held then.
-    fragments.getChildFile("Knob.frag").replaceWithText(fragmentText("k", true));
-    fragments.getChildFile("Plain.frag").replaceWithText(fragmentText("p", false));
+    fragments.getChildFile("Knob.frag").replaceWithText(panelFragmentText("k", true));
+    fragments.getChildFile("Plain.frag").replaceWithText(panelFragmentText("p", false));
     fragments.getChildFile("Deep").getChildFile("Deeper").createDirectory();
     fragments.getChildFile("Deep")
         .getChildFile("Deeper")
         .getChildFile("Pad.frag")
-        .replaceWithText(fragmentText("pad", true));
+        .replaceWithText(panelFragmentText("pad", true));
     library::OnlyFragmentsWithPanels filter;
     makePanel(400, &filter);
 
@@ -263,7 +263,7 @@ TEST_F(BuildingBlocksPanelTest, ThePanelPagesFilterShowsOnlyItemsWithAPanel)
 
 TEST_F(BuildingBlocksPanelTest, OnlyTheUsersItemsOfferShowDirectory)
 {
-    fragments.getChildFile("Mine.frag").replaceWithText(fragmentText("m", false));
+    fragments.getChildFile("Mine.frag").replaceWithText(panelFragmentText("m", false));
     makePanel(400);
     testsupport::ignoreXErrors();
     panel->addToDesktop(0);

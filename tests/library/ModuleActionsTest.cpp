@@ -5,6 +5,7 @@
 #include "library/FragmentImport.h"
 #include "library/LaneActions.h"
 #include "library/ModuleActions.h"
+#include "mappings/sinks/PlaySinkProvider.h"
 #include "patch/ModuleTypeInfo.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,32 @@ using namespace librarytest;
 namespace
 {
 
+/** The launch grid's sinks as the mappings see them: every cell tag makes one. */
+struct PlayCells : controller::SinkProvider
+{
+    juce::String getName() const override { return "Play"; }
+    juce::String getOwnerId() const override { return "playCells"; }
+    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    {
+        return controller::parseCellTag(tag) ? std::make_unique<mappingstest::ValueSink>(tag, received)
+                                             : nullptr;
+    }
+
+    std::vector<double> received;
+};
+
 class ModuleActionsTest : public ::testing::Test, public LibraryRig
 {
 protected:
+    ModuleActionsTest() { world.sinks.add(playCells); }
+    ~ModuleActionsTest() override
+    {
+        world.mappings->clear();
+        world.sinks.remove(playCells);
+    }
+
+    PlayCells playCells;
+
     Operator* create(operators::TypeId type, const module::Placement& placement = {}, int parentId = 0)
     {
         const int id = patch::allocateOperatorId(*patch);
@@ -100,4 +124,39 @@ TEST_F(ModuleActionsTest, DeletingAMacroTakesEverythingHangingOnItInOneStep)
     ASSERT_TRUE(actions.undoLast());
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(playlist.getCell(1, sequencerId).has_value());
+}
+
+TEST_F(ModuleActionsTest, ASequencersCellMappingsGoWithItsColumnAndComeBackWithTheUndo)
+{
+    auto* deleted = add(rig::monoSequencer);
+    auto* kept = add(rig::monoSequencer);
+    for (auto* sequencer : {deleted, kept})
+        ASSERT_TRUE(playlist.makeAddColumnAction(sequencer->getId())->perform());
+    ASSERT_TRUE(playlist.makeInsertRowAction(1, "Scene", pattern::rowColourForId(1), -1)->perform());
+
+    const auto deletedCell = controller::makeCellTag(1, deleted->getId());
+    const auto keptCell = controller::makeCellTag(1, kept->getId());
+    ASSERT_TRUE(world.mappings->addMapping(mappingstest::ccTag(1, 1), deletedCell, true, nullptr));
+    ASSERT_TRUE(world.mappings->addMapping(mappingstest::ccTag(1, 2), keptCell, true, nullptr));
+    ASSERT_TRUE(world.mappings->addMapping(mappingstest::ccTag(1, 3), deletedCell, true, nullptr));
+
+    const auto sinks = [this]
+    {
+        juce::StringArray columns;
+        for (int i = 0; i < world.mappings->getNumMappings(); ++i)
+            columns.add(
+                juce::String(controller::parseCellTag(world.mappings->getMapping(i)->getSinkTag())->column));
+        return columns;
+    };
+    const auto deletedId = juce::String(deleted->getId()), keptId = juce::String(kept->getId());
+
+    ASSERT_TRUE(actions.performAction(
+        module::makeDeleteModulesAction(*patch, lanes, playlist, *world.mappings, 0, {deleted->getId()}, {}),
+        false));
+    EXPECT_EQ(sinks(), juce::StringArray(keptId));
+    EXPECT_FALSE(playlist.containsColumn(deletedId.getIntValue()));
+
+    ASSERT_TRUE(actions.undoLast());
+    EXPECT_TRUE(playlist.containsColumn(deletedId.getIntValue()));
+    EXPECT_EQ(sinks(), juce::StringArray(keptId, deletedId, deletedId)) << "back, at the end of the list";
 }

@@ -15,24 +15,24 @@
 namespace
 {
 
-juce::Component* findById(juce::Component& parent, const juce::String& id)
+juce::Component* findInDialog(juce::Component& parent, const juce::String& id)
 {
     for (auto* child : parent.getChildren())
     {
         if (child->getComponentID() == id)
             return child;
-        if (auto* found = findById(*child, id))
+        if (auto* found = findInDialog(*child, id))
             return found;
     }
     return nullptr;
 }
 
-void forEachFragment(library::LibFolder& folder, const std::function<void(library::LibFragment&)>& visit)
+void visitFragments(library::LibFolder& folder, const std::function<void(library::LibFragment&)>& visit)
 {
     for (int i = 0; i < folder.getNumFragments(); ++i)
         visit(*folder.getFragment(i));
     for (int i = 0; i < folder.getNumFolders(); ++i)
-        forEachFragment(*folder.getFolder(i), visit);
+        visitFragments(*folder.getFolder(i), visit);
 }
 
 struct Choices : library::QuickDialog::Listener
@@ -68,19 +68,19 @@ protected:
     {
         dialog = library::QuickDialog::create(shortcuts, 3, {40, 50});
         dialog->addListener(&choices);
-        forEachFragment(*library->getFolder(0),
-                        [this](library::LibFragment& fragment)
-                        {
-                            if (fragment.canCreateIn(0))
-                                dialog->addFragment(&fragment);
-                        });
+        visitFragments(*library->getFolder(0),
+                       [this](library::LibFragment& fragment)
+                       {
+                           if (fragment.canCreateIn(0))
+                               dialog->addFragment(&fragment);
+                       });
         dialog->setText(text);
         loop.runUntil([this] { return dialog->getHeight() != 32; });
         return *dialog;
     }
 
-    juce::ListBox& list() { return *dynamic_cast<juce::ListBox*>(findById(*dialog, "list")); }
-    SearchComponent& search() { return *dynamic_cast<SearchComponent*>(findById(*dialog, "search")); }
+    juce::ListBox& list() { return *dynamic_cast<juce::ListBox*>(findInDialog(*dialog, "list")); }
+    SearchComponent& search() { return *dynamic_cast<SearchComponent*>(findInDialog(*dialog, "search")); }
 
     /** Every row's item, chosen one after the other. */
     juce::StringArray listed()
