@@ -7,6 +7,7 @@
 #include "library/BuildingBlocksPanelPrefs.h"
 #include "library/Library.h"
 #include "widgets/buttons/ToggleButton.h"
+#include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/TitleContainerComp.h"
 #include "widgets/text/TextDisplay.h"
 
@@ -143,6 +144,22 @@ TEST_F(BuildingBlocksPanelTest, TheInformationPaneShowsOnlyInPanelsHigherThan180
     prefs->setInfoPanelVisible(true);
     EXPECT_NE(infoPane(), nullptr);
     EXPECT_TRUE(toggle->getToggleState()) << "the button follows the prefs";
+}
+
+TEST_F(BuildingBlocksPanelTest, DraggingThePaneBelow60PixelsHidesItAndDraggingItUpShowsIt)
+{
+    makePanel(400);
+    auto* splitter = dynamic_cast<SplitterBar::Listener*>(panel.get());
+    ASSERT_NE(splitter, nullptr);
+
+    splitter->splitterDragged(nullptr, 59);
+    EXPECT_FALSE(prefs->isInfoPanelVisible());
+    EXPECT_EQ(infoPane(), nullptr);
+
+    splitter->splitterDragged(nullptr, 60);
+    EXPECT_TRUE(prefs->isInfoPanelVisible());
+    ASSERT_NE(infoPane(), nullptr);
+    EXPECT_EQ(infoPane()->getHeight(), 200) << "the bar keeps its own position within the limits";
 }
 
 TEST_F(BuildingBlocksPanelTest, TheStoredPaneHeightIsHeldBetween120AndThePanelLess60)
