@@ -1,14 +1,18 @@
 #pragma once
 
-#include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/Accessor.h"
+#include "foundation/undo/MeldableAction.h"
 #include "values/pins/PinsConfig.h"
 
 #include <map>
 #include <memory>
 
-/** Changes the number of pins; undo brings back the removed pins with their types, flags and names. */
-class SetNumPinsAction : public AbstractAction
+/**
+    Changes the number of pins; undo brings back the removed pins with their
+    types, flags and names. A quick run of count changes on one list melds into
+    one step that undoes to the count before the first.
+*/
+class SetNumPinsAction : public MeldableAction
 {
 public:
     SetNumPinsAction(int oldCount, int newCount, std::shared_ptr<const Accessor<PinsConfig>> accessor,
@@ -16,6 +20,8 @@ public:
 
     bool perform() override;
     bool undo() override;
+    bool canMeldWith(const MeldableAction* later) const override;
+    void meldWith(const MeldableAction* later) override;
 
 private:
     int oldCount;

@@ -1,0 +1,270 @@
+#include "properties/modules/PinRows.h"
+
+#include "foundation/undo/ActionHandler.h"
+#include "patch/Patch.h"
+#include "properties/base/Notification.h"
+#include "values/actions/SetNumPinsAction.h"
+#include "values/actions/SetPinNameAction.h"
+#include "values/actions/SetValueAction.h"
+#include "values/actions/SetVisibilityAction.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "values/attributes/TypedAttributes.h"
+#include "values/pins/OptionalPinCategories.h"
+#include "values/pins/PinsConfig.h"
+#include "widgets/buttons/SvgToggleButton.h"
+#include "widgets/factories/ComponentFactories.h"
+#include "widgets/lookandfeel/StyleColours.h"
+
+#include <algorithm>
+
+int pinrows::minimumPinCount(const Patch& patch, int operatorId, int direction, const std::set<int>& excluded,
+                             int firstCounted, int attributeMinimum)
+{
+    int minimum = attributeMinimum;
+    for (auto& cable : patch.getCables())
+    {
+        int pin;
+        if (direction == inlets && cable.getDestinationId() == operatorId)
+            pin = cable.getInlet();
+        else if (direction == outlets && cable.getSourceId() == operatorId)
+            pin = cable.getOutlet();
+        else
+            continue;
+        if (excluded.count(pin) == 0)
+            minimum = std::max(minimum, pin - firstCounted + 1);
+    }
+    return minimum;
+}
+
+bool pinrows::isPinCabled(const Patch& patch, int operatorId, int direction, int pin)
+{
+    for (auto& cable : patch.getCables())
+    {
+        if (direction == inlets && cable.getDestinationId() == operatorId && cable.getInlet() == pin)
+            return true;
+        if (direction == outlets && cable.getSourceId() == operatorId && cable.getOutlet() == pin)
+            return true;
+    }
+    return false;
+}
+
+//==============================================================================
+NumPinsController::NumPinsController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
+                                     std::set<int> excluded, int firstCounted,
+                                     std::shared_ptr<Accessor<PinsConfig>> access)
+    : handler(handler), patch(patch), operatorId(operatorId), direction(direction),
+      excluded(std::move(excluded)), firstCounted(firstCounted), accessor(std::move(access)),
+      attribute(*accessor->get())
+{
+    relay.add(attribute);
+    patch.addListener(this);
+}
+
+NumPinsController::~NumPinsController()
+{
+    patch.removeListener(this);
+}
+
+void NumPinsController::setValue(double n)
+{
+    const int count = (int)n;
+    if (count == attribute.getNumPins())
+        return;
+    handler.performAction(makeSetNumPinsAction(count, accessor), true);
+}
+
+double NumPinsController::getValue()
+{
+    return attribute.getNumPins();
+}
+
+double NumPinsController::getMinimum()
+{
+    return pinrows::minimumPinCount(patch, operatorId, direction, excluded, firstCounted,
+                                    attribute.getMinimumPins());
+}
+
+double NumPinsController::getMaximum()
+{
+    return attribute.getMaximumPins();
+}
+
+void NumPinsController::attributeChanged(PersistableAttribute&)
+{
+    broadcastOnMessageThread(*this);
+}
+
+//==============================================================================
+NumPinsSpinnerController::NumPinsSpinnerController(ActionHandler& handler, Patch& patch, int operatorId,
+                                                   int direction, std::set<int> excluded, int firstCounted,
+                                                   std::shared_ptr<Accessor<CnAttrInt>> access)
+    : handler(handler), patch(patch), operatorId(operatorId), direction(direction),
+      excluded(std::move(excluded)), firstCounted(firstCounted), accessor(std::move(access)),
+      attribute(*accessor->get())
+{
+    relay.add(attribute);
+    patch.addListener(this);
+}
+
+NumPinsSpinnerController::~NumPinsSpinnerController()
+{
+    patch.removeListener(this);
+}
+
+void NumPinsSpinnerController::setValue(double n)
+{
+    const int count = (int)n;
+    const int old = attribute.getValue();
+    if (count == old)
+        return;
+    handler.performAction(attribute::SetValueAction<CnAttrInt>::make(old, count, accessor), true);
+}
+
+double NumPinsSpinnerController::getValue()
+{
+    return attribute.getValue();
+}
+
+double NumPinsSpinnerController::getMinimum()
+{
+    return pinrows::minimumPinCount(patch, operatorId, direction, excluded, firstCounted,
+                                    attribute.getMinimum());
+}
+
+double NumPinsSpinnerController::getMaximum()
+{
+    return attribute.getMaximum();
+}
+
+void NumPinsSpinnerController::attributeChanged(PersistableAttribute&)
+{
+    broadcastOnMessageThread(*this);
+}
+
+//==============================================================================
+PinTypeController::PinTypeController(Patch& patch, int operatorId, int direction, int pin)
+    : patch(patch), operatorId(operatorId), direction(direction), pin(pin),
+      enabled(!pinrows::isPinCabled(patch, operatorId, direction, pin))
+{
+    patch.addListener(this);
+}
+
+PinTypeController::~PinTypeController()
+{
+    patch.removeListener(this);
+}
+
+void PinTypeController::broadcasterChanged(Broadcaster&)
+{
+    const bool now = !pinrows::isPinCabled(patch, operatorId, direction, pin);
+    if (now == enabled)
+        return;
+    enabled = now;
+    broadcast();
+}
+
+//==============================================================================
+PinNameController::PinNameController(ActionHandler& handler, int pin,
+                                     std::shared_ptr<Accessor<PinsConfig>> access)
+    : handler(handler), pin(pin), accessor(std::move(access)), attribute(*accessor->get())
+{
+    relay.add(attribute);
+}
+
+juce::String PinNameController::getValue() const
+{
+    return attribute.getPinName(pin);
+}
+
+void PinNameController::setValue(const juce::String& text)
+{
+    handler.performAction(makeSetPinNameAction(pin, text, accessor), false);
+}
+
+//==============================================================================
+ShowPropertyPinComp::ShowPropertyPinComp(ActionHandler& handler, Patch& patch, int operatorId,
+                                         const juce::String& category)
+    : handler(handler), patch(patch), operatorId(operatorId), category(category),
+      accessor(
+          OperatorAttributeAccessorFactory(patch, operatorId).create<OptionalPinCategories>("optionalPins")),
+      categories(*accessor->get())
+{
+    auto* declared = categories.findCategory(category);
+    toggle = component::makeImageToggleButton("plugin/visual_properties.svg", "plugin/visibility-off.svg",
+                                              getStyleColour(9), getStyleColour(11));
+    toggle->setEnabled(isUnlocked());
+    toggle->setToggleState(declared != nullptr && declared->isEnabled(), false);
+    toggle->setTooltip("Show/hide this property's inlets and outlets");
+    addAndMakeVisible(*toggle);
+
+    relay.add(categories);
+    patch.addListener(this);
+    toggle->addListener(this);
+}
+
+ShowPropertyPinComp::~ShowPropertyPinComp()
+{
+    toggle->removeListener(this);
+    patch.removeListener(this);
+}
+
+mivo::ToggleButton& ShowPropertyPinComp::getToggle() const noexcept
+{
+    return *toggle;
+}
+
+void ShowPropertyPinComp::resized()
+{
+    auto area = getLocalBounds().reduced(1);
+    toggle->setBounds(area.getX(), area.getY(), std::max(0, area.getWidth()), std::max(0, area.getHeight()));
+}
+
+bool ShowPropertyPinComp::isUnlocked() const
+{
+    return categories.isCategoryUnconnected(operatorId, category, patch);
+}
+
+void ShowPropertyPinComp::attributeChanged(PersistableAttribute&)
+{
+    auto* declared = categories.findCategory(category);
+    toggle->setToggleState(declared != nullptr && declared->isEnabled(), false);
+}
+
+void ShowPropertyPinComp::broadcasterChanged(Broadcaster&)
+{
+    toggle->setEnabled(isUnlocked());
+}
+
+void ShowPropertyPinComp::toggleStateChanged(mivo::ToggleButton*, bool)
+{
+    auto* declared = categories.findCategory(category);
+    if (declared == nullptr || !isUnlocked())
+        return;
+    handler.performAction(makeSetVisibilityAction(accessor, category, !declared->isEnabled()), false);
+}
+
+//==============================================================================
+PinProperty::PinProperty(const juce::String& label, std::unique_ptr<ShowPropertyPinComp> component)
+    : PropertyEditor(label, 1, std::move(component), 22, 22)
+{
+}
+
+void PinProperty::resized()
+{
+    const auto area = getEditorBounds();
+    const int h = area.getHeight();
+    getEditorComponent()->setBounds(130 - h, area.getY(), h, h);
+}
+
+std::unique_ptr<ShowPropertyPinComp> makeShowPropertyPinComp(ActionHandler& handler, Patch& patch,
+                                                             int operatorId, const juce::String& category)
+{
+    return std::make_unique<ShowPropertyPinComp>(handler, patch, operatorId, category);
+}
+
+std::unique_ptr<PinProperty> makePinProperty(ActionHandler& handler, Patch& patch, int operatorId,
+                                             const juce::String& label, const juce::String& category)
+{
+    return std::make_unique<PinProperty>(label,
+                                         makeShowPropertyPinComp(handler, patch, operatorId, category));
+}

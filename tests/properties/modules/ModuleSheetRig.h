@@ -1,0 +1,210 @@
+#pragma once
+
+#include "core/GraphOrder.h"
+#include "foundation/settings/Shortcuts.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/UndoHistory.h"
+#include "mappings/base/Range.h"
+#include "operators/BuiltInOperators.h"
+#include "operators/UiOperator.h"
+#include "patch/Arguments.h"
+#include "patch/Operator.h"
+#include "patch/OperatorFactoryImpl.h"
+#include "patch/Patch.h"
+#include "patch/Pins.h"
+#include "patch/RackSettings.h"
+#include "properties/base/PropertiesDisplay.h"
+#include "properties/base/SpinnerProperty.h"
+#include "properties/base/TextProperty.h"
+#include "properties/modules/ModuleSheetEditor.h"
+#include "values/attributes/AsyncNotifier.h"
+#include "values/attributes/AttributeSubscriptions.h"
+#include "values/attributes/SyncNotifier.h"
+#include "values/attributes/TypedAttributes.h"
+#include "values/pins/OptionalPinCategories.h"
+#include "values/pins/PinsConfig.h"
+
+#include "support/OperatorEngine.h"
+#include "support/WindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sheetrig
+{
+/** A module with two arguments declared out of inlet order, a track list and an optional "Scale" category. */
+class ArgsOp : public Operator
+{
+public:
+    ArgsOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
+        : Operator(id, serial, type, parent, common)
+    {
+        getArguments().addArgument(2, "min", "0");
+        getArguments().addArgument(1, "max", "1");
+        tracks = addPersistable("tracks", std::make_unique<PinsConfig>(1, 16));
+        tracks->addNotifier(std::make_unique<SyncNotifier>());
+        tracks->resize(2);
+        pins = addPersistable("optionalPins", std::make_unique<OptionalPinCategories>());
+        pins->addNotifier(std::make_unique<SyncNotifier>());
+        pins->addCategory("Scale", true).addPin(7, true, "scale", 0, 0);
+        for (int key = 0; key < 8; ++key)
+            getInlets()->addPin(key, "in", Pins::data, false);
+        getOutlets()->addPin(0, "out", Pins::data, false);
+        auto* range = addPersistable("range", std::make_unique<controller::Range>(0.0, 127.0, 1.0));
+        range->addNotifier(std::make_unique<AsyncNotifier>());
+        addPersistable("default", std::make_unique<AttrDouble>(64.0))
+            ->addNotifier(std::make_unique<SyncNotifier>());
+    }
+
+    PinsConfig* tracks;
+    OptionalPinCategories* pins;
+};
+
+/** A panel control with nothing else. */
+class PanelOp : public UiOperator
+{
+public:
+    using UiOperator::UiOperator;
+};
+
+constexpr operators::TypeId argsType = 96;
+constexpr operators::TypeId panelType = 160;
+
+/** The editor window as a module's sheet sees it, over a real undo history whose clock the test moves. */
+class Editor : public ModuleSheetEditor, public ActionHandler, private UndoHistory::ModifiedFlag
+{
+public:
+    explicit Editor(Patch& patch) : patch(patch) {}
+
+    ActionHandler& getActionHandler() override { return *this; }
+    juce::Component& getMainComponent() override { return main; }
+    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
+    void cancelAllModalComponents() override {}
+    void showMainContent() override {}
+    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
+    Patch& getPatch() override { return patch; }
+    AttributeSubscriptions& getAttributeSubscriptions() override { return subscriptions; }
+    RackSettings& getRackSettings() override { return rack; }
+    graph::Order* getSetupOrder() override { return &setupOrder; }
+    graph::Order* getEventOrder() override { return &eventOrder; }
+    Broadcaster& getDashboardChange() override { return dashboardChange; }
+
+    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
+    {
+        if (!action->perform())
+            return false;
+        history.add(action, meld);
+        return true;
+    }
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
+    {
+        history.add(action, meld);
+    }
+
+    /** How many undo steps the history holds. */
+    int steps()
+    {
+        int n = 0;
+        while (history.undo())
+            ++n;
+        for (int i = 0; i < n; ++i)
+            history.redo();
+        return n;
+    }
+
+    bool isSet() const override { return modified; }
+    void set(bool m) override { modified = m; }
+
+    Patch& patch;
+    juce::Component main;
+    keyboard::Shortcuts shortcuts;
+    AttributeSubscriptions subscriptions;
+    RackSettings rack;
+    graph::Order setupOrder, eventOrder;
+    Broadcaster dashboardChange;
+    bool modified = false;
+    std::uint32_t now = 1000;
+    UndoHistory history{*this, [this] { return now; }};
+};
+
+class SheetFixture : public testsupport::GuiFixture
+{
+protected:
+    SheetFixture()
+    {
+        factory = std::make_unique<OperatorFactoryImpl>(engine.services(random));
+        operators::registerBuiltInOperators(*factory);
+        factory->setCreator(argsType,
+                            [](int id, int serial, operators::TypeId type, Operator* parent,
+                               const CommonOpObjs& common,
+                               const OperatorServices&) -> std::unique_ptr<Operator>
+                            { return std::make_unique<ArgsOp>(id, serial, type, parent, common); });
+        factory->setCreator(panelType,
+                            [](int id, int serial, operators::TypeId type, Operator* parent,
+                               const CommonOpObjs& common,
+                               const OperatorServices&) -> std::unique_ptr<Operator>
+                            { return std::make_unique<PanelOp>(id, serial, type, parent, common); });
+        patch = std::make_unique<Patch>(nullptr, nullptr);
+        patch->setFactory(factory.get());
+        editor = std::make_unique<Editor>(*patch);
+    }
+
+    ~SheetFixture() override { display.clear(PropertiesDisplay::PendingInput::drop); }
+
+    Operator& add(operators::TypeId type, int parentId = 0)
+    {
+        auto* op = patch->createAndActivateOperator(patch->nextFreeId(), patch->nextSerial(), type, parentId,
+                                                    -1, 0, 0, nullptr);
+        EXPECT_NE(op, nullptr);
+        return *op;
+    }
+
+    ArgsOp& addArgsOp() { return dynamic_cast<ArgsOp&>(add(argsType)); }
+
+    PropertyEditor& row(const juce::String& group, const juce::String& name)
+    {
+        auto* g = display.findGroup(group);
+        EXPECT_NE(g, nullptr) << group;
+        for (int i = 0; g != nullptr && i < g->getNumProperties(); ++i)
+            if (g->getProperty(i)->getName() == name)
+                return *g->getProperty(i);
+        ADD_FAILURE() << "no row " << name << " in " << group;
+        throw std::runtime_error("missing row");
+    }
+
+    juce::StringArray rowNames(const juce::String& group)
+    {
+        juce::StringArray names;
+        if (auto* g = display.findGroup(group))
+            for (int i = 0; i < g->getNumProperties(); ++i)
+                names.add(g->getProperty(i)->getName());
+        return names;
+    }
+
+    juce::StringArray groupNames()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < display.getNumGroups(); ++i)
+            names.add(display.getGroup(i)->getName());
+        return names;
+    }
+
+    static juce::String textOf(PropertyEditor& r)
+    {
+        return dynamic_cast<TextProperty&>(r).getController().getValue();
+    }
+    static SpinnerProperty::Controller& spinnerOf(PropertyEditor& r)
+    {
+        return dynamic_cast<SpinnerProperty&>(r).getController();
+    }
+
+    testsupport::OperatorEngine engine;
+    std::mt19937 random{1};
+    std::unique_ptr<OperatorFactoryImpl> factory;
+    std::unique_ptr<Patch> patch;
+    std::unique_ptr<Editor> editor;
+    PropertiesDisplay display;
+};
+} // namespace sheetrig
