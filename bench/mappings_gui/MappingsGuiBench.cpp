@@ -100,12 +100,13 @@ void BM_OverlaysBuilt(benchmark::State& state)
 }
 BENCHMARK(BM_OverlaysBuilt)->Unit(benchmark::kMillisecond);
 
-void BM_OverlaysPaintedInMappingMode(benchmark::State& state)
+/** Argument 1: in mapping mode; 0: the same widgets without their overlays' drawing, for comparison. */
+void BM_OverlaysPainted(benchmark::State& state)
 {
     Widgets widgets;
     widgets.parent.setSize(200, 2400);
     auto sliders = widgets.make();
-    widgets.mapper->setMappingMode(true);
+    widgets.mapper->setMappingMode(state.range(0) != 0);
     juce::Image image(juce::Image::ARGB, 200, 2400, true);
     for (auto _ : state)
     {
@@ -113,6 +114,6 @@ void BM_OverlaysPaintedInMappingMode(benchmark::State& state)
         widgets.parent.paintEntireComponent(g, false);
     }
 }
-BENCHMARK(BM_OverlaysPaintedInMappingMode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlaysPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

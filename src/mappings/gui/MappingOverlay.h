@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace controller::detail
 {
@@ -18,7 +20,9 @@ namespace controller::detail
     every mode a press on the widget (or any child) makes the widget the
     current target, and a right click opens the mapping menu. Keys are never
     used here: they travel on to the widget, which offers them to its
-    SimpleMapping first. Message thread.
+    SimpleMapping first. The highlight and labels are kept as a picture and
+    drawn again only when their size, the target state or the labels change,
+    since a page may show a hundred mappable widgets. Message thread.
 */
 class MappingOverlay : public juce::Component, private LocalMappings::Listener
 {
@@ -41,8 +45,21 @@ private:
         SimpleMapping* mapping;
     };
 
+    /** What the drawing depends on; the picture is drawn again only when it changes. */
+    struct Look
+    {
+        int width = 0, height = 0;
+        float scale = 1.0f;
+        bool current = false;
+        std::vector<std::pair<juce::String, bool>> labels;
+        bool operator==(const Look& other) const;
+    };
+
     void mapperChanged() override { applyMappingMode(); }
     void applyMappingMode();
+
+    Look look;
+    juce::Image picture;
 
     juce::Component& target;
     SimpleMapping& mapping;

@@ -203,3 +203,40 @@ TEST_F(MappableComponentTest, AWidgetDeletedInMappingModeHearsNothingAfterwards)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MappableComponentTest, TheKeptPictureOfTheOverlayFollowsEveryChangeItShows)
+{
+    auto* first = world.add(ccTag(1, 1), target);
+    auto widget = component::makeMappableFlatSlider(nullptr, target, *world.local, world.shortcuts, -1);
+    widget->setSize(240, 24);
+    world.mapper->setMappingMode(true);
+    auto picture = [&] { return widget->createComponentSnapshot(widget->getLocalBounds(), true, 1.0f); };
+    auto differs = [](const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return true;
+        return false;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"disabled", [&] { first->setEnabled(false); }},
+        {"another mapping", [&] { world.add(ccTag(1, 2), target); }},
+        {"the current target", [&] { world.mapper->setTarget(target); }},
+        {"wider", [&] { widget->setSize(300, 24); }},
+    };
+
+    auto before = picture();
+    for (auto& [name, change] : changes)
+    {
+        change();
+        auto after = picture();
+        EXPECT_TRUE(before.getBounds() != after.getBounds() || differs(before, after)) << name;
+        before = after;
+    }
+}
+
+} // namespace
