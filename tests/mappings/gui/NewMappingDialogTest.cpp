@@ -219,3 +219,34 @@ TEST_F(NewMappingDialogTest, TheDialogStaysInsideTheMainComponent)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(NewMappingDialogTest, ANewTriggerSourceAndItsMappingAreOneUndoStepAndTheModuleIsSelected)
+{
+    // The patch registers a new source module's provider; the rig's bare operators do not, so the
+    // provider of the id the pane will take stands in for it (asking reserves an id: the pane
+    // takes the next one).
+    const auto id = patch->nextFreeId() + 1;
+    guiworld::AnySourceProvider newModule("module-" + juce::String(id), controller::SourceKind::trigger);
+    world.sources.add(newModule);
+
+    auto& dialog = open(4);
+    allOf<DropDown>(dialog)[0]->setSelectedId(2, false);
+    EXPECT_TRUE(pressReturn(dialog));
+    EXPECT_FALSE(isOpen());
+
+    ASSERT_NE(patch->findOperator(id), nullptr);
+    EXPECT_EQ(patch->findOperator(id)->getType(), 228) << "trigger source";
+    EXPECT_EQ(world.mappings->indexOf(controller::makeModuleSourceTag(id), target), 0);
+    EXPECT_EQ(selection->getSelectionSubject(), std::vector<int>{id});
+    EXPECT_EQ(world.actions.done.size(), 1u);
+
+    world.actions.undo();
+    EXPECT_EQ(patch->findOperator(id), nullptr);
+    EXPECT_EQ(world.mappings->getNumMappings(), 0);
+    world.sources.remove(newModule);
+}
+
+} // namespace
