@@ -13,6 +13,12 @@ class OperatorSelection;
 class Patch;
 class RackSettings;
 
+namespace arrange
+{
+class AutomationCurves;
+class Lanes;
+} // namespace arrange
+
 namespace controller
 {
 
@@ -106,6 +112,24 @@ private:
     Patch& patch;
     RackSettings& rack;
     OperatorSelection& selection;
+};
+
+/**
+    "Automation": an automation curve of the arrangement, an existing one or a
+    new one with its lane, made in the same undo step as the mapping and
+    named after the target.
+*/
+class AutomationCurveManualMapper : public ManualMapper
+{
+public:
+    /** Both are borrowed and must outlive the mapper. */
+    AutomationCurveManualMapper(arrange::AutomationCurves& curves, arrange::Lanes& lanes);
+    juce::String getName() const override { return "Automation"; }
+    std::unique_ptr<Pane> createPane(const Tag&, ControllerMappings&, ActionHandler&) override;
+
+private:
+    arrange::AutomationCurves& curves;
+    arrange::Lanes& lanes;
 };
 
 /** The values the panes start with, remembered for the rest of the run. */

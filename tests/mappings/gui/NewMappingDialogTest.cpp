@@ -1,6 +1,12 @@
 #include "PanelRig.h"
 
+#include "arrangement/AutomationCurveSourceProvider.h"
+#include "arrangement/AutomationCurves.h"
+#include "arrangement/Curve.h"
+#include "arrangement/Lane.h"
+#include "arrangement/Lanes.h"
 #include "editor/UiState.h"
+#include "foundation/notification/AsyncButler.h"
 #include "mappings/gui/ManualMapper.h"
 #include "mappings/gui/NewMappingDialog.h"
 #include "mappings/sources/SourceTags.h"
@@ -48,10 +54,13 @@ protected:
         controller::ManualMapperMemory::get() = {};
         mappers.add(std::make_unique<controller::InternalSourceManualMapper>(internalSources, *patch, rack,
                                                                              *selection));
+        mappers.add(std::make_unique<controller::AutomationCurveManualMapper>(curves, lanes));
+        world.sources.add(curveSources);
     }
 
     void TearDown() override
     {
+        world.sources.remove(curveSources);
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
             if (auto* box = dynamic_cast<HoverBox*>(modal))
@@ -81,6 +90,10 @@ protected:
     const controller::Tag target = sinkTag("module-3", "cutoff");
     controller::InternalMappingSources internalSources;
     RackSettings rack;
+    zu::AsyncButler butler{nullptr};
+    arrange::AutomationCurves curves{butler};
+    arrange::Lanes lanes;
+    controller::AutomationCurveSourceProvider curveSources{curves};
     juce::Component::SafePointer<HoverBox> box;
 };
 
@@ -119,7 +132,7 @@ TEST_F(NewMappingDialogTest, OpensAt256By228WithTheSourceTypesAndSwitchesMapping
     for (auto& item : allOf<DropDown>(dialog).back()->getItems())
         types.push_back(item.text);
     EXPECT_EQ(types, (std::vector<juce::String>{"MIDI CC", "MIDI Note", "Key", "Performance Parameter",
-                                                "Internal Source"}));
+                                                "Internal Source", "Automation"}));
 }
 
 TEST_F(NewMappingDialogTest, TheSourceTypeAndTheFieldsChosenLastComeBack)
@@ -247,6 +260,47 @@ TEST_F(NewMappingDialogTest, ANewTriggerSourceAndItsMappingAreOneUndoStepAndTheM
     EXPECT_EQ(patch->findOperator(id), nullptr);
     EXPECT_EQ(world.mappings->getNumMappings(), 0);
     world.sources.remove(newModule);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(NewMappingDialogTest, ANewAutomationCurveItsLaneItsMappingAndItsNameAreOneUndoStep)
+{
+    auto& dialog = open(5);
+    auto radios = allOf<mivo::RadioButton>(dialog);
+    ASSERT_EQ(radios.size(), 2u);
+    EXPECT_FALSE(radios[1]->isEnabled()) << "no curve to use yet";
+
+    EXPECT_TRUE(pressReturn(dialog));
+    EXPECT_FALSE(isOpen());
+
+    ASSERT_NE(curves.find(1), nullptr);
+    EXPECT_EQ(curves.find(1)->getName(), "cutoff") << "named after the target";
+    EXPECT_NE(lanes.findLane(arrange::Lane::automationLane, 1), nullptr);
+    EXPECT_EQ(world.mappings->indexOf(controller::makeAutomationCurveSourceTag(1), target), 0);
+    EXPECT_EQ(world.actions.done.size(), 1u);
+
+    world.actions.undo();
+    EXPECT_EQ(curves.find(1), nullptr);
+    EXPECT_EQ(lanes.findLane(arrange::Lane::automationLane, 1), nullptr);
+    EXPECT_EQ(world.mappings->getNumMappings(), 0);
+}
+
+TEST_F(NewMappingDialogTest, AnExistingCurveIsMappedAndChosenAgainNextTime)
+{
+    curves.createCurve(4, "swell");
+    auto& dialog = open(5);
+    auto radios = allOf<mivo::RadioButton>(dialog);
+    radios[1]->selectInGroup(true);
+    EXPECT_TRUE(allOf<DropDown>(dialog)[0]->isEnabled());
+    EXPECT_TRUE(pressReturn(dialog));
+    EXPECT_EQ(world.mappings->indexOf(controller::makeAutomationCurveSourceTag(4), target), 0);
+
+    auto& again = open(5);
+    EXPECT_TRUE(allOf<mivo::RadioButton>(again)[1]->isSelected());
 }
 
 } // namespace
