@@ -6,6 +6,7 @@
 #include "mappings/gui/MappingsPresenter.h"
 #include "mappings/gui/MappingsPropertiesSource.h"
 #include "support/WindowFixture.h"
+#include "widgets/popup/HoverBox.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,50 @@ TEST_F(MappingsPanelTest, AWidgetsEditMappingsShowsThePanelWithTheTargetsMapping
     EXPECT_EQ(mappingsPropertiesShown, 1);
     EXPECT_TRUE(list().isRowSelected(rowOf(play)));
     world.local->setPresenter(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MappingsPanelTest, TheSidebarShowsTheSelectedMappingsSheetAndDropsItWhenTheMappingGoes)
+{
+    select({cutoff2});
+    page->showProperties();
+    ASSERT_NE(sidebar.getSheet(), nullptr);
+    EXPECT_EQ(titleBar.getLabel().getTitle(), "Mapping");
+    EXPECT_NE(display.findGroup("Settings"), nullptr);
+
+    world.mappings->removeMapping(world.mappings->indexOfMapping(cutoff2));
+
+    EXPECT_EQ(sidebar.getSheet(), nullptr);
+    EXPECT_EQ(page->getSource().getProvider(), nullptr);
+}
+
+TEST_F(MappingsPanelTest, TheNewMappingKeyOpensTheDialogForTheTargetOrWarnsWithoutOne)
+{
+    if (!testsupport::haveDisplay())
+        GTEST_SKIP() << "no X display";
+    testsupport::ignoreXErrors();
+    main.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    main.setVisible(true);
+
+    for (bool withTarget : {false, true})
+    {
+        SCOPED_TRACE(withTarget);
+        world.mapper->setTarget(withTarget ? play->getSinkTag() : controller::Tag());
+        EXPECT_TRUE(content().keyPressed(world.newMappingKey));
+
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(dynamic_cast<HoverBox*>(modal) != nullptr, withTarget);
+        EXPECT_EQ(dynamic_cast<juce::AlertWindow*>(modal) != nullptr, !withTarget);
+        modal->exitModalState(0);
+        world.loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; }, 500);
+    }
+
+    EXPECT_FALSE(content().keyPressed(world.deleteKey)) << "left to the list";
 }
 
 } // namespace
