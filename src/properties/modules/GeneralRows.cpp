@@ -16,6 +16,7 @@
 #include "properties/base/TextProperty.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/Reachable.h"
 #include "values/actions/SetAreaAction.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/AreaAttribute.h"
@@ -62,7 +63,7 @@ public:
 
     void setValue(const juce::String& text) override
     {
-        if (text == attribute.getValue())
+        if (patch.findOperator(operatorId) == nullptr || text == attribute.getValue())
             return;
         handler.performAction(makeAction(patch, operatorId, text), false);
     }
@@ -130,6 +131,8 @@ public:
 
     void setValue(double x) override
     {
+        if (!sheetrows::isReachable(*accessor))
+            return;
         const auto old = attribute->getBounds();
         const int v = attributecontrol::toInt(x, (int)getMinimum(), (int)getMaximum());
         auto changed = old;
@@ -323,6 +326,8 @@ public:
 
     void setValue(bool shown) override
     {
+        if (!sheetrows::isReachable(*accessor) || !sheetrows::isReachable(*panelBounds))
+            return;
         auto step = std::make_shared<CompoundAction>();
         step->add(makeNotifyAction(editor.getDashboardChange(), attribute::SetValueAction<AttrBool>::make(
                                                                     attribute->getValue(), shown, accessor)));

@@ -3,6 +3,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "patch/Patch.h"
 #include "properties/base/Notification.h"
+#include "properties/modules/Reachable.h"
 #include "values/actions/SetNumPinsAction.h"
 #include "values/actions/SetPinNameAction.h"
 #include "values/actions/SetValueAction.h"
@@ -68,7 +69,7 @@ NumPinsController::~NumPinsController()
 void NumPinsController::setValue(double n)
 {
     const int count = (int)n;
-    if (count == attribute.getNumPins())
+    if (!sheetrows::isReachable(*accessor) || count == attribute.getNumPins())
         return;
     handler.performAction(makeSetNumPinsAction(count, accessor), true);
 }
@@ -115,7 +116,7 @@ void NumPinsSpinnerController::setValue(double n)
 {
     const int count = (int)n;
     const int old = attribute.getValue();
-    if (count == old)
+    if (!sheetrows::isReachable(*accessor) || count == old)
         return;
     handler.performAction(attribute::SetValueAction<CnAttrInt>::make(old, count, accessor), true);
 }
@@ -178,6 +179,8 @@ juce::String PinNameController::getValue() const
 
 void PinNameController::setValue(const juce::String& text)
 {
+    if (!sheetrows::isReachable(*accessor))
+        return;
     handler.performAction(makeSetPinNameAction(pin, text, accessor), false);
 }
 
@@ -238,8 +241,11 @@ void ShowPropertyPinComp::broadcasterChanged(Broadcaster&)
 void ShowPropertyPinComp::toggleStateChanged(mivo::ToggleButton*, bool)
 {
     auto* declared = categories.findCategory(category);
-    if (declared == nullptr || !isUnlocked())
+    if (declared == nullptr || !sheetrows::isReachable(*accessor) || !isUnlocked())
+    {
+        toggle->setToggleState(declared != nullptr && declared->isEnabled(), false);
         return;
+    }
     handler.performAction(makeSetVisibilityAction(accessor, category, !declared->isEnabled()), false);
 }
 

@@ -2,11 +2,15 @@
 
 #include "foundation/text/LexicalConverter.h"
 #include "patch/CableId.h"
+#include "properties/base/BoolProperty.h"
+#include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/PinRows.h"
 #include "properties/modules/RowMakers.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/factories/ComponentFactories.h"
+
+#include <functional>
 
 using namespace sheetrig;
 
@@ -139,6 +143,41 @@ TEST_F(PinRowTest, ACategoryToggleIsLockedWhileItsPinsAreCabledAndEachToggleIsOn
 
     row->setEditorBounds({0, 40, 150, 22});
     EXPECT_EQ(eye.getBounds(), juce::Rectangle<int>(108, 40, 22, 22));
+}
+
+TEST_F(PinRowTest, EditsOfAModuleThatLeftThePatchDoNothing)
+{
+    auto count = trackCount();
+    PinNameController name(*editor, 1, OperatorAttributeAccessorFactory(*patch, op.getId()).create<PinsConfig>("tracks"));
+    auto eye = makeShowPropertyPinComp(*editor, *patch, op.getId(), "Scale");
+    auto sheet = makeBasicProperties(op, display, *editor);
+    sheet->showProperties();
+    auto& panelOp = add(panelType);
+    auto panelSheet = makeBasicProperties(panelOp, display, *editor);
+    PanelPropertiesGroup panel(*panelSheet, panelOp);
+
+    patch->deleteOperator(op.getId());
+    patch->deleteOperator(panelOp.getId());
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Edit edits[] = {
+        {"count", [&] { count->setValue(6.0); }},
+        {"pin name", [&] { name.setValue("gone"); }},
+        {"category", [&] { eye->getToggle().setToggleState(false, true); }},
+        {"name", [&] { dynamic_cast<TextProperty&>(row("General", "Name")).setText("gone"); }},
+        {"graph x", [&] { spinnerOf(row("Graph", "X")).setValue(500.0); }},
+        {"show", [&] { dynamic_cast<BoolProperty&>(row("Panel", "Show")).getController().setValue(true); }},
+    };
+    for (auto& edit : edits)
+    {
+        EXPECT_NO_THROW(edit.run()) << edit.what;
+        EXPECT_EQ(editor->steps(), 0) << edit.what;
+    }
+    EXPECT_TRUE(eye->getToggle().getToggleState());
 }
 
 class SteppedConverter : public LexicalConverter<double>
