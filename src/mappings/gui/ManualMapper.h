@@ -132,6 +132,15 @@ private:
     arrange::Lanes& lanes;
 };
 
+/**
+    The editor's source types, in the order the dialog lists them: "MIDI CC",
+    "MIDI Note", "Key", "Automation", "Internal Source", "Performance
+    Parameter". Everything is borrowed and must outlive the mappers.
+*/
+std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves, arrange::Lanes& lanes,
+                                                       InternalMappingSources& sources, Patch& patch,
+                                                       RackSettings& rack, OperatorSelection& selection);
+
 /** The values the panes start with, remembered for the rest of the run. */
 struct ManualMapperMemory
 {

@@ -35,6 +35,20 @@ void ManualMappers::add(std::unique_ptr<ManualMapper> mapper)
     mappers.push_back(std::move(mapper));
 }
 
+std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves, arrange::Lanes& lanes,
+                                                       InternalMappingSources& sources, Patch& patch,
+                                                       RackSettings& rack, OperatorSelection& selection)
+{
+    auto mappers = std::make_unique<ManualMappers>();
+    mappers->add(std::make_unique<MidiCcManualMapper>());
+    mappers->add(std::make_unique<MidiNoteManualMapper>());
+    mappers->add(std::make_unique<KeyManualMapper>());
+    mappers->add(std::make_unique<AutomationCurveManualMapper>(curves, lanes));
+    mappers->add(std::make_unique<InternalSourceManualMapper>(sources, patch, rack, selection));
+    mappers->add(std::make_unique<PluginParameterManualMapper>());
+    return mappers;
+}
+
 ManualMapper* ManualMappers::get(int index) const noexcept
 {
     return index >= 0 && index < size() ? mappers[static_cast<size_t>(index)].get() : nullptr;

@@ -334,3 +334,21 @@ TEST_F(MappingsPanelTest, TheNewMappingKeyOpensTheDialogForTheTargetOrWarnsWitho
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MappingsPanelTest, APageDeletedWhileTheSidebarShowsItsSourceLeavesNoSourceBehind)
+{
+    select({cutoff2});
+    page->showProperties();
+    ASSERT_NE(sidebar.getSheet(), nullptr);
+
+    page.reset();
+
+    EXPECT_EQ(sidebar.getSource(), nullptr);
+    EXPECT_EQ(sidebar.getSheet(), nullptr);
+    EXPECT_EQ(sources.findByName("mappings"), nullptr);
+}
+
+} // namespace

@@ -304,3 +304,21 @@ TEST_F(NewMappingDialogTest, AnExistingCurveIsMappedAndChosenAgainNextTime)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(NewMappingDialogTest, TheEditorsSourceTypesInTheirOrderAndANullTypeIsRefused)
+{
+    auto editorMappers = controller::makeEditorManualMappers(curves, lanes, internalSources, *patch, rack, *selection);
+
+    std::vector<juce::String> names;
+    for (int i = 0; i < editorMappers->size(); ++i)
+        names.push_back(editorMappers->get(i)->getName());
+    EXPECT_EQ(names, (std::vector<juce::String>{"MIDI CC", "MIDI Note", "Key", "Automation", "Internal Source",
+                                                "Performance Parameter"}));
+    EXPECT_EQ(editorMappers->get(6), nullptr);
+    EXPECT_THROW(editorMappers->add(nullptr), std::exception);
+}
+
+} // namespace
