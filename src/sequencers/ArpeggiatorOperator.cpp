@@ -221,6 +221,7 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
     settings = std::make_unique<ArpSettingsImpl>(rows);
     engine = std::make_unique<arp::Engine>(*services.random, *settings, swing, *this);
     updatePitchRange();
+    setupControllerSinks();
 
     for (Attribute* attribute :
          {(Attribute*)&pitchRange,     (Attribute*)horizontalViewAttr, (Attribute*)verticalViewAttr,

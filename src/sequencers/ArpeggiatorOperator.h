@@ -248,6 +248,7 @@ private:
     };
 
     RowAttr* addRow(const juce::String& name, int kind, controller::Range& rowRange, double defaultValue);
+    void setupControllerSinks();
     void setupOptionalPins();
     void updatePitchRange();
     void updateSwing();

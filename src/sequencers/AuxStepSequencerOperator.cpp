@@ -38,6 +38,7 @@ AuxStepSequencerOperator::AuxStepSequencerOperator(int id, int serial, operators
     insertInletsBefore(300, {500});
 
     probabilityModAttr->addNotifier(std::make_unique<AsyncNotifier>(services.refresh));
+    setupControllerSinks(*getPatterns());
 }
 
 void AuxStepSequencerOperator::playStep(std::int64_t, const StepEvent& event, Pattern& pattern,

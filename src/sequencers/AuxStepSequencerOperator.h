@@ -22,6 +22,9 @@ public:
 protected:
     void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
 
+    /** The kind's mapping targets, with the shared ones; once, from the constructor. */
+    void setupControllerSinks(Patterns& patterns);
+
 private:
     CnAttrInt* probabilityModAttr = nullptr;
     AttrInt* selectedCvAttr = nullptr;

@@ -131,6 +131,7 @@ GridStepSequencerOperator::GridStepSequencerOperator(int id, int serial, operato
     }
 
     attachPatterns(std::move(kindPatterns));
+    setupControllerSinks(*getPatterns());
 }
 
 int GridStepSequencerOperator::getChannel() const

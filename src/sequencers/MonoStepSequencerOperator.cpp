@@ -55,6 +55,7 @@ MonoStepSequencerOperator::MonoStepSequencerOperator(int id, int serial, operato
     applyOptionalPins();
 
     attachPatterns(std::move(kindPatterns));
+    setupControllerSinks(*getPatterns());
 }
 
 int MonoStepSequencerOperator::pitchAt(int step, const Pattern& pattern) const

@@ -37,6 +37,9 @@ protected:
     PitchStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                                const CommonOpObjs& common, const Services& services);
 
+    /** The shared mapping targets and those of the pitched kinds. */
+    void setupControllerSinks(Patterns& patterns);
+
     /** The mask of the pattern's scale; nothing (reported) when the library has no such scale. */
     std::optional<std::uint32_t> scaleMaskOf(const Pattern& pattern);
 

@@ -24,6 +24,7 @@ PolyStepSequencerOperator::PolyStepSequencerOperator(int id, int serial, operato
     applyOptionalPins();
     getPropertiesSettings()->addDefaultOpenGroup("Pitch");
     attachPatterns(std::move(kindPatterns));
+    setupControllerSinks(*getPatterns());
 }
 
 int PolyStepSequencerOperator::pitchOf(int subRow, int step, const Pattern& pattern) const

@@ -24,6 +24,9 @@ protected:
     void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
     void recordInput(Pattern& pattern, const vm::Object* midi) override;
 
+    /** The kind's mapping targets, with the shared ones; once, from the constructor. */
+    void setupControllerSinks(Patterns& patterns);
+
 private:
     GridCache pitchCache{128};
 };

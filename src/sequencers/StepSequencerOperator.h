@@ -238,6 +238,15 @@ protected:
     /** Shows the pins of the enabled categories, in the sorters' order. */
     void applyOptionalPins();
 
+    /**
+        Registers the mapping targets every kind shares (play and stop, the
+        pattern settings, the shared rows, the operator's switches and
+        offsets). Each kind's own registration runs it once, from the kind's
+        constructor after its patterns exist.
+    */
+    void setupControllerSinks(Patterns& patterns);
+    module::ModuleSinkProvider& getModuleSinkProvider() noexcept { return *sinkProvider; }
+
     /** Pin order edits of the kinds' constructors. */
     void appendInlets(std::initializer_list<int> keys);
     void insertInletsBefore(int before, std::initializer_list<int> keys);
