@@ -314,3 +314,89 @@ TEST(ArpeggiatorEngine, PlayingSixteenHeldNotesAllocatesAndLocksNothing)
     }
     EXPECT_EQ(rig.op->getEngine().getNumHeld(), 16);
 }
+
+TEST(ArpeggiatorEngine, FractionalStepLengthsCarryTheirRemainder)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->duration().setValue(14); // "1/16": 240 ticks, at 70 % 342.857 ticks
+    rig.op->speed().setValue(70.0);
+    rig.press(60);
+    rig.run(2401);
+
+    const auto ticks = rig.noteOnTicks();
+    ASSERT_GE(ticks.size(), 8u);
+    std::vector<std::int64_t> lengths;
+    for (size_t i = 1; i < 8; ++i)
+        lengths.push_back(ticks[i] - ticks[i - 1]);
+    EXPECT_EQ(lengths, (std::vector<std::int64_t>{342, 343, 343, 343, 343, 343, 343}));
+    EXPECT_EQ(ticks[7], 2400);
+}
+
+TEST(ArpeggiatorEngine, ACountOfThreePlaysTheStepThreeTimesWithTheNextNotes)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->duration().setValue(shortest);
+    rig.op->countRow().setValue(0, 3);
+    holdFour(rig);
+    rig.run(30 * 4 + 1);
+
+    EXPECT_EQ(rig.probe(ArpeggiatorOperator::stepOutlet).values(),
+              (std::vector<std::string>{"int 0", "int 0", "int 0", "int 1", "int 2"}));
+    EXPECT_EQ(indicesOf(rig.playedKeys()), (std::vector<int>{0, 1, 2, 3, 0}));
+}
+
+TEST(ArpeggiatorEngine, APlayStepJumpsAtTheNextBoundaryAndANegativeOneClearsIt)
+{
+    for (const bool cleared : {false, true})
+    {
+        ArpRig rig;
+        rig.alwaysOn();
+        rig.op->duration().setValue(shortest);
+        rig.press(60);
+        rig.run(1);
+        rig.receive(12, rig.engine.factory.makeInt(9));
+        if (cleared)
+            rig.receive(12, rig.engine.factory.makeInt(-1));
+        rig.run(30);
+
+        EXPECT_EQ(rig.probe(ArpeggiatorOperator::stepOutlet).values().back(), cleared ? "int 1" : "int 9");
+    }
+}
+
+TEST(ArpeggiatorEngine, ChangingTheSortModeWhileKeysAreHeldSilencesTheArpeggio)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->duration().setValue(shortest);
+    rig.press(60);
+    rig.press(64);
+    rig.run(31);
+    ASSERT_EQ(rig.playedKeys().size(), 2u);
+
+    rig.op->sortMode().setValue(1);
+    rig.run(200);
+    EXPECT_EQ(rig.playedKeys().size(), 2u);
+    EXPECT_EQ(rig.op->getEngine().getNumHeld(), 0);
+
+    rig.press(67);
+    rig.run(1);
+    EXPECT_EQ(rig.playedKeys().back(), 67) << "new notes start it again";
+}
+
+TEST(ArpeggiatorEngine, AnAuxLaneSendsItsValueEvenWhenTheProbabilityRollFails)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->probabilityRow().setValue(0, 0);
+    rig.op->auxTriggerMod(1).setValue(1);
+    rig.op->auxRow(1).setValue(0, 42.4);
+    rig.press(60);
+    rig.run(1);
+
+    EXPECT_TRUE(rig.playedKeys().empty());
+    EXPECT_EQ(rig.probe(2).values(), (std::vector<std::string>{"float 42"}));
+    EXPECT_TRUE(rig.probe(1).values().empty()) << "lane 1's trigger is off";
+    EXPECT_EQ(rig.probe(ArpeggiatorOperator::triggerOutlet).values(), (std::vector<std::string>{"bool 0"}));
+}
