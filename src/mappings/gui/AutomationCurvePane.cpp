@@ -92,8 +92,8 @@ public:
         (haveCurves && ManualMapperMemory::get().automationUsedExisting ? useExisting : createNew)
             ->selectInGroup(false);
 
-        for (auto* child : std::initializer_list<juce::Component*>{createNew.get(), useExisting.get(),
-                                                                  existing.get()})
+        for (auto* child :
+             std::initializer_list<juce::Component*>{createNew.get(), useExisting.get(), existing.get()})
             addAndMakeVisible(child);
         createNew->addListener(this);
         useExisting->addListener(this);
@@ -126,7 +126,8 @@ public:
         const auto source = makeAutomationCurveSourceTag(id);
         auto compound = std::make_shared<CompoundAction>();
         compound->add(makeNotifyAction(curves, std::make_shared<AddCurveAction>(curves, id)));
-        compound->add(makeNotifyAction(lanes, module::makeAddLaneAction(lanes, arrange::Lane::automationLane, id, -1)));
+        compound->add(
+            makeNotifyAction(lanes, module::makeAddLaneAction(lanes, arrange::Lane::automationLane, id, -1)));
         if (auto mapping = makeNewMappingAction(source, target, mappings))
             compound->add(mapping);
 
@@ -167,8 +168,8 @@ AutomationCurveManualMapper::AutomationCurveManualMapper(arrange::AutomationCurv
 {
 }
 
-std::unique_ptr<ManualMapper::Pane> AutomationCurveManualMapper::createPane(const Tag& t, ControllerMappings& m,
-                                                                            ActionHandler& a)
+std::unique_ptr<ManualMapper::Pane>
+AutomationCurveManualMapper::createPane(const Tag& t, ControllerMappings& m, ActionHandler& a)
 {
     return std::make_unique<AutomationCurvePane>(t, m, a, curves, lanes);
 }

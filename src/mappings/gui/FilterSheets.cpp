@@ -57,19 +57,19 @@ Kind kindOf(const controller::Mapping& mapping)
     switch (mapping.getSource().getKind())
     {
     case controller::SourceKind::numeric:
-        return numeric ? Kind::numeric
+        return numeric   ? Kind::numeric
                : actions ? Kind::numericActions
                : boolean ? Kind::numericBoolean
                : trigger ? Kind::numericTrigger
                          : Kind::none;
     case controller::SourceKind::boolean:
-        return boolean ? Kind::boolean
+        return boolean   ? Kind::boolean
                : actions ? Kind::booleanActions
                : numeric ? Kind::booleanNumeric
                : trigger ? Kind::booleanTrigger
                          : Kind::none;
     case controller::SourceKind::trigger:
-        return actions ? Kind::triggerActions
+        return actions   ? Kind::triggerActions
                : boolean ? Kind::triggerBoolean
                : numeric ? Kind::triggerNumeric
                : trigger ? Kind::trigger
@@ -125,7 +125,8 @@ public:
     int getSelectedItem() const override { return attribute.getValue(); }
     void setSelectedItem(int id) override
     {
-        handler.performAction(attribute::SetValueAction<AttrEnum>::make(attribute.getValue(), id, accessor), false);
+        handler.performAction(attribute::SetValueAction<AttrEnum>::make(attribute.getValue(), id, accessor),
+                              false);
     }
 
 private:
@@ -214,10 +215,12 @@ Items itemsOf(std::initializer_list<std::pair<const char*, int>> list)
 class FilterSheet : public Properties, private AttributeRelay::Listener
 {
 public:
-    FilterSheet(Kind k, RowContext c, PropertiesSettings& settings, PropertiesDisplay& display, EditorBase& editor)
+    FilterSheet(Kind k, RowContext c, PropertiesSettings& settings, PropertiesDisplay& display,
+                EditorBase& editor)
         : Properties(display, editor), kind(k), context(c), uiState(settings)
     {
-        auto watch = [this](const char* name) {
+        auto watch = [this](const char* name)
+        {
             auto* choice = dynamic_cast<AttrEnum*>(context.mapping.getFilter().findSetting(name));
             if (choice == nullptr)
                 throw std::bad_cast();
@@ -332,7 +335,8 @@ private:
     Items actionItems() const
     {
         Items items;
-        auto& actions = dynamic_cast<const controller::ActionResponse&>(context.mapping.getSink()).getActions();
+        auto& actions =
+            dynamic_cast<const controller::ActionResponse&>(context.mapping.getSink()).getActions();
         for (int i = 0; i < actions.getNumActions(); ++i)
             items.push_back(DropDown::Item::item(i, actions.getName(i)));
         return items;
@@ -476,6 +480,6 @@ std::unique_ptr<Properties> makeFilterSheet(controller::Mapping& mapping, Contro
     if (kind == Kind::numericTrigger || kind == Kind::trigger || kind == Kind::none)
         return nullptr;
 
-    return std::make_unique<FilterSheet>(kind, RowContext{mappings, mapping, editor.getActionHandler()}, uiState,
-                                         display, editor);
+    return std::make_unique<FilterSheet>(kind, RowContext{mappings, mapping, editor.getActionHandler()},
+                                         uiState, display, editor);
 }

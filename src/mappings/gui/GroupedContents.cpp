@@ -95,7 +95,8 @@ int GroupedContents::findRow(const controller::Mapping* mapping) const
 void GroupedContents::insert(controller::Mapping& mapping)
 {
     auto* provider = &mapping.getSinkProvider();
-    auto found = std::find_if(groups.begin(), groups.end(), [provider](auto& g) { return g->provider == provider; });
+    auto found =
+        std::find_if(groups.begin(), groups.end(), [provider](auto& g) { return g->provider == provider; });
 
     if (found == groups.end())
     {
@@ -137,7 +138,8 @@ void GroupedContents::mappingRemoved(controller::Mapping* mapping)
     for (auto g = groups.begin(); g != groups.end(); ++g)
     {
         auto& entries = (*g)->entries;
-        auto found = std::find_if(entries.begin(), entries.end(), [mapping](auto& e) { return e.mapping == mapping; });
+        auto found =
+            std::find_if(entries.begin(), entries.end(), [mapping](auto& e) { return e.mapping == mapping; });
 
         if (found == entries.end())
             continue;

@@ -22,7 +22,8 @@ class SinkProvider;
     when the groups or their order change and when a mapping is enabled or
     disabled. Message thread.
 */
-class GroupedContents : private ControllerMappings::CollectionListener, private controller::Mapping::EventHandler
+class GroupedContents : private ControllerMappings::CollectionListener,
+                        private controller::Mapping::EventHandler
 {
 public:
     class Listener

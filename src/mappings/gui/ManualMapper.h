@@ -137,9 +137,10 @@ private:
     "MIDI Note", "Key", "Automation", "Internal Source", "Performance
     Parameter". Everything is borrowed and must outlive the mappers.
 */
-std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves, arrange::Lanes& lanes,
-                                                       InternalMappingSources& sources, Patch& patch,
-                                                       RackSettings& rack, OperatorSelection& selection);
+std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves,
+                                                       arrange::Lanes& lanes, InternalMappingSources& sources,
+                                                       Patch& patch, RackSettings& rack,
+                                                       OperatorSelection& selection);
 
 /** The values the panes start with, remembered for the rest of the run. */
 struct ManualMapperMemory

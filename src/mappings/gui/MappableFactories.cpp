@@ -61,12 +61,10 @@ std::unique_ptr<MappableFlatRotary> makeMappableFlatRotary(const LexicalConverte
     return std::make_unique<MappableFlatRotary>(tag, localMappings, shortcuts, converter);
 }
 
-std::unique_ptr<MappableSvgPushButton> makeMappableSvgPushButton(const controller::Tag& tag,
-                                                                 controller::LocalMappings& localMappings,
-                                                                 keyboard::Shortcuts& shortcuts,
-                                                                 const juce::String& path,
-                                                                 std::optional<juce::Colour> normal,
-                                                                 std::optional<juce::Colour> over)
+std::unique_ptr<MappableSvgPushButton>
+makeMappableSvgPushButton(const controller::Tag& tag, controller::LocalMappings& localMappings,
+                          keyboard::Shortcuts& shortcuts, const juce::String& path,
+                          std::optional<juce::Colour> normal, std::optional<juce::Colour> over)
 {
     auto button = std::make_unique<MappableSvgPushButton>(tag, localMappings, shortcuts);
     setSvgButtonImages(*button, path, normal, over);

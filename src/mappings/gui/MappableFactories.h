@@ -67,12 +67,10 @@ std::unique_ptr<MappableFlatRotary> makeMappableFlatRotary(const LexicalConverte
                                                            controller::LocalMappings& localMappings,
                                                            keyboard::Shortcuts& shortcuts);
 /** The SVG's images in the colours given (style colour 9 by default); inset 0. */
-std::unique_ptr<MappableSvgPushButton> makeMappableSvgPushButton(const controller::Tag& tag,
-                                                                 controller::LocalMappings& localMappings,
-                                                                 keyboard::Shortcuts& shortcuts,
-                                                                 const juce::String& path,
-                                                                 std::optional<juce::Colour> normal = {},
-                                                                 std::optional<juce::Colour> over = {});
+std::unique_ptr<MappableSvgPushButton>
+makeMappableSvgPushButton(const controller::Tag& tag, controller::LocalMappings& localMappings,
+                          keyboard::Shortcuts& shortcuts, const juce::String& path,
+                          std::optional<juce::Colour> normal = {}, std::optional<juce::Colour> over = {});
 /** "plugin/power.svg", on 0xff81d784, off 0xff8e8e8e, inset 2. */
 std::unique_ptr<MappablePowerButton> makeMappablePowerButton(const controller::Tag& tag,
                                                              controller::LocalMappings& localMappings,

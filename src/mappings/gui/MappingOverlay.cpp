@@ -21,8 +21,8 @@ MappingOverlay::~MappingOverlay()
 
 bool MappingOverlay::Look::operator==(const Look& other) const
 {
-    return width == other.width && height == other.height && scale == other.scale && current == other.current &&
-           labels == other.labels;
+    return width == other.width && height == other.height && scale == other.scale &&
+           current == other.current && labels == other.labels;
 }
 
 void MappingOverlay::paint(juce::Graphics& g)
@@ -33,8 +33,11 @@ void MappingOverlay::paint(juce::Graphics& g)
         return;
     }
 
-    Look now{target.getWidth(), target.getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(),
-             mapping.isCurrentTarget(), {}};
+    Look now{target.getWidth(),
+             target.getHeight(),
+             g.getInternalContext().getPhysicalPixelScaleFactor(),
+             mapping.isCurrentTarget(),
+             {}};
     for (auto* m : mapping.getMappings())
         now.labels.emplace_back(m->getSource().getDescription(false), m->isEnabled());
 

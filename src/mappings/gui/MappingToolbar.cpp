@@ -14,7 +14,8 @@ MappingToolbar::MappingToolbar(MappingsContent& c)
     : content(c), addButton(component::makeFullAddButton()), removeButton(component::makeRemoveButton()),
       enableButton(component::makeSvgPushButton("plugin/power.svg")),
       disableButton(component::makeSvgPushButton("plugin/clean.svg")),
-      autoMapButton(component::makeSvgToggleButton("plugin/wand.svg", juce::Colour(0xffa788ff), getStyleColour(11)))
+      autoMapButton(
+          component::makeSvgToggleButton("plugin/wand.svg", juce::Colour(0xffa788ff), getStyleColour(11)))
 {
     setOpaque(true);
     autoMapButton->setInset(1.0f);
@@ -53,18 +54,18 @@ MappingToolbar::~MappingToolbar()
 void MappingToolbar::updateTooltips()
 {
     auto& shortcuts = content.getEditor().getEditorBase().getShortcuts();
-    auto tip = [&shortcuts](const char* text, const char* command) {
-        return keyboard::appendKeyDescription(text, shortcuts, command);
-    };
+    auto tip = [&shortcuts](const char* text, const char* command)
+    { return keyboard::appendKeyDescription(text, shortcuts, command); };
 
     enableButton->setTooltip(tip("Enables the selected mappings", "edit--activate"));
     disableButton->setTooltip(tip("Disables the selected mappings", "edit--activate"));
     addButton->setTooltip(tip("Adds a mapping to the selected target", "mapping--new-mapping"));
     removeButton->setTooltip(tip("Deletes the selected mapping(s)", "edit--delete"));
-    autoMapButton->setTooltip(tip("%BOLD%Enable or disable auto-mapping\n\n%NORMAL%When auto-mapping is enabled, the "
-                                  "selected destination will automatically be mapped to any source which sends an "
-                                  "event.",
-                                  "mapping--toggle-auto-mapping"));
+    autoMapButton->setTooltip(
+        tip("%BOLD%Enable or disable auto-mapping\n\n%NORMAL%When auto-mapping is enabled, the "
+            "selected destination will automatically be mapped to any source which sends an "
+            "event.",
+            "mapping--toggle-auto-mapping"));
 }
 
 void MappingToolbar::paint(juce::Graphics& g)

@@ -39,7 +39,8 @@ void drawStretched(juce::Graphics& g, juce::Drawable* image, juce::Rectangle<int
 } // namespace
 
 MappingsContent::MappingsContent(MappingsEditor& e, MappingsPropertiesSource& s)
-    : model(e.getControllerMappings()), editor(e), list(std::make_unique<ryn::ListBox>(juce::String(), nullptr)),
+    : model(e.getControllerMappings()), editor(e),
+      list(std::make_unique<ryn::ListBox>(juce::String(), nullptr)),
       regularFont(FontHolder::getInstance()->getDefaultFont()),
       headerFont(FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(-3))), source(s),
       enabledImage(copyOf("framework/checked.svg")), disabledImage(copyOf("framework/unchecked.svg")),
@@ -130,7 +131,8 @@ void MappingsContent::setSelectedEnablement(Enablement mode)
 void MappingsContent::setEnablement(const std::vector<controller::Mapping*>& chosen, Enablement mode)
 {
     if (mode == toggle)
-        mode = std::any_of(chosen.begin(), chosen.end(), [](auto* m) { return !m->isEnabled(); }) ? enable : disable;
+        mode = std::any_of(chosen.begin(), chosen.end(), [](auto* m) { return !m->isEnabled(); }) ? enable
+                                                                                                  : disable;
 
     const bool wanted = mode == enable;
     auto& mappings = editor.getControllerMappings();
@@ -151,7 +153,8 @@ void MappingsContent::deleteSelected()
     auto& mappings = editor.getControllerMappings();
     const auto rows = list->getSelectedRows();
 
-    auto choose = [&chosen](controller::Mapping* m) {
+    auto choose = [&chosen](controller::Mapping* m)
+    {
         if (std::find(chosen.begin(), chosen.end(), m) == chosen.end())
             chosen.push_back(m);
     };
@@ -166,7 +169,8 @@ void MappingsContent::deleteSelected()
             choose(row->mapping);
         else
             for (int m = 0; m < mappings.getNumMappings(); ++m)
-                if (auto* mapping = mappings.getMapping(m); &mapping->getSinkProvider() == row->group->provider)
+                if (auto* mapping = mappings.getMapping(m);
+                    &mapping->getSinkProvider() == row->group->provider)
                     choose(mapping);
     }
 
@@ -191,7 +195,8 @@ void MappingsContent::paintListBoxItem(int rowNumber, juce::Graphics& g, int wid
 
     if (!row->isHeader())
     {
-        drawStretched(g, row->mapping->isEnabled() ? enabledImage.get() : disabledImage.get(), {18, 2, 18, 18});
+        drawStretched(g, row->mapping->isEnabled() ? enabledImage.get() : disabledImage.get(),
+                      {18, 2, 18, 18});
         g.setColour(getStyleColour(5));
         g.setFont(regularFont);
         g.drawText(row->entry->text, 42, 3, width - 40, height - 8, juce::Justification::centredLeft, true);
@@ -201,8 +206,8 @@ void MappingsContent::paintListBoxItem(int rowNumber, juce::Graphics& g, int wid
         drawStretched(g, row->group->expanded ? hideImage.get() : showImage.get(), {6, 8, 8, 8});
         g.setColour(juce::Colour(0xffb0b0b0));
         g.setFont(headerFont);
-        g.drawText(row->group->name.toUpperCase(), 20, 3, width - 22, height - 8, juce::Justification::bottomLeft,
-                   true);
+        g.drawText(row->group->name.toUpperCase(), 20, 3, width - 22, height - 8,
+                   juce::Justification::bottomLeft, true);
     }
 }
 
@@ -224,7 +229,8 @@ void MappingsContent::listBoxItemClicked(int rowNumber, const juce::MouseEvent& 
         juce::Component::SafePointer<MappingsContent> alive(this);
         makeMenu(row->isHeader())
             .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
-                           [alive](int itemId) {
+                           [alive](int itemId)
+                           {
                                if (alive != nullptr)
                                    alive->menuChoice(itemId);
                            });

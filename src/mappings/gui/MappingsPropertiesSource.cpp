@@ -10,7 +10,8 @@ class MappingsPropertiesSource::FilterProvider : public PropertiesProvider,
                                                  private PropertiesProvider::DisposalListener
 {
 public:
-    FilterProvider(MappingsPropertiesSource& o, controller::Mapping& m) : owner(o), mapping(m), filter(m.getFilter())
+    FilterProvider(MappingsPropertiesSource& o, controller::Mapping& m)
+        : owner(o), mapping(m), filter(m.getFilter())
     {
         filter.addDisposalListener(this);
     }
@@ -47,7 +48,8 @@ private:
     bool disposed = false;
 };
 
-MappingsPropertiesSource::MappingsPropertiesSource(ControllerMappings& m) : PropertiesSource("mappings"), mappings(m)
+MappingsPropertiesSource::MappingsPropertiesSource(ControllerMappings& m)
+    : PropertiesSource("mappings"), mappings(m)
 {
 }
 

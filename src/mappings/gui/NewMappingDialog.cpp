@@ -17,12 +17,15 @@ namespace
 constexpr int dialogWidth = 256;
 constexpr int dialogHeight = 228;
 
-class MakeNewMappingDialog : public juce::Component, private DropDown::Listener, private juce::Button::Listener
+class MakeNewMappingDialog : public juce::Component,
+                             private DropDown::Listener,
+                             private juce::Button::Listener
 {
 public:
     MakeNewMappingDialog(const controller::Tag& t, MappingsEditor& e)
-        : editor(e), target(t), title(makeLabel("Make Mapping", 2)), sourceTypeLabel(makeLabel("Source Type:")),
-          sourceType(component::makeRoundedDropDown()), ok(makeTextButton("OK")), cancel(makeTextButton("Cancel"))
+        : editor(e), target(t), title(makeLabel("Make Mapping", 2)),
+          sourceTypeLabel(makeLabel("Source Type:")), sourceType(component::makeRoundedDropDown()),
+          ok(makeTextButton("OK")), cancel(makeTextButton("Cancel"))
     {
         auto& mappers = editor.getManualMappers();
         std::vector<DropDown::Item> items;
@@ -38,7 +41,7 @@ public:
         ok->addListener(this);
         cancel->addListener(this);
         for (auto* child : std::initializer_list<juce::Component*>{title.get(), sourceTypeLabel.get(),
-                                                                  sourceType.get(), ok.get(), cancel.get()})
+                                                                   sourceType.get(), ok.get(), cancel.get()})
             addAndMakeVisible(child);
 
         setWantsKeyboardFocus(true);
@@ -124,7 +127,8 @@ private:
 
 } // namespace
 
-juce::Rectangle<int> placeNewMappingDialog(juce::Point<int> where, juce::Rectangle<int> main, int width, int height)
+juce::Rectangle<int> placeNewMappingDialog(juce::Point<int> where, juce::Rectangle<int> main, int width,
+                                           int height)
 {
     width = std::min(width, main.getWidth());
     height = std::min(height, main.getHeight());
@@ -133,8 +137,8 @@ juce::Rectangle<int> placeNewMappingDialog(juce::Point<int> where, juce::Rectang
     return {x, y, width, height};
 }
 
-juce::Component::SafePointer<HoverBox> showNewMappingDialog(const controller::Tag& target, juce::Point<int> where,
-                                                           MappingsEditor& editor)
+juce::Component::SafePointer<HoverBox> showNewMappingDialog(const controller::Tag& target,
+                                                            juce::Point<int> where, MappingsEditor& editor)
 {
     auto& mapper = editor.getControllerMapper();
     if (!mapper.isMappingMode())
@@ -145,7 +149,8 @@ juce::Component::SafePointer<HoverBox> showNewMappingDialog(const controller::Ta
 
     auto dialog = std::make_unique<MakeNewMappingDialog>(target, editor);
     auto& main = editor.getEditorBase().getMainComponent();
-    const auto bounds = placeNewMappingDialog(where, main.getBounds(), dialog->getWidth(), dialog->getHeight());
+    const auto bounds =
+        placeNewMappingDialog(where, main.getBounds(), dialog->getWidth(), dialog->getHeight());
     dialog->setSize(bounds.getWidth(), bounds.getHeight());
     auto* parent = main.getParentComponent() != nullptr ? main.getParentComponent() : &main;
     const auto inParent = parent == &main ? bounds - main.getPosition() : bounds;

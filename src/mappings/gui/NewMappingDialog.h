@@ -14,8 +14,8 @@ class MappingsEditor;
     centred on `where` (in the main component) and kept inside the main
     component. Message thread.
 */
-juce::Component::SafePointer<HoverBox> showNewMappingDialog(const controller::Tag& target, juce::Point<int> where,
-                                                           MappingsEditor& editor);
+juce::Component::SafePointer<HoverBox> showNewMappingDialog(const controller::Tag& target,
+                                                            juce::Point<int> where, MappingsEditor& editor);
 
 /** The warning shown when the dialog is asked for without a target. */
 constexpr const char* noMappingTargetMessage =
@@ -29,4 +29,5 @@ constexpr const char* noMappingTargetMessage =
 void showNewMappingDialogForTarget(MappingsEditor& editor);
 
 /** Where a dialog of that size centred on `where` goes, kept inside `main`. */
-juce::Rectangle<int> placeNewMappingDialog(juce::Point<int> where, juce::Rectangle<int> main, int width, int height);
+juce::Rectangle<int> placeNewMappingDialog(juce::Point<int> where, juce::Rectangle<int> main, int width,
+                                           int height);

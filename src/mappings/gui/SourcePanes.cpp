@@ -35,9 +35,10 @@ void ManualMappers::add(std::unique_ptr<ManualMapper> mapper)
     mappers.push_back(std::move(mapper));
 }
 
-std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves, arrange::Lanes& lanes,
-                                                       InternalMappingSources& sources, Patch& patch,
-                                                       RackSettings& rack, OperatorSelection& selection)
+std::unique_ptr<ManualMappers> makeEditorManualMappers(arrange::AutomationCurves& curves,
+                                                       arrange::Lanes& lanes, InternalMappingSources& sources,
+                                                       Patch& patch, RackSettings& rack,
+                                                       OperatorSelection& selection)
 {
     auto mappers = std::make_unique<ManualMappers>();
     mappers->add(std::make_unique<MidiCcManualMapper>());
@@ -74,7 +75,10 @@ protected:
         return shown;
     }
 
-    juce::Label& label(const juce::String& text, juce::Rectangle<int> bounds) { return own(makeLabel(text), bounds); }
+    juce::Label& label(const juce::String& text, juce::Rectangle<int> bounds)
+    {
+        return own(makeLabel(text), bounds);
+    }
 
     StandardSpinner& spinner(const LexicalConverter<double>* converter, int minimum, int maximum, int value,
                              juce::Rectangle<int> bounds)
@@ -223,8 +227,8 @@ constexpr operators::TypeId internalSourceTypes[] = {229, 221, 228};
 class InternalMapperPane : public BasePane, private mivo::RadioButton::Listener
 {
 public:
-    InternalMapperPane(const Tag& t, ControllerMappings& m, ActionHandler& a, InternalMappingSources& s, Patch& p,
-                       RackSettings& r, OperatorSelection& sel)
+    InternalMapperPane(const Tag& t, ControllerMappings& m, ActionHandler& a, InternalMappingSources& s,
+                       Patch& p, RackSettings& r, OperatorSelection& sel)
         : BasePane(t, m, a), patch(p), rack(r), selection(sel)
     {
         createNew = &own(std::make_unique<mivo::TextRadioButton>("Create new module", 1, 0), {});
@@ -239,13 +243,15 @@ public:
         existing = &own(component::makeRoundedDropDown(), {24, 76, 0, 22});
         std::vector<DropDown::Item> items;
         for (int i = 0; i < s.getNumProviders(); ++i)
-            items.push_back(DropDown::Item::item(s.getProvider(i).getModuleId(), s.getProvider(i).getModuleName()));
+            items.push_back(
+                DropDown::Item::item(s.getProvider(i).getModuleId(), s.getProvider(i).getModuleName()));
         existing->setItems(items);
         existing->selectFirstIfInvalid(false);
 
         const bool haveSources = !items.empty();
         useExisting->setEnabled(haveSources);
-        (haveSources && ManualMapperMemory::get().internalUsedExisting ? useExisting : createNew)->selectInGroup(false);
+        (haveSources && ManualMapperMemory::get().internalUsedExisting ? useExisting : createNew)
+            ->selectInGroup(false);
         createNew->addListener(this);
         useExisting->addListener(this);
         updateEnablement();
@@ -324,13 +330,14 @@ std::unique_ptr<ManualMapper::Pane> MidiNoteManualMapper::createPane(const Tag& 
     return std::make_unique<MidiNotePane>(t, m, a);
 }
 
-std::unique_ptr<ManualMapper::Pane> KeyManualMapper::createPane(const Tag& t, ControllerMappings& m, ActionHandler& a)
+std::unique_ptr<ManualMapper::Pane> KeyManualMapper::createPane(const Tag& t, ControllerMappings& m,
+                                                                ActionHandler& a)
 {
     return std::make_unique<KeySourcePane>(t, m, a);
 }
 
-std::unique_ptr<ManualMapper::Pane> PluginParameterManualMapper::createPane(const Tag& t, ControllerMappings& m,
-                                                                            ActionHandler& a)
+std::unique_ptr<ManualMapper::Pane>
+PluginParameterManualMapper::createPane(const Tag& t, ControllerMappings& m, ActionHandler& a)
 {
     return std::make_unique<PluginParameterPane>(t, m, a);
 }
@@ -341,8 +348,8 @@ InternalSourceManualMapper::InternalSourceManualMapper(InternalMappingSources& s
 {
 }
 
-std::unique_ptr<ManualMapper::Pane> InternalSourceManualMapper::createPane(const Tag& t, ControllerMappings& m,
-                                                                           ActionHandler& a)
+std::unique_ptr<ManualMapper::Pane>
+InternalSourceManualMapper::createPane(const Tag& t, ControllerMappings& m, ActionHandler& a)
 {
     return std::make_unique<InternalMapperPane>(t, m, a, sources, patch, rack, selection);
 }

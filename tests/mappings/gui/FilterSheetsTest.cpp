@@ -93,7 +93,8 @@ TEST_F(FilterSheetsTest, CustomRangeAddsMinimumAndMaximumAtTheEndAndUndoTakesThe
 
     row<DropDownProperty>("Mode").getController().setSelectedItem(2);
     EXPECT_EQ(rows(), (Names{"Mode", "Minimum", "Maximum"}));
-    EXPECT_EQ(row<HorizontalSliderProperty>("Maximum").getController().getMaximum(), 127.0) << "the sink's range";
+    EXPECT_EQ(row<HorizontalSliderProperty>("Maximum").getController().getMaximum(), 127.0)
+        << "the sink's range";
 
     world.actions.undo();
     EXPECT_EQ(rows(), Names{"Mode"});
@@ -134,12 +135,26 @@ TEST_F(FilterSheetsTest, ASinkThatCannotReportItsValueOrStateOffersNoToggle)
     };
 
     const std::vector<Case> cases{
-        {noteTag(1, 1), "b", "If True", {"Set to True", "Set to False", "Do Nothing", "Toggle"},
+        {noteTag(1, 1),
+         "b",
+         "If True",
+         {"Set to True", "Set to False", "Do Nothing", "Toggle"},
          {"Set to True", "Set to False", "Do Nothing"}},
-        {ccTag(1, 1), "b", "Action", {"Direct", "Invert", "Set To True", "Set To False", "Toggle"},
+        {ccTag(1, 1),
+         "b",
+         "Action",
+         {"Direct", "Invert", "Set To True", "Set To False", "Toggle"},
          {"Direct", "Invert", "Set To True", "Set To False"}},
-        {triggerTag(1), "b", "Action", {"Set to True", "Set to False", "Toggle"}, {"Set to True", "Set to False"}},
-        {noteTag(1, 1), "n", "If False", {"Nothing", "Set Value", "Toggle Between"}, {"Nothing", "Set Value"}},
+        {triggerTag(1),
+         "b",
+         "Action",
+         {"Set to True", "Set to False", "Toggle"},
+         {"Set to True", "Set to False"}},
+        {noteTag(1, 1),
+         "n",
+         "If False",
+         {"Nothing", "Set Value", "Toggle Between"},
+         {"Nothing", "Set Value"}},
         {triggerTag(1), "n", "Mode", {"Set Value", "Toggle Between"}, {"Set Value"}},
     };
 
@@ -197,7 +212,8 @@ TEST_F(FilterSheetsTest, AnEditUndoneAfterTheMappingWasRemovedAndRestoredReaches
     sheet.reset();
     display.clear();
 
-    world.actions.performAction(world.mappings->makeRemoveAction(world.mappings->indexOfMapping(mapping)), false);
+    world.actions.performAction(world.mappings->makeRemoveAction(world.mappings->indexOfMapping(mapping)),
+                                false);
     world.actions.undo();
     ASSERT_EQ(dynamic_cast<AttrEnum*>(setting("mode"))->getValue(), 1) << "restored with its settings";
 

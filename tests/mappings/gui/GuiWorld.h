@@ -38,9 +38,9 @@ public:
     {
         const auto tag = getTag();
         const auto number = tag.getString(kind == controller::SourceKind::boolean ? "Note" : "CC");
-        const auto name = kind == controller::SourceKind::numeric ? "CC "
+        const auto name = kind == controller::SourceKind::numeric   ? "CC "
                           : kind == controller::SourceKind::boolean ? "Note "
-                                                                     : "Trig ";
+                                                                    : "Trig ";
         return name + number + (full ? " on channel " + tag.getString("Channel") : juce::String());
     }
     controller::SourceKind getKind() const override { return kind; }
@@ -100,9 +100,9 @@ public:
     bool supportsResponse(controller::ResponseType type) const override
     {
         const char* letters = "natb";
-        return responses.isEmpty() ? type == controller::ResponseType::numeric ||
-                                         type == controller::ResponseType::boolean
-                                   : responses.containsChar(letters[static_cast<int>(type)]);
+        return responses.isEmpty()
+                   ? type == controller::ResponseType::numeric || type == controller::ResponseType::boolean
+                   : responses.containsChar(letters[static_cast<int>(type)]);
     }
 
     bool hasValue() const override { return canRead; }
@@ -133,7 +133,10 @@ private:
 class NamedSinkProvider : public controller::SinkProvider
 {
 public:
-    NamedSinkProvider(juce::String id, juce::String groupName) : ownerId(std::move(id)), name(std::move(groupName)) {}
+    NamedSinkProvider(juce::String id, juce::String groupName)
+        : ownerId(std::move(id)), name(std::move(groupName))
+    {
+    }
     juce::String getName() const override { return name; }
     juce::String getOwnerId() const override { return ownerId; }
     std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
@@ -189,7 +192,10 @@ inline controller::Tag sinkTag(const juce::String& ownerId, const juce::String& 
 /** Performs actions as the core does, with an undo history. */
 struct UndoingActionHandler : ActionHandler
 {
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool) override { done.push_back(std::move(action)); }
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool) override
+    {
+        done.push_back(std::move(action));
+    }
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override
     {
         if (!action->perform())
@@ -223,7 +229,8 @@ struct GuiWorld
         const auto group = shortcuts.addGroup("Edit");
         shortcuts.addCommand("mapping--new-mapping", "New Mapping", {newMappingKey}, group,
                              keyboard::Shortcuts::freeKeys);
-        shortcuts.addCommand("edit--activate", "Activate", {activateKey}, group, keyboard::Shortcuts::freeKeys);
+        shortcuts.addCommand("edit--activate", "Activate", {activateKey}, group,
+                             keyboard::Shortcuts::freeKeys);
         shortcuts.addCommand("edit--delete", "Delete", {deleteKey}, group, keyboard::Shortcuts::freeKeys);
         mapper = std::make_unique<ControllerMapper>(*mappings, jobs, actions, shortcuts);
         local = std::make_unique<controller::LocalMappings>(*mappings, *mapper, actions, shortcuts);
@@ -258,7 +265,8 @@ struct GuiWorld
     controller::SourceProviders sources;
     controller::SinkProviders sinks;
     std::unique_ptr<events::InnerEventQueue> queue = std::make_unique<events::InnerEventQueue>();
-    std::unique_ptr<ControllerMappings> mappings = std::make_unique<ControllerMappings>(sources, sinks, *queue);
+    std::unique_ptr<ControllerMappings> mappings =
+        std::make_unique<ControllerMappings>(sources, sinks, *queue);
     juce::KeyPress newMappingKey{'m', juce::ModifierKeys::ctrlModifier, 0};
     juce::KeyPress activateKey{juce::KeyPress::returnKey};
     juce::KeyPress deleteKey{juce::KeyPress::deleteKey};

@@ -80,13 +80,14 @@ TEST_F(MappableComponentTest, TheMenuOffersEditAndDeleteOnlyToAWidgetWithMapping
         }
 
         using Item = std::tuple<int, juce::String, bool, juce::String>;
-        EXPECT_EQ(items, (std::vector<Item>{
-                             {1, "Add Mapping...", true, world.shortcuts.getKeyDescription("mapping--new-mapping")},
-                             {2, "Edit Mapping(s)", c.editAndDeleteEnabled,
-                              world.shortcuts.getKeyDescription("edit--activate")},
-                             {3, "Delete Mapping(s)", c.editAndDeleteEnabled,
-                              world.shortcuts.getKeyDescription("edit--delete")},
-                         }));
+        EXPECT_EQ(items,
+                  (std::vector<Item>{
+                      {1, "Add Mapping...", true, world.shortcuts.getKeyDescription("mapping--new-mapping")},
+                      {2, "Edit Mapping(s)", c.editAndDeleteEnabled,
+                       world.shortcuts.getKeyDescription("edit--activate")},
+                      {3, "Delete Mapping(s)", c.editAndDeleteEnabled,
+                       world.shortcuts.getKeyDescription("edit--delete")},
+                  }));
     }
 }
 
@@ -111,7 +112,8 @@ TEST_F(MappableComponentTest, ClicksReachTheWidgetOnlyOutsideMappingModeAndAlway
 
 TEST_F(MappableComponentTest, ARightClickPicksTheTargetAndOpensTheMenuInEveryMode)
 {
-    auto& slider = show(component::makeMappableFlatSlider(nullptr, target, *world.local, world.shortcuts, -1));
+    auto& slider =
+        show(component::makeMappableFlatSlider(nullptr, target, *world.local, world.shortcuts, -1));
 
     for (bool mappingMode : {false, true})
     {
@@ -126,7 +128,8 @@ TEST_F(MappableComponentTest, ARightClickPicksTheTargetAndOpensTheMenuInEveryMod
 
 TEST_F(MappableComponentTest, FocusInAnyChildPicksTheTargetAndMappingModeMovesItToTheOverlay)
 {
-    auto& slider = show(component::makeMappableFlatSlider(nullptr, target, *world.local, world.shortcuts, -1));
+    auto& slider =
+        show(component::makeMappableFlatSlider(nullptr, target, *world.local, world.shortcuts, -1));
     juce::Component* valueBox = nullptr;
     for (auto* child : slider.getChildren())
         if (dynamic_cast<juce::TextEditor*>(child) != nullptr)
@@ -149,7 +152,8 @@ TEST_F(MappableComponentTest, TheOverlayCoversTheWidgetAfterEveryResize)
         widget->setBounds(bounds);
         EXPECT_EQ(widget->getOverlay().getBounds(), widget->getLocalBounds());
     }
-    EXPECT_EQ(widget->getChildren().getLast(), &widget->getOverlay()) << "on top of the widget's own children";
+    EXPECT_EQ(widget->getChildren().getLast(), &widget->getOverlay())
+        << "on top of the widget's own children";
 }
 
 TEST_F(MappableComponentTest, DeleteInMappingModeRemovesTheWidgetsMappingsInOneStepWithoutTheWidgetSeeingIt)
@@ -214,7 +218,8 @@ TEST_F(MappableComponentTest, TheKeptPictureOfTheOverlayFollowsEveryChangeItShow
     widget->setSize(240, 24);
     world.mapper->setMappingMode(true);
     auto picture = [&] { return widget->createComponentSnapshot(widget->getLocalBounds(), true, 1.0f); };
-    auto differs = [](const juce::Image& a, const juce::Image& b) {
+    auto differs = [](const juce::Image& a, const juce::Image& b)
+    {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
                 if (a.getPixelAt(x, y) != b.getPixelAt(x, y))

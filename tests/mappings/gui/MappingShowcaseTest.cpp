@@ -69,13 +69,15 @@ TEST_F(MappingShowcaseTest, MappableWidgetsShowTheirLabelsOnlyInMappingMode)
     widgets.push_back(component::makeMappableFlatSlider(nullptr, cutoff, *world.local, world.shortcuts, -1));
     widgets.push_back(component::makeMappableFlatRotary(nullptr, resonance, *world.local, world.shortcuts));
     widgets.push_back(component::makeMappablePowerButton(play, *world.local, world.shortcuts));
-    auto dropDown = component::makeMappableRoundedDropDown(sinkTag("module-3", "wave"), *world.local, world.shortcuts);
+    auto dropDown =
+        component::makeMappableRoundedDropDown(sinkTag("module-3", "wave"), *world.local, world.shortcuts);
     dropDown->setItems({DropDown::Item::item(1, "Saw")});
     dropDown->setSelectedId(1, false);
     widgets.push_back(std::move(dropDown));
-    widgets.push_back(component::makeMappableCheckbox(sinkTag("module-3", "sync"), *world.local, world.shortcuts));
-    const juce::Rectangle<int> bounds[] = {{20, 20, 240, 24}, {20, 60, 80, 80}, {120, 60, 28, 28}, {20, 160, 160, 24},
-                                           {20, 200, 20, 20}};
+    widgets.push_back(
+        component::makeMappableCheckbox(sinkTag("module-3", "sync"), *world.local, world.shortcuts));
+    const juce::Rectangle<int> bounds[] = {
+        {20, 20, 240, 24}, {20, 60, 80, 80}, {120, 60, 28, 28}, {20, 160, 160, 24}, {20, 200, 20, 20}};
     for (size_t i = 0; i < widgets.size(); ++i)
     {
         widgets[i]->setBounds(bounds[i]);

@@ -22,11 +22,11 @@ juce::MouseEvent clickEvent(juce::Component& component, int x,
 {
     const juce::Point<float> position(static_cast<float>(x), 5.0f);
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
-                            false);
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 
 class MappingsPanelTest : public ::testing::Test, public guiworld::PanelRig
@@ -249,7 +249,8 @@ TEST_F(MappingsPanelTest, TheAutoMapButtonFollowsAndDrivesTheMapper)
 
 TEST_F(MappingsPanelTest, TheContextMenusOfMappingAndHeaderRows)
 {
-    auto texts = [](const juce::PopupMenu& menu) {
+    auto texts = [](const juce::PopupMenu& menu)
+    {
         std::vector<std::pair<int, juce::String>> items;
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
             if (!it.getItem().isSeparator)

@@ -7,11 +7,11 @@
 #include "arrangement/Lanes.h"
 #include "editor/UiState.h"
 #include "foundation/notification/AsyncButler.h"
+#include "mappings/base/InternalMappingSources.h"
 #include "mappings/gui/ManualMapper.h"
 #include "mappings/gui/NewMappingDialog.h"
 #include "mappings/sources/SourceTags.h"
 #include "patch/RackSettings.h"
-#include "mappings/base/InternalMappingSources.h"
 #include "support/WindowFixture.h"
 #include "widgets/buttons/RadioButton.h"
 #include "widgets/controls/DropDown.h"
@@ -29,7 +29,8 @@ template <typename T>
 std::vector<T*> allOf(juce::Component& root)
 {
     std::vector<T*> found;
-    std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+    {
         for (auto* child : c.getChildren())
         {
             if (auto* t = dynamic_cast<T*>(child))
@@ -67,7 +68,8 @@ protected:
                 closeModalComponent(box);
             else
                 modal->exitModalState(0);
-            world.loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; }, 500);
+            world.loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; },
+                                500);
         }
     }
 
@@ -81,11 +83,17 @@ protected:
         return *box->getContent();
     }
 
-    bool isOpen() { return world.loop.runUntil([this] { return box == nullptr; }, 300) == false; }
+    bool isOpen()
+    {
+        return world.loop.runUntil([this] { return box == nullptr; }, 300) == false;
+    }
 
     juce::Component& pane() { return *open().getChildren().getLast(); }
 
-    bool pressReturn(juce::Component& dialog) { return dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }
+    bool pressReturn(juce::Component& dialog)
+    {
+        return dialog.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
 
     const controller::Tag target = sinkTag("module-3", "cutoff");
     controller::InternalMappingSources internalSources;
@@ -104,9 +112,10 @@ TEST_F(NewMappingDialogTest, WithoutATargetOnlyTheWarningShows)
     auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ(juce::String(noMappingTargetMessage),
-              "Cannot make a mapping as no target has been selected. Please select a potential mapping target "
-              "(hilighted in purple.)");
+    EXPECT_EQ(
+        juce::String(noMappingTargetMessage),
+        "Cannot make a mapping as no target has been selected. Please select a potential mapping target "
+        "(hilighted in purple.)");
     EXPECT_FALSE(world.mapper->isMappingMode());
 }
 
@@ -310,13 +319,14 @@ namespace
 
 TEST_F(NewMappingDialogTest, TheEditorsSourceTypesInTheirOrderAndANullTypeIsRefused)
 {
-    auto editorMappers = controller::makeEditorManualMappers(curves, lanes, internalSources, *patch, rack, *selection);
+    auto editorMappers =
+        controller::makeEditorManualMappers(curves, lanes, internalSources, *patch, rack, *selection);
 
     std::vector<juce::String> names;
     for (int i = 0; i < editorMappers->size(); ++i)
         names.push_back(editorMappers->get(i)->getName());
-    EXPECT_EQ(names, (std::vector<juce::String>{"MIDI CC", "MIDI Note", "Key", "Automation", "Internal Source",
-                                                "Performance Parameter"}));
+    EXPECT_EQ(names, (std::vector<juce::String>{"MIDI CC", "MIDI Note", "Key", "Automation",
+                                                "Internal Source", "Performance Parameter"}));
     EXPECT_EQ(editorMappers->get(6), nullptr);
     EXPECT_THROW(editorMappers->add(nullptr), std::exception);
 }
