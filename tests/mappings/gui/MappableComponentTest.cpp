@@ -245,3 +245,38 @@ TEST_F(MappableComponentTest, TheKeptPictureOfTheOverlayFollowsEveryChangeItShow
 }
 
 } // namespace
+
+namespace
+{
+
+/** Records the mapping dialogs asked for. */
+struct RecordingPresenter : controller::LocalMappings::Presenter
+{
+    void showNewMappingDialog(const controller::Tag&) override { ++dialogs; }
+    void showMappingsPage(const controller::Tag&) override { ++pages; }
+    int dialogs = 0, pages = 0;
+};
+
+TEST_F(MappableComponentTest, ReturnBoundToActivateReachesTheCheckBoxOnlyOutsideMappingMode)
+{
+    RecordingPresenter presenter;
+    world.local->setPresenter(&presenter);
+    auto box = component::makeMappableCheckbox(target, *world.local, world.shortcuts);
+    ASSERT_TRUE(world.shortcuts.matches("edit--activate", world.activateKey));
+
+    EXPECT_TRUE(box->keyPressed(world.activateKey));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(presenter.pages, 0);
+
+    world.mapper->setMappingMode(true);
+    world.mapper->setTarget(target);
+    EXPECT_TRUE(box->keyPressed(world.activateKey));
+    EXPECT_TRUE(box->isChecked()) << "the widget does not see the key";
+    EXPECT_EQ(presenter.pages, 1);
+
+    EXPECT_TRUE(box->keyPressed(world.newMappingKey));
+    EXPECT_EQ(presenter.dialogs, 1);
+    world.local->setPresenter(nullptr);
+}
+
+} // namespace
