@@ -23,6 +23,7 @@ std::unique_ptr<Operator> create(int id, int serial, operators::TypeId type, Ope
     s.playlist = services.document.playlist;
     s.random = services.realTime.random;
     s.scales = services.document.scales;
+    s.patch = services.document.patch;
 
     // Every sequencer draws from the core's generator; without one there is no sequencer.
     if (s.random == nullptr)

@@ -8,9 +8,15 @@
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
+#include "patch/TypeId.h"
 #include "patch/VectorPinSorter.h"
 #include "patterns/Patterns.h"
 #include "patterns/Playlist.h"
+#include "sequencers/SeqTransformItemSources.h"
+#include "sequencers/transforms/SegmentBuilders.h"
+#include "sequencers/transforms/SequencerRowGroups.h"
+#include "sequencers/transforms/TransformSettings.h"
+#include "sequencers/transforms/TransformsImpl.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
@@ -170,6 +176,7 @@ StepSequencerOperator::StepSequencerOperator(int id, int serial, operators::Type
     addModeAttr = addPersistable("addMode", std::make_unique<CnAttrInt>(0, 0, 1));
     expandSelectionAttr = addPersistable("expandSelection", std::make_unique<CnAttrInt>(1, 0, 2));
     selectedTransformAttr = addPersistable("selectedTransfrom", std::make_unique<AttrString>());
+    transformSettingsAttr = addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
     secondaryRowHeightAttr = addPersistable("secondaryRowHeight", std::make_unique<AttrInt>(40));
     countModAttr = addPersistable("countMod", std::make_unique<CnAttrInt>(0, -32, 32));
     directionModAttr = addPersistable("directionMod", std::make_unique<CnAttrInt>(0, -6, 6));
@@ -228,6 +235,8 @@ StepSequencerOperator::StepSequencerOperator(int id, int serial, operators::Type
     for (auto* attribute : {editModeAttr, addModeAttr, expandSelectionAttr})
         notifySync(attribute);
     notifySync(colourAttr);
+    notifySync(transformSettingsAttr);
+    setupTransforms();
 
     setupOptionalPins();
     optionalPinsAttr->addNotifier(std::make_unique<SyncNotifier>());
@@ -247,6 +256,37 @@ StepSequencerOperator::StepSequencerOperator(int id, int serial, operators::Type
     patternRanges.octave = &octave;
     patternRanges.gate = &gate;
     patternRanges.pitch = &pitch;
+}
+
+void StepSequencerOperator::setupTransforms()
+{
+    seq::addCommonRowGroups(rowGroups);
+    auto makeDeleteRoutes = &transform::makeAuxDeleteRoutes;
+    switch (getType())
+    {
+    case operators::types::monoStepSequencer:
+        seq::addMonoRowGroups(rowGroups);
+        makeDeleteRoutes = &transform::makeMonoDeleteRoutes;
+        segmentBuilder = std::make_unique<transform::SegmentBuilderImpl>();
+        break;
+    case operators::types::polyStepSequencer:
+        seq::addPolyRowGroups(rowGroups);
+        makeDeleteRoutes = &transform::makePolyDeleteRoutes;
+        segmentBuilder = std::make_unique<transform::PolySeqSegmentBuilder>();
+        break;
+    case operators::types::gridStepSequencer:
+        seq::addGridRowGroups(rowGroups);
+        makeDeleteRoutes = &transform::makeGridDeleteRoutes;
+        segmentBuilder = std::make_unique<transform::GridSeqSegmentBuilder>();
+        break;
+    default:
+        segmentBuilder = std::make_unique<transform::SegmentBuilderImpl>();
+        break;
+    }
+
+    transforms = std::make_unique<seq::TransformsImpl>();
+    seq::addTransforms(*transforms, rowGroups, makeDeleteRoutes);
+    itemSource = seq::makeTransformItemSource(*this, services.patch);
 }
 
 StepSequencerOperator::~StepSequencerOperator()

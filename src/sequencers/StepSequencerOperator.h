@@ -10,6 +10,7 @@
 #include "sequencers/PatternsSnapshotQueue.h"
 #include "sequencers/SeqObjectSelectionsOwner.h"
 #include "sequencers/SeqPositionCalc.h"
+#include "sequencers/transforms/RowGroup.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,7 @@ class CnAttrDouble;
 class CnAttrInt;
 class ColourProperty;
 class OptionalPinCategories;
+class Patch;
 class Patterns;
 class VectorPinSorter;
 
@@ -52,6 +54,16 @@ namespace scale
 {
 class ScalesConduit;
 }
+namespace seq
+{
+class TransformsImpl;
+}
+namespace transform
+{
+class SegmentBuilder;
+class TransformItemSource;
+class TransformSettings;
+} // namespace transform
 
 /**
     The common base of the four step sequencers (mono 1, aux 2, poly 3, grid 4).
@@ -92,6 +104,7 @@ public:
         pattern::Playlist* playlist = nullptr;
         std::mt19937* random = nullptr;
         scale::ScalesConduit* scales = nullptr;
+        Patch* patch = nullptr; ///< where the transforms' undo actions find the sequencer again
     };
 
     static constexpr int innerEventKind = 2;
@@ -195,6 +208,19 @@ public:
         selections.erase(std::remove(selections.begin(), selections.end(), selection), selections.end());
     }
     const std::vector<seq::SeqObjectSelection*>& getSelections() const override { return selections; }
+
+    /**
+        The edit transforms the editors offer on this sequencer's patterns:
+        its row groups, the 17 transforms, the item source that turns them
+        into undoable edits of the pattern open in the editor, the segments of
+        group drags and the options last used per transform
+        ("transformSettings"). Built once by the constructor. Message thread.
+    */
+    const transform::RowGroups& getRowGroups() const noexcept { return rowGroups; }
+    seq::TransformsImpl& getTransforms() const noexcept { return *transforms; }
+    virtual transform::TransformItemSource& getTransformItemSource() const noexcept { return *itemSource; }
+    virtual transform::SegmentBuilder& getSegmentBuilder() const noexcept { return *segmentBuilder; }
+    transform::TransformSettings& transformSettings() const noexcept { return *transformSettingsAttr; }
 
     /** The order the module lays out its pins in. */
     const VectorPinSorter& getInletSorter() const noexcept { return *inletSorter; }
@@ -306,6 +332,7 @@ private:
     void broadcasterChanged(Broadcaster& source) override;
     void attributeChanged(Attribute& changed) override;
     void setupOptionalPins();
+    void setupTransforms();
     void sendPatternIndex(int index, dataflow::CallState& state);
     void post(std::uint8_t command, int index, std::uint8_t flag);
     /** Message thread: makes the index the editor's pattern when it still names one. */
@@ -374,6 +401,12 @@ private:
     std::shared_ptr<StepSequencerOperator*> aliveToken;
 
     std::vector<seq::SeqObjectSelection*> selections;
+
+    transform::RowGroups rowGroups;
+    std::unique_ptr<seq::TransformsImpl> transforms;
+    std::unique_ptr<transform::TransformItemSource> itemSource;
+    std::unique_ptr<transform::SegmentBuilder> segmentBuilder;
+    transform::TransformSettings* transformSettingsAttr = nullptr;
 
     bool lastEnabled = false;
     bool patternOutPending = false;
