@@ -126,7 +126,10 @@ void GroupEdit::restore(int copyMode)
 
 void GroupEdit::reset()
 {
-    for (const auto& r : dirty.getEntries())
+    // The vacated source cells are restored too: a move leaves them out of dirty.
+    auto touched = dirty;
+    touched.addAll(source);
+    for (const auto& r : touched.getEntries())
     {
         if (auto* row = findRowEntry(r.rowKey))
         {
