@@ -5,6 +5,7 @@
 #include "widgets/controls/Spinner.h"
 #include "widgets/factories/ComponentFactories.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace transform
@@ -12,6 +13,14 @@ namespace transform
 
 namespace
 {
+
+/** The shortest text that reads back as the same double, independent of the locale. */
+juce::String shortestText(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+    return juce::String(text, static_cast<size_t>(end - text));
+}
 
 /** A label over a spinner; writes the spinner's value under one tag. */
 class SpinnerPanel : public TransformSettingsDialog, private Spinner::Listener
@@ -56,7 +65,7 @@ public:
         auto options = std::make_unique<juce::XmlElement>("Options");
         if (setup.continuous)
             // Full precision: the shared writer keeps six digits, which would turn 2147483647 into 2.14748e+09.
-            xml::addChildText(*options, setup.tag, juce::String(spinner.getValue()));
+            xml::addChildText(*options, setup.tag, shortestText(spinner.getValue()));
         else
             xml::addChildText(*options, setup.tag, static_cast<int>(spinner.getValue()));
         return options;
