@@ -146,7 +146,8 @@ public:
                 const int range = p->range() != nullptr ? p->range()->getValue() : 4;
                 const int tonic = p->tonic() != nullptr ? p->tonic()->getValue() : 0;
                 return makeRowItem(*p->pitchRow(), rowKey, numSteps, p->pitchRow()->getDefault(),
-                                   pitchRangeLowestNote(range, tonic), pitchRangeHighestNote(range, tonic), 1.0);
+                                   pitchRangeLowestNote(range, tonic), pitchRangeHighestNote(range, tonic),
+                                   1.0);
             }
         }
         return PitchStepTransformItemSource::makeItem(rowKey, pattern, numSteps);

@@ -21,8 +21,9 @@ namespace seq
     default unless given.
 */
 transform::TransformItem makeRowItem(const RowAttr& attr, int rowKey, int numSteps,
-                                     std::optional<double> defaultValue = {}, std::optional<double> minimum = {},
-                                     std::optional<double> maximum = {}, std::optional<double> interval = {});
+                                     std::optional<double> defaultValue = {},
+                                     std::optional<double> minimum = {}, std::optional<double> maximum = {},
+                                     std::optional<double> interval = {});
 
 /** A grid item: every sub-row of the grid over numSteps steps. */
 transform::TransformItem makeGridItem(const GridAttr& attr, int rowKey, int numSteps, bool pitchGrid);

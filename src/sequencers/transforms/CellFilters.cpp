@@ -34,8 +34,7 @@ CellRegionList expandCells(const CellRegionList& cells, int editScope, const Row
     return result;
 }
 
-CellRegionList Expand::filter(const CellRegionList& cells, int editScope, int,
-                              const juce::XmlElement*) const
+CellRegionList Expand::filter(const CellRegionList& cells, int editScope, int, const juce::XmlElement*) const
 {
     return expandCells(cells, editScope, groups);
 }
@@ -73,7 +72,8 @@ Composition::~Composition()
 CellRegionList Composition::filter(const CellRegionList& cells, int editScope, int insertMode,
                                    const juce::XmlElement* settings) const
 {
-    return outer->filter(inner->filter(cells, editScope, insertMode, settings), editScope, insertMode, settings);
+    return outer->filter(inner->filter(cells, editScope, insertMode, settings), editScope, insertMode,
+                         settings);
 }
 
 AddSwitchCellFilter::AddSwitchCellFilter(std::unique_ptr<CellFilter> o, std::unique_ptr<CellFilter> i)

@@ -67,7 +67,8 @@ private:
 class AddSwitchCellFilter : public CellFilter
 {
 public:
-    AddSwitchCellFilter(std::unique_ptr<CellFilter> overwriteFilter, std::unique_ptr<CellFilter> insertFilter);
+    AddSwitchCellFilter(std::unique_ptr<CellFilter> overwriteFilter,
+                        std::unique_ptr<CellFilter> insertFilter);
     ~AddSwitchCellFilter() override;
     CellRegionList filter(const CellRegionList& cells, int editScope, int insertMode,
                           const juce::XmlElement* settings) const override;

@@ -82,7 +82,8 @@ CellRegion CellRegionList::intersect(const CellRegion& a, const CellRegion& b) n
 
 bool CellRegionList::differs(const CellRegionList& other) const
 {
-    const auto remainsOf = [](const CellRegion& region, const CellRegionList& minus) {
+    const auto remainsOf = [](const CellRegion& region, const CellRegionList& minus)
+    {
         CellRegionList rest;
         rest.entries.push_back(region);
         for (const auto& e : minus.entries)
@@ -101,9 +102,9 @@ bool CellRegionList::differs(const CellRegionList& other) const
 
 void CellRegionList::insertRaw(const CellRegion& region)
 {
-    const auto first = std::find_if(entries.begin(), entries.end(), [&](const CellRegion& e) {
-        return e.rowKey == region.rowKey && overlapOf(e, region).hasCells();
-    });
+    const auto first = std::find_if(entries.begin(), entries.end(),
+                                    [&](const CellRegion& e)
+                                    { return e.rowKey == region.rowKey && overlapOf(e, region).hasCells(); });
 
     if (first == entries.end())
     {

@@ -232,10 +232,10 @@ CellRegionList RowSegment::sourceRegion() const
 }
 
 //==============================================================================
-CompositeRowSegment::CompositeRowSegment(const CellRegion& r, bool s, std::vector<int> keys, bool move, bool v)
-    : region(r), rowKeys(std::move(keys)), selected(s),
-      rowIndex(indexIn(rowKeys, r.rowKey)), currentStep(r.step), currentRowIndex(rowIndex), rowMove(move),
-      valueEdit(v)
+CompositeRowSegment::CompositeRowSegment(const CellRegion& r, bool s, std::vector<int> keys, bool move,
+                                         bool v)
+    : region(r), rowKeys(std::move(keys)), selected(s), rowIndex(indexIn(rowKeys, r.rowKey)),
+      currentStep(r.step), currentRowIndex(rowIndex), rowMove(move), valueEdit(v)
 {
 }
 
@@ -246,7 +246,8 @@ CellRegionList CompositeRowSegment::moveTo(int offset, double delta)
         currentRowIndex = juce::jlimit(0, static_cast<int>(rowKeys.size()) - 1,
                                        rowIndex + static_cast<int>(std::trunc(delta)));
 
-    const int targetKey = currentRowIndex >= 0 ? rowKeys[static_cast<size_t>(currentRowIndex)] : region.rowKey;
+    const int targetKey =
+        currentRowIndex >= 0 ? rowKeys[static_cast<size_t>(currentRowIndex)] : region.rowKey;
     auto* from = owner->findRowEntry(region.rowKey);
     auto* to = owner->findRowEntry(targetKey);
     if (from != nullptr && to != nullptr)
@@ -300,8 +301,8 @@ CellRegionList SimpleGridSegment::moveTo(int offset, double delta)
         if (subRowMove)
         {
             const int t = region.subRow + static_cast<int>(std::trunc(delta));
-            currentSubRow = t < g->lowestSubRow ? g->lowestSubRow
-                                                : std::min(g->highestSubRow - region.numSubRows + 1, t);
+            currentSubRow =
+                t < g->lowestSubRow ? g->lowestSubRow : std::min(g->highestSubRow - region.numSubRows + 1, t);
         }
         else
             currentSubRow = region.subRow;

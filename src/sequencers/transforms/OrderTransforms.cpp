@@ -63,7 +63,8 @@ StepRange rangeOf(const CellRegionList& cells)
 }
 
 /** The lanes in item order; a grid's listed sub-rows ascending. Items shorter than the range are left out. */
-std::vector<Lane> lanesOf(const CellRegionList& cells, std::vector<TransformItem>& items, const StepRange& range)
+std::vector<Lane> lanesOf(const CellRegionList& cells, std::vector<TransformItem>& items,
+                          const StepRange& range)
 {
     std::vector<Lane> lanes;
     for (auto& item : items)
@@ -80,8 +81,8 @@ std::vector<Lane> lanesOf(const CellRegionList& cells, std::vector<TransformItem
             std::set<int> subRows;
             for (const auto& cell : cells.getEntries())
                 if (cell.rowKey == item.rowKey)
-                    for (int r = std::max(cell.subRow, 0); r < std::min(cell.subRowEnd(), item.grid->getNumRows());
-                         ++r)
+                    for (int r = std::max(cell.subRow, 0);
+                         r < std::min(cell.subRowEnd(), item.grid->getNumRows()); ++r)
                         subRows.insert(r);
             for (const int r : subRows)
                 lanes.push_back({&item, r});
@@ -129,7 +130,8 @@ TransformResult ShiftFunc::apply(const CellRegionList& unfiltered, const CellReg
     const int last = range.end - 1;
     for (const auto& lane : lanesOf(cells, items, range))
     {
-        const auto move = [&](int d) {
+        const auto move = [&](int d)
+        {
             const int s = d - amount;
             const bool inside = s >= range.first && s <= last;
             if (lane.subRow < 0)

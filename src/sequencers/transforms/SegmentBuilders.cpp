@@ -31,7 +31,8 @@ std::unique_ptr<GroupEdit::Segment> PolySeqSegmentBuilder::make(int focusRowKey,
                                                                 bool selected) const
 {
     if (region.rowKey == rowids::pitches)
-        return std::make_unique<SimpleGridSegment>(region, selected, selected && region.rowKey == focusRowKey);
+        return std::make_unique<SimpleGridSegment>(region, selected,
+                                                   selected && region.rowKey == focusRowKey);
     return rowSegment(focusRowKey, region, selected);
 }
 
@@ -44,9 +45,9 @@ std::unique_ptr<GroupEdit::Segment> GridSeqSegmentBuilder::make(int focusRowKey,
 
     for (const auto* siblings : {&rowids::partVelocityRow, &rowids::partGateRow})
         if (isOneOf(*siblings, region.rowKey))
-            return std::make_unique<CompositeRowSegment>(region, selected,
-                                                         std::vector<int>(std::begin(*siblings), std::end(*siblings)),
-                                                         focusRowKey == rowids::onCells, selected && onRow);
+            return std::make_unique<CompositeRowSegment>(
+                region, selected, std::vector<int>(std::begin(*siblings), std::end(*siblings)),
+                focusRowKey == rowids::onCells, selected && onRow);
 
     return rowSegment(focusRowKey, region, selected);
 }

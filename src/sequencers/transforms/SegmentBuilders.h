@@ -6,7 +6,8 @@
 namespace transform
 {
 
-/** Aux and mono sequencers and the arpeggiator: a row segment; values change only on the row under the mouse. */
+/** Aux and mono sequencers and the arpeggiator: a row segment; values change only on the row under the mouse.
+ */
 class SegmentBuilderImpl : public SegmentBuilder
 {
 public:

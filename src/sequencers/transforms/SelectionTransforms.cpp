@@ -59,7 +59,8 @@ AddSwitchTransformFunction::~AddSwitchTransformFunction()
     overwriteFunction.reset();
 }
 
-TransformResult AddSwitchTransformFunction::apply(const CellRegionList& unfiltered, const CellRegionList& cells,
+TransformResult AddSwitchTransformFunction::apply(const CellRegionList& unfiltered,
+                                                  const CellRegionList& cells,
                                                   std::vector<TransformItem>& items, int editScope,
                                                   int insertMode, juce::String& clipboard,
                                                   const juce::XmlElement* settings) const

@@ -56,7 +56,8 @@ private:
     std::unique_ptr<TransformFunction> insertFunction;
 };
 
-/** Removes the covered steps of each row and closes the gap (defaults, or off, at the end); clears the selection. */
+/** Removes the covered steps of each row and closes the gap (defaults, or off, at the end); clears the
+ * selection. */
 class RemoveColumnsFunc : public TransformFunction
 {
 public:

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace transform
@@ -185,13 +185,19 @@ std::vector<CopiedStep> parseData(const juce::String& data, const juce::String& 
 
 bool fits(const CopiedGroup& copied, const RowGroup& group, bool exactly)
 {
-    return std::all_of(copied.sequences.begin(), copied.sequences.end(), [&](const CopiedSequence& sequence) {
-        return std::any_of(group.refs.begin(), group.refs.end(), [&](const RowRef& ref) {
-            const auto format = formatName(ref);
-            return format.isNotEmpty() && ref.category == sequence.category && format == sequence.format &&
-                   (!exactly || ref.rowKey == sequence.id);
-        });
-    });
+    return std::all_of(copied.sequences.begin(), copied.sequences.end(),
+                       [&](const CopiedSequence& sequence)
+                       {
+                           return std::any_of(group.refs.begin(), group.refs.end(),
+                                              [&](const RowRef& ref)
+                                              {
+                                                  const auto format = formatName(ref);
+                                                  return format.isNotEmpty() &&
+                                                         ref.category == sequence.category &&
+                                                         format == sequence.format &&
+                                                         (!exactly || ref.rowKey == sequence.id);
+                                              });
+                       });
 }
 
 const RowRef* firstRefOfCategory(const RowGroup& group, const juce::String& category)
@@ -244,7 +250,8 @@ void makeRoom(const std::set<RowRef>& refs, std::vector<TransformItem>& items, i
             auto& g = *item->grid;
             const int n = g.getNumSteps();
             const int firstRow = ref.kind == RowRef::gridKind ? 0 : ref.index;
-            const int endRow = std::min(ref.kind == RowRef::gridKind ? ref.index : ref.index + 1, g.getNumRows());
+            const int endRow =
+                std::min(ref.kind == RowRef::gridKind ? ref.index : ref.index + 1, g.getNumRows());
             for (int r = std::max(firstRow, 0); r < endRow; ++r)
             {
                 for (int i = n - 1; i >= end; --i)
@@ -321,7 +328,8 @@ std::vector<CopiedGroup> readSequenceData(const juce::String& text)
                 CopiedSequence sequence;
                 sequence.format = s["format"].toString();
                 sequence.category = s["category"].toString();
-                sequence.id = memberInteger(s, "id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                sequence.id =
+                    memberInteger(s, "id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
                 sequence.step = memberInteger(s, "step", 0, maxStep);
                 sequence.subRow = memberInteger(s, "subrow", 0, maxSubRow);
                 sequence.numSteps = memberInteger(s, "numSteps", 0, maxStep);
@@ -350,8 +358,9 @@ std::pair<int, int> copiedExtent(const std::vector<CopiedGroup>& groups)
     return {*first, *last - *first + 1};
 }
 
-CellRegionList pasteSequences(const std::vector<CopiedGroup>& groups, const std::vector<const RowGroup*>& targets,
-                              const CellRegionList& unfiltered, std::vector<TransformItem>& items, int stepOffset,
+CellRegionList pasteSequences(const std::vector<CopiedGroup>& groups,
+                              const std::vector<const RowGroup*>& targets, const CellRegionList& unfiltered,
+                              std::vector<TransformItem>& items, int stepOffset,
                               std::optional<int> verticalOffset)
 {
     CellRegionList result;
@@ -376,7 +385,8 @@ CellRegionList pasteSequences(const std::vector<CopiedGroup>& groups, const std:
                 {
                     const int t = stepOffset + s.step;
                     if (t >= 0 && t < n)
-                        item->values->set(t, snapToInterval(s.value, item->minimum, item->maximum, item->interval));
+                        item->values->set(
+                            t, snapToInterval(s.value, item->minimum, item->maximum, item->interval));
                 }
                 pasted = {item->rowKey, stepOffset + sequence.step, 0, sequence.numSteps, 1};
                 bounds = {item->rowKey, 0, 0, n, 1};
@@ -469,8 +479,8 @@ TransformResult CopyFunc::apply(const CellRegionList& unfiltered, const CellRegi
                     {
                         if (item->kind == TransformItem::gridRow && item->grid != nullptr)
                         {
-                            if (r >= 0 && r < item->grid->getNumRows() && s >= 0 && s < item->grid->getNumSteps() &&
-                                item->grid->get(r, s))
+                            if (r >= 0 && r < item->grid->getNumRows() && s >= 0 &&
+                                s < item->grid->getNumSteps() && item->grid->get(r, s))
                                 sequence.data.push_back({s, r, 1.0});
                         }
                         else if (item->kind == TransformItem::valueRow && item->values != nullptr)
@@ -505,8 +515,9 @@ TransformResult PasteFunc::apply(const CellRegionList& unfiltered, const CellReg
                                  std::vector<TransformItem>& items, int editScope, int insertMode,
                                  juce::String& clipboard, const juce::XmlElement*) const
 {
-    const auto copied = clipboard::hasKind(clipboard, kind) ? readSequenceData(clipboard::getPayload(clipboard))
-                                                            : std::vector<CopiedGroup>();
+    const auto copied = clipboard::hasKind(clipboard, kind)
+                            ? readSequenceData(clipboard::getPayload(clipboard))
+                            : std::vector<CopiedGroup>();
 
     std::optional<int> anchorIndex;
     for (const auto& group : groups)
@@ -557,11 +568,15 @@ TransformResult PasteFunc::apply(const CellRegionList& unfiltered, const CellReg
         else
         {
             for (const auto* c : candidates)
-                if (std::any_of(c->refs.begin(), c->refs.end(), [&](const RowRef& ref) {
-                        return unfiltered.getEntries().end() !=
-                               std::find_if(unfiltered.getEntries().begin(), unfiltered.getEntries().end(),
-                                            [&](const CellRegion& cell) { return cell.rowKey == ref.rowKey; });
-                    }))
+                if (std::any_of(c->refs.begin(), c->refs.end(),
+                                [&](const RowRef& ref)
+                                {
+                                    return unfiltered.getEntries().end() !=
+                                           std::find_if(unfiltered.getEntries().begin(),
+                                                        unfiltered.getEntries().end(),
+                                                        [&](const CellRegion& cell)
+                                                        { return cell.rowKey == ref.rowKey; });
+                                }))
                 {
                     target = c;
                     break;

@@ -69,8 +69,9 @@ std::pair<int, int> copiedExtent(const std::vector<CopiedGroup>& groups);
     the first reference of its category there. Returns the pasted regions,
     limited to the rows.
 */
-CellRegionList pasteSequences(const std::vector<CopiedGroup>& groups, const std::vector<const RowGroup*>& targets,
-                              const CellRegionList& unfiltered, std::vector<TransformItem>& items, int stepOffset,
+CellRegionList pasteSequences(const std::vector<CopiedGroup>& groups,
+                              const std::vector<const RowGroup*>& targets, const CellRegionList& unfiltered,
+                              std::vector<TransformItem>& items, int stepOffset,
                               std::optional<int> verticalOffset);
 
 /** Replaces the clipboard with the cells of every listed row; fails, leaving it, when nothing matched. */

@@ -10,7 +10,8 @@
 namespace seq
 {
 
-/** Groups 0 to 3 of every step sequencer: the timing rows, then one group per aux row with its trigger row. */
+/** Groups 0 to 3 of every step sequencer: the timing rows, then one group per aux row with its trigger row.
+ */
 void addCommonRowGroups(transform::RowGroups& groups);
 
 /** Group 4 of the mono sequencer: pitch, trigger, velocity, octave, gate, probability. */

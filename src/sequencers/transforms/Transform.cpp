@@ -15,10 +15,10 @@ bool CanPaste::canApply(const juce::String& clipboard) const
 }
 
 CustomTransform::CustomTransform(std::unique_ptr<CellFilter> cells, std::unique_ptr<ItemFilter> items,
-                                 std::unique_ptr<TransformFunction> f, std::unique_ptr<CreateSettingsDialog> d,
-                                 std::unique_ptr<CanApply> test)
-    : cellFilter(std::move(cells)), itemFilter(std::move(items)), function(std::move(f)), dialog(std::move(d)),
-      canApply(std::move(test))
+                                 std::unique_ptr<TransformFunction> f,
+                                 std::unique_ptr<CreateSettingsDialog> d, std::unique_ptr<CanApply> test)
+    : cellFilter(std::move(cells)), itemFilter(std::move(items)), function(std::move(f)),
+      dialog(std::move(d)), canApply(std::move(test))
 {
 }
 

@@ -64,7 +64,8 @@ public:
     {
         auto options = std::make_unique<juce::XmlElement>("Options");
         if (setup.continuous)
-            // Full precision: the shared writer keeps six digits, which would turn 2147483647 into 2.14748e+09.
+            // Full precision: the shared writer keeps six digits, which would turn 2147483647
+            // into 2.14748e+09.
             xml::addChildText(*options, setup.tag, shortestText(spinner.getValue()));
         else
             xml::addChildText(*options, setup.tag, static_cast<int>(spinner.getValue()));
@@ -121,12 +122,14 @@ private:
 
 std::unique_ptr<TransformSettingsDialog> NumericPanelFactory::make(Transform*) const
 {
-    return std::make_unique<SpinnerPanel>(SpinnerPanel::Setup{"Value:", "Value", -2147483648.0, 2147483647.0, 0.0, true});
+    return std::make_unique<SpinnerPanel>(
+        SpinnerPanel::Setup{"Value:", "Value", -2147483648.0, 2147483647.0, 0.0, true});
 }
 
 std::unique_ptr<TransformSettingsDialog> AmountPanelFactory::make(Transform*) const
 {
-    return std::make_unique<SpinnerPanel>(SpinnerPanel::Setup{"Amount:", "Amount", -1024.0, 10924.0, 1.0, false});
+    return std::make_unique<SpinnerPanel>(
+        SpinnerPanel::Setup{"Amount:", "Amount", -1024.0, 10924.0, 1.0, false});
 }
 
 std::unique_ptr<TransformSettingsDialog> ShufflePanelFactory::make(Transform*) const

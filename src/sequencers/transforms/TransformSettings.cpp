@@ -22,7 +22,8 @@ bool withinBounds(const juce::XmlElement& element, int depth, int& elements)
     for (int i = 0; i < element.getNumAttributes(); ++i)
         if (element.getAttributeValue(i).length() > maxTextLength)
             return false;
-    for (const auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    for (const auto* child = element.getFirstChildElement(); child != nullptr;
+         child = child->getNextElement())
         if (!withinBounds(*child, depth + 1, elements))
             return false;
     return true;

@@ -78,7 +78,8 @@ private:
 class DeleteFactory : public Factory
 {
 public:
-    DeleteFactory(MakeDeleteRoutes routes, const RowGroups& groups) noexcept : makeRoutes(routes), groups(groups)
+    DeleteFactory(MakeDeleteRoutes routes, const RowGroups& groups) noexcept
+        : makeRoutes(routes), groups(groups)
     {
     }
 
@@ -105,7 +106,8 @@ public:
     std::unique_ptr<Transform> create() const override
     {
         return std::make_unique<CustomTransform>(expand(groups), nullptr, std::make_unique<Function>(left),
-                                                 std::make_unique<Panel>(), std::make_unique<AlwaysCanApply>());
+                                                 std::make_unique<Panel>(),
+                                                 std::make_unique<AlwaysCanApply>());
     }
 
 private:
@@ -118,8 +120,8 @@ class InvertSelectionFactory : public Factory
 public:
     std::unique_ptr<Transform> create() const override
     {
-        return std::make_unique<CustomTransform>(nullptr, nullptr, std::make_unique<InvertSelectionFunc>(), nullptr,
-                                                 std::make_unique<AlwaysCanApply>());
+        return std::make_unique<CustomTransform>(nullptr, nullptr, std::make_unique<InvertSelectionFunc>(),
+                                                 nullptr, std::make_unique<AlwaysCanApply>());
     }
 };
 

@@ -81,7 +81,8 @@ TransformResult InvertFunc::apply(const CellRegionList& unfiltered, const CellRe
             continue;
         visit(
             *item, cell,
-            [&](int s) {
+            [&](int s)
+            {
                 const double v = item->values->get(s);
                 storeStep(*item, s,
                           snapToInterval(item->maximum - (v - item->minimum), item->minimum, item->maximum,

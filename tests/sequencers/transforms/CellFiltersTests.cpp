@@ -21,7 +21,8 @@ RowGroups tableOf(void (*addKind)(RowGroups&))
 struct RecordingFilter : CellFilter
 {
     explicit RecordingFilter(std::vector<int>& modes) : modes(modes) {}
-    CellRegionList filter(const CellRegionList& cells, int, int insertMode, const juce::XmlElement*) const override
+    CellRegionList filter(const CellRegionList& cells, int, int insertMode,
+                          const juce::XmlElement*) const override
     {
         modes.push_back(insertMode);
         return cells;

@@ -6,7 +6,8 @@
 
 void PrintTo(const CellRegion& r, std::ostream* os)
 {
-    *os << "{" << r.rowKey << ", " << r.step << ", " << r.subRow << ", " << r.numSteps << ", " << r.numSubRows << "}";
+    *os << "{" << r.rowKey << ", " << r.step << ", " << r.subRow << ", " << r.numSteps << ", " << r.numSubRows
+        << "}";
 }
 
 namespace
@@ -42,13 +43,19 @@ TEST(CellRegionList, AddingSplitsAroundExistingEntriesAndCoalescesOnlyEqualExten
     const Case cases[] = {
         {"overlap to the right merges into one", {{r, 0, 0, 4, 1}}, {r, 2, 0, 4, 1}, {{r, 0, 0, 6, 1}}},
         {"inside an entry changes nothing", {{r, 0, 0, 4, 1}}, {r, 1, 0, 1, 1}, {{r, 0, 0, 4, 1}}},
-        {"covering an entry keeps it and merges the pieces around", {{r, 2, 0, 2, 1}}, {r, 0, 0, 6, 1},
+        {"covering an entry keeps it and merges the pieces around",
+         {{r, 2, 0, 2, 1}},
+         {r, 0, 0, 6, 1},
          {{r, 0, 0, 6, 1}}},
-        {"touching with unequal sub-rows stays apart", {{r, 0, 0, 2, 1}}, {r, 2, 0, 2, 2},
+        {"touching with unequal sub-rows stays apart",
+         {{r, 0, 0, 2, 1}},
+         {r, 2, 0, 2, 2},
          {{r, 0, 0, 2, 1}, {r, 2, 0, 2, 2}}},
         {"stacked sub-rows of equal steps merge", {{r, 0, 1, 4, 1}}, {r, 0, 0, 4, 1}, {{r, 0, 0, 4, 2}}},
         {"other rows never interact", {{r, 0, 0, 2, 1}}, {q, 0, 0, 2, 1}, {{r, 0, 0, 2, 1}, {q, 0, 0, 2, 1}}},
-        {"a region without cells is appended", {{r, 0, 0, 2, 1}}, {r, 5, 0, 0, 1},
+        {"a region without cells is appended",
+         {{r, 0, 0, 2, 1}},
+         {r, 5, 0, 0, 1},
          {{r, 0, 0, 2, 1}, {r, 5, 0, 0, 1}}},
     };
 

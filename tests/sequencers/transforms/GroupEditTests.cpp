@@ -73,7 +73,7 @@ TEST(GroupEdit, MovingVacatesOrCopiesAndMovingBackRestoresExactly)
               (std::vector<double>{0, 1, 99, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(other)), stepsOf(*drag.edit.findWorkingRow(row)));
 
-    EXPECT_TRUE(drag.edit.move(1, 0, 0).isEmpty()); // nothing changed
+    EXPECT_TRUE(drag.edit.move(1, 0, 0).isEmpty());  // nothing changed
     EXPECT_FALSE(drag.edit.move(1, 0, 1).isEmpty()); // only the mode changed: the sources are rewritten
     EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(row)),
               (std::vector<double>{0, 1, 2, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
@@ -134,8 +134,8 @@ TEST(GroupEdit, ACompositeSegmentMovesItsStepsToASiblingRowByWholeRows)
         GroupEdit edit(8);
         for (const int key : siblings)
             edit.addRow(key, valuesOf({key * 1.0, key * 1.0, 0, 0, 0, 0, 0, 0}), 0, 100, 1, 0);
-        edit.addSegment(std::make_unique<CompositeRowSegment>(CellRegion{43, 0, 0, 2, 1}, true, siblings, true,
-                                                              false));
+        edit.addSegment(
+            std::make_unique<CompositeRowSegment>(CellRegion{43, 0, 0, 2, 1}, true, siblings, true, false));
         edit.move(0, c.delta, 0);
         EXPECT_EQ(edit.selection(), (CellRegionList{{c.landsOn, 0, 0, 2, 1}})) << c.delta;
         EXPECT_EQ(edit.findWorkingRow(c.landsOn)->get(1), 43.0) << c.delta;
@@ -150,8 +150,9 @@ TEST(SegmentBuilders, EachKindMakesTheSegmentItsRowsNeed)
     EXPECT_EQ(dynamic_cast<CompositeRowSegment*>(composite.get())->getRowIndex(), 5);
 
     const CellRegion probability5{rowids::partProbabilityRow[5], 0, 0, 2, 1};
-    EXPECT_NE(dynamic_cast<RowSegment*>(GridSeqSegmentBuilder().make(rowids::onCells, probability5, true).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<RowSegment*>(GridSeqSegmentBuilder().make(rowids::onCells, probability5, true).get()),
+        nullptr);
 
     const CellRegion cells{rowids::onCells, 0, 0, 2, 1};
     auto unselectedCells = GridSeqSegmentBuilder().make(rowids::onCells, cells, false);

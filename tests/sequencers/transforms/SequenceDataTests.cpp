@@ -34,7 +34,8 @@ std::vector<double> sixteen(std::initializer_list<std::pair<int, double>> set, d
 
 const char* const copiedFourSteps =
     "sequence-data//[{\"movable\": \"false\", \"sequences\": [{\"id\": 21, \"category\": \"velocity\", "
-    "\"format\": \"row\", \"data\": \"'4,10','5,20','6,30','7,40'\", \"step\": 4, \"subrow\": 0, \"numSteps\": 4, "
+    "\"format\": \"row\", \"data\": \"'4,10','5,20','6,30','7,40'\", \"step\": 4, \"subrow\": 0, "
+    "\"numSteps\": 4, "
     "\"numSubrows\": 1}]}]";
 } // namespace
 
@@ -66,7 +67,9 @@ TEST(SequenceData, PasteLandsAtTheSelectionSnapsToTheRowAndSelectsWhatItWrote)
         CellRegionList selected;
     };
     const Case cases[] = {
-        {{velocity, 12, 0, 4, 1}, sixteen({{12, 10}, {13, 20}, {14, 30}, {15, 40}}), {{velocity, 12, 0, 4, 1}}},
+        {{velocity, 12, 0, 4, 1},
+         sixteen({{12, 10}, {13, 20}, {14, 30}, {15, 40}}),
+         {{velocity, 12, 0, 4, 1}}},
         {{velocity, 14, 0, 1, 1}, sixteen({{14, 10}, {15, 20}}), {{velocity, 14, 0, 2, 1}}},
     };
     for (const auto& c : cases)
@@ -94,11 +97,12 @@ TEST(SequenceData, GridDataCopiedFromOnePartLandsInThePartOfTheSelection)
     seq::addCommonRowGroups(groups);
     seq::addGridRowGroups(groups);
 
-    auto makeItems = [] {
-        std::vector<TransformItem> items{gridItem(rowids::onCells, {"................", "................",
-                                                                    "x.x.............", "................",
-                                                                    "................", "...............x",
-                                                                    "................", "................"})};
+    auto makeItems = []
+    {
+        std::vector<TransformItem> items{
+            gridItem(rowids::onCells,
+                     {"................", "................", "x.x.............", "................",
+                      "................", "...............x", "................", "................"})};
         for (int part = 0; part < 8; ++part)
             items.push_back(rowItem(rowids::partVelocityRow[part], sixteen({}, 100)));
         items[1 + 2] = rowItem(rowids::partVelocityRow[2], sixteen({{0, 11}, {1, 12}, {2, 13}}, 100));

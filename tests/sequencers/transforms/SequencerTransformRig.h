@@ -51,16 +51,15 @@ struct SequencerTransformRig
 };
 
 /** Applies a transform of the sequencer by name as the editor does; empty when there is nothing to do. */
-inline std::optional<transform::TransformOutcome> applyByName(StepSequencerOperator& op, const juce::String& name,
-                                                              const CellRegionList& cells, int numSteps,
-                                                              int editScope, int insertMode,
-                                                              juce::String& clipboard,
-                                                              const juce::XmlElement* settings = nullptr)
+inline std::optional<transform::TransformOutcome>
+applyByName(StepSequencerOperator& op, const juce::String& name, const CellRegionList& cells, int numSteps,
+            int editScope, int insertMode, juce::String& clipboard,
+            const juce::XmlElement* settings = nullptr)
 {
     const auto transform = op.getTransforms().create(name);
     return transform::applyTransform(*transform, op.getTransformItemSource(),
-                                     CellRegionList::clipToSteps(cells, numSteps), numSteps, editScope, insertMode,
-                                     clipboard, settings);
+                                     CellRegionList::clipToSteps(cells, numSteps), numSteps, editScope,
+                                     insertMode, clipboard, settings);
 }
 
 } // namespace transformtest

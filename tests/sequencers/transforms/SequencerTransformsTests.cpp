@@ -16,10 +16,10 @@ namespace
 {
 constexpr int numSteps = 16;
 
-const char* const menu[] = {"Copy",       "Paste",       "Reset",     "Delete",      "Set",     "Add",
-                            "Multiply",   "Invert",      "Reverse",   "Left Shift",  "Right Shift",
-                            "Left Roll",  "Right Roll",  "Shuffle",   "Select All",  "Deselect All",
-                            "Invert Selection"};
+const char* const menu[] = {"Copy",         "Paste",           "Reset",      "Delete",  "Set",
+                            "Add",          "Multiply",        "Invert",     "Reverse", "Left Shift",
+                            "Right Shift",  "Left Roll",       "Right Roll", "Shuffle", "Select All",
+                            "Deselect All", "Invert Selection"};
 
 std::vector<int> allRowKeys(const StepSequencerOperator& op)
 {
@@ -93,9 +93,12 @@ struct Kind
 std::vector<Kind> kinds()
 {
     return {
-        {operators::types::monoStepSequencer, {{rowids::velocityRow, 2, 0, 6, 1}, {rowids::pitchRow, 4, 0, 2, 1}}},
-        {operators::types::auxStepSequencer, {{rowids::auxRow[0], 2, 0, 6, 1}, {rowids::countRow, 3, 0, 2, 1}}},
-        {operators::types::polyStepSequencer, {{rowids::pitches, 2, 50, 6, 20}, {rowids::gateRow, 2, 0, 6, 1}}},
+        {operators::types::monoStepSequencer,
+         {{rowids::velocityRow, 2, 0, 6, 1}, {rowids::pitchRow, 4, 0, 2, 1}}},
+        {operators::types::auxStepSequencer,
+         {{rowids::auxRow[0], 2, 0, 6, 1}, {rowids::countRow, 3, 0, 2, 1}}},
+        {operators::types::polyStepSequencer,
+         {{rowids::pitches, 2, 50, 6, 20}, {rowids::gateRow, 2, 0, 6, 1}}},
         {operators::types::gridStepSequencer,
          {{rowids::onCells, 2, 1, 6, 3}, {rowids::partVelocityRow[1], 2, 0, 6, 1}}},
     };
@@ -150,11 +153,13 @@ TEST(SequencerTransforms, EachTransformOnEachKindIsOneActionThatUndoRevertsExact
                 }
 
                 const auto settings = settingsFor(name);
-                const auto outcome = applyByName(*op, name, cells, numSteps, 1, insertMode, clipboard, settings.get());
+                const auto outcome =
+                    applyByName(*op, name, cells, numSteps, 1, insertMode, clipboard, settings.get());
                 ASSERT_TRUE(outcome.has_value()) << context;
                 ASSERT_NE(outcome->action, nullptr) << context;
 
-                const juce::StringArray selectionOnly{"Copy", "Select All", "Deselect All", "Invert Selection"};
+                const juce::StringArray selectionOnly{"Copy", "Select All", "Deselect All",
+                                                      "Invert Selection"};
                 const bool editsData = !selectionOnly.contains(name);
                 EXPECT_EQ(outcome->action->size() > 0, editsData) << context;
 
@@ -184,11 +189,13 @@ TEST(SequencerTransforms, DeleteFollowsTheKindsRoutesInOverwriteModeAndTheScopeI
     const CellRegionList gateSteps{{rowids::gateRow, 2, 0, 2, 1}};
     juce::String clipboard;
 
-    const auto onlyGate = applyByName(*mono, "Delete", gateSteps, numSteps, selectedOnly, overwrite, clipboard);
+    const auto onlyGate =
+        applyByName(*mono, "Delete", gateSteps, numSteps, selectedOnly, overwrite, clipboard);
     ASSERT_TRUE(onlyGate.has_value());
     EXPECT_EQ(onlyGate->action->size(), 0); // the gate row has no route
 
-    const auto withGroup = applyByName(*mono, "Delete", gateSteps, numSteps, withDependencies, overwrite, clipboard);
+    const auto withGroup =
+        applyByName(*mono, "Delete", gateSteps, numSteps, withDependencies, overwrite, clipboard);
     ASSERT_TRUE(withGroup->action->perform());
     auto after = source.getItems({rowids::triggerRow, rowids::gateRow}, numSteps);
     EXPECT_EQ(stepsOf(after[0]), (std::vector<double>{1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
@@ -203,17 +210,19 @@ TEST(SequencerTransforms, DeleteFollowsTheKindsRoutesInOverwriteModeAndTheScopeI
     EXPECT_TRUE(removed->selection.isEmpty());
 
     auto* aux = rig.add(operators::types::auxStepSequencer, 2);
-    auto auxItems = aux->getTransformItemSource().getItems({rowids::auxRow[0], rowids::auxTriggerRow[0]}, numSteps);
+    auto auxItems =
+        aux->getTransformItemSource().getItems({rowids::auxRow[0], rowids::auxTriggerRow[0]}, numSteps);
     for (int s = 0; s < numSteps; ++s)
     {
         auxItems[0].values->set(s, 50);
         auxItems[1].values->set(s, 1);
     }
     ASSERT_TRUE(aux->getTransformItemSource().makeAction(auxItems)->perform());
-    const auto auxDelete =
-        applyByName(*aux, "Delete", {{rowids::auxRow[0], 2, 0, 2, 1}}, numSteps, selectedOnly, overwrite, clipboard);
+    const auto auxDelete = applyByName(*aux, "Delete", {{rowids::auxRow[0], 2, 0, 2, 1}}, numSteps,
+                                       selectedOnly, overwrite, clipboard);
     ASSERT_TRUE(auxDelete->action->perform());
-    auxItems = aux->getTransformItemSource().getItems({rowids::auxRow[0], rowids::auxTriggerRow[0]}, numSteps);
+    auxItems =
+        aux->getTransformItemSource().getItems({rowids::auxRow[0], rowids::auxTriggerRow[0]}, numSteps);
     EXPECT_EQ(auxItems[1].values->get(2), 0.0);
     EXPECT_EQ(auxItems[1].values->get(4), 1.0);
     EXPECT_EQ(auxItems[0].values->get(2), 50.0);
@@ -225,9 +234,11 @@ TEST(SequencerTransforms, SettingTheValuesACellAlreadyHoldsMakesAnEmptyAction)
     auto* aux = rig.add(operators::types::auxStepSequencer, 1);
     juce::String clipboard;
     const CellRegionList cells{{rowids::auxRow[0], 0, 0, 4, 1}};
-    const auto set = applyByName(*aux, "Set", cells, numSteps, 0, 0, clipboard, optionsWith("Value", "40").get());
+    const auto set =
+        applyByName(*aux, "Set", cells, numSteps, 0, 0, clipboard, optionsWith("Value", "40").get());
     ASSERT_TRUE(set->action->perform());
-    const auto again = applyByName(*aux, "Set", cells, numSteps, 0, 0, clipboard, optionsWith("Value", "40").get());
+    const auto again =
+        applyByName(*aux, "Set", cells, numSteps, 0, 0, clipboard, optionsWith("Value", "40").get());
     EXPECT_EQ(again->action->size(), 0);
 }
 

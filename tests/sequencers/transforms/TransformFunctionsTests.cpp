@@ -18,8 +18,9 @@ constexpr int grid = 13;
 // a .. h, with z = 0 as the default.
 const std::vector<double> letters{1, 2, 3, 4, 5, 6, 7, 8};
 
-TransformResult run(const TransformFunction& f, const CellRegionList& cells, std::vector<TransformItem>& items,
-                    const juce::XmlElement* settings = nullptr, int insertMode = 0)
+TransformResult run(const TransformFunction& f, const CellRegionList& cells,
+                    std::vector<TransformItem>& items, const juce::XmlElement* settings = nullptr,
+                    int insertMode = 0)
 {
     juce::String clipboard;
     return f.apply(cells, cells, items, 0, insertMode, clipboard, settings);
@@ -139,7 +140,8 @@ TEST(ValueTransforms, EachFunctionRewritesTheCoveredStepsAndCells)
 
     for (const auto& c : cases)
     {
-        std::vector<TransformItem> items{rowItem(rowA, {10, 20, 30, 40}, 5), gridItem(grid, {"xx..", "x.x."})};
+        std::vector<TransformItem> items{rowItem(rowA, {10, 20, 30, 40}, 5),
+                                         gridItem(grid, {"xx..", "x.x."})};
         const CellRegionList cells{{rowA, 1, 0, 2, 1}, {grid, 1, 0, 2, 2}};
         const auto options = c.value != nullptr ? optionsWith("Value", c.value) : nullptr;
         const auto result = run(*c.function, cells, items, options.get());
@@ -160,11 +162,11 @@ TEST(ValueTransforms, ByteRowsSaturateIntoTheRowsRangeInsteadOfWrapping)
         double expected;
     };
     const Case cases[] = {
-        {std::make_shared<AddFunc>(), "-10", 2, 3, 1},      // unsigned byte, velocity 1 .. 127
+        {std::make_shared<AddFunc>(), "-10", 2, 3, 1}, // unsigned byte, velocity 1 .. 127
         {std::make_shared<MultiplyFunc>(), "3", 2, 100, 127},
-        {std::make_shared<AddFunc>(), "-10", 1, 3, 1},      // signed byte
+        {std::make_shared<AddFunc>(), "-10", 1, 3, 1}, // signed byte
         {std::make_shared<SetFunc>(), "300", 1, 3, 127},
-        {std::make_shared<AddFunc>(), "-10", 3, 3, -7},     // a double row keeps what it is given
+        {std::make_shared<AddFunc>(), "-10", 3, 3, -7}, // a double row keeps what it is given
     };
     for (const auto& c : cases)
     {
@@ -186,7 +188,8 @@ TEST(ValueTransforms, InvertTwiceRestoresAndACellCoveredTwiceIsProcessedTwice)
     EXPECT_EQ(cellsOf(items[1]), std::vector<std::string>{"x.x."});
 
     // Entries that overlap, as a raw list may hold them.
-    const CellRegionList twice{{rowA, 0, 0, 2, 1}, {rowA, 1, 0, 1, 1}, {grid, 0, 0, 2, 1}, {grid, 1, 0, 1, 1}};
+    const CellRegionList twice{
+        {rowA, 0, 0, 2, 1}, {rowA, 1, 0, 1, 1}, {grid, 0, 0, 2, 1}, {grid, 1, 0, 1, 1}};
     run(AddFunc(), twice, items, optionsWith("Value", "1").get());
     EXPECT_EQ(stepsOf(items[0]), (std::vector<double>{101, 2, 64, 3}));
     run(InvertFunc(), twice, items);
@@ -195,7 +198,8 @@ TEST(ValueTransforms, InvertTwiceRestoresAndACellCoveredTwiceIsProcessedTwice)
 
 TEST(SelectionTransforms, SelectAllInvertAndDeselectWorkOnTheTouchedRows)
 {
-    std::vector<TransformItem> items{rowItem(rowA, std::vector<double>(16, 0.0)), gridItem(grid, {"....", "...."}),
+    std::vector<TransformItem> items{rowItem(rowA, std::vector<double>(16, 0.0)),
+                                     gridItem(grid, {"....", "...."}),
                                      rowItem(rowB, std::vector<double>(16, 0.0))};
     juce::String clipboard;
 
@@ -207,7 +211,8 @@ TEST(SelectionTransforms, SelectAllInvertAndDeselectWorkOnTheTouchedRows)
     EXPECT_EQ(InvertSelectionFunc().apply(firstFour, firstFour, items, 0, 0, clipboard, nullptr).selection,
               (CellRegionList{{rowA, 4, 0, 12, 1}}));
     const CellRegionList whole{{rowA, 0, 0, 16, 1}};
-    EXPECT_TRUE(InvertSelectionFunc().apply(whole, whole, items, 0, 0, clipboard, nullptr).selection.isEmpty());
+    EXPECT_TRUE(
+        InvertSelectionFunc().apply(whole, whole, items, 0, 0, clipboard, nullptr).selection.isEmpty());
 
     const auto deselected = DeselectFunc().apply(whole, whole, items, 0, 0, clipboard, nullptr);
     EXPECT_TRUE(deselected.ok);
@@ -216,8 +221,10 @@ TEST(SelectionTransforms, SelectAllInvertAndDeselectWorkOnTheTouchedRows)
 
 TEST(SelectionTransforms, DeleteInInsertModeClosesTheGapOfTheCoveredStepsOnly)
 {
-    AddSwitchTransformFunction remove(std::make_unique<ZeroBufferFunc>(), std::make_unique<RemoveColumnsFunc>());
-    std::vector<TransformItem> items{rowItem(rowA, {1, 2, 3, 4, 5, 6}, 26), gridItem(grid, {"xxx.x", ".x.x."})};
+    AddSwitchTransformFunction remove(std::make_unique<ZeroBufferFunc>(),
+                                      std::make_unique<RemoveColumnsFunc>());
+    std::vector<TransformItem> items{rowItem(rowA, {1, 2, 3, 4, 5, 6}, 26),
+                                     gridItem(grid, {"xxx.x", ".x.x."})};
     const CellRegionList cells{{rowA, 2, 0, 2, 1}, {grid, 1, 0, 2, 1}};
 
     const auto result = run(remove, cells, items, nullptr, 1);

@@ -153,7 +153,7 @@ TEST_F(TransformPanels, TheShufflePanelStartsUncheckedWhileAShuffleWithoutSettin
     panel->removeListener(&changes);
     keepSnapshot(*panel, "panel-Shuffle");
 
-    for (const auto* name : {"Copy", "Paste", "Reset", "Delete", "Invert", "Reverse", "Select All", "Deselect All",
-                             "Invert Selection"})
+    for (const auto* name : {"Copy", "Paste", "Reset", "Delete", "Invert", "Reverse", "Select All",
+                             "Deselect All", "Invert Selection"})
         EXPECT_EQ(panelOf(name), nullptr) << name;
 }

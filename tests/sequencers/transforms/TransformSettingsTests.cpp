@@ -48,13 +48,12 @@ TEST(TransformSettings, SavesOneSettingPerNameInCodePointOrder)
     settings.set("Add", optionsWith("Value", "3").get());
     settings.set("Left Shift", optionsWith("Amount", "3").get());
 
-    EXPECT_EQ(saved(settings),
-              "<TransformSettings>"
-              "<Setting Name=\"Add\"><Options><Value>3</Value></Options></Setting>"
-              "<Setting Name=\"Left Shift\"><Options><Amount>3</Amount></Options></Setting>"
-              "<Setting Name=\"Shift\"><Options><Amount>2</Amount></Options></Setting>"
-              "<Setting Name=\"add\"><Options><Value>1</Value></Options></Setting>"
-              "</TransformSettings>");
+    EXPECT_EQ(saved(settings), "<TransformSettings>"
+                               "<Setting Name=\"Add\"><Options><Value>3</Value></Options></Setting>"
+                               "<Setting Name=\"Left Shift\"><Options><Amount>3</Amount></Options></Setting>"
+                               "<Setting Name=\"Shift\"><Options><Amount>2</Amount></Options></Setting>"
+                               "<Setting Name=\"add\"><Options><Value>1</Value></Options></Setting>"
+                               "</TransformSettings>");
 }
 
 TEST(TransformSettings, NotifiesOnlyWhenTheStoredOptionsChange)
@@ -86,16 +85,17 @@ TEST(TransformSettings, LoadingReplacesEverythingAndSkipsSettingsItCannotUse)
     juce::String hugeText;
     for (int i = 0; i < 300; ++i)
         hugeText << "9";
-    const auto document = juce::parseXML("<TransformSettings>"
-                                         "<Setting Name=\"Reverse\"><Options><Amount>1</Amount></Options></Setting>"
-                                         "<Setting Name=\"Reverse\"><Options><Amount>2</Amount></Options></Setting>"
-                                         "<Setting><Options/></Setting>"
-                                         "<Setting Name=\"Empty\"/>"
-                                         "<Setting Name=\"Huge\"><Options><Value>" +
-                                         hugeText +
-                                         "</Value></Options></Setting>"
-                                         "<Other Name=\"Set\"><Options/></Other>"
-                                         "</TransformSettings>");
+    const auto document =
+        juce::parseXML("<TransformSettings>"
+                       "<Setting Name=\"Reverse\"><Options><Amount>1</Amount></Options></Setting>"
+                       "<Setting Name=\"Reverse\"><Options><Amount>2</Amount></Options></Setting>"
+                       "<Setting><Options/></Setting>"
+                       "<Setting Name=\"Empty\"/>"
+                       "<Setting Name=\"Huge\"><Options><Value>" +
+                       hugeText +
+                       "</Value></Options></Setting>"
+                       "<Other Name=\"Set\"><Options/></Other>"
+                       "</TransformSettings>");
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(settings.loadFromXml(*document));
 
@@ -112,8 +112,8 @@ TEST(TransformOptions, OptionsFromADocumentAreBounded)
         const char* text;
         int expected;
     };
-    for (const auto& c : {AmountCase{"3", 3}, AmountCase{"-2147483648", -1024}, AmountCase{"99999999999999", 1024},
-                          AmountCase{"1024", 1024}, AmountCase{"x", 0}})
+    for (const auto& c : {AmountCase{"3", 3}, AmountCase{"-2147483648", -1024},
+                          AmountCase{"99999999999999", 1024}, AmountCase{"1024", 1024}, AmountCase{"x", 0}})
         EXPECT_EQ(options::amount(optionsWith("Amount", c.text).get()), c.expected) << c.text;
     EXPECT_EQ(options::amount(nullptr), 0);
 
