@@ -20,7 +20,7 @@ StepValues valuesOf(std::vector<double> steps)
     return values;
 }
 
-std::vector<double> stepsOf(const StepValues& values)
+std::vector<double> stepValuesOf(const StepValues& values)
 {
     std::vector<double> steps;
     for (int i = 0; i < values.getNumSteps(); ++i)
@@ -69,23 +69,23 @@ TEST(GroupEdit, MovingVacatesOrCopiesAndMovingBackRestoresExactly)
 
     const auto repaint = drag.edit.move(1, 0, 0);
     EXPECT_FALSE(repaint.differs(CellRegionList{{row, 2, 0, 5, 1}, {other, 2, 0, 5, 1}}));
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(row)),
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(row)),
               (std::vector<double>{0, 1, 99, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(other)), stepsOf(*drag.edit.findWorkingRow(row)));
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(other)), stepValuesOf(*drag.edit.findWorkingRow(row)));
 
     EXPECT_TRUE(drag.edit.move(1, 0, 0).isEmpty());  // nothing changed
     EXPECT_FALSE(drag.edit.move(1, 0, 1).isEmpty()); // only the mode changed: the sources are rewritten
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(row)),
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(row)),
               (std::vector<double>{0, 1, 2, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 
     drag.edit.move(0, 0, 0);
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(row)), ramp);
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(other)), ramp);
-    EXPECT_EQ(stepsOf(*drag.edit.findSavedRow(row)), ramp);
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(row)), ramp);
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(other)), ramp);
+    EXPECT_EQ(stepValuesOf(*drag.edit.findSavedRow(row)), ramp);
 
     drag.edit.move(3, 0, 0);
     drag.edit.reset();
-    EXPECT_EQ(stepsOf(*drag.edit.findWorkingRow(row)), ramp);
+    EXPECT_EQ(stepValuesOf(*drag.edit.findWorkingRow(row)), ramp);
 }
 
 TEST(GroupEdit, AValueDeltaChangesOnlyTheRowUnderTheMouseSnappedToItsRange)
