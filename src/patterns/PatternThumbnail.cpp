@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -146,7 +147,9 @@ public:
         if (!span)
             return {};
 
-        auto [lo, hi] = widenSpan(span->first, span->second);
+        // Plain variables, not a structured binding: the lambda below captures them.
+        int lo, hi;
+        std::tie(lo, hi) = widenSpan(span->first, span->second);
         const auto range = mono->range()->getValue();
         const auto tonic = mono->tonic()->getValue();
         const auto lowest = pitchRangeLowestNote(range, tonic);
@@ -203,7 +206,8 @@ public:
         if (!span)
             return {};
 
-        auto [lo, hi] = widenSpan(span->first, span->second);
+        int lo, hi;
+        std::tie(lo, hi) = widenSpan(span->first, span->second);
         lo = std::clamp(lo, 0, 127);
         hi = std::clamp(hi, 0, 127);
         const auto row = 1.0f / (float)(hi - lo + 1);
