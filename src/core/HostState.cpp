@@ -1,6 +1,7 @@
 #include "core/HostState.h"
 
 #include "foundation/files/OutsideXml.h"
+#include "foundation/files/XmlHelpers.h"
 
 namespace hoststate
 {
@@ -16,7 +17,7 @@ void writeLittleEndian(char* destination, juce::uint32 value)
 void encode(const juce::XmlElement& element, juce::MemoryBlock& destination)
 {
     juce::MemoryOutputStream text;
-    element.writeTo(text, juce::XmlElement::TextFormat().singleLine());
+    xml::writeDocument(element, text, juce::XmlElement::TextFormat().singleLine());
 
     const auto length = (juce::uint32)text.getDataSize();
     destination.setSize(text.getDataSize() + 9, true);

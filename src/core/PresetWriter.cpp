@@ -1,5 +1,7 @@
 #include "core/PresetWriter.h"
 
+#include "foundation/files/XmlHelpers.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -30,7 +32,7 @@ PresetWriter::PresetWriter(StreamOpener opener)
 void PresetWriter::write(const juce::XmlElement& element, const juce::File& file) const
 {
     juce::MemoryOutputStream text;
-    element.writeTo(text, juce::XmlElement::TextFormat().withoutHeader());
+    xml::writeDocument(element, text, juce::XmlElement::TextFormat().withoutHeader());
 
     const auto temporary = file.getParentDirectory().getNonexistentChildFile(
         "." + file.getFileNameWithoutExtension() + "-saving", ".tmp", false);

@@ -141,7 +141,7 @@ WrittenFragment writeFragment(Patch& patch, const std::set<int>& selection, cons
             writer.written.count(cable.getDestinationId()) != 0)
             root.addChildElement(cable.toXml(patch.getCableConfig(cable)).release());
 
-    result.text = root.toString(juce::XmlElement::TextFormat().singleLine());
+    result.text = xml::toDocumentText(root, juce::XmlElement::TextFormat().singleLine());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "patterns/Pattern.h"
 
+#include "foundation/files/XmlHelpers.h"
 #include "foundation/settings/ColourPalette.h"
 #include "foundation/text/TextHelpers.h"
 #include "patterns/PatternDocument.h"
@@ -339,7 +340,7 @@ juce::String Pattern::toStateText() const
     juce::XmlElement state("State");
     writeAttributes(state);
 
-    const auto document = state.toString();
+    const auto document = xml::toDocumentText(state, {});
     const auto utf8 = document.toUTF8();
     return juce::Base64::toBase64(utf8.getAddress(), utf8.sizeInBytes() - 1);
 }

@@ -1,8 +1,10 @@
 #include "foundation/files/XmlHelpers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <locale.h>
+#include <vector>
 
 namespace xml
 {
@@ -208,6 +210,109 @@ bool getText(const juce::XmlElement& element, bool fallback)
 {
     auto* content = contentOf(&element);
     return content == nullptr ? fallback : readBool(content->getText(), fallback);
+}
+
+namespace
+{
+// The private-use characters a carriage return can stand in for while the
+// XML library writes a document: it writes each of them as a numeric
+// reference, which is then turned into the carriage return's.
+constexpr juce::juce_wchar firstStandIn = 0xe000;
+constexpr juce::juce_wchar lastStandIn = 0xf8ff;
+
+bool textHoldsCarriageReturn(const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return element.getText().containsChar('\r');
+
+    for (auto* child : element.getChildIterator())
+        if (textHoldsCarriageReturn(*child))
+            return true;
+
+    return false;
+}
+
+void markStandInsUsed(const juce::String& text, std::vector<bool>& used)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= firstStandIn && c <= lastStandIn)
+            used[(size_t)(c - firstStandIn)] = true;
+    }
+}
+
+void markStandInsUsed(const juce::XmlElement& element, std::vector<bool>& used)
+{
+    if (element.isTextElement())
+    {
+        markStandInsUsed(element.getText(), used);
+        return;
+    }
+
+    markStandInsUsed(element.getTagName(), used);
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        markStandInsUsed(element.getAttributeName(i), used);
+        markStandInsUsed(element.getAttributeValue(i), used);
+    }
+
+    for (auto* child : element.getChildIterator())
+        markStandInsUsed(*child, used);
+}
+
+void replaceCarriageReturns(juce::XmlElement& element, juce::juce_wchar standIn)
+{
+    if (element.isTextElement())
+    {
+        element.setText(element.getText().replaceCharacter('\r', standIn));
+        return;
+    }
+
+    for (auto* child : element.getChildIterator())
+        replaceCarriageReturns(*child, standIn);
+}
+} // namespace
+
+void writeDocument(const juce::XmlElement& element, juce::OutputStream& out,
+                   juce::XmlElement::TextFormat format)
+{
+    // The XML library writes a text node's carriage return raw, and every
+    // reader takes a raw one for a line end. So, in the rare document whose
+    // texts hold one, a copy has each replaced by a character found nowhere
+    // in the document, whose reference then becomes "&#13;"; every other
+    // document is written exactly as the library writes it.
+    if (!textHoldsCarriageReturn(element))
+    {
+        element.writeTo(out, format);
+        return;
+    }
+
+    std::vector<bool> used((size_t)(lastStandIn - firstStandIn + 1), false);
+    markStandInsUsed(element, used);
+
+    const auto free = std::find(used.begin(), used.end(), false);
+    if (free == used.end())
+    {
+        element.writeTo(out, format);
+        return;
+    }
+
+    const auto standIn = firstStandIn + (juce::juce_wchar)(free - used.begin());
+    juce::XmlElement copy(element);
+    replaceCarriageReturns(copy, standIn);
+
+    juce::MemoryOutputStream text;
+    copy.writeTo(text, format);
+    out << text.toUTF8().replace("&#" + juce::String((int)standIn) + ";", "&#13;");
+}
+
+juce::String toDocumentText(const juce::XmlElement& element, juce::XmlElement::TextFormat format)
+{
+    juce::MemoryOutputStream text;
+    writeDocument(element, text, format);
+    return text.toUTF8();
 }
 
 } // namespace xml

@@ -52,6 +52,16 @@ bool getChildBool(const juce::XmlElement& element, juce::StringRef tag, bool fal
 juce::XmlElement* findChildWithAttribute(const juce::XmlElement& element, juce::StringRef tag,
                                          juce::StringRef attribute, juce::StringRef value);
 
+/** The element as document text, exactly as `element.toString (format)` gives it,
+    except that a carriage return inside a text node is written "&#13;". The XML
+    library writes those raw, and every reader takes a raw one for a line end, so
+    a text holding one would come back changed from a save and a load. */
+juce::String toDocumentText(const juce::XmlElement& element, juce::XmlElement::TextFormat format);
+
+/** The same text, written to a stream. */
+void writeDocument(const juce::XmlElement& element, juce::OutputStream& out,
+                   juce::XmlElement::TextFormat format);
+
 /** The element's own text (its first child node); "" when it has no child. */
 juce::String getText(const juce::XmlElement& element);
 

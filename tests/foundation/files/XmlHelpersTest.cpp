@@ -174,6 +174,43 @@ TEST(XmlHelpers, anElementsOwnTextIsReadAndWrittenLikeAChilds)
     EXPECT_EQ(xml::getText(name), "name");
 }
 
+TEST(XmlHelpers, textsKeepTheirCarriageReturnsThroughADocument)
+{
+    const juce::XmlElement::TextFormat formats[] = {juce::XmlElement::TextFormat(),
+                                                     juce::XmlElement::TextFormat().singleLine(),
+                                                     juce::XmlElement::TextFormat().withoutHeader()};
+
+    // The last holds the private-use character a carriage return is first replaced by.
+    for (const char* utf8 : {"a\rb", "line\r\nnext\r\n", "\rx", "x\r\r\n\ny", "plain",
+                             "\xee\x80\x80 and\r\xee\x80\x81"})
+        for (const auto& format : formats)
+        {
+            const auto text = juce::String::fromUTF8(utf8);
+            juce::XmlElement root("Root");
+            root.setAttribute("attr", text);
+            xml::setText(*root.createNewChildElement("Text"), text);
+
+            const auto document = xml::toDocumentText(root, format);
+            const auto again = juce::parseXML(document);
+
+            ASSERT_NE(again, nullptr) << document;
+            EXPECT_EQ(again->getStringAttribute("attr"), text);
+            EXPECT_EQ(xml::getChildText(*again, "Text", "missing"), text) << document;
+            EXPECT_TRUE(again->isEquivalentTo(&root, false));
+        }
+}
+
+TEST(XmlHelpers, aDocumentWithoutCarriageReturnsIsWrittenAsTheLibraryWritesIt)
+{
+    juce::XmlElement root("Root");
+    root.setAttribute("attr", "a\r\nb");
+    xml::setText(*root.createNewChildElement("Text"), juce::String("one\ntwo"));
+    root.createNewChildElement("Empty");
+
+    for (const auto& format : {juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().withoutHeader()})
+        EXPECT_EQ(xml::toDocumentText(root, format), root.toString(format));
+}
+
 TEST(StepMigration, aStoredStepKeepsItsIndexUnderTheNewNumberOfSteps)
 {
     juce::XmlElement e("Control");
