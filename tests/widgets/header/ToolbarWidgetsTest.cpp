@@ -167,6 +167,20 @@ struct OnScreen : testsupport::WindowFixture
 
     void settle() { loop.runUntil([] { return false; }, 120); }
 
+    /** The count once no paint has come for a while: on a loaded machine the
+        window's first exposures can arrive well after it is shown. */
+    int settledPaints(const int& paints)
+    {
+        for (int tries = 0; tries < 25; ++tries)
+        {
+            const auto seen = paints;
+            settle();
+            if (paints == seen)
+                break;
+        }
+        return paints;
+    }
+
     ~OnScreen() override { window.removeFromDesktop(); }
 
     juce::Component window;
@@ -180,8 +194,7 @@ TEST_F(OnScreen, TheUndoButtonRepaintsOnlyWhenAvailabilityChanges)
     PaintCounting<UndoRedoButton> button(frames, undo);
     show(button);
     frames.tick();
-    settle();
-    const auto before = button.paints;
+    const auto before = settledPaints(button.paints);
 
     for (int i = 0; i < 5; ++i)
         frames.tick();
@@ -211,8 +224,7 @@ TEST_F(OnScreen, TheLoadMeterShowsWholePercentAndRepaintsOnlyWhenThatChanges)
     audio.cpuLoad = 99.9f;
     frames.tick();
     EXPECT_EQ(meter.getText(), "99%");
-    settle();
-    const auto before = meter.paints;
+    const auto before = settledPaints(meter.paints);
 
     audio.cpuLoad = 99.2f;
     frames.tick();
