@@ -6,6 +6,7 @@
 #include "values/attributes/AttributeWriter.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"
+#include "values/attributes/SyncNotifier.h"
 
 namespace module
 {
@@ -23,6 +24,8 @@ NullaryOp::NullaryOp(int id, int serial, operators::TypeId type, Operator* paren
     getOutlets()->addPin(0, descriptor.outletName(), 0, false);
     outlet = createOutlet(0);
     setupEvent = addPersistable("setupEvent", std::make_unique<AttrBool>(true));
+    // The sheet's check box watches it, and follows undo and redo through it.
+    setupEvent->addNotifier(std::make_unique<SyncNotifier>());
 }
 
 bool NullaryOp::sendValue(dataflow::CallState& state)

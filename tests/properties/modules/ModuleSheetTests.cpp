@@ -3,6 +3,7 @@
 #include "patch/CableId.h"
 #include "patch/ModuleTypeInfo.h"
 #include "properties/base/BoolProperty.h"
+#include "widgets/controls/Checkbox.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "values/attributes/AreaAttribute.h"
@@ -109,6 +110,21 @@ TEST_F(ModuleSheetTest, EventRowsShowNoSetupEventAndTheOrderPositionAsItChanges)
 
     editor->eventOrder.setOrder({op.getId() + 100, op.getId()});
     EXPECT_EQ(textOf(row("Events", "Event Order")), "1");
+}
+
+TEST_F(ModuleSheetTest, AConstantOpensEventsWithASetupEventCheckBoxThatFollowsUndo)
+{
+    auto& constant = add(45); // "-1"
+    auto sheet = show(constant);
+    EXPECT_TRUE(display.findGroup("Events")->isOpen());
+    EXPECT_EQ(rowNames("Events").joinIntoString(","), "Setup Event,Setup Order,Event Source,Event Order");
+
+    auto& box = dynamic_cast<BoolProperty&>(row("Events", "Setup Event"));
+    EXPECT_TRUE(box.getCheckbox().isChecked());
+    box.getController().setValue(false);
+    EXPECT_FALSE(box.getCheckbox().isChecked());
+    editor->history.undo();
+    EXPECT_TRUE(box.getCheckbox().isChecked());
 }
 
 TEST_F(ModuleSheetTest, GraphBoundsTruncateTowardZeroAndAnUnchangedValueMakesNoStep)

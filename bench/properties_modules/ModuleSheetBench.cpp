@@ -1,0 +1,126 @@
+// The sheet of each operator kind the factory makes, shown for one operator of
+// a 1,000-operator patch: built, filled and laid out. Goal: each under 10 ms.
+
+#include "core/GraphOrder.h"
+#include "foundation/settings/Shortcuts.h"
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/ActionHandler.h"
+#include "operators/BuiltInOperators.h"
+#include "patch/ModuleTypeInfo.h"
+#include "patch/Operator.h"
+#include "patch/OperatorFactoryImpl.h"
+#include "patch/Patch.h"
+#include "patch/RackSettings.h"
+#include "properties/base/PropertiesDisplay.h"
+#include "properties/modules/ModuleProperties.h"
+#include "properties/modules/ModuleSheetEditor.h"
+#include "values/attributes/AttributeSubscriptions.h"
+
+#include "support/OperatorEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+struct Editor : ModuleSheetEditor, ActionHandler
+{
+    explicit Editor(Patch& patch) : patch(patch) {}
+    ActionHandler& getActionHandler() override { return *this; }
+    juce::Component& getMainComponent() override { return main; }
+    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
+    void cancelAllModalComponents() override {}
+    void showMainContent() override {}
+    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
+    Patch& getPatch() override { return patch; }
+    AttributeSubscriptions& getAttributeSubscriptions() override { return subscriptions; }
+    RackSettings& getRackSettings() override { return rack; }
+    graph::Order* getSetupOrder() override { return &order; }
+    graph::Order* getEventOrder() override { return &order; }
+    Broadcaster& getDashboardChange() override { return dashboard; }
+    bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
+    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
+
+    Patch& patch;
+    juce::Component main;
+    keyboard::Shortcuts shortcuts;
+    AttributeSubscriptions subscriptions;
+    RackSettings rack;
+    graph::Order order;
+    Broadcaster dashboard;
+};
+
+/** A patch of 1,000 operators: one of every kind the factory makes, the rest of the first kind. */
+struct World
+{
+    World()
+    {
+        factory = std::make_unique<OperatorFactoryImpl>(engine.services(random));
+        operators::registerBuiltInOperators(*factory);
+        patch.setFactory(factory.get());
+        for (int type = 1; type <= OperatorFactoryImpl::maxType; ++type)
+            if (auto* op = add(type))
+                kinds.push_back(op);
+        while (patch.getAllOperators().size() < 1000)
+            add(kinds.front()->getType());
+
+        std::vector<int> ids;
+        for (auto* op : patch.getAllOperators())
+            ids.push_back(op->getId());
+        editor.order.setOrder(ids);
+        display.setBounds(0, 0, 300, 800);
+    }
+
+    Operator* add(int type)
+    {
+        return patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), (operators::TypeId)type, 0, -1,
+                                               0, 0, nullptr);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::OperatorEngine engine;
+    std::mt19937 random{1};
+    std::unique_ptr<OperatorFactoryImpl> factory;
+    Patch patch{nullptr, nullptr};
+    Editor editor{patch};
+    PropertiesDisplay display;
+    std::vector<Operator*> kinds;
+};
+
+World& world()
+{
+    static World instance;
+    return instance;
+}
+
+void SheetOfOneKind(benchmark::State& state, Operator* op)
+{
+    auto& w = world();
+    for (auto _ : state)
+    {
+        auto sheet = makeBasicProperties(*op, w.display, w.editor);
+        sheet->showProperties();
+        w.display.updateLayout();
+        state.PauseTiming();
+        w.display.clear(PropertiesDisplay::PendingInput::drop);
+        sheet.reset();
+        state.ResumeTiming();
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (auto* op : world().kinds)
+        benchmark::RegisterBenchmark(("Sheet/" + juce::String(op->getType()) + " " +
+                                      operators::getLongName(op->getType()))
+                                         .toStdString()
+                                         .c_str(),
+                                     SheetOfOneKind, op)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
