@@ -402,4 +402,123 @@ void referenceSampleAndHold(benchmark::State& state)
 }
 BENCHMARK(referenceSampleAndHold)->Unit(benchmark::kMicrosecond);
 
+/** The 4-point Hermite curve of the delay lines' reads. */
+float hermite(float xm1, float x0, float x1, float x2, float t)
+{
+    const float c1 = (x1 - xm1) * 0.5f;
+    const float c3 = (x0 - x1) * 1.5f + (x2 - xm1) * 0.5f;
+    const float c2 = c1 + (xm1 - x0) - c3;
+    return x0 + t * (c1 + t * (t * c3 + c2));
+}
+
+/** A ring of 1 s at 44.1 kHz read 250.5 ms behind its write position, as UGDelay and EchoModule are
+    set up above; the read position is taken in double, wrapped when it falls outside the ring. */
+struct Ring
+{
+    std::vector<float> buffer = std::vector<float>(44100);
+    int position = 0;
+    const double delay = 250.5 * 44.1;
+
+    float read() const
+    {
+        const int length = static_cast<int>(buffer.size());
+        double r = position - delay;
+        if (!(r >= 0.0 && r < length))
+            r -= length * std::floor(r / length);
+        const float x = static_cast<float>(r);
+        const int i = static_cast<int>(x);
+        const float* b = buffer.data();
+        if (i >= 1 && i < length - 2)
+            return hermite(b[i - 1], b[i], b[i + 1], b[i + 2], x - static_cast<float>(i));
+        const int m = i == 0 ? length - 1 : i - 1;
+        return hermite(b[m], b[i], b[(i + 1) % length], b[(i + 2) % length], x - static_cast<float>(i));
+    }
+
+    void advance()
+    {
+        if (++position >= static_cast<int>(buffer.size()))
+            position = 0;
+    }
+};
+
+/** A delay line: write, read 250.5 ms back, advance, as UGDelay with a steady delay. */
+void referenceDelay(benchmark::State& state)
+{
+    Ring ring;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          ring.buffer[static_cast<std::size_t>(ring.position)] = x[i];
+                          y[i] = ring.read();
+                          ring.advance();
+                      }
+                  });
+}
+BENCHMARK(referenceDelay)->Unit(benchmark::kMicrosecond);
+
+/** An echo: read 250.5 ms back, write the input plus half the echo, as EchoModule with steady controls. */
+void referenceEcho(benchmark::State& state)
+{
+    Ring ring;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float echo = ring.read();
+                          ring.buffer[static_cast<std::size_t>(ring.position)] = echo * 0.5f + x[i];
+                          ring.advance();
+                          y[i] = echo;
+                      }
+                  });
+}
+BENCHMARK(referenceEcho)->Unit(benchmark::kMicrosecond);
+
+/** The sum of eight signals, as UGMixer with eight connected inputs. */
+void referenceMixer(benchmark::State& state)
+{
+    std::vector<std::vector<float>> inputs(8, std::vector<float>(256));
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            inputs[k][i] = static_cast<float>(i + k) * 0.001f;
+
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      const float *a = inputs[0].data(), *b = inputs[1].data(), *c = inputs[2].data(),
+                                  *d = inputs[3].data(), *e = inputs[4].data(), *f = inputs[5].data(),
+                                  *g = inputs[6].data(), *h = inputs[7].data();
+                      for (int i = 0; i < count; ++i)
+                          y[i] = a[i] + b[i] + c[i] + d[i] + e[i] + f[i] + g[i] + h[i];
+                  });
+}
+BENCHMARK(referenceMixer)->Unit(benchmark::kMicrosecond);
+
+/** Two cascaded state-variable sections with fixed gains and dampings, low-pass taps, as UGDLFilter
+    mode 0 with a steady cutoff and resonance. */
+void referenceFourPole(benchmark::State& state)
+{
+    const float g1 = 0.21f, k1 = 1.3f, g2 = 0.19f, k2 = 0.4f, gain = 0.12f;
+    float l1 = 0, b1 = 0, h1 = 0, p1 = 0, l2 = 0, b2 = 0, h2 = 0, p2 = 0;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          h1 = x[i] + p1 - (l1 + k1 * b1) + 1.0e-8f;
+                          b1 = b1 + g1 * h1 + 1.0e-8f;
+                          l1 = l1 + g1 * b1;
+                          p1 = x[i];
+                          h2 = l1 + p2 - (l2 + k2 * b2);
+                          b2 = b2 + g2 * h2;
+                          l2 = l2 + g2 * b2;
+                          p2 = l1;
+                          y[i] = l2 * gain;
+                      }
+                  });
+}
+BENCHMARK(referenceFourPole)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -51,25 +51,17 @@ float read(const float* table, int index, bool valid) noexcept
     return valid ? table[index] : 0.0f;
 }
 
-float hermite(float xm1, float x0, float x1, float x2, float t) noexcept
-{
-    const float c1 = (x1 - xm1) * 0.5f;
-    const float c3 = (x0 - x1) * 1.5f + (x2 - xm1) * 0.5f;
-    const float c2 = c1 + (xm1 - x0) - c3;
-    return x0 + t * (c1 + t * (t * c3 + c2));
-}
-
 float interpolate(const CubicReader& r, const float* table, float x, CubicEnds ends) noexcept
 {
     const int i = static_cast<int>(x);
     const float t = x - static_cast<float>(i);
 
     if (i >= 1 && i < r.fastLimit)
-        return hermite(table[i - 1], table[i], table[i + 1], table[i + 2], t);
+        return cubicHermite(table[i - 1], table[i], table[i + 1], table[i + 2], t);
 
     const auto k = tapsFor(r, i, ends);
-    return hermite(read(table, k.xm1, k.m1Valid), read(table, k.x0, k.x0Valid), read(table, k.x1, k.x1Valid),
-                   read(table, k.x2, k.x2Valid), t);
+    return cubicHermite(read(table, k.xm1, k.m1Valid), read(table, k.x0, k.x0Valid),
+                        read(table, k.x1, k.x1Valid), read(table, k.x2, k.x2Valid), t);
 }
 } // namespace
 

@@ -30,6 +30,15 @@ struct CubicReader
     float* table2 = nullptr;
 };
 
+/** The 4-point, third-order Hermite curve through xm1, x0, x1, x2 at t in [0, 1) between x0 and x1. */
+inline float cubicHermite(float xm1, float x0, float x1, float x2, float t) noexcept
+{
+    const float c1 = (x1 - xm1) * 0.5f;
+    const float c3 = (x0 - x1) * 1.5f + (x2 - xm1) * 0.5f;
+    const float c2 = c1 + (xm1 - x0) - c3;
+    return x0 + t * (c1 + t * (t * c3 + c2));
+}
+
 /** How the stereo read treats the table's ends. */
 enum class CubicEnds
 {

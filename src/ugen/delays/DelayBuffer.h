@@ -47,24 +47,59 @@ public:
         blockStartPosition = writePosition;
     }
 
+    /**
+        The ring's moving parts copied into locals for a block loop: kept in the members, the write
+        position and the buffer would be loaded again after every store to an output. store() hands
+        the position back.
+    */
+    struct Cursor
+    {
+        const CubicReader* reader;
+        float* buffer;
+        int length;
+        int position;
+
+        void write(float x) noexcept { buffer[position] = x; }
+
+        /** The sample `delay` samples before the write position (negative delays wrap too). */
+        float read(float delay) const noexcept
+        {
+            double r = static_cast<double>(position) - static_cast<double>(delay);
+
+            if (!(r >= 0.0 && r < static_cast<double>(length)))
+            {
+                r -= static_cast<double>(length) * std::floor(r / static_cast<double>(length));
+
+                // A NaN delay reads the write position; rounding may land exactly on the length.
+                if (!(r >= 0.0 && r < static_cast<double>(length)))
+                    r = r == r ? 0.0 : static_cast<double>(position);
+            }
+
+            const float x = static_cast<float>(r);
+            const int i = static_cast<int>(x);
+
+            // Away from the ends the four taps need no wrapping; the ends go the general way.
+            if (i >= 1 && i < length - 2)
+                return cubicHermite(buffer[i - 1], buffer[i], buffer[i + 1], buffer[i + 2],
+                                    x - static_cast<float>(i));
+
+            return interpolateCubicWrap(*reader, x);
+        }
+
+        void advance() noexcept
+        {
+            if (++position >= length)
+                position -= length;
+        }
+    };
+
+    Cursor cursor() const noexcept { return {&reader, buffer, length, writePosition}; }
+    void store(const Cursor& c) noexcept { writePosition = c.position; }
+
     void write(float x) noexcept { buffer[writePosition] = x; }
 
     /** The sample `delay` samples before the write position (negative delays wrap too). */
-    float read(float delay) const noexcept
-    {
-        double r = static_cast<double>(writePosition) - static_cast<double>(delay);
-
-        if (!(r >= 0.0 && r < static_cast<double>(length)))
-        {
-            r -= static_cast<double>(length) * std::floor(r / static_cast<double>(length));
-
-            // A NaN delay reads the write position; rounding may land exactly on the length.
-            if (!(r >= 0.0 && r < static_cast<double>(length)))
-                r = r == r ? 0.0 : static_cast<double>(writePosition);
-        }
-
-        return interpolateCubicWrap(reader, static_cast<float>(r));
-    }
+    float read(float delay) const noexcept { return cursor().read(delay); }
 
     void advance() noexcept
     {

@@ -67,17 +67,44 @@ void EchoModule::render(int n)
         return;
     }
 
+    // The ring's position, the cursors and the controls stay in locals for the whole chunk.
+    auto cursor = ring.cursor();
+    const float* x = in0;
+    const int stride = stride0;
+    float* y = out;
+
     if (inputs[1].constant && inputs[2].constant)
     {
         const float g = *in2;
         const float d = (*in1 + delayMs) * samplesPerMs;
 
-        for (int i = 0; i < n; ++i, in0 += stride0)
-            *out++ = step(*in0, d, g);
+        for (int i = 0; i < n; ++i, x += stride)
+        {
+            const float echo = cursor.read(d);
+            cursor.write(echo * g + *x);
+            cursor.advance();
+            y[i] = echo;
+        }
+    }
+    else
+    {
+        const float *m = in1, *g = in2;
+        const int mStride = stride1, gStride = stride2;
+        const float base = delayMs, scale = samplesPerMs;
 
-        return;
+        for (int i = 0; i < n; ++i, x += stride, m += mStride, g += gStride)
+        {
+            const float echo = cursor.read((*m + base) * scale);
+            cursor.write(echo * *g + *x);
+            cursor.advance();
+            y[i] = echo;
+        }
+
+        in1 = m;
+        in2 = g;
     }
 
-    for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1, in2 += stride2)
-        *out++ = step(*in0, (*in1 + delayMs) * samplesPerMs, *in2);
+    ring.store(cursor);
+    in0 = x;
+    out = y + n;
 }

@@ -63,18 +63,41 @@ void UGDelay::render(int n)
         return;
     }
 
+    // The ring's position, the cursors and the controls stay in locals for the whole chunk.
+    auto cursor = ring.cursor();
+    const float* x = in0;
+    const int stride = stride0;
+    float* y = out;
+
     if (inputs[1].constant)
     {
         const float d = (delayMs + *in1) * samplesPerMs;
 
-        for (int i = 0; i < n; ++i, in0 += stride0)
-            *out++ = step(*in0, d);
+        for (int i = 0; i < n; ++i, x += stride)
+        {
+            cursor.write(*x);
+            y[i] = cursor.read(d);
+            cursor.advance();
+        }
+    }
+    else
+    {
+        const float* m = in1;
+        const float base = delayMs, scale = samplesPerMs;
 
-        return;
+        for (int i = 0; i < n; ++i, x += stride, ++m)
+        {
+            cursor.write(*x);
+            y[i] = cursor.read((base + *m) * scale);
+            cursor.advance();
+        }
+
+        in1 = m;
     }
 
-    for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1)
-        *out++ = step(*in0, (delayMs + *in1) * samplesPerMs);
+    ring.store(cursor);
+    in0 = x;
+    out = y + n;
 }
 
 void UGDelay::renderOne()

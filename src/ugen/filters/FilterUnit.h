@@ -3,6 +3,8 @@
 #include "ugen/engine/Module.h"
 #include "ugen/filters/FilterControl.h"
 
+#include <algorithm>
+
 /**
     What the library's filters share: in0 the signal, in1 the cutoff as a pitch,
     in2 a second control, one audio-rate output; the mode event
@@ -74,6 +76,42 @@ protected:
             }
 
             renderSample();
+        }
+    }
+
+    /**
+        The same as renderAtControlRate, but renders the samples between two control reads as one
+        run, through renderRun(length).
+    */
+    template <typename ReadControls, typename RenderRun>
+    void renderRunsAtControlRate(int n, ReadControls&& readControls, RenderRun&& renderRun) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            int length;
+
+            if (countdown == 0)
+            {
+                countdown = controlInterval;
+                readControls();
+
+                if (n - 1 - i >= controlInterval)
+                {
+                    in1 += controlInterval * stride1;
+                    in2 += controlInterval * stride2;
+                }
+
+                length = std::min(1 + countdown, n - i);
+                countdown -= length - 1;
+            }
+            else
+            {
+                length = std::min(countdown, n - i);
+                countdown -= length;
+            }
+
+            renderRun(length);
+            i += length;
         }
     }
 

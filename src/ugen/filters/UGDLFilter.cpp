@@ -117,6 +117,63 @@ float UGDLFilter::kernel(float x) noexcept
     return *outTap * gain;
 }
 
+template <int Tap>
+void UGDLFilter::renderSteady(int n) noexcept
+{
+    // The sums of kernel() with the state and coefficients in locals: through the members every store
+    // to the output could alias them, which forces a load and a store of each per sample.
+    float l1 = low1, b1 = band1, h1 = high1, p1 = prevIn1;
+    float l2 = low2, b2 = band2, h2 = high2, p2 = prevIn2;
+    const float c1 = g1, d1 = k1, c2 = g2, d2 = k2, level = gain;
+    const float* x = in0;
+    const int stride = stride0;
+    float* y = out;
+
+    for (int i = 0; i < n; ++i, x += stride)
+    {
+        const float input = *x;
+        h1 = input + p1 - (l1 + d1 * b1) + 1.0e-8f;
+        b1 = b1 + c1 * h1 + 1.0e-8f;
+        l1 = l1 + c1 * b1;
+        p1 = input;
+
+        const float v = Tap == 0 ? l1 : (Tap == 1 ? h1 : b1);
+        h2 = v + p2 - (l2 + d2 * b2);
+        b2 = b2 + c2 * h2;
+        l2 = l2 + c2 * b2;
+        p2 = v;
+
+        y[i] = (Tap == 0 ? l2 : (Tap == 1 ? h2 : b2)) * level;
+    }
+
+    low1 = l1;
+    band1 = b1;
+    high1 = h1;
+    prevIn1 = p1;
+    low2 = l2;
+    band2 = b2;
+    high2 = h2;
+    prevIn2 = p2;
+    in0 = x;
+    out = y + n;
+}
+
+void UGDLFilter::renderSteady(int n) noexcept
+{
+    switch (tapIndex())
+    {
+    case 1:
+        renderSteady<1>(n);
+        break;
+    case 2:
+        renderSteady<2>(n);
+        break;
+    default:
+        renderSteady<0>(n);
+        break;
+    }
+}
+
 bool UGDLFilter::prepare()
 {
     if (prepareChunk(256))
@@ -157,20 +214,18 @@ void UGDLFilter::render(int n)
     {
         cutoff = *in1;
         update(engine->pitchToFrequency(*in1), *in2);
-
-        for (int i = 0; i < n; ++i)
-            sample();
+        renderSteady(n);
     }
     else
     {
-        renderAtControlRate(
+        renderRunsAtControlRate(
             n,
             [this]
             {
                 update(engine->pitchToFrequency(*in1), *in2);
                 cutoff = *in1;
             },
-            [this] { sample(); });
+            [this](int length) { renderSteady(length); });
     }
 }
 

@@ -52,6 +52,11 @@ private:
     void modeChanged() noexcept override;
     void update(float frequency, float resonance) noexcept;
     float kernel(float x) noexcept;
+    /** Which state of each section feeds on: 0 low, 1 high, 2 band. */
+    int tapIndex() const noexcept { return tap1 == &high1 ? 1 : (tap1 == &band1 ? 2 : 0); }
+    template <int Tap>
+    void renderSteady(int n) noexcept;
+    void renderSteady(int n) noexcept;
     void sample() noexcept
     {
         *out++ = kernel(*in0);

@@ -100,7 +100,60 @@ bool UGMixer::prepare()
 void UGMixer::render(int n)
 {
     if (variant == nullptr)
+    {
+        ++out;
+        return;
+    }
+
+    // Input by input over the whole chunk, which the compiler vectorises; each sample's sum is still
+    // taken in input order, so it is the same as the per-sample sum. Outside feedback loops no input
+    // reads this unit's own output, which the passes write before the last input is read.
+    float* y = out;
+    const Active first = active[0];
+
+    if (first.stride == 0)
+    {
+        const float v = *first.cursor;
+
+        for (int i = 0; i < n; ++i)
+            y[i] = v;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = first.cursor[i];
+    }
+
+    active[0].cursor += n * first.stride;
+
+    for (int k = 1; k < activeCount; ++k)
+    {
+        const Active a = active[k];
+
+        if (a.stride == 0)
+        {
+            const float v = *a.cursor;
+
+            for (int i = 0; i < n; ++i)
+                y[i] += v;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                y[i] += a.cursor[i];
+        }
+
+        active[k].cursor += n * a.stride;
+    }
+
+    out = y + n;
+}
+
+void UGMixer::renderOne()
+{
+    // Inside a feedback loop an input may read the held value this very sample overwrites.
+    if (variant == nullptr)
         ++out;
     else
-        (this->*variant)(n);
+        (this->*variant)(1);
 }

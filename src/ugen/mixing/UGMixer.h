@@ -6,7 +6,8 @@
 
 /**
     Type 21: the sum of up to 32 inputs at unit gain. Only the inputs that are
-    not silent in a chunk are summed, by a loop made for that count.
+    not silent in a chunk are summed: a chunk input by input, a single sample
+    inside a feedback loop by a loop made for that count.
 */
 class UGMixer : public Module
 {
@@ -21,6 +22,7 @@ public:
     void declarePorts() override;
     bool prepare() override;
     void render(int numSamples) override;
+    void renderOne() override;
     void handleEvent(const UgEvent&) override {}
 
     int getActiveCount() const noexcept { return activeCount; }

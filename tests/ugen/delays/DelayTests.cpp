@@ -164,6 +164,64 @@ TEST_F(DelayLine, insideAFeedbackLoopEachSampleCarriesTheDenormalGuard)
     EXPECT_NEAR(tap->samples()[255], 256.0e-8f, 1.0e-9f);
 }
 
+TEST(ModulatedDelays, readEachSampleAtItsOwnPositionInTheRingBitForBit)
+{
+    // A ring of 100 samples at 1 kHz; delays of base 10 ms plus a modulation that runs through
+    // fractions, whole samples, the ring's ends, beyond the ring and below 0.
+    const int n = 700, length = 100;
+    std::vector<float> input(n), modulation(n);
+    for (int i = 0; i < n; ++i)
+    {
+        input[static_cast<std::size_t>(i)] =
+            std::sin(0.37f * static_cast<float>(i)) + 0.001f * static_cast<float>(i);
+        modulation[static_cast<std::size_t>(i)] = 45.0f * std::sin(0.011f * static_cast<float>(i)) + 40.0f +
+                                                  (i % 50 == 0 ? 160.0f : 0.0f) -
+                                                  (i % 70 == 0 ? 90.25f : 0.0f);
+    }
+
+    for (bool echo : {false, true})
+    {
+        for (int slice : {256, 37, 1})
+        {
+            Rig r(48000.0f);
+            r.feed(1, Feed::Kind::block, input);
+            r.feed(2, Feed::Kind::audioRate, modulation);
+            r.constant(3, 0.6f);
+            r.add(echo ? EchoModule::typeId : UGDelay::typeId, 10);
+            r.engine.setModuleParameter(-1, 10, {0, length});
+            r.engine.setSampleRate(1000.0f);
+            r.connect(1, 0, 10, 0);
+            r.connect(2, 0, 10, 1);
+            r.connect(3, 0, 10, 2);
+            auto* tap = r.tap(10);
+            r.send(10, UgEvent::makeFloat(UgEvent::setConstant, 10.0f));
+            r.run(n, slice);
+
+            // The same ring kept here, read through the general wrapped reader.
+            std::vector<float> ring(length, 0.0f);
+            CubicReader reader;
+            reader.init(length, ring.data(), nullptr);
+            int position = 0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto at = static_cast<std::size_t>(i);
+                double p =
+                    static_cast<double>(position) - static_cast<double>((10.0f + modulation[at]) * 1.0f);
+                p -= length * std::floor(p / length);
+                if (!echo)
+                    ring[static_cast<std::size_t>(position)] = input[at];
+                const float y = interpolateCubicWrap(reader, static_cast<float>(p));
+                if (echo)
+                    ring[static_cast<std::size_t>(position)] = y * 0.6f + input[at];
+                position = (position + 1) % length;
+                ASSERT_EQ(tap->samples()[at], y)
+                    << (echo ? "echo" : "delay") << " slices of " << slice << " " << i;
+            }
+        }
+    }
+}
+
 TEST(CubicReads, wrappedReadsTakeTheLastSampleBeforePositionZeroAndClampedReadsTakeZero)
 {
     float table[4] = {1.0f, 2.0f, 3.0f, 4.0f};

@@ -129,6 +129,37 @@ TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
     EXPECT_EQ(tap->samples(), (std::vector<float>{1, 1, 1, 1, 3, 3, 3, 3}));
 }
 
+TEST(Mixer, addsEachSampleInInputOrderWithAMixedSetOfInputs)
+{
+    // 1e8 + 1 rounds back to 1e8, so only the order input 0, 1, 2, ... gives these sums: a signal
+    // that adds 1e8 and then takes it off again leaves the constant 1 out, and the third input in.
+    const std::vector<float> big = {1.0e8f, 1.0e8f, -3.0f, 0.0f, 1.0e8f};
+    const std::vector<float> back = {-1.0e8f, 5.0f, 2.0f, 0.25f, -1.0e8f};
+
+    for (int slice : {256, 3, 1})
+    {
+        Rig r;
+        r.feed(1, Feed::Kind::block, big);
+        r.constant(2, 1.0f);
+        r.feed(3, Feed::Kind::silent);
+        r.feed(4, Feed::Kind::audioRate, back);
+        r.add<UGMixer>(UGMixer::typeId, 100);
+        r.connect(1, 0, 100, 0);
+        r.connect(2, 0, 100, 1);
+        r.connect(3, 0, 100, 2);
+        r.connect(4, 0, 100, 5);
+        auto* tap = r.tap(100);
+        r.run(5, slice);
+
+        std::vector<float> expected;
+        for (std::size_t i = 0; i < big.size(); ++i)
+            expected.push_back(big[i] + 1.0f + back[i]);
+
+        EXPECT_EQ(tap->samples(), expected) << "slices of " << slice;
+        EXPECT_EQ(tap->samples()[0], 0.0f);
+    }
+}
+
 //==============================================================================
 TEST(Sources, eachNoiseGetsTheNextSeedAndMayDropItsAudioRateFlag)
 {

@@ -249,6 +249,63 @@ TEST_F(Notch, ringsOutForOneChunkAfterItsInputFallsSilent)
     EXPECT_TRUE(flags[2].silent);
 }
 
+TEST(FourPoleCascade, withSteadyControlsEachModeGivesItsCascadeBitForBitFromConstantsOrABlockSignal)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int tap; // 0 low, 1 high, 2 band
+    };
+    // Mode 5 is no mode: the high-pass taps of the mode before it stay.
+    const Case cases[] = {{"low-pass", 0, 0}, {"high-pass", 1, 1}, {"band-pass", 2, 2}, {"unknown", 5, 1}};
+
+    for (const auto& c : cases)
+    {
+        for (bool blockControls : {false, true})
+        {
+            Rig r(48000.0f);
+            auto* input = r.feed(1, Feed::Kind::block, sine(440.0f, 48000.0f, 1000));
+            // A block signal holding one value is read at control rate, in runs between the reads.
+            const auto kind = blockControls ? Feed::Kind::block : Feed::Kind::constant;
+            auto* cutoff = r.feed(2, kind, {}, pitchFor(1500.0f));
+            cutoff->tail = pitchFor(1500.0f);
+            auto* resonance = r.feed(3, kind, {}, 0.7f);
+            resonance->tail = 0.7f;
+            auto* f = r.add<UGDLFilter>(UGDLFilter::typeId, 10);
+            r.connect(1, 0, 10, 0);
+            r.connect(2, 0, 10, 1);
+            r.connect(3, 0, 10, 2);
+            auto* tap = r.tap(10);
+
+            if (c.mode == 5)
+                r.send(10, UgEvent::makeInt(UgEvent::filterMode, 1));
+
+            r.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
+            // Slices of 100 end the filter's blocks at odd places: the state must carry over each time.
+            r.run(1000, 100);
+            const auto k = f->getCoefficients();
+
+            float l1 = 0, b1 = 0, h1 = 0, p1 = 0, l2 = 0, b2 = 0, h2 = 0, p2 = 0;
+            for (std::size_t i = 0; i < 1000; ++i)
+            {
+                const float x = input->samples[i];
+                h1 = x + p1 - (l1 + k.k1 * b1) + 1.0e-8f;
+                b1 = b1 + k.g1 * h1 + 1.0e-8f;
+                l1 = l1 + k.g1 * b1;
+                p1 = x;
+                const float v = c.tap == 0 ? l1 : (c.tap == 1 ? h1 : b1);
+                h2 = v + p2 - (l2 + k.k2 * b2);
+                b2 = b2 + k.g2 * h2;
+                l2 = l2 + k.g2 * b2;
+                p2 = v;
+                const float y = (c.tap == 0 ? l2 : (c.tap == 1 ? h2 : b2)) * k.gain;
+                ASSERT_EQ(tap->samples()[i], y) << c.what << (blockControls ? " block " : " constant ") << i;
+            }
+        }
+    }
+}
+
 TEST(LightFilter, withSteadyControlsEachModeGivesItsRecurrenceBitForBitAcrossBlocks)
 {
     struct Case
