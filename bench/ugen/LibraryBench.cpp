@@ -18,6 +18,7 @@
 #include "ugen/mixing/UGMixer.h"
 #include "ugen/mixing/UGPan.h"
 #include "ugen/mixing/UGWidenStereo.h"
+#include "ugen/oscillators/BandLimitedTables.h"
 #include "ugen/oscillators/UGLFO.h"
 #include "ugen/oscillators/UGNoise.h"
 #include "ugen/oscillators/UGPhasorHz.h"
@@ -30,8 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -520,5 +523,207 @@ void referenceFourPole(benchmark::State& state)
                   });
 }
 BENCHMARK(referenceFourPole)->Unit(benchmark::kMicrosecond);
+
+/**
+    A band-limited oscillator at 476 Hz as UGSuperOsc draws it: a phase accumulator whose edges add
+    tabulated corrections into a buffer read 4 samples later. `edges(phase, next, add)` gives the
+    waveform's value for one sample and adds its corrections through add(amplitude, distance, ramp).
+*/
+template <typename Edges>
+void referenceOscillator(benchmark::State& state, Edges edges)
+{
+    const auto& tables = BandLimitedTables::get();
+    constexpr int taps = BandLimitedTables::taps;
+    std::vector<float> correction(256 + taps);
+    int w = 0;
+    float phase = 0.0f;
+    const float inc = 476.0f / 44100.0f; // the pitch 0.1 of the unit benchmark
+    std::vector<float> syncOut(256);
+
+    auto add = [&](float a, float distance, bool ramp)
+    {
+        const float x = 64.0f * distance;
+        int j = static_cast<int>(x);
+        float f = x - static_cast<float>(j);
+        j = std::clamp(j, 0, 63);
+        f = std::clamp(f, 0.0f, 1.0f);
+        float* c = correction.data() + w;
+        for (int k = 0, index = j; k < taps; ++k, index += 64)
+            c[k] += ramp ? a * (tables.ramp[index] + f * (tables.ramp[index + 1] - tables.ramp[index]))
+                         : a * (tables.step[index].value + f * tables.step[index].slope);
+    };
+
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      float* c = correction.data();
+                      for (int i = 0; i < count; ++i)
+                      {
+                          float s = 0.0f;
+                          const float value = edges(phase, inc, s, add);
+                          c[w + 4] += value;
+                          y[i] = 2.0f * c[w];
+                          syncOut[static_cast<std::size_t>(i)] = s;
+                          if (++w == 256)
+                          {
+                              std::memmove(c, c + 256, sizeof(float) * taps);
+                              std::memset(c + taps, 0, sizeof(float) * 256);
+                              w = 0;
+                          }
+                      }
+                  });
+}
+
+void referenceSaw(benchmark::State& state)
+{
+    referenceOscillator(state,
+                        [](float& p, float inc, float& s, auto& add)
+                        {
+                            p += inc;
+                            if (p >= 1.0f)
+                            {
+                                p -= 1.0f;
+                                s = p / inc + 1.0e-20f;
+                                add(1.0f, p / inc, false);
+                            }
+                            return 0.5f - p;
+                        });
+}
+BENCHMARK(referenceSaw)->Unit(benchmark::kMicrosecond);
+
+/** A pulse of width 0.3: one falling edge at the width, one rising edge at the wrap. */
+void referencePulse(benchmark::State& state)
+{
+    bool low = false;
+    float level = 0.5f;
+    referenceOscillator(state,
+                        [&](float& p, float inc, float& s, auto& add)
+                        {
+                            const float next = p + inc;
+                            if (!low && 0.3f <= next)
+                            {
+                                add(-1.0f, (next - 0.3f) / inc, false);
+                                level = -0.5f;
+                                low = true;
+                            }
+                            if (next >= 1.0f)
+                            {
+                                p = next - 1.0f;
+                                s = p / inc + 1.0e-20f;
+                                add(1.0f, p / inc, false);
+                                level = 0.5f;
+                                low = false;
+                            }
+                            else
+                            {
+                                p = next;
+                            }
+                            return level;
+                        });
+}
+BENCHMARK(referencePulse)->Unit(benchmark::kMicrosecond);
+
+/** A triangle with its apex at half the cycle: a ramp correction at each corner. */
+void referenceTriangle(benchmark::State& state)
+{
+    bool falling = false;
+    referenceOscillator(state,
+                        [&](float& p, float inc, float& s, auto& add)
+                        {
+                            const float next = p + inc;
+                            if (!falling && 0.5f <= next)
+                            {
+                                add(-4.0f * inc, (next - 0.5f) / inc, true);
+                                falling = true;
+                            }
+                            float value = falling ? 0.5f - (next - 0.5f) / 0.5f : next / 0.5f - 0.5f;
+                            if (next >= 1.0f)
+                            {
+                                p = next - 1.0f;
+                                s = p / inc + 1.0e-20f;
+                                add(4.0f * inc, p / inc, true);
+                                value = p / 0.5f - 0.5f;
+                                falling = false;
+                            }
+                            else
+                            {
+                                p = next;
+                            }
+                            return value;
+                        });
+}
+BENCHMARK(referenceTriangle)->Unit(benchmark::kMicrosecond);
+
+/** a < 0 as 1 or 0, as UGCompare in "less" mode against its default constant. */
+void referenceCompare(benchmark::State& state)
+{
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] < 0.0f ? 1.0f : 0.0f;
+                  });
+}
+BENCHMARK(referenceCompare)->Unit(benchmark::kMicrosecond);
+
+/** The first or the second of two signals by a third, as UGSelectIn with all three connected. */
+void referenceSelect(benchmark::State& state)
+{
+    std::vector<float> second(256), selector(256);
+    for (std::size_t i = 0; i < 256; ++i)
+    {
+        second[i] = static_cast<float>(i) * -0.002f;
+        selector[i] = static_cast<float>(i % 7) * 0.15f;
+    }
+
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = selector[static_cast<std::size_t>(i)] < 0.5f
+                                     ? x[i]
+                                     : second[static_cast<std::size_t>(i)];
+                  });
+}
+BENCHMARK(referenceSelect)->Unit(benchmark::kMicrosecond);
+
+/** Mid and side of two signals with the sides scaled by a steady width of 1.5, as UGWidenStereo. */
+void referenceWiden(benchmark::State& state)
+{
+    std::vector<float> right(256), rightOut(256);
+    for (std::size_t i = 0; i < 256; ++i)
+        right[i] = static_cast<float>(i) * -0.002f;
+
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float w = 1.5f, s = 1.0f / (w + 1.0f);
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float l = x[i], r = right[static_cast<std::size_t>(i)];
+                          const float mid = s * (l + r), side = s * w * (r - l);
+                          y[i] = mid - side;
+                          rightOut[static_cast<std::size_t>(i)] = mid + side;
+                      }
+                  });
+}
+BENCHMARK(referenceWiden)->Unit(benchmark::kMicrosecond);
+
+/** A linear crossfade of two signals at a steady position, as UGLinearCrossfade. */
+void referenceCrossfade(benchmark::State& state)
+{
+    std::vector<float> b(256);
+    for (std::size_t i = 0; i < 256; ++i)
+        b[i] = static_cast<float>(i) * -0.002f;
+
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float p = 0.1f;
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] + p * (b[static_cast<std::size_t>(i)] - x[i]);
+                  });
+}
+BENCHMARK(referenceCrossfade)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ugen/arithmetic/UGCompare.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include <cmath>
 
 UGCompare::UGCompare()
@@ -50,8 +52,22 @@ bool UGCompare::holds(int m, float a, float b) noexcept
 template <int Mode, bool WithConstant>
 void UGCompare::compare(int n) noexcept
 {
-    for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1)
-        *out++ = holds(Mode, *in0, WithConstant ? c : *in1) ? 1.0f : 0.0f;
+    // Cursors and the constant in locals, the strides known at compile time: a loop that vectorises.
+    const float* a = in0;
+    const float* b = in1;
+    const float k = c;
+    float* y = out;
+
+    ugen::withStrides(stride0, stride1,
+                      [&](auto sa, auto sb)
+                      {
+                          for (int i = 0; i < n; ++i)
+                              y[i] = holds(Mode, a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f;
+                      });
+
+    in0 = a + n * stride0;
+    in1 = b + n * stride1;
+    out = y + n;
 }
 
 bool UGCompare::prepare()

@@ -1,5 +1,7 @@
 #include "ugen/arithmetic/UGSelectIn.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 UGSelectIn::UGSelectIn()
 {
     numInputs = 3;
@@ -52,29 +54,48 @@ void UGSelectIn::render(int n)
         return;
     }
 
+    // Cursors in locals, strides known at compile time; the cursors move on by the whole chunk.
+    float* y = out;
+    out += n;
+
     if (inputs[2].constant)
     {
         if (*in[2] < 0.5f || secondConnected)
         {
             const int k = *in[2] < 0.5f ? 0 : 1;
-
-            for (int i = 0; i < n; ++i, in[k] += stride[k])
-                *out++ = *in[k];
+            const float* x = in[k];
+            ugen::withStride(stride[k],
+                             [&](auto s)
+                             {
+                                 for (int i = 0; i < n; ++i)
+                                     y[i] = x[i * s];
+                             });
+            in[k] += n * stride[k];
         }
         else
         {
+            const float v = alternative;
+
             for (int i = 0; i < n; ++i)
-                *out++ = alternative;
+                y[i] = v;
         }
 
         return;
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        *out++ = pick(*in[0], *in[1], *in[2]);
+    const float* first = in[0];
+    const float* second = in[1];
+    const float* selector = in[2];
+    const bool useSecond = secondConnected;
+    const float v = alternative;
 
-        for (int k = 0; k < 3; ++k)
-            in[k] += stride[k];
-    }
+    ugen::withStrides(stride[0], stride[1],
+                      [&](auto s0, auto s1)
+                      {
+                          for (int i = 0; i < n; ++i)
+                              y[i] = selector[i] < 0.5f ? first[i * s0] : (useSecond ? second[i * s1] : v);
+                      });
+
+    for (int k = 0; k < 3; ++k)
+        in[k] += n * stride[k];
 }

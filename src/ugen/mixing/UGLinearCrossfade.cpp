@@ -1,5 +1,6 @@
 #include "ugen/mixing/UGLinearCrossfade.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
 UGLinearCrossfade::UGLinearCrossfade()
@@ -53,8 +54,16 @@ float UGLinearCrossfade::positionFor(float offset) const noexcept
 
 void UGLinearCrossfade::copyOrFill(int k, int n) noexcept
 {
-    for (int i = 0; i < n; ++i, in[k] += stride[k])
-        *out++ = *in[k];
+    const float* x = in[k];
+    float* y = out;
+    ugen::withStride(stride[k],
+                     [&](auto s)
+                     {
+                         for (int i = 0; i < n; ++i)
+                             y[i] = x[i * s];
+                     });
+    in[k] += n * stride[k];
+    out += n;
 }
 
 void UGLinearCrossfade::render(int n)
@@ -65,32 +74,60 @@ void UGLinearCrossfade::render(int n)
         return;
     }
 
+    // Cursors in locals, strides known at compile time; the cursors move on by the whole chunk.
+    const float* a = in[0];
+    const float* b = in[1];
+
     if (!inputs[2].constant)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const float p = positionFor(*in[2]);
-            const float a = *in[0];
-            *out++ = a + p * (*in[1] - a);
+        const float* fade = in[2];
+        const float base = position;
+        float* y = out;
 
-            for (int k = 0; k < 3; ++k)
-                in[k] += stride[k];
-        }
+        ugen::withStrides(stride[0], stride[1],
+                          [&](auto sa, auto sb)
+                          {
+                              for (int i = 0; i < n; ++i)
+                              {
+                                  // positionFor() on a local copy of the base position.
+                                  const float q = base + fade[i];
+                                  const float p = q <= 0.0f ? 0.0f : (q >= 1.0f ? 1.0f : q);
+                                  const float x = a[i * sa];
+                                  y[i] = x + p * (b[i * sb] - x);
+                              }
+                          });
 
+        for (int k = 0; k < 3; ++k)
+            in[k] += n * stride[k];
+
+        out += n;
         return;
     }
 
     const float p = positionFor(*in[2]);
+    float* y = out;
 
     if (inputs[0].silent)
     {
-        for (int i = 0; i < n; ++i, in[1] += stride[1])
-            *out++ = p * *in[1];
+        ugen::withStride(stride[1],
+                         [&](auto sb)
+                         {
+                             for (int i = 0; i < n; ++i)
+                                 y[i] = p * b[i * sb];
+                         });
+        in[1] += n * stride[1];
+        out += n;
     }
     else if (inputs[1].silent)
     {
-        for (int i = 0; i < n; ++i, in[0] += stride[0])
-            *out++ = (1.0f - p) * *in[0];
+        ugen::withStride(stride[0],
+                         [&](auto sa)
+                         {
+                             for (int i = 0; i < n; ++i)
+                                 y[i] = (1.0f - p) * a[i * sa];
+                         });
+        in[0] += n * stride[0];
+        out += n;
     }
     else if (ugen::countsAsZero(p))
     {
@@ -104,7 +141,14 @@ void UGLinearCrossfade::render(int n)
     }
     else
     {
-        for (int i = 0; i < n; ++i, in[0] += stride[0], in[1] += stride[1])
-            *out++ = *in[0] + p * (*in[1] - *in[0]);
+        ugen::withStrides(stride[0], stride[1],
+                          [&](auto sa, auto sb)
+                          {
+                              for (int i = 0; i < n; ++i)
+                                  y[i] = a[i * sa] + p * (b[i * sb] - a[i * sa]);
+                          });
+        in[0] += n * stride[0];
+        in[1] += n * stride[1];
+        out += n;
     }
 }

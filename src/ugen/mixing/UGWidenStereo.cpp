@@ -1,5 +1,7 @@
 #include "ugen/mixing/UGWidenStereo.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 UGWidenStereo::UGWidenStereo()
 {
     numInputs = 3;
@@ -59,25 +61,48 @@ void UGWidenStereo::render(int n)
     }
 
     auto scaleFor = [](float w) { return w + 1.0f < 2.0f ? 0.5f : 1.0f / (w + 1.0f); };
-    float w = *in[2] + widthOffset;
-    float s = scaleFor(w);
+    // Cursors in locals, strides known at compile time; the cursors move on by the whole chunk.
+    const float* left = in[0];
+    const float* right = in[1];
+    const float* width = in[2];
+    const float offset = widthOffset;
+    float* yl = outLeft;
+    float* yr = outRight;
 
-    for (int i = 0; i < n; ++i)
+    auto run = [&](auto sl, auto sr, auto widthVaries)
     {
-        if (!widthConstant)
+        float w = *width + offset;
+        float s = scaleFor(w);
+
+        for (int i = 0; i < n; ++i)
         {
-            w = *in[2] + widthOffset;
-            s = scaleFor(w);
+            if constexpr (widthVaries)
+            {
+                w = width[i] + offset;
+                s = scaleFor(w);
+            }
+
+            const float l = left[i * sl];
+            const float r = right[i * sr];
+            const float mid = s * (l + r);
+            const float side = s * w * (r - l);
+            yl[i] = mid - side;
+            yr[i] = mid + side;
         }
+    };
 
-        const float l = *in[0];
-        const float r = *in[1];
-        const float mid = s * (l + r);
-        const float side = s * w * (r - l);
-        *outLeft++ = mid - side;
-        *outRight++ = mid + side;
+    ugen::withStrides(stride[0], stride[1],
+                      [&](auto sl, auto sr)
+                      {
+                          if (widthConstant)
+                              run(sl, sr, std::false_type{});
+                          else
+                              run(sl, sr, std::true_type{});
+                      });
 
-        for (int k = 0; k < 3; ++k)
-            in[k] += stride[k];
-    }
+    for (int k = 0; k < 3; ++k)
+        in[k] += n * stride[k];
+
+    outLeft += n;
+    outRight += n;
 }

@@ -1,5 +1,7 @@
 #include "ugen/oscillators/UGLFO.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include <cmath>
 
 UGLFO::UGLFO()
@@ -53,33 +55,47 @@ bool UGLFO::prepare()
 
 void UGLFO::render(int n)
 {
+    // The phase cursor and the output in locals, the stride known at compile time: the sine and the
+    // triangle have no recurrence and vectorise.
     float y = lastOutput;
+    const float* x = in;
+    float* o = out;
 
-    switch (shape)
-    {
-    case saw:
-        for (int i = 0; i < n; ++i, in += stride)
-            *out++ = y = y + (2.0f * *in - 1.0f - y) * 0.25f;
-        break;
+    ugen::withStride(stride,
+                     [&](auto s)
+                     {
+                         switch (shape)
+                         {
+                         case saw:
+                             for (int i = 0; i < n; ++i)
+                                 o[i] = y = y + (2.0f * x[i * s] - 1.0f - y) * 0.25f;
+                             break;
 
-    case sine:
-        for (int i = 0; i < n; ++i, in += stride)
-            *out++ = y = sineOf(*in);
-        break;
+                         case sine:
+                             for (int i = 0; i < n; ++i)
+                                 o[i] = sineOf(x[i * s]);
+                             if (n > 0)
+                                 y = o[n - 1];
+                             break;
 
-    case square:
-        for (int i = 0; i < n; ++i, in += stride)
-            *out++ = y = y + ((*in < 0.5f ? -1.0f : 1.0f) - y) * 0.2f;
-        break;
+                         case square:
+                             for (int i = 0; i < n; ++i)
+                                 o[i] = y = y + ((x[i * s] < 0.5f ? -1.0f : 1.0f) - y) * 0.2f;
+                             break;
 
-    default:
-        for (int i = 0; i < n; ++i, in += stride)
-        {
-            const float p = *in;
-            *out++ = y = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
-        }
-        break;
-    }
+                         default:
+                             for (int i = 0; i < n; ++i)
+                             {
+                                 const float p = x[i * s];
+                                 o[i] = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+                             }
+                             if (n > 0)
+                                 y = o[n - 1];
+                             break;
+                         }
+                     });
 
+    in = x + n * stride;
+    out = o + n;
     lastOutput = y;
 }

@@ -10,6 +10,32 @@ namespace
 {
 constexpr int groupLength = 24;
 constexpr int delayTap = 4;
+
+/** Adds a band-limited step of amplitude a at table phase x into the taps from c on. */
+inline void addStepInto(float* c, const BandLimitedTables& tables, float a, float x) noexcept
+{
+    int j = static_cast<int>(x);
+    float f = x - static_cast<float>(j);
+    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
+    f = std::clamp(f, 0.0f, 1.0f);
+
+    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
+        c[k] += a * (tables.step[index].value + f * tables.step[index].slope);
+}
+
+/** Adds a band-limited ramp of slope a at table phase x into the taps from c on. */
+inline void addRampInto(float* c, const BandLimitedTables& tables, float a, float x) noexcept
+{
+    int j = static_cast<int>(x);
+    float f = x - static_cast<float>(j);
+    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
+    f = std::clamp(f, 0.0f, 1.0f);
+
+    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
+        c[k] += a * (tables.ramp[index] + f * (tables.ramp[index + 1] - tables.ramp[index]));
+}
+
+constexpr float tablePhases = static_cast<float>(BandLimitedTables::phases);
 } // namespace
 
 UGSuperOsc::UGSuperOsc() : tables(BandLimitedTables::get())
@@ -90,26 +116,12 @@ void UGSuperOsc::updateIncrement(float p) noexcept
 //==============================================================================
 void UGSuperOsc::addStepAtPhase(float a, float x) noexcept
 {
-    int j = static_cast<int>(x);
-    float f = x - static_cast<float>(j);
-    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
-    f = std::clamp(f, 0.0f, 1.0f);
-    float* c = correction + writeIndex;
-
-    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
-        c[k] += a * (tables.step[index].value + f * tables.step[index].slope);
+    addStepInto(correction + writeIndex, tables, a, x);
 }
 
 void UGSuperOsc::addRampAtPhase(float a, float x) noexcept
 {
-    int j = static_cast<int>(x);
-    float f = x - static_cast<float>(j);
-    j = std::clamp(j, 0, BandLimitedTables::phases - 1);
-    f = std::clamp(f, 0.0f, 1.0f);
-    float* c = correction + writeIndex;
-
-    for (int k = 0, index = j; k < BandLimitedTables::taps; ++k, index += BandLimitedTables::phases)
-        c[k] += a * (tables.ramp[index] + f * (tables.ramp[index + 1] - tables.ramp[index]));
+    addRampInto(correction + writeIndex, tables, a, x);
 }
 
 void UGSuperOsc::addStep(float a, float d) noexcept
@@ -458,6 +470,130 @@ void UGSuperOsc::renderFreeSine(int n) noexcept
     width += n * widthStride;
 }
 
+template <int Wave>
+void UGSuperOsc::renderFree(int n) noexcept
+{
+    // The steps of freeRun() and emit() with the phase, the edge state, the correction buffer's write
+    // index and the cursors in locals: kept in the members they were loaded and stored every sample,
+    // since any store to the outputs or the buffer could alias them.
+    const BandLimitedTables& t = tables;
+    const float inc = increment;
+    constexpr float apex = 0.5f;
+    float p = phase;
+    int w = writeIndex;
+    bool edge = edgeState;
+    float edgeAt = edgePosition;
+    float lvl = level;
+    const float* wd = width;
+    const int wStride = widthStride;
+    float* c = correction;
+    float* y = out;
+    float* so = syncOutput;
+
+    for (int i = 0; i < n; ++i, wd += wStride)
+    {
+        float s = 0.0f;
+        float value;
+
+        if constexpr (Wave == sawtooth)
+        {
+            p += inc;
+
+            if (p >= 1.0f)
+            {
+                p -= 1.0f;
+                s = p / inc + syncOffset;
+                addStepInto(c + w, t, 1.0f, tablePhases * (p / inc));
+            }
+
+            value = 0.5f - p;
+        }
+        else if constexpr (Wave == pulse)
+        {
+            const float next = p + inc;
+
+            if (!edge && edgeAt <= next)
+            {
+                addStepInto(c + w, t, -1.0f, tablePhases * ((next - edgeAt) / inc));
+                edgeAt = foldWidth(*wd, inc);
+                lvl = -0.5f;
+                edge = true;
+            }
+
+            if (next >= 1.0f)
+            {
+                p = next - 1.0f;
+                s = p / inc + syncOffset;
+                addStepInto(c + w, t, 1.0f, tablePhases * (p / inc));
+                edgeAt = foldWidth(*wd, inc);
+                lvl = 0.5f;
+                edge = false;
+
+                if (p >= edgeAt)
+                {
+                    addStepInto(c + w, t, -1.0f, tablePhases * ((p - edgeAt) / inc));
+                    edgeAt = foldWidth(*wd, inc);
+                    lvl = -0.5f;
+                    edge = true;
+                }
+            }
+            else
+            {
+                p = next;
+            }
+
+            value = lvl;
+        }
+        else
+        {
+            const float next = p + inc;
+
+            if (!edge && apex <= next)
+            {
+                addRampInto(c + w, t, -4.0f * inc, tablePhases * ((next - apex) / inc));
+                edge = true;
+            }
+
+            value = edge ? 0.5f - (next - apex) / (1.0f - apex) : next / apex - 0.5f;
+
+            if (next >= 1.0f)
+            {
+                p = next - 1.0f;
+                s = p / inc + syncOffset;
+                addRampInto(c + w, t, 4.0f * inc, tablePhases * (p / inc));
+                value = p / apex - 0.5f;
+                edge = false;
+            }
+            else
+            {
+                p = next;
+            }
+        }
+
+        c[w + delayTap] += value;
+        y[i] = 2.0f * c[w];
+        so[i] = s;
+
+        if (++w == 256)
+        {
+            std::memmove(c, c + 256, sizeof(float) * BandLimitedTables::taps);
+            std::memset(c + BandLimitedTables::taps, 0,
+                        sizeof(float) * (correctionLength - BandLimitedTables::taps));
+            w = 0;
+        }
+    }
+
+    phase = p;
+    writeIndex = w;
+    edgeState = edge;
+    edgePosition = edgeAt;
+    level = lvl;
+    width = wd;
+    out = y + n;
+    syncOutput = so + n;
+    sync += n * syncStride;
+}
+
 template <int Wave, bool Sync>
 void UGSuperOsc::renderBlock(int n) noexcept
 {
@@ -476,6 +612,15 @@ void UGSuperOsc::renderBlock(int n) noexcept
         if constexpr (Wave == sine && !Sync)
         {
             renderFreeSine(length);
+        }
+        else if constexpr (!Sync)
+        {
+            // The buffered waveforms only, as emit() would pick.
+            if (waveform == Wave)
+                renderFree<Wave>(length);
+            else
+                for (int i = 0; i < length; ++i)
+                    tick<Wave, Sync>();
         }
         else
         {

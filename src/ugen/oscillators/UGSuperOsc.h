@@ -84,6 +84,8 @@ private:
     void tick() noexcept;
     void emit(float value, float syncOut) noexcept;
     void renderFreeSine(int n) noexcept;
+    template <int Wave>
+    void renderFree(int n) noexcept;
 
     const float* pitch = nullptr;
     const float* sync = nullptr;

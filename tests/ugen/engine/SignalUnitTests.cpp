@@ -6,6 +6,7 @@
 #include "ugen/arithmetic/UGWrap.h"
 #include "ugen/envelopes/UGSampleAndHold.h"
 #include "ugen/envelopes/UGSmoother.h"
+#include "ugen/mixing/UGLinearCrossfade.h"
 #include "ugen/mixing/UGMixer.h"
 #include "ugen/mixing/UGPan.h"
 #include "ugen/mixing/UGWidenStereo.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -366,6 +368,103 @@ TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
         r.run(3);
 
         EXPECT_EQ(tap->samples()[2], c.expected) << c.selector;
+    }
+}
+
+TEST(Routing, signalInputsAreReadSampleBySampleBesideConstantsAndUnconnectedOnes)
+{
+    const std::vector<float> a = {0.5f, -2.0f, 3.25f, 0.0f, 1.0f, -0.75f, 4.0f};
+    const std::vector<float> control = {0.2f, 0.8f, 0.5f, -1.0f, 1.5f, 0.49f, 0.25f};
+
+    struct Input
+    {
+        Feed::Kind kind; // silent: not connected
+        std::vector<float> samples;
+        float value;
+    };
+    struct Case
+    {
+        const char* what;
+        int type;
+        Input in[3];
+        float event;
+        std::function<float(std::size_t)> expected;
+    };
+
+    auto clamp01 = [](float x) { return x <= 0.0f ? 0.0f : (x >= 1.0f ? 1.0f : x); };
+    const Case cases[] = {
+        {"selector signal",
+         UGSelectIn::typeId,
+         {{Feed::Kind::block, a, 0}, {Feed::Kind::constant, {}, 7.0f}, {Feed::Kind::audioRate, control, 0}},
+         2.0f,
+         [&](std::size_t i) { return control[i] < 0.5f ? a[i] : 7.0f; }},
+        {"selector signal, no second input",
+         UGSelectIn::typeId,
+         {{Feed::Kind::block, a, 0}, {Feed::Kind::silent, {}, 0}, {Feed::Kind::audioRate, control, 0}},
+         2.0f,
+         [&](std::size_t i) { return control[i] < 0.5f ? a[i] : 2.0f; }},
+        {"crossfade position signal",
+         UGLinearCrossfade::typeId,
+         {{Feed::Kind::block, a, 0}, {Feed::Kind::constant, {}, 6.0f}, {Feed::Kind::audioRate, control, 0}},
+         0.1f,
+         [&](std::size_t i)
+         {
+             const float p = clamp01(0.1f + control[i]);
+             return a[i] + p * (6.0f - a[i]);
+         }},
+        {"crossfade steady position",
+         UGLinearCrossfade::typeId,
+         {{Feed::Kind::constant, {}, 6.0f}, {Feed::Kind::block, a, 0}, {Feed::Kind::constant, {}, 0.2f}},
+         0.1f,
+         [&](std::size_t i)
+         {
+             const float p = 0.1f + 0.2f;
+             return 6.0f + p * (a[i] - 6.0f);
+         }},
+        {"width signal",
+         UGWidenStereo::typeId,
+         {{Feed::Kind::block, a, 0}, {Feed::Kind::constant, {}, 1.0f}, {Feed::Kind::audioRate, control, 0}},
+         0.5f,
+         [&](std::size_t i)
+         {
+             const float w = control[i] + 0.5f;
+             const float s = w + 1.0f < 2.0f ? 0.5f : 1.0f / (w + 1.0f);
+             return s * (a[i] + 1.0f) - s * w * (1.0f - a[i]);
+         }},
+        {"greater than a constant input",
+         UGCompare::typeId,
+         {{Feed::Kind::block, a, 0}, {Feed::Kind::constant, {}, 0.5f}, {Feed::Kind::silent, {}, 0}},
+         -1.0f,
+         [&](std::size_t i) { return a[i] > 0.5f ? 1.0f : 0.0f; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int slice : {256, 3})
+        {
+            Rig r;
+            r.add(c.type, 10);
+
+            for (int k = 0; k < 3; ++k)
+            {
+                if (c.in[k].kind == Feed::Kind::silent)
+                    continue;
+
+                r.feed(1 + k, c.in[k].kind, c.in[k].samples, c.in[k].value);
+                r.connect(1 + k, 0, 10, k);
+            }
+
+            if (c.type == UGCompare::typeId)
+                r.send(10, UgEvent::makeInt(UgEvent::compareMode, UGCompare::greater));
+            else
+                r.send(10, UgEvent::makeFloat(UgEvent::setConstant, c.event));
+
+            auto* tap = r.tap(10);
+            r.run(static_cast<int>(a.size()), slice);
+
+            for (std::size_t i = 0; i < a.size(); ++i)
+                EXPECT_EQ(tap->samples()[i], c.expected(i)) << c.what << ", slices of " << slice << ", " << i;
+        }
     }
 }
 

@@ -197,4 +197,50 @@ TEST(HardSync, aSlaveInsideAFeedbackLoopRendersWhatItsBlockFormRendersFromTheSam
     }
 }
 
+TEST(FreeOscillator, insideAFeedbackLoopRendersWhatItsBlockFormRendersBitForBit)
+{
+    // Sample by sample inside the loop, in blocks outside it: the same samples from both. The loop
+    // runs through the width input (0.3 + the oscillator's own sync output), so the pulse's edges
+    // move at every wrap.
+    constexpr int n = 1500;
+
+    for (int waveform = 0; waveform < 4; ++waveform)
+    {
+        OscRig loop;
+        loop.constant(3, 0.3f);
+        auto* inLoop = loop.osc(10, 1900.0f, waveform, 2);
+        loop.add(UG2Add::typeId, 20);
+        loop.connect(3, 0, 20, 0);
+        loop.connect(10, 1, 20, 1);
+        loop.connect(20, 0, 10, 2);
+        auto* loopTap = loop.tap(10, 0, 20, 0);
+        loop.run(n);
+        ASSERT_TRUE(inLoop->isInFeedbackLoop());
+
+        std::vector<float> widthRead = loopTap->samples(1);
+
+        if (inLoop->getOrderIndex() < loop.get(20)->getOrderIndex())
+        {
+            // As above: the per-sample restart starts the edge at 0.5 without reading the width.
+            widthRead.insert(widthRead.begin(), 0.5f);
+            widthRead.pop_back();
+        }
+
+        for (int slice : {256, 37})
+        {
+            OscRig plain;
+            plain.feed(3, Feed::Kind::audioRate, widthRead);
+            auto* outside = plain.osc(10, 1900.0f, waveform, 2);
+            plain.connect(3, 0, 10, 2);
+            auto* plainTap = plain.tap(10);
+            plain.run(n, slice);
+            ASSERT_FALSE(outside->isInFeedbackLoop());
+
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(loopTap->samples(0)[i], plainTap->samples(0)[i])
+                    << nameOf(waveform) << " slices of " << slice << " " << i;
+        }
+    }
+}
+
 } // namespace
