@@ -1,5 +1,7 @@
 #include "ugen/mixing/UGFadeIn.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include "ugen/engine/UgEngineImpl.h"
 
 UGFadeIn::UGFadeIn()
@@ -47,31 +49,52 @@ void UGFadeIn::render(int n)
         return;
     }
 
-    if (fadeState == open)
-    {
-        for (int i = 0; i < n; ++i, in += stride)
-            *out++ = *in;
+    // Cursors and the level in locals, the stride known at compile time; once the fade ends the rest
+    // of the chunk is a plain copy (or silence), which vectorises.
+    const float* x = in;
+    float* y = out;
+    const int s = stride;
+    in += n * s;
+    out += n;
+    int i = 0;
 
-        return;
-    }
-
-    for (int i = 0; i < n; ++i, in += stride)
+    if (fadeState == fading)
     {
-        if (fadeState == fading)
+        float l = level;
+        const float d = step;
+
+        while (i < n)
         {
-            level += step;
+            l += d;
 
-            if (level >= 1.0f)
+            if (l >= 1.0f)
             {
-                level = 1.0f;
+                l = 1.0f;
                 fadeState = open;
             }
 
-            *out++ = level * *in;
+            y[i] = l * x[i * s];
+            ++i;
+
+            if (fadeState != fading)
+                break;
         }
-        else
-        {
-            *out++ = fadeState == open ? *in : 0.0f;
-        }
+
+        level = l;
+    }
+
+    if (fadeState == open)
+    {
+        ugen::withStride(s,
+                         [&](auto k)
+                         {
+                             for (int j = i; j < n; ++j)
+                                 y[j] = x[j * k];
+                         });
+    }
+    else
+    {
+        for (int j = i; j < n; ++j)
+            y[j] = 0.0f;
     }
 }

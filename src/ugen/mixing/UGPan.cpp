@@ -1,5 +1,6 @@
 #include "ugen/mixing/UGPan.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
 #include <cmath>
@@ -72,6 +73,16 @@ void UGPan::render(int n)
         return;
     }
 
+    // The position, the cursors and the outputs in locals for the whole chunk.
+    float p = position;
+    const float smooth = smoothing;
+    const float* x = signal;
+    const int xs = signalStride;
+    float* l = left;
+    float* r = right;
+    signal += n * xs;
+    left += n;
+    right += n;
     int i = 0;
 
     if (panConstant)
@@ -80,37 +91,49 @@ void UGPan::render(int n)
 
         for (; i < n; ++i)
         {
-            position = position + (target - position) * smoothing + ugen::denormalGuard;
-            const float x = *signal;
-            signal += signalStride;
-            *left++ = x * (1.0f - position * position);
-            *right++ = x * (1.0f - (1.0f - position) * (1.0f - position));
+            p = p + (target - p) * smooth + ugen::denormalGuard;
+            const float v = x[i * xs];
+            l[i] = v * (1.0f - p * p);
+            r[i] = v * (1.0f - (1.0f - p) * (1.0f - p));
 
-            if (std::abs(target - position) <= 0.00004f)
+            if (std::abs(target - p) <= 0.00004f)
             {
                 ++i;
                 break;
             }
         }
 
+        position = p;
+
         // Settled: the rest of the chunk uses the target's gains.
         const float gainLeft = 1.0f - target * target;
         const float gainRight = 1.0f - (1.0f - target) * (1.0f - target);
 
-        for (; i < n; ++i, signal += signalStride)
-        {
-            *left++ = *signal * gainLeft;
-            *right++ = *signal * gainRight;
-        }
+        ugen::withStride(xs,
+                         [&](auto s)
+                         {
+                             for (int j = i; j < n; ++j)
+                             {
+                                 l[j] = x[j * s] * gainLeft;
+                                 r[j] = x[j * s] * gainRight;
+                             }
+                         });
 
         return;
     }
 
-    for (; i < n; ++i, signal += signalStride, pan += panStride)
+    const float* q = pan;
+    const int qs = panStride;
+    const float offset = panOffset;
+
+    for (; i < n; ++i)
     {
-        const float target = limitToUnit(*pan + panOffset);
-        position = position + (target - position) * smoothing + ugen::denormalGuard;
-        *left++ = *signal * (1.0f - position * position);
-        *right++ = *signal * (1.0f - (1.0f - position) * (1.0f - position));
+        const float target = limitToUnit(q[i * qs] + offset);
+        p = p + (target - p) * smooth + ugen::denormalGuard;
+        l[i] = x[i * xs] * (1.0f - p * p);
+        r[i] = x[i * xs] * (1.0f - (1.0f - p) * (1.0f - p));
     }
+
+    pan += n * qs;
+    position = p;
 }

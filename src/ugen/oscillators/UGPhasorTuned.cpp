@@ -41,6 +41,24 @@ void UGPhasorTuned::render(int n)
     {
         follow(*pitch);
         *outIncrement++ = ramp.increment;
+
+        if (syncConstant)
+        {
+            // A steady ramp: its phase in a local for the whole chunk.
+            UGPhasorRamp r = ramp;
+            float* y = outPhase;
+
+            for (int i = 0; i < n; ++i)
+            {
+                y[i] = r.phase;
+                r.advance();
+            }
+
+            ramp = r;
+            outPhase = y + n;
+            lastSync = *sync;
+            return;
+        }
     }
 
     for (int i = 0; i < n; ++i)

@@ -1,5 +1,7 @@
 #include "ugen/utility/UGLevelMeter.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include "ugen/engine/UgEngineImpl.h"
 
 #include <cmath>
@@ -37,18 +39,28 @@ void UGLevelMeter::render(int n)
     if (clipHoldSamples > 0)
         clipHoldSamples -= n;
 
+    // The peak's recurrence in locals; a clip anywhere in the chunk starts the hold once, at its end.
     float peak = reading.peak;
+    const float* x = in;
+    bool clipped = false;
 
-    for (int i = 0; i < n; ++i, in += stride)
+    ugen::withStride(stride,
+                     [&](auto s)
+                     {
+                         for (int i = 0; i < n; ++i)
+                         {
+                             const float a = std::abs(x[i * s]);
+                             peak = a >= peak ? a : peak * 0.9999f;
+                             clipped = clipped || a > 1.0f;
+                         }
+                     });
+
+    in += n * stride;
+
+    if (clipped)
     {
-        const float a = std::abs(*in);
-        peak = a >= peak ? a : peak * 0.9999f;
-
-        if (a > 1.0f)
-        {
-            reading.clipping = 1;
-            clipHoldSamples = static_cast<int>(engine->getSampleRate());
-        }
+        reading.clipping = 1;
+        clipHoldSamples = static_cast<int>(engine->getSampleRate());
     }
 
     reading.peak = peak;

@@ -13,6 +13,7 @@
 
 namespace
 {
+using rig::Feed;
 using rig::Rig;
 
 struct AdsrEnvelope : ::testing::Test
@@ -282,6 +283,73 @@ TEST(Fades, fadeOutReachesZeroAfter441SamplesAndEndsItsVoice)
     EXPECT_NEAR(s[440], 0.0f, 1.0e-4f);
     EXPECT_EQ(s[445], 0.0f);
     EXPECT_EQ(fade->getState(), UGFadeOut::closed);
+}
+
+TEST(Fades, eachFadeScalesASignalByItsRunningLevelThenPassesItOrSilenceAcrossSlices)
+{
+    // 1 ms at 10 kHz is 10 steps of 0.1: the fade ends inside the first slice of 7 and the second.
+    std::vector<float> signal(40);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 0.5f + 0.25f * static_cast<float>(i % 5) - 0.125f * static_cast<float>(i % 3);
+
+    for (bool fadeIn : {true, false})
+    {
+        for (int slice : {256, 7})
+        {
+            Rig r(10000.0f);
+            r.feed(1, Feed::Kind::block, signal);
+            r.add(fadeIn ? UGFadeIn::typeId : UGFadeOut::typeId, 10);
+            r.connect(1, 0, 10, 0);
+            auto* tap = r.tap(10);
+            r.send(10, UgEvent::makeFloat(fadeIn ? UgEvent::attackTime : UgEvent::releaseTime, 1.0f));
+
+            if (!fadeIn)
+            {
+                r.send(10, UgEvent::makeBool(UgEvent::gate, true));
+                r.run(3, slice);
+                r.send(10, UgEvent::makeBool(UgEvent::gate, false));
+                r.run(37, slice);
+            }
+            else
+            {
+                r.send(10, UgEvent::makeBool(UgEvent::gate, true));
+                r.run(40, slice);
+            }
+
+            const float step = 1.0f / (10000.0f * (1.0f / 1000.0f));
+            float level = fadeIn ? 0.0f : 1.0f;
+            bool fading = true;
+
+            for (std::size_t i = 0; i < signal.size(); ++i)
+            {
+                float expected;
+
+                if (!fadeIn && i < 3)
+                {
+                    expected = signal[i];
+                }
+                else if (fading)
+                {
+                    level = fadeIn ? level + step : level - step;
+
+                    if (fadeIn ? level >= 1.0f : level <= 0.0f)
+                    {
+                        level = fadeIn ? 1.0f : 0.0f;
+                        fading = false;
+                    }
+
+                    expected = level * signal[i];
+                }
+                else
+                {
+                    expected = fadeIn ? signal[i] : 0.0f;
+                }
+
+                ASSERT_EQ(tap->samples()[i], expected)
+                    << (fadeIn ? "in" : "out") << ", slices of " << slice << ", " << i;
+            }
+        }
+    }
 }
 
 TEST(Fades, linearCrossfadeGivesAAtZeroBAtOneAndTheMixBetween)
