@@ -7,6 +7,7 @@
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/PinRows.h"
 #include "properties/modules/RowMakers.h"
+#include "properties/modules/WriteToMidiFileProperties.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/factories/ComponentFactories.h"
 
@@ -178,6 +179,29 @@ TEST_F(PinRowTest, EditsOfAModuleThatLeftThePatchDoNothing)
         EXPECT_EQ(editor->steps(), 0) << edit.what;
     }
     EXPECT_TRUE(eye->getToggle().getToggleState());
+}
+
+TEST_F(PinRowTest, TrackNameRowsFollowTheTrackCount)
+{
+    auto sheet = makeWriteToMidiFileProperties(op, display, *editor);
+    sheet->showProperties();
+    EXPECT_EQ(rowNames("Tracks").joinIntoString(","), "Num Tracks,#1 Name,#2 Name");
+
+    auto& count = spinnerOf(row("Tracks", "Num Tracks"));
+    connect(2);
+    connect(4);
+    EXPECT_EQ(count.getMinimum(), 4.0);
+    count.setValue(4.0);
+    EXPECT_EQ(rowNames("Tracks").joinIntoString(","), "Num Tracks,#1 Name,#2 Name,#3 Name,#4 Name");
+    EXPECT_EQ(row("Tracks", "#3 Name").getFlags(), 19);
+
+    dynamic_cast<TextProperty&>(row("Tracks", "#4 Name")).setText("drums");
+    EXPECT_EQ(op.tracks->getPinName(3), "drums");
+
+    disconnect(4);
+    editor->now += 1000;
+    count.setValue(2.0);
+    EXPECT_EQ(rowNames("Tracks").joinIntoString(","), "Num Tracks,#1 Name,#2 Name");
 }
 
 class SteppedConverter : public LexicalConverter<double>

@@ -1,0 +1,91 @@
+#include "properties/modules/WriteToMidiFileProperties.h"
+
+#include "patch/Operator.h"
+#include "patch/Patch.h"
+#include "properties/base/SpinnerProperty.h"
+#include "properties/base/TextProperty.h"
+#include "properties/modules/GeneralRows.h"
+#include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/PinRows.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "values/pins/PinsConfig.h"
+#include "widgets/controls/StyledTextEditor.h"
+#include "widgets/factories/ComponentFactories.h"
+
+#include <typeinfo>
+
+namespace
+{
+PinsConfig& findTracks(Operator& op)
+{
+    auto* tracks = dynamic_cast<PinsConfig*>(op.findPersistable("tracks"));
+    if (tracks == nullptr)
+        throw std::bad_cast();
+    return *tracks;
+}
+} // namespace
+
+WriteToMidiFileProperties::WriteToMidiFileProperties(PropertiesDisplay& display, ModuleSheetEditor& editor,
+                                                     Operator& op, const juce::String& helpText)
+    : ModuleProperties(display, editor, op), helpText(helpText), tracks(findTracks(op)),
+      shownTracks(tracks.getNumPins())
+{
+}
+
+void WriteToMidiFileProperties::showProperties()
+{
+    auto& editor = getModuleEditor();
+    auto& op = getOperator();
+    addGeneralRows(getGeneralGroup(), op, editor);
+    addEventRows(getEventsGroup(), op, editor);
+    addHelpTextRow(getReferenceGroup(), helpText);
+
+    tracksGroup = addGroup("Tracks");
+    tracksGroup->addProperty(std::make_unique<SpinnerProperty>(
+        "Num Tracks", 1,
+        std::make_unique<NumPinsController>(editor.getActionHandler(), editor.getPatch(), op.getId(), pinrows::inlets,
+                                            std::set<int>{0}, 1,
+                                            OperatorAttributeAccessorFactory(editor.getPatch(), op.getId())
+                                                .create<PinsConfig>("tracks")),
+        component::makeStandardSpinner()));
+    updateTrackNameRows();
+    relay.add(tracks);
+}
+
+void WriteToMidiFileProperties::updateTrackNameRows()
+{
+    auto& editor = getModuleEditor();
+    auto& op = getOperator();
+    shownTracks = tracks.getNumPins();
+
+    while (tracksGroup->getNumProperties() > 1)
+        tracksGroup->removeProperty(tracksGroup->getProperty(tracksGroup->getNumProperties() - 1));
+
+    for (int k = 0; k < shownTracks; ++k)
+    {
+        const auto label = "#" + juce::String(k + 1) + " Name";
+        auto row = std::make_unique<TextProperty>(
+            label, 19,
+            std::make_unique<PinNameController>(
+                editor.getActionHandler(), k,
+                OperatorAttributeAccessorFactory(editor.getPatch(), op.getId()).create<PinsConfig>("tracks")),
+            std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()), TextProperty::Access::editable);
+        row->getTextEditor().setComponentID(label);
+        tracksGroup->addProperty(std::move(row));
+    }
+}
+
+void WriteToMidiFileProperties::attributeChanged(PersistableAttribute&)
+{
+    PropertiesDisplay::FocusKeeper keeper(getDisplay());
+    if (tracks.getNumPins() != shownTracks)
+        updateTrackNameRows();
+    getDisplay().updateLayout();
+}
+
+std::unique_ptr<ModuleProperties> makeWriteToMidiFileProperties(Operator& op, PropertiesDisplay& display,
+                                                                ModuleSheetEditor& editor)
+{
+    auto helpText = getModuleHelpText(op);
+    return std::make_unique<WriteToMidiFileProperties>(display, editor, op, helpText);
+}
