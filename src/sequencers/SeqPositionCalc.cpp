@@ -10,9 +10,19 @@ namespace
 constexpr int byteRowKind = 2;
 } // namespace
 
-SeqPositionCalc::SeqParams::SeqParams()
-    : speeds(byteRowKind), counts(byteRowKind), multiplies(byteRowKind), divides(byteRowKind)
+SeqPositionCalc::SeqParams::SeqParams(SeqPositionCalc& o)
+    : owner(o), speeds(byteRowKind), counts(byteRowKind), multiplies(byteRowKind), divides(byteRowKind)
 {
+}
+
+void SeqPositionCalc::SeqParams::complete() noexcept
+{
+    if (completed || pattern == nullptr)
+        return;
+
+    owner.completeParameters(*pattern);
+    completed = true;
+    dirty = true;
 }
 
 void SeqPositionCalc::SeqParams::refresh() noexcept
@@ -59,7 +69,7 @@ const std::uint8_t* SeqPositionCalc::SeqParams::divideRow()
 
 SeqPositionCalc::SeqPositionCalc(Disposer<Pattern*>& disposer, SeqStepCalculator::Listener* listener,
                                  std::mt19937& random)
-    : setter(disposer, *this), calculator(listener, random)
+    : setter(disposer, *this), params(*this), calculator(listener, random)
 {
 }
 
@@ -132,12 +142,50 @@ void SeqPositionCalc::patternChanged(std::int64_t tick, Pattern* pattern, std::i
 
 void SeqPositionCalc::fillParameters(Pattern& p) noexcept
 {
-    auto* pending = setter.getPending();
-
+    // The fields every tick reads. Where the conduct decides the control or
+    // the quantize, the pattern's own setting is not even read.
     params.signature = signature;
+
+    switch (conduct)
+    {
+    case PatternSetter::autoConduct:
+        params.control = SeqStepCalculator::freeRunning;
+        params.quantize = quantizeOf(p);
+        break;
+    case PatternSetter::timelineConduct:
+        params.control = SeqStepCalculator::clipFollowing;
+        params.quantize = 21;
+        break;
+    case PatternSetter::modulateConduct:
+        params.control = p.control()->getValue();
+        params.quantize = 21;
+        break;
+    default:
+        params.control = p.control()->getValue();
+        params.quantize = quantizeOf(p);
+        break;
+    }
+
+    params.pattern = &p;
+    params.completed = false;
+}
+
+int SeqPositionCalc::quantizeOf(Pattern& p) const noexcept
+{
+    auto* pending = setter.getPending();
+    return (pending != nullptr ? pending : &p)->quantize()->getValue();
+}
+
+void SeqPositionCalc::completeParameters(Pattern& p) noexcept
+{
+    // Read here, on the tick that needs them, rather than on every tick: nothing
+    // the sequencer sends before this point in its tick went out without the
+    // offsets being read first (see the operator), so the values are the ones
+    // the tick started with.
+    if (offsetSource != nullptr)
+        offsetSource->readOffsets(*this);
+
     params.resume = p.resume()->getValue();
-    params.control = p.control()->getValue();
-    params.quantize = (pending != nullptr ? pending : &p)->quantize()->getValue();
     params.swingBase = p.swingBase()->getValue();
     params.swingAmount = p.swingAmount()->getValue();
     params.steps = std::clamp(p.steps()->getValue(), 1, 1024);
@@ -149,25 +197,6 @@ void SeqPositionCalc::fillParameters(Pattern& p) noexcept
     params.speed = p.speed()->getValue() + speedMod;
     params.direction = std::clamp(p.direction()->getValue() + directionMod, 0, 8);
     params.countMod = countMod;
-
-    switch (conduct)
-    {
-    case PatternSetter::autoConduct:
-        params.control = SeqStepCalculator::freeRunning;
-        break;
-    case PatternSetter::timelineConduct:
-        params.control = SeqStepCalculator::clipFollowing;
-        params.quantize = 21;
-        break;
-    case PatternSetter::modulateConduct:
-        params.quantize = 21;
-        break;
-    default:
-        break;
-    }
-
-    params.pattern = &p;
-    params.dirty = true;
 }
 
 void SeqPositionCalc::tick(dataflow::CallState* state)

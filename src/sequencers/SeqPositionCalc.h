@@ -12,8 +12,9 @@
     The play position of one step sequencer: which pattern plays (through the
     embedded PatternSetter, by the sequencer's conduct), the triggers and gate
     changes that reach the step calculator, and the step calculator's
-    parameters, filled every tick from the playing pattern and the
-    sequencer's modulation offsets.
+    parameters, filled from the playing pattern and the sequencer's
+    modulation offsets: the few fields every tick reads each tick, the rest
+    only on a tick where the step calculator needs them.
 
     The operator sets the per-tick inputs (snapshot, transport, tick,
     signature, conduct, offsets) before anything else in its tick, then calls
@@ -22,6 +23,18 @@
 class SeqPositionCalc : private PatternSetter::Callback
 {
 public:
+    /**
+        Hands over the modulation offsets on a tick that needs them, through
+        the offset setters, so that the offsets are not read on every tick.
+        Without a source the values last set are used.
+    */
+    class OffsetSource
+    {
+    public:
+        virtual ~OffsetSource() = default;
+        virtual void readOffsets(SeqPositionCalc& calc) noexcept = 0;
+    };
+
     /** The disposer, the listener and the generator must outlive the position calculator. */
     SeqPositionCalc(Disposer<Pattern*>& disposer, SeqStepCalculator::Listener* listener, std::mt19937& random);
     ~SeqPositionCalc() override;
@@ -37,6 +50,8 @@ public:
     void setDivideMod(int v) noexcept { divideMod = v; }
     void setSpeedMod(double v) noexcept { speedMod = v; }
     void setCountMod(int v) noexcept { countMod = v; }
+    /** The source must outlive the position calculator, or be taken away first. */
+    void setOffsetSource(OffsetSource* source) noexcept { offsetSource = source; }
     void setBeginMod(int v) noexcept { beginMod = v; }
     void setEndMod(int v) noexcept { endMod = v; }
 
@@ -72,7 +87,9 @@ private:
     class SeqParams : public SeqStepCalculator::Parameters
     {
     public:
-        SeqParams();
+        explicit SeqParams(SeqPositionCalc& owner);
+
+        void complete() noexcept override;
 
         const std::uint8_t* speedRow() override;
         const std::uint8_t* countRow() override;
@@ -80,10 +97,13 @@ private:
         const std::uint8_t* divideRow() override;
 
         bool dirty = true;
+        bool completed = false;
         Pattern* pattern = nullptr;
 
     private:
         void refresh() noexcept;
+
+        SeqPositionCalc& owner;
 
         RowCache speeds, counts, multiplies, divides;
     };
@@ -91,6 +111,8 @@ private:
     void patternChanged(std::int64_t tick, Pattern* pattern, std::int64_t start,
                         std::optional<std::int64_t> clipEnd, dataflow::CallState* state) override;
     void fillParameters(Pattern& pattern) noexcept;
+    void completeParameters(Pattern& pattern) noexcept;
+    int quantizeOf(Pattern& pattern) const noexcept;
 
     int conduct = PatternSetter::autoConduct;
     const RtPatterns* patternMap = nullptr;
@@ -103,6 +125,7 @@ private:
     int directionMod = 0, durationMod = 0, multiplyMod = 0, divideMod = 0;
     double speedMod = 0.0;
     int countMod = 0, beginMod = 0, endMod = 0;
+    OffsetSource* offsetSource = nullptr;
     std::optional<int> pendingTriggers{0};
     std::optional<bool> pendingGate{false};
 };

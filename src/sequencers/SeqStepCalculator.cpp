@@ -647,7 +647,10 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
             if (pendingTriggers > 0 && gateHeld)
             {
                 if (!isRunning())
+                {
+                    p.complete();
                     start(tick, !p.resume, true);
+                }
             }
             else if (!gateHeld && isRunning())
             {
@@ -660,6 +663,8 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         if (onGrid)
         {
             const int n = pendingTriggers;
+            if (n > 0)
+                p.complete();
             if (n % 2 != 0)
             {
                 if (isRunning())
@@ -706,10 +711,16 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         patternChanged = false;
 
         if ((control == clipFollowing && step == noStep) || std::abs(lastTick - tick) > jumpTolerance)
+        {
+            p.complete();
             resync(tick);
+        }
 
         if (tick >= stepEnd)
+        {
+            p.complete();
             advance(tick);
+        }
     }
 
     lastTick = tick;

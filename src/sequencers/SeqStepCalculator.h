@@ -87,11 +87,19 @@ public:
         every call. "begin" and "end" lie in 0 .. steps - 1 (end below begin
         wraps the loop past the last step); the rows hold at least "steps"
         values each.
+
+        Every call reads the signature, the control and the quantize; the
+        other fields only matter where a step starts, a jump resynchronises or
+        a gate or toggle starts the pattern, so a record may leave them to
+        complete(), which the calculator calls before it reads any of them.
     */
     class Parameters
     {
     public:
         virtual ~Parameters() = default;
+
+        /** Fills the fields left for later; a record filled whole does nothing. */
+        virtual void complete() noexcept {}
 
         virtual const std::uint8_t* speedRow() = 0;    // percent
         virtual const std::uint8_t* countRow() = 0;    // repeats

@@ -486,6 +486,7 @@ void StepSequencerOperator::attachPatterns(std::unique_ptr<Patterns> kindPattern
     const auto* first = snapshots.take();
 
     positionCalc = std::make_unique<SeqPositionCalc>(patterns->getDisposer(), this, random);
+    positionCalc->setOffsetSource(&tickOffsets);
     positionCalc->setPatternMap(first);
     resolver = std::make_unique<PatternResolver>(*positionCalc);
     resolver->setSnapshot(first);
@@ -714,16 +715,26 @@ void StepSequencerOperator::onTick(dataflow::CallState& state)
         commonTick(state);
 }
 
+void StepSequencerOperator::TickOffsets::readOffsets(SeqPositionCalc& calc) noexcept
+{
+    if (read)
+        return;
+
+    read = true;
+    calc.setBeginMod(owner.beginModAttr->getValue());
+    calc.setEndMod(owner.endModAttr->getValue());
+    calc.setDirectionMod(owner.directionModAttr->getValue());
+    calc.setDurationMod(owner.durationModAttr->getValue());
+    calc.setMultiplyMod(owner.multiplyModAttr->getValue());
+    calc.setDivideMod(owner.divideModAttr->getValue());
+    calc.setSpeedMod(owner.speedModAttr->getValue());
+    calc.setCountMod(owner.countModAttr->getValue());
+}
+
 void StepSequencerOperator::commonTick(dataflow::CallState& state)
 {
-    positionCalc->setBeginMod(beginModAttr->getValue());
-    positionCalc->setEndMod(endModAttr->getValue());
-    positionCalc->setDirectionMod(directionModAttr->getValue());
-    positionCalc->setDurationMod(durationModAttr->getValue());
-    positionCalc->setMultiplyMod(multiplyModAttr->getValue());
-    positionCalc->setDivideMod(divideModAttr->getValue());
-    positionCalc->setSpeedMod(speedModAttr->getValue());
-    positionCalc->setCountMod(countModAttr->getValue());
+    // Most ticks start no step: the offsets are read only on one that does.
+    tickOffsets.read = false;
 
     if (patternOutPending)
     {
@@ -736,6 +747,9 @@ void StepSequencerOperator::commonTick(dataflow::CallState& state)
 
 void StepSequencerOperator::sendPatternIndex(int index, dataflow::CallState& state)
 {
+    // What goes out may come back to an offset inlet before the step starts:
+    // the step must see the offsets the tick began with.
+    tickOffsets.readOffsets(*positionCalc);
     auto& values = *getFactory();
     patternOut->send(index == -1 ? static_cast<const vm::Object*>(values.makeUndefined())
                                  : static_cast<const vm::Object*>(values.makeInt(index)),

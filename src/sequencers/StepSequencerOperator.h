@@ -329,6 +329,23 @@ private:
     class PatternPersistable;
     class PlaylistPersistable;
 
+    /**
+        Reads the eight modulation offsets at most once a tick, when a step
+        boundary needs them or before the sequencer sends anything that could
+        come back to an offset inlet within the same tick.
+    */
+    class TickOffsets : public SeqPositionCalc::OffsetSource
+    {
+    public:
+        explicit TickOffsets(StepSequencerOperator& o) : owner(o) {}
+        void readOffsets(SeqPositionCalc& calc) noexcept override;
+
+        bool read = false;
+
+    private:
+        StepSequencerOperator& owner;
+    };
+
     void broadcasterChanged(Broadcaster& source) override;
     void attributeChanged(Attribute& changed) override;
     void setupOptionalPins();
@@ -393,6 +410,7 @@ private:
     AttrEnum* auxTriggerModAttrs[3] = {nullptr, nullptr, nullptr};
 
     std::unique_ptr<Patterns> patterns;
+    TickOffsets tickOffsets{*this};
     std::unique_ptr<SeqPositionCalc> positionCalc;
     std::unique_ptr<PatternResolver> resolver;
     Pattern* patternAtTickStart = nullptr;
