@@ -538,3 +538,70 @@ TEST(StepSequencerOperator, ChannelAndTonicModLoadClampedIntoTheirRanges)
         EXPECT_EQ(grid.op->getChannel(), c.loaded) << c.saved;
     }
 }
+
+namespace
+{
+/** Writes every integer that reaches it into the sequencer's begin offset, as a cable into that inlet would. */
+class BeginOffsetWriter : public Operator
+{
+public:
+    BeginOffsetWriter(testsupport::OperatorEngine& engine, StepSequencerOperator& target)
+        : Operator(900, 900, 96, nullptr, engine.common), sequencer(target)
+    {
+        getInlets()->addPin(0, {}, Pins::data, true);
+    }
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState&) override
+    {
+        if (value->getTag() == vm::tagInt)
+            sequencer.beginMod().setValue((int)vm::toInt(value));
+        return true;
+    }
+
+    StepSequencerOperator& sequencer;
+};
+} // namespace
+
+TEST(StepSequencerOperator, OffsetsAndPatternFieldsEditedWithinAStepShapeTheNextStep)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    auto& pattern = rig.pattern();
+    pattern.quantize()->setValue(21);
+    pattern.duration()->setValue(14); // 240 ticks
+    auto& steps = rig.probe(StepSequencerOperator::stepOutlet);
+
+    rig.run(0, 100);
+    rig.op->beginMod().setValue(4);
+    pattern.duration()->setValue(12); // 480 ticks, from the next step on
+    rig.run(100, 300);
+    pattern.direction()->setValue(SeqStepCalculator::reverseDirection);
+    rig.run(300, 1300);
+
+    std::vector<std::pair<std::int64_t, std::string>> got;
+    for (const auto& a : steps.received)
+        got.emplace_back(a.tick, a.value);
+    EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::string>>{
+                       {0, "int 0"}, {240, "int 4"}, {720, "int 15"}, {1200, "int 14"}}));
+}
+
+TEST(StepSequencerOperator, AStepSeesTheOffsetsItsTickBeganWithThoughThePatternOutputChangesThem)
+{
+    SequencerRig<AuxStepSequencerOperator> rig;
+    prepareInstantSwitching(rig);
+    rig.pattern(2).duration()->setValue(14); // 240 ticks
+
+    // The pattern output comes back to the begin offset within the tick that starts the first step.
+    BeginOffsetWriter writer(rig.engine, *rig.op);
+    patch::CableId cable(rig.op->getId(), StepSequencerOperator::patternOutlet, writer.getId(), 0, 0);
+    rig.connections.push_back(std::make_unique<Connection>(cable, rig.op.get(), &writer));
+    auto& steps = rig.probe(StepSequencerOperator::stepOutlet);
+
+    rig.op->queuePatternChange(2);
+    rig.run(0, 500);
+
+    std::vector<std::pair<std::int64_t, std::string>> got;
+    for (const auto& a : steps.received)
+        got.emplace_back(a.tick, a.value);
+    EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::string>>{{0, "int 0"}, {240, "int 2"}, {480, "int 3"}}));
+    writer.cleanRunState();
+}
