@@ -72,6 +72,18 @@ void setIfChanged(A& attribute, T value)
         attribute.setValue(constrained);
 }
 
+template <class... A>
+void notifyAsync(AsyncBroadcaster* refresh, A*... attributes)
+{
+    (attributes->addNotifier(std::make_unique<AsyncNotifier>(refresh)), ...);
+}
+
+template <class... A>
+void notifySync(A*... attributes)
+{
+    (attributes->addNotifier(std::make_unique<SyncNotifier>()), ...);
+}
+
 bool triggerRule(int mode, double value) noexcept
 {
     switch (mode)
@@ -115,8 +127,6 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
     : UiOperator(id, serial, type, parent, common), services(s)
 {
     auto* refresh = services.refresh;
-    std::vector<Attribute*> async;
-    std::vector<Attribute*> sync;
 
     sinkProvider = std::make_unique<module::ModuleSinkProvider>(*this);
     inletSorter = std::make_unique<VectorPinSorter>();
@@ -214,8 +224,7 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
         lane.row = addRow("aux" + n + "Row", doublePerStep, *lane.range, 0);
         lane.triggerRow = addRow("aux" + n + "TriggerRow", bitPerStep, triggerRange, 0);
         lane.triggerMod = addPersistable("aux" + n + "TriggerMod", std::make_unique<AttrEnum>(4, 0));
-        for (Attribute* attribute : {(Attribute*)lane.range, (Attribute*)lane.triggerMod})
-            async.push_back(attribute);
+        notifyAsync(refresh, lane.range, lane.triggerMod);
     }
 
     settings = std::make_unique<ArpSettingsImpl>(rows);
@@ -223,31 +232,16 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
     updatePitchRange();
     setupControllerSinks();
 
-    for (Attribute* attribute :
-         {(Attribute*)&pitchRange,     (Attribute*)horizontalViewAttr, (Attribute*)verticalViewAttr,
-          (Attribute*)rangeAttr,       (Attribute*)arpModeAttr,        (Attribute*)sortModeAttr,
-          (Attribute*)durationAttr,    (Attribute*)multiplyAttr,       (Attribute*)divideAttr,
-          (Attribute*)swingBaseAttr,   (Attribute*)swingAmountAttr,    (Attribute*)retriggerAttr,
-          (Attribute*)releaseAttr,     (Attribute*)numStepsAttr,       (Attribute*)beginAttr,
-          (Attribute*)endAttr,         (Attribute*)enableLoopAttr,     (Attribute*)followLoopAttr,
-          (Attribute*)transposeAttr,   (Attribute*)octaveAttr,         (Attribute*)transposeModAttr,
-          (Attribute*)octaveModAttr,   (Attribute*)velocityModAttr,    (Attribute*)gateModAttr,
-          (Attribute*)tonicModAttr,    (Attribute*)sourceNoteModAttr,  (Attribute*)probabilityModAttr,
-          (Attribute*)countModAttr,    (Attribute*)beginModAttr,       (Attribute*)endModAttr,
-          (Attribute*)durationModAttr, (Attribute*)multiplyModAttr,    (Attribute*)divideModAttr,
-          (Attribute*)speedModAttr,    (Attribute*)triggerModAttr,     (Attribute*)speedAttr,
-          (Attribute*)channelAttr,     (Attribute*)tonicAttr,          (Attribute*)scaleAttr})
-        async.push_back(attribute);
-    for (Attribute* attribute :
-         {(Attribute*)editModeAttr, (Attribute*)addModeAttr, (Attribute*)expandSelectionAttr,
-          (Attribute*)showTransformsAttr, (Attribute*)stripingAttr, (Attribute*)selectedParameterAttr,
-          (Attribute*)optionalPinsAttr})
-        sync.push_back(attribute);
-
-    for (auto* attribute : async)
-        attribute->addNotifier(std::make_unique<AsyncNotifier>(refresh));
-    for (auto* attribute : sync)
-        attribute->addNotifier(std::make_unique<SyncNotifier>());
+    // Changes made here or from the inlets reach the editor later, on the message thread.
+    notifyAsync(refresh, &pitchRange, horizontalViewAttr, verticalViewAttr, rangeAttr, arpModeAttr,
+                sortModeAttr, durationAttr, multiplyAttr, divideAttr, swingBaseAttr, swingAmountAttr,
+                retriggerAttr, releaseAttr, numStepsAttr, beginAttr, endAttr, enableLoopAttr, followLoopAttr,
+                transposeAttr, octaveAttr, transposeModAttr, octaveModAttr, velocityModAttr, gateModAttr,
+                tonicModAttr, sourceNoteModAttr, probabilityModAttr, countModAttr, beginModAttr, endModAttr,
+                durationModAttr, multiplyModAttr, divideModAttr, speedModAttr, triggerModAttr, speedAttr,
+                channelAttr, tonicAttr, scaleAttr);
+    notifySync(editModeAttr, addModeAttr, expandSelectionAttr, showTransformsAttr, stripingAttr,
+               selectedParameterAttr, optionalPinsAttr);
     rangeAttr->addNotifier(std::make_unique<CallbackNotifier>(this));
     optionalPinsAttr->addNotifier(std::make_unique<CallbackNotifier>(this));
 

@@ -400,3 +400,51 @@ TEST(ArpeggiatorEngine, AnAuxLaneSendsItsValueEvenWhenTheProbabilityRollFails)
     EXPECT_TRUE(rig.probe(1).values().empty()) << "lane 1's trigger is off";
     EXPECT_EQ(rig.probe(ArpeggiatorOperator::triggerOutlet).values(), (std::vector<std::string>{"bool 0"}));
 }
+
+TEST(ArpeggiatorEngine, AGateOfZeroStillPlaysAOneTickNote)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->duration().setValue(14);
+    rig.op->gateRow().setValue(0, 0);
+    rig.press(60);
+    rig.run(10);
+
+    const auto notes = rig.notes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].tick - notes[0].tick, 1);
+}
+
+TEST(ArpeggiatorEngine, ReleasingAKeyThatIsNotTheLastLeavesItsSoundingNoteAlone)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.press(60);
+    rig.press(64);
+    rig.run(100);
+    rig.release(60);
+    rig.run(400);
+
+    const auto notes = rig.notes();
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0].key, 60);
+    EXPECT_FALSE(notes[1].on);
+    EXPECT_EQ(notes[1].tick, 432) << "the note keeps its gate length";
+}
+
+TEST(ArpeggiatorEngine, SwitchingFromADescendingPendulumToAlternatePlaysTheLowestNoteTwice)
+{
+    ArpRig rig;
+    rig.alwaysOn();
+    rig.op->duration().setValue(shortest);
+    rig.op->arpMode().setValue(1); // "Up Pendulum"
+    for (int key : {60, 62, 64})
+        rig.press(key);
+    rig.run(30 * 3 + 1); // 0 1 2 1: descending
+    ASSERT_EQ(rig.op->getEngine().getDirection(), 1);
+
+    rig.op->arpMode().setValue(2); // "Up Alternate"
+    rig.run(30 * 3);
+
+    EXPECT_EQ(indicesOf(rig.playedKeys()), (std::vector<int>{0, 1, 2, 1, 0, 0, 1}));
+}

@@ -213,6 +213,7 @@ TEST(ArpeggiatorOperator, OptionalInletsAreHiddenAndLaidOutInTheirOrder)
     ArpRig rig;
     auto& pins = *rig.op->getInlets();
     ASSERT_EQ(pins.size(), 1) << "only the MIDI inlet";
+    EXPECT_EQ(rig.op->getOutlets()->size(), 1) << "only the MIDI outlet";
 
     for (const char* category : {"Probability Row", "Count Row", "Source Note Row", "Channel", "Retrigger"})
         rig.op->optionalPins().setCategoryEnabled(category, true);
