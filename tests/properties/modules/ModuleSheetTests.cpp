@@ -43,6 +43,19 @@ TEST_F(ModuleSheetTest, AFreshModuleOpensOnlyGeneralAndListsItsArgumentsLastInIn
 
     dynamic_cast<TextProperty&>(row("Argument Defaults", "Min")).setText("3");
     EXPECT_EQ(op.getArguments().getArgumentText(2), "3");
+
+    // Set TAV_MODULE_SHEET_PNG to a file name to look at the sheet.
+    if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_MODULE_SHEET_PNG", {}); file.isNotEmpty())
+    {
+        display.findGroup("Graph")->setOpen(true, true);
+        display.setBounds(0, 0, 300, 700);
+        display.updateLayout();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+    }
 }
 
 TEST_F(ModuleSheetTest, AModuleWithoutArgumentsHasNoArgumentGroup)
