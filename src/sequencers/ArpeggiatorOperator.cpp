@@ -8,6 +8,11 @@
 #include "patch/Pins.h"
 #include "patch/VectorPinSorter.h"
 #include "sequencers/ArpSettingsImpl.h"
+#include "sequencers/ArpTransformItemSource.h"
+#include "sequencers/transforms/SegmentBuilders.h"
+#include "sequencers/transforms/SequencerRowGroups.h"
+#include "sequencers/transforms/TransformSettings.h"
+#include "sequencers/transforms/TransformsImpl.h"
 #include "timing/scales/ScaleMask.h"
 #include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AsyncNotifier.h"
@@ -201,6 +206,7 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
     selectedParameterAttr = addPersistable("selectedParameter", std::make_unique<AttrInt>(0));
     secondaryRowHeightAttr = addPersistable("secondaryRowHeight", std::make_unique<AttrInt>(40));
     selectedTransformAttr = addPersistable("selectedTransfrom", std::make_unique<AttrString>());
+    transformSettingsAttr = addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
     tonicAttr = addPersistable("tonic", std::make_unique<AttrEnum>(12, 0));
     scaleAttr = addPersistable("scale", std::make_unique<RtStringAttr>(32));
     scaleAttr->setText("Chromatic");
@@ -241,12 +247,18 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
                 durationModAttr, multiplyModAttr, divideModAttr, speedModAttr, triggerModAttr, speedAttr,
                 channelAttr, tonicAttr, scaleAttr);
     notifySync(editModeAttr, addModeAttr, expandSelectionAttr, showTransformsAttr, stripingAttr,
-               selectedParameterAttr, optionalPinsAttr);
+               selectedParameterAttr, optionalPinsAttr, transformSettingsAttr);
     rangeAttr->addNotifier(std::make_unique<CallbackNotifier>(this));
     optionalPinsAttr->addNotifier(std::make_unique<CallbackNotifier>(this));
 
     stepClamp = std::make_unique<StepClamp>(*numStepsAttr, *beginAttr, *endAttr);
     numStepsAttr->addNotifier(std::make_unique<CallbackNotifier>(stepClamp.get()));
+
+    seq::addArpeggiatorRowGroups(rowGroups);
+    transforms = std::make_unique<seq::TransformsImpl>();
+    seq::addTransforms(*transforms, rowGroups, &transform::makeArpeggiatorDeleteRoutes);
+    itemSource = std::make_unique<ArpTransformItemSource>(*this, services.patch);
+    segmentBuilder = std::make_unique<transform::SegmentBuilderImpl>();
 
     setRuntimeFlags(wantsTick);
 }
@@ -254,6 +266,11 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
 ArpeggiatorOperator::~ArpeggiatorOperator()
 {
     getInlets()->setSortPredicate(nullptr);
+}
+
+transform::TransformItemSource& ArpeggiatorOperator::getTransformItemSource() const noexcept
+{
+    return *itemSource;
 }
 
 RowAttr* ArpeggiatorOperator::addRow(const juce::String& name, int kind, controller::Range& rowRange,

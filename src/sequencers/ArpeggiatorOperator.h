@@ -6,6 +6,7 @@
 #include "sequencers/ArpEngine.h"
 #include "sequencers/SeqObjectSelectionsOwner.h"
 #include "sequencers/base/SwingTiming.h"
+#include "sequencers/transforms/RowGroup.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ class CnAttrDouble;
 class CnAttrInt;
 class OptionalPinCategories;
 class Outlet;
+class Patch;
 class RowAttr;
 class RtStringAttr;
 class VectorPinSorter;
@@ -39,6 +41,17 @@ namespace ui
 {
 class ViewTransform;
 }
+
+namespace seq
+{
+class TransformsImpl;
+}
+namespace transform
+{
+class SegmentBuilder;
+class TransformItemSource;
+class TransformSettings;
+} // namespace transform
 
 /**
     The arpeggiator (module type 5): it keeps the notes held at its MIDI inlet
@@ -80,6 +93,7 @@ public:
         AsyncBroadcaster* refresh = nullptr;
         scale::ScalesConduit* scales = nullptr;
         std::mt19937* random = nullptr;
+        Patch* patch = nullptr; ///< where the transforms' undo actions find the arpeggiator again
     };
 
     /** Where the editor draws the play position; written by the audio thread. */
@@ -118,6 +132,19 @@ public:
     CnAttrInt& end() const noexcept { return *endAttr; }
     AttrBool& enableLoop() const noexcept { return *enableLoopAttr; }
     AttrBool& followLoop() const noexcept { return *followLoopAttr; }
+
+    /**
+        The edit transforms the editor offers on the arpeggiator's rows: its row
+        groups, the 17 transforms, the item source that turns them into undoable
+        row edits, the segments of group drags and the options last used per
+        transform ("transformSettings"). Built by the constructor.
+    */
+    class ArpTransformItemSource;
+    const transform::RowGroups& getRowGroups() const noexcept { return rowGroups; }
+    seq::TransformsImpl& getTransforms() const noexcept { return *transforms; }
+    transform::TransformItemSource& getTransformItemSource() const noexcept;
+    transform::SegmentBuilder& getSegmentBuilder() const noexcept { return *segmentBuilder; }
+    transform::TransformSettings& transformSettings() const noexcept { return *transformSettingsAttr; }
 
     RowAttr& triggerRow() const noexcept { return *rows.trigger; }
     RowAttr& countRow() const noexcept { return *rows.count; }
@@ -343,6 +370,12 @@ private:
     std::unique_ptr<arp::Engine> engine;
     std::unique_ptr<StepClamp> stepClamp;
     std::vector<seq::SeqObjectSelection*> selections;
+
+    transform::RowGroups rowGroups;
+    std::unique_ptr<seq::TransformsImpl> transforms;
+    std::unique_ptr<ArpTransformItemSource> itemSource;
+    std::unique_ptr<transform::SegmentBuilder> segmentBuilder;
+    transform::TransformSettings* transformSettingsAttr = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(ArpeggiatorOperator)
 };

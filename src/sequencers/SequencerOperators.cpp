@@ -39,6 +39,7 @@ std::unique_ptr<Operator> createArpeggiator(int id, int serial, operators::TypeI
     s.refresh = services.core.refresh;
     s.scales = services.document.scales;
     s.random = services.realTime.random;
+    s.patch = services.document.patch;
 
     if (s.random == nullptr)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patterns/Patterns.h"
+#include "sequencers/ArpeggiatorOperator.h"
 #include "sequencers/RowIds.h"
 #include "sequencers/SequencerOperators.h"
 #include "sequencers/StepSequencerOperator.h"
@@ -41,6 +42,12 @@ struct SequencerTransformRig
             patch.createAndActivateOperator(id, patch.nextSerial(), type, 0, -1, 0, 0, nullptr));
     }
 
+    ArpeggiatorOperator* addArpeggiator(int id)
+    {
+        return dynamic_cast<ArpeggiatorOperator*>(patch.createAndActivateOperator(
+            id, patch.nextSerial(), operators::types::arpeggiator, 0, -1, 0, 0, nullptr));
+    }
+
     testsupport::OperatorEngine engine;
     std::mt19937 random{1};
     scale::Scales scales;
@@ -51,10 +58,10 @@ struct SequencerTransformRig
 };
 
 /** Applies a transform of the sequencer by name as the editor does; empty when there is nothing to do. */
-inline std::optional<transform::TransformOutcome>
-applyByName(StepSequencerOperator& op, const juce::String& name, const CellRegionList& cells, int numSteps,
-            int editScope, int insertMode, juce::String& clipboard,
-            const juce::XmlElement* settings = nullptr)
+template <class Op>
+std::optional<transform::TransformOutcome>
+applyByName(Op& op, const juce::String& name, const CellRegionList& cells, int numSteps, int editScope,
+            int insertMode, juce::String& clipboard, const juce::XmlElement* settings = nullptr)
 {
     const auto transform = op.getTransforms().create(name);
     return transform::applyTransform(*transform, op.getTransformItemSource(),

@@ -21,7 +21,8 @@ const char* const menu[] = {"Copy",         "Paste",           "Reset",      "De
                             "Right Shift",  "Left Roll",       "Right Roll", "Shuffle", "Select All",
                             "Deselect All", "Invert Selection"};
 
-std::vector<int> allRowKeys(const StepSequencerOperator& op)
+template <class Op>
+std::vector<int> allRowKeys(const Op& op)
 {
     std::vector<int> keys;
     for (const auto& group : op.getRowGroups())
@@ -31,7 +32,8 @@ std::vector<int> allRowKeys(const StepSequencerOperator& op)
 }
 
 /** Every row of the edited pattern filled with varied values inside its range, through the item source. */
-void fillRows(StepSequencerOperator& op)
+template <class Op>
+void fillRows(Op& op)
 {
     auto& source = op.getTransformItemSource();
     auto items = source.getItems(allRowKeys(op), numSteps);
@@ -56,7 +58,8 @@ void fillRows(StepSequencerOperator& op)
 }
 
 /** What every row of the edited pattern holds, in words. */
-std::vector<std::string> stateOf(StepSequencerOperator& op)
+template <class Op>
+std::vector<std::string> stateOf(Op& op)
 {
     std::vector<std::string> state;
     for (const auto& item : op.getTransformItemSource().getItems(allRowKeys(op), numSteps))
@@ -124,6 +127,54 @@ TEST(SequencerTransforms, EveryKindOffersTheSeventeenTransformsInMenuOrder)
     }
 }
 
+namespace
+{
+/** Applies every transform of the menu to the selection, performs it and undoes it: the rows end as they
+ * began. */
+template <class Op>
+void expectEveryTransformUndoneExactly(Op& op, const CellRegionList& selection, const juce::String& kindName)
+{
+    fillRows(op);
+    const auto before = stateOf(op);
+
+    for (const auto* name : menu)
+        for (const int insertMode : {0, 1})
+        {
+            const auto context =
+                juce::String(name) + " on " + kindName + " insert " + juce::String(insertMode);
+            juce::String clipboard;
+            ASSERT_TRUE(applyByName(op, "Copy", selection, numSteps, 1, 0, clipboard));
+
+            auto cells = selection;
+            if (juce::String(name) == "Paste")
+            {
+                CellRegionList moved;
+                for (auto r : cells.getEntries())
+                    moved.add({r.rowKey, r.step + 7, r.subRow, r.numSteps, r.numSubRows});
+                cells = moved;
+            }
+
+            const auto settings = settingsFor(name);
+            const auto outcome =
+                applyByName(op, name, cells, numSteps, 1, insertMode, clipboard, settings.get());
+            ASSERT_TRUE(outcome.has_value()) << context;
+            ASSERT_NE(outcome->action, nullptr) << context;
+
+            const juce::StringArray selectionOnly{"Copy", "Select All", "Deselect All", "Invert Selection"};
+            const bool editsData = !selectionOnly.contains(name);
+            EXPECT_EQ(outcome->action->size() > 0, editsData) << context;
+
+            ASSERT_TRUE(outcome->action->perform()) << context;
+            if (editsData)
+            {
+                EXPECT_NE(stateOf(op), before) << context;
+            }
+            ASSERT_TRUE(outcome->action->undo()) << context;
+            EXPECT_EQ(stateOf(op), before) << context;
+        }
+}
+} // namespace
+
 TEST(SequencerTransforms, EachTransformOnEachKindIsOneActionThatUndoRevertsExactly)
 {
     SequencerTransformRig rig;
@@ -132,46 +183,47 @@ TEST(SequencerTransforms, EachTransformOnEachKindIsOneActionThatUndoRevertsExact
     {
         auto* op = rig.add(kind.type, id++);
         ASSERT_NE(op, nullptr);
-        fillRows(*op);
-        const auto before = stateOf(*op);
-
-        for (const auto* name : menu)
-            for (const int insertMode : {0, 1})
-            {
-                const auto context = juce::String(name) + " on type " + juce::String(kind.type) + " insert " +
-                                     juce::String(insertMode);
-                juce::String clipboard;
-                ASSERT_TRUE(applyByName(*op, "Copy", kind.selection, numSteps, 1, 0, clipboard));
-
-                auto cells = kind.selection;
-                if (juce::String(name) == "Paste")
-                {
-                    CellRegionList moved;
-                    for (auto r : cells.getEntries())
-                        moved.add({r.rowKey, r.step + 7, r.subRow, r.numSteps, r.numSubRows});
-                    cells = moved;
-                }
-
-                const auto settings = settingsFor(name);
-                const auto outcome =
-                    applyByName(*op, name, cells, numSteps, 1, insertMode, clipboard, settings.get());
-                ASSERT_TRUE(outcome.has_value()) << context;
-                ASSERT_NE(outcome->action, nullptr) << context;
-
-                const juce::StringArray selectionOnly{"Copy", "Select All", "Deselect All",
-                                                      "Invert Selection"};
-                const bool editsData = !selectionOnly.contains(name);
-                EXPECT_EQ(outcome->action->size() > 0, editsData) << context;
-
-                ASSERT_TRUE(outcome->action->perform()) << context;
-                if (editsData)
-                {
-                    EXPECT_NE(stateOf(*op), before) << context;
-                }
-                ASSERT_TRUE(outcome->action->undo()) << context;
-                EXPECT_EQ(stateOf(*op), before) << context;
-            }
+        expectEveryTransformUndoneExactly(*op, kind.selection, "type " + juce::String(kind.type));
     }
+
+    auto* arp = rig.addArpeggiator(id);
+    ASSERT_NE(arp, nullptr);
+    expectEveryTransformUndoneExactly(
+        *arp, CellRegionList{{rowids::velocityRow, 2, 0, 6, 1}, {rowids::pitchRow, 4, 0, 2, 1}},
+        "arpeggiator");
+}
+
+TEST(SequencerTransforms, TheArpeggiatorsVelocityDeleteClearsOnlyItsOverride)
+{
+    SequencerTransformRig rig;
+    auto* arp = rig.addArpeggiator(1);
+    ASSERT_NE(arp, nullptr);
+    EXPECT_EQ(arp->getRowGroups().size(), 5u);
+    EXPECT_EQ(arp->getTransforms().size(), 17);
+
+    auto& source = arp->getTransformItemSource();
+    auto items = source.getItems({rowids::velocityRow, rowids::velocityOverrideRow}, numSteps);
+    for (int s = 0; s < numSteps; ++s)
+    {
+        items[0].values->set(s, 100);
+        items[1].values->set(s, 1);
+    }
+    ASSERT_TRUE(source.makeAction(items)->perform());
+    EXPECT_EQ(arp->velocityOverrideRow().getValue(3), 1.0);
+
+    juce::String clipboard;
+    const auto deleted = applyByName(*arp, "Delete", {{rowids::velocityRow, 2, 0, 2, 1}}, numSteps,
+                                     selectedOnly, overwrite, clipboard);
+    ASSERT_TRUE(deleted.has_value());
+    ASSERT_TRUE(deleted->action->perform());
+    EXPECT_EQ(arp->velocityOverrideRow().getValue(2), 0.0);
+    EXPECT_EQ(arp->velocityOverrideRow().getValue(3), 0.0);
+    EXPECT_EQ(arp->velocityOverrideRow().getValue(4), 1.0);
+    EXPECT_EQ(arp->velocityRow().getValue(2), 100.0);
+
+    ASSERT_TRUE(deleted->action->undo());
+    EXPECT_EQ(arp->velocityOverrideRow().getValue(2), 1.0);
+    EXPECT_TRUE(source.getItems({rowids::pitches}, numSteps)[0].isEmpty());
 }
 
 TEST(SequencerTransforms, DeleteFollowsTheKindsRoutesInOverwriteModeAndTheScopeInInsertMode)
