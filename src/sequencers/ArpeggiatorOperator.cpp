@@ -206,7 +206,8 @@ ArpeggiatorOperator::ArpeggiatorOperator(int id, int serial, operators::TypeId t
     selectedParameterAttr = addPersistable("selectedParameter", std::make_unique<AttrInt>(0));
     secondaryRowHeightAttr = addPersistable("secondaryRowHeight", std::make_unique<AttrInt>(40));
     selectedTransformAttr = addPersistable("selectedTransfrom", std::make_unique<AttrString>());
-    transformSettingsAttr = addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
+    transformSettingsAttr =
+        addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
     tonicAttr = addPersistable("tonic", std::make_unique<AttrEnum>(12, 0));
     scaleAttr = addPersistable("scale", std::make_unique<RtStringAttr>(32));
     scaleAttr->setText("Chromatic");
