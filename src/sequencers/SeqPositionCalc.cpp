@@ -142,29 +142,16 @@ void SeqPositionCalc::patternChanged(std::int64_t tick, Pattern* pattern, std::i
 
 void SeqPositionCalc::fillParameters(Pattern& p) noexcept
 {
-    // The fields every tick reads. Where the conduct decides the control or
-    // the quantize, the pattern's own setting is not even read.
+    // The fields every tick reads. Where the conduct decides the control, the
+    // pattern's own setting is not even read.
     params.signature = signature;
 
-    switch (conduct)
-    {
-    case PatternSetter::autoConduct:
+    if (conduct == PatternSetter::autoConduct)
         params.control = SeqStepCalculator::freeRunning;
-        params.quantize = quantizeOf(p);
-        break;
-    case PatternSetter::timelineConduct:
+    else if (conduct == PatternSetter::timelineConduct)
         params.control = SeqStepCalculator::clipFollowing;
-        params.quantize = 21;
-        break;
-    case PatternSetter::modulateConduct:
+    else
         params.control = p.control()->getValue();
-        params.quantize = 21;
-        break;
-    default:
-        params.control = p.control()->getValue();
-        params.quantize = quantizeOf(p);
-        break;
-    }
 
     params.pattern = &p;
     params.completed = false;
@@ -184,6 +171,11 @@ void SeqPositionCalc::completeParameters(Pattern& p) noexcept
     // the tick started with.
     if (offsetSource != nullptr)
         offsetSource->readOffsets(*this);
+
+    if (conduct == PatternSetter::timelineConduct || conduct == PatternSetter::modulateConduct)
+        params.quantize = 21;
+    else
+        params.quantize = quantizeOf(p);
 
     params.resume = p.resume()->getValue();
     params.swingBase = p.swingBase()->getValue();

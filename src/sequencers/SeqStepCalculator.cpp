@@ -613,7 +613,14 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         return;
 
     params = &p;
-    const bool onGrid = metre::isOnGrid(tick, p.quantize, p.signature);
+    // Whether the tick lies on the quantize grid matters only where triggers
+    // wait, or where the gate or the free run would change the state: only
+    // there is the quantize asked for.
+    auto onGrid = [&]
+    {
+        p.complete();
+        return metre::isOnGrid(tick, p.quantize, p.signature);
+    };
     const int control = p.control;
 
     if (control == clipFollowing)
@@ -635,22 +642,19 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
     {
     case restart:
     case oneShot:
-        if (onGrid && pendingTriggers > 0)
+        if (pendingTriggers > 0 && onGrid())
         {
             start(tick, true, false);
             pendingTriggers = 0;
         }
         break;
     case gate:
-        if (onGrid)
+        if ((pendingTriggers != 0 || (!gateHeld && isRunning())) && onGrid())
         {
             if (pendingTriggers > 0 && gateHeld)
             {
                 if (!isRunning())
-                {
-                    p.complete();
                     start(tick, !p.resume, true);
-                }
             }
             else if (!gateHeld && isRunning())
             {
@@ -660,11 +664,9 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         }
         break;
     case toggle:
-        if (onGrid)
+        if (pendingTriggers != 0 && onGrid())
         {
             const int n = pendingTriggers;
-            if (n > 0)
-                p.complete();
             if (n % 2 != 0)
             {
                 if (isRunning())
@@ -681,7 +683,7 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         break;
     case oneStep:
         oneStepAllowed = false;
-        if (onGrid && pendingTriggers > 0)
+        if (pendingTriggers > 0 && onGrid())
         {
             oneStepAllowed = true;
             if (!isRunning())
@@ -694,7 +696,7 @@ void SeqStepCalculator::process(std::int64_t tick, Parameters& p, dataflow::Call
         runAnyway = true;
         break;
     case freeRunning:
-        if (onGrid)
+        if ((pendingTriggers != 0 || !isRunning()) && onGrid())
         {
             if (!isRunning())
                 start(tick, true, false);

@@ -88,10 +88,11 @@ public:
         wraps the loop past the last step); the rows hold at least "steps"
         values each.
 
-        Every call reads the signature, the control and the quantize; the
-        other fields only matter where a step starts, a jump resynchronises or
-        a gate or toggle starts the pattern, so a record may leave them to
-        complete(), which the calculator calls before it reads any of them.
+        Every call reads the signature and the control; the other fields only
+        matter where a step starts, a jump resynchronises or triggers, the
+        gate or the free run meet the quantize grid, so a record may leave
+        them to complete(), which the calculator calls before it reads any of
+        them.
     */
     class Parameters
     {

@@ -236,3 +236,24 @@ TEST(SeqPositionCalc, ModulationOffsetsShapeThePlayingPattern)
     EXPECT_EQ(steps, (std::vector<int>{2, 3, 2, 3}));
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{0, 240, 480, 720}));
 }
+
+TEST(SeqPositionCalc, AWaitingTriggerMeetsTheQuantizeOfTheTickItStartsOn)
+{
+    PositionRig rig(PatternSetter::playConduct, {0});
+    auto* pattern = rig.patterns->find(0);
+    pattern->quantize()->setValue(21);
+    rig.calc.setTick(0);
+    rig.calc.requestPattern(0);
+    rig.run(0, 10); // current at once, "Restart": waits for a trigger
+
+    pattern->quantize()->setValue(7); // "1 bar"
+    rig.calc.trigger(true, nullptr);
+    rig.run(10, 500);
+    EXPECT_TRUE(rig.recorder.steps.empty());
+
+    // Changed while the trigger waits: the next "1/4" starts it, not the bar.
+    pattern->quantize()->setValue(10);
+    rig.run(500, 1000);
+    ASSERT_FALSE(rig.recorder.steps.empty());
+    EXPECT_EQ(rig.recorder.steps.front(), (Change{960, 0}));
+}
