@@ -3,6 +3,7 @@
 #include "ugen/engine/StrideDispatch.h"
 
 #include <cmath>
+#include <cstring>
 
 UGCompare::UGCompare()
 {
@@ -30,22 +31,43 @@ void UGCompare::handleEvent(const UgEvent& event)
         c = event.getFloat();
 }
 
+namespace
+{
+/** The relation of one mode, inline so that the block loops over it vectorise. */
+template <int Mode>
+inline bool relation(float a, float b) noexcept
+{
+    if constexpr (Mode == UGCompare::notEqual)
+        return !(std::abs(a - b) <= 1.0e-6f);
+    else if constexpr (Mode == UGCompare::less)
+        return a < b;
+    else if constexpr (Mode == UGCompare::greater)
+        return a > b;
+    else if constexpr (Mode == UGCompare::lessOrEqual)
+        return a <= b;
+    else if constexpr (Mode == UGCompare::greaterOrEqual)
+        return a >= b;
+    else
+        return std::abs(a - b) <= 1.0e-6f;
+}
+} // namespace
+
 bool UGCompare::holds(int m, float a, float b) noexcept
 {
     switch (m)
     {
     case notEqual:
-        return !(std::abs(a - b) <= 1.0e-6f);
+        return relation<notEqual>(a, b);
     case less:
-        return a < b;
+        return relation<less>(a, b);
     case greater:
-        return a > b;
+        return relation<greater>(a, b);
     case lessOrEqual:
-        return a <= b;
+        return relation<lessOrEqual>(a, b);
     case greaterOrEqual:
-        return a >= b;
+        return relation<greaterOrEqual>(a, b);
     default:
-        return std::abs(a - b) <= 1.0e-6f;
+        return relation<equal>(a, b);
     }
 }
 
@@ -61,8 +83,26 @@ void UGCompare::compare(int n) noexcept
     ugen::withStrides(stride0, stride1,
                       [&](auto sa, auto sb)
                       {
-                          for (int i = 0; i < n; ++i)
-                              y[i] = holds(Mode, a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f;
+                          auto at = [&](int i)
+                          { return relation<Mode>(a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f; };
+
+                          // Whole groups into a local first: a loop of a fixed count that writes memory no
+                          // input can share is one the compiler vectorises without checks.
+                          constexpr int group = 16;
+                          int i = 0;
+
+                          for (; i + group <= n; i += group)
+                          {
+                              float results[group];
+
+                              for (int j = 0; j < group; ++j)
+                                  results[j] = at(i + j);
+
+                              std::memcpy(y + i, results, sizeof(results));
+                          }
+
+                          for (; i < n; ++i)
+                              y[i] = at(i);
                       });
 
     in0 = a + n * stride0;

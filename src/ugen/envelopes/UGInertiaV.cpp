@@ -96,20 +96,34 @@ void UGInertiaV::render(int n)
         return;
     }
 
-    for (int i = 0; i < n; ++i)
+    // The glide in locals until it rests; the rest of the chunk holds the target.
+    float* y = out;
+    out += n;
+    float value = current;
+    int i = 0;
+
+    if (glideState != resting)
     {
-        *out++ = current;
+        const float d = step, goal = target;
+        const bool up = glideState == rising;
 
-        if (glideState == resting)
-            continue;
-
-        current += step;
-
-        if ((glideState == rising && current >= target) || (glideState == falling && current <= target))
+        while (i < n)
         {
-            glideState = resting;
-            current = target;
-            step = 0.0f;
+            y[i++] = value;
+            value += d;
+
+            if ((up && value >= goal) || (!up && glideState == falling && value <= goal))
+            {
+                glideState = resting;
+                value = goal;
+                step = 0.0f;
+                break;
+            }
         }
     }
+
+    for (; i < n; ++i)
+        y[i] = value;
+
+    current = value;
 }

@@ -33,13 +33,6 @@ void UGLFO::handleEvent(const UgEvent& event)
         shape = v;
 }
 
-float UGLFO::sineOf(float p) noexcept
-{
-    // The parabolic approximation of sin on [-pi, pi], taken at 2 pi (p - 0.5) and negated.
-    const float b = (p - 0.5f) * 6.2831855f;
-    return -(1.2732395f * b - 0.4052847f * b * std::abs(b));
-}
-
 bool UGLFO::prepare()
 {
     const auto& phase = inputs[0];

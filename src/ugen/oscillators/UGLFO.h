@@ -2,6 +2,8 @@
 
 #include "ugen/engine/Module.h"
 
+#include <cmath>
+
 /**
     Type 27: shapes a phase (0 to 1, usually a phasor's output) into a
     low-frequency wave from -1 to 1. Event 29 picks the shape: 0 smoothed saw,
@@ -31,7 +33,13 @@ public:
     void renderOne() override { render(1); }
     void handleEvent(const UgEvent& event) override;
 
-    static float sineOf(float phase) noexcept;
+    /** The parabolic approximation of sin on [-pi, pi], taken at 2 pi (p - 0.5) and negated; inline,
+        so that loops over it vectorise. */
+    static float sineOf(float p) noexcept
+    {
+        const float b = (p - 0.5f) * 6.2831855f;
+        return -(1.2732395f * b - 0.4052847f * b * std::abs(b));
+    }
 
 private:
     const float* in = nullptr;
