@@ -3,7 +3,6 @@
 #include "ugen/engine/StrideDispatch.h"
 
 #include <cmath>
-#include <cstring>
 
 UGCompare::UGCompare()
 {
@@ -80,30 +79,14 @@ void UGCompare::compare(int n) noexcept
     const float k = c;
     float* y = out;
 
-    ugen::withStrides(stride0, stride1,
-                      [&](auto sa, auto sb)
-                      {
-                          auto at = [&](int i)
-                          { return relation<Mode>(a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f; };
-
-                          // Whole groups into a local first: a loop of a fixed count that writes memory no
-                          // input can share is one the compiler vectorises without checks.
-                          constexpr int group = 16;
-                          int i = 0;
-
-                          for (; i + group <= n; i += group)
-                          {
-                              float results[group];
-
-                              for (int j = 0; j < group; ++j)
-                                  results[j] = at(i + j);
-
-                              std::memcpy(y + i, results, sizeof(results));
-                          }
-
-                          for (; i < n; ++i)
-                              y[i] = at(i);
-                      });
+    ugen::withStrides(
+        stride0, stride1,
+        [&](auto sa, auto sb)
+        {
+            ugen::writeInGroups(
+                y, n,
+                [&](int i) { return relation<Mode>(a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f; });
+        });
 
     in0 = a + n * stride0;
     in1 = b + n * stride1;

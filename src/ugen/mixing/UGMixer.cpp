@@ -1,6 +1,7 @@
 #include "ugen/mixing/UGMixer.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 UGMixer::UGMixer()
@@ -105,46 +106,60 @@ void UGMixer::render(int n)
         return;
     }
 
-    // Input by input over the whole chunk, which the compiler vectorises; each sample's sum is still
-    // taken in input order, so it is the same as the per-sample sum. Outside feedback loops no input
-    // reads this unit's own output, which the passes write before the last input is read.
+    // Input by input over groups of samples, each sample's sum still taken in input order, so it is the
+    // same as the per-sample sum. A group of fixed length summed in a local is a loop the compiler
+    // vectorises without run-time alias checks (see ugen::writeInGroups).
     float* y = out;
-    const Active first = active[0];
+    constexpr int group = 16;
+    int i = 0;
 
-    if (first.stride == 0)
+    auto addInto = [this](float* acc, int from, int length)
     {
-        const float v = *first.cursor;
-
-        for (int i = 0; i < n; ++i)
-            y[i] = v;
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-            y[i] = first.cursor[i];
-    }
-
-    active[0].cursor += n * first.stride;
-
-    for (int k = 1; k < activeCount; ++k)
-    {
-        const Active a = active[k];
-
-        if (a.stride == 0)
+        for (int k = 0; k < activeCount; ++k)
         {
-            const float v = *a.cursor;
+            const Active a = active[k];
 
-            for (int i = 0; i < n; ++i)
-                y[i] += v;
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-                y[i] += a.cursor[i];
-        }
+            if (a.stride == 0)
+            {
+                const float v = *a.cursor;
 
-        active[k].cursor += n * a.stride;
+                if (k == 0)
+                    for (int j = 0; j < length; ++j)
+                        acc[j] = v;
+                else
+                    for (int j = 0; j < length; ++j)
+                        acc[j] += v;
+            }
+            else
+            {
+                const float* x = a.cursor + from;
+
+                if (k == 0)
+                    for (int j = 0; j < length; ++j)
+                        acc[j] = x[j];
+                else
+                    for (int j = 0; j < length; ++j)
+                        acc[j] += x[j];
+            }
+        }
+    };
+
+    for (; i + group <= n; i += group)
+    {
+        float acc[group];
+        addInto(acc, i, group);
+        std::memcpy(y + i, acc, sizeof(acc));
     }
+
+    if (i < n)
+    {
+        float acc[group];
+        addInto(acc, i, n - i);
+        std::memcpy(y + i, acc, sizeof(float) * static_cast<std::size_t>(n - i));
+    }
+
+    for (int k = 0; k < activeCount; ++k)
+        active[k].cursor += n * active[k].stride;
 
     out = y + n;
 }

@@ -2,6 +2,8 @@
 
 #include "ugen/engine/StrideDispatch.h"
 
+#include <cstring>
+
 UGWidenStereo::UGWidenStereo()
 {
     numInputs = 3;
@@ -71,11 +73,14 @@ void UGWidenStereo::render(int n)
 
     auto run = [&](auto sl, auto sr, auto widthVaries)
     {
-        float w = *width + offset;
-        float s = scaleFor(w);
+        const float steadyWidth = *width + offset;
+        const float steadyScale = scaleFor(steadyWidth);
 
-        for (int i = 0; i < n; ++i)
+        auto sample = [&](int i, float& toLeft, float& toRight)
         {
+            float w = steadyWidth;
+            float s = steadyScale;
+
             if constexpr (widthVaries)
             {
                 w = width[i] + offset;
@@ -86,9 +91,27 @@ void UGWidenStereo::render(int n)
             const float r = right[i * sr];
             const float mid = s * (l + r);
             const float side = s * w * (r - l);
-            yl[i] = mid - side;
-            yr[i] = mid + side;
+            toLeft = mid - side;
+            toRight = mid + side;
+        };
+
+        // Whole groups through locals: see ugen::writeInGroups.
+        constexpr int group = 16;
+        int i = 0;
+
+        for (; i + group <= n; i += group)
+        {
+            float gl[group], gr[group];
+
+            for (int j = 0; j < group; ++j)
+                sample(i + j, gl[j], gr[j]);
+
+            std::memcpy(yl + i, gl, sizeof(gl));
+            std::memcpy(yr + i, gr, sizeof(gr));
         }
+
+        for (; i < n; ++i)
+            sample(i, yl[i], yr[i]);
     };
 
     ugen::withStrides(stride[0], stride[1],

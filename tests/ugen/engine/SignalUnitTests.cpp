@@ -135,8 +135,13 @@ TEST(Mixer, addsEachSampleInInputOrderWithAMixedSetOfInputs)
 {
     // 1e8 + 1 rounds back to 1e8, so only the order input 0, 1, 2, ... gives these sums: a signal
     // that adds 1e8 and then takes it off again leaves the constant 1 out, and the third input in.
-    const std::vector<float> big = {1.0e8f, 1.0e8f, -3.0f, 0.0f, 1.0e8f};
-    const std::vector<float> back = {-1.0e8f, 5.0f, 2.0f, 0.25f, -1.0e8f};
+    // 40 samples: whole groups of the block loop and a remainder.
+    std::vector<float> big, back;
+    for (int i = 0; i < 8; ++i)
+    {
+        big.insert(big.end(), {1.0e8f, 1.0e8f, -3.0f, 0.0f, 1.0e8f});
+        back.insert(back.end(), {-1.0e8f, 5.0f, 2.0f, 0.25f, -1.0e8f});
+    }
 
     for (int slice : {256, 3, 1})
     {
@@ -151,7 +156,7 @@ TEST(Mixer, addsEachSampleInInputOrderWithAMixedSetOfInputs)
         r.connect(3, 0, 100, 2);
         r.connect(4, 0, 100, 5);
         auto* tap = r.tap(100);
-        r.run(5, slice);
+        r.run(static_cast<int>(big.size()), slice);
 
         std::vector<float> expected;
         for (std::size_t i = 0; i < big.size(); ++i)
@@ -373,8 +378,15 @@ TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
 
 TEST(Routing, signalInputsAreReadSampleBySampleBesideConstantsAndUnconnectedOnes)
 {
-    const std::vector<float> a = {0.5f, -2.0f, 3.25f, 0.0f, 1.0f, -0.75f, 4.0f};
-    const std::vector<float> control = {0.2f, 0.8f, 0.5f, -1.0f, 1.5f, 0.49f, 0.25f};
+    // 7 values over 40 samples: whole groups of the block loops and a remainder.
+    std::vector<float> a, control;
+    for (int i = 0; i < 40; ++i)
+    {
+        a.push_back((std::vector<float>{0.5f, -2.0f, 3.25f, 0.0f, 1.0f, -0.75f,
+                                        4.0f})[static_cast<std::size_t>(i % 7)]);
+        control.push_back((std::vector<float>{0.2f, 0.8f, 0.5f, -1.0f, 1.5f, 0.49f,
+                                              0.25f})[static_cast<std::size_t>((i * 3) % 7)]);
+    }
 
     struct Input
     {
