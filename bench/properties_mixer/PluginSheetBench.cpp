@@ -16,6 +16,7 @@
 #include "mappings/base/SourceProviders.h"
 #include "properties/base/PropertiesDisplay.h"
 #include "properties/mixer/PluginSheetEditor.h"
+#include "properties/mixer/PluginSheetRig.h"
 
 // The mixer harness reads no fixture here.
 #define TAV_TEST_DATA_DIR ""
@@ -25,142 +26,7 @@
 
 namespace
 {
-/** A plug-in with named and unnamed programs, a latency it may change, and as many parameters as asked. */
-class TestInstance : public juce::AudioPluginInstance
-{
-public:
-    explicit TestInstance(int numParameters, int numPrograms)
-        : AudioPluginInstance(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo())),
-          programs(numPrograms)
-    {
-        for (int i = 0; i < numParameters; ++i)
-            static_cast<juce::AudioProcessor&>(*this).addParameter(new juce::AudioParameterFloat(juce::ParameterID("p" + juce::String(i), 1),
-                                                       "Param " + juce::String(i), 0.0f, 1.0f, 0.25f));
-    }
-
-    static juce::PluginDescription describe()
-    {
-        juce::PluginDescription d;
-        d.name = "Tester";
-        d.pluginFormatName = "VST";
-        d.fileOrIdentifier = "/tmp/tester.so";
-        d.uniqueId = 4242;
-        d.version = "1.2";
-        d.manufacturerName = "Acme";
-        d.isInstrument = true;
-        d.numOutputChannels = 2;
-        return d;
-    }
-
-    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
-    const juce::String getName() const override { return "Tester"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return programs; }
-    int getCurrentProgram() override { return current; }
-    void setCurrentProgram(int index) override { current = index; }
-    const juce::String getProgramName(int index) override { return index == 0 ? juce::String() : "Program " + juce::String(index); }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    const int programs;
-    int current = 0;
-};
-
-/** Hands out test instances for descriptions of format "VST". */
-class TestFormat : public juce::AudioPluginFormat
-{
-public:
-    int numParameters = 3;
-    int numPrograms = 3;
-
-    juce::String getName() const override { return "VST"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-
-protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
-    {
-        callback(std::make_unique<TestInstance>(numParameters, numPrograms), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override { return false; }
-};
-
-/** The editor as the sheet sees it, over a real undo history whose clock the test moves. */
-struct Editor : PluginSheetEditor, ActionHandler, private UndoHistory::ModifiedFlag
-{
-    Editor(FilterGraph& graph) : graph(graph)
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
-    ~Editor() override
-    {
-        local.reset();
-        mapper.reset();
-    }
-
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-    FilterGraph& getFilterGraph() override { return graph; }
-    PerFrame& getPerFrame() override { return perFrame; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
-    mixer::DpiUnawarePlugins& getDpiUnawarePlugins() override { return unaware; }
-
-    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        if (!action->perform())
-            return false;
-        history.add(action, meld);
-        return true;
-    }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override { history.add(action, meld); }
-    int steps()
-    {
-        int n = 0;
-        while (history.undo())
-            ++n;
-        for (int i = 0; i < n; ++i)
-            history.redo();
-        return n;
-    }
-    bool isSet() const override { return modified; }
-    void set(bool m) override { modified = m; }
-
-    FilterGraph& graph;
-    juce::Component main;
-    keyboard::Shortcuts shortcuts;
-    PerFrame perFrame{false};
-    mixer::DpiUnawarePlugins unaware;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
-    bool modified = false;
-    std::uint32_t now = 1000;
-    UndoHistory history{*this, [this] { return now; }};
-};
+using namespace pluginsheetrig;
 
 struct World
 {
