@@ -50,96 +50,101 @@ bool pinrows::isPinCabled(const Patch& patch, int operatorId, int direction, int
 }
 
 //==============================================================================
-NumPinsController::NumPinsController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
-                                     std::set<int> excluded, int firstCounted,
-                                     std::shared_ptr<Accessor<PinsConfig>> access)
+PinCountController::PinCountController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
+                                       std::set<int> excluded, int firstCounted,
+                                       PersistableAttribute& watched)
     : handler(handler), patch(patch), operatorId(operatorId), direction(direction),
-      excluded(std::move(excluded)), firstCounted(firstCounted), accessor(std::move(access)),
-      attribute(*accessor->get())
+      excluded(std::move(excluded)), firstCounted(firstCounted)
 {
-    relay.add(attribute);
+    relay.add(watched);
     patch.addListener(this);
 }
 
-NumPinsController::~NumPinsController()
+PinCountController::~PinCountController()
 {
     patch.removeListener(this);
 }
 
-void NumPinsController::setValue(double n)
+void PinCountController::setValue(double n)
 {
-    const int count = (int)n;
-    if (!sheetrows::isReachable(*accessor) || count == attribute.getNumPins())
+    const int newCount = (int)n;
+    if (!reachable() || newCount == count())
         return;
-    handler.performAction(makeSetNumPinsAction(count, accessor), true);
+    handler.performAction(makeAction(newCount), true);
 }
 
-double NumPinsController::getValue()
+double PinCountController::getMinimum()
+{
+    return pinrows::minimumPinCount(patch, operatorId, direction, excluded, firstCounted, minimumCount());
+}
+
+void PinCountController::attributeChanged(PersistableAttribute&)
+{
+    broadcastOnMessageThread(*this);
+}
+
+//==============================================================================
+NumPinsController::NumPinsController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
+                                     std::set<int> excluded, int firstCounted,
+                                     std::shared_ptr<Accessor<PinsConfig>> access)
+    : PinCountController(handler, patch, operatorId, direction, std::move(excluded), firstCounted,
+                         *access->get()),
+      accessor(std::move(access)), attribute(*accessor->get())
+{
+}
+
+int NumPinsController::count() const
 {
     return attribute.getNumPins();
 }
-
-double NumPinsController::getMinimum()
+int NumPinsController::minimumCount() const
 {
-    return pinrows::minimumPinCount(patch, operatorId, direction, excluded, firstCounted,
-                                    attribute.getMinimumPins());
+    return attribute.getMinimumPins();
 }
-
-double NumPinsController::getMaximum()
+int NumPinsController::maximumCount() const
 {
     return attribute.getMaximumPins();
 }
-
-void NumPinsController::attributeChanged(PersistableAttribute&)
+bool NumPinsController::reachable() const
 {
-    broadcastOnMessageThread(*this);
+    return sheetrows::isReachable(*accessor);
+}
+
+std::shared_ptr<AbstractAction> NumPinsController::makeAction(int newCount) const
+{
+    return makeSetNumPinsAction(newCount, accessor);
 }
 
 //==============================================================================
 NumPinsSpinnerController::NumPinsSpinnerController(ActionHandler& handler, Patch& patch, int operatorId,
                                                    int direction, std::set<int> excluded, int firstCounted,
                                                    std::shared_ptr<Accessor<CnAttrInt>> access)
-    : handler(handler), patch(patch), operatorId(operatorId), direction(direction),
-      excluded(std::move(excluded)), firstCounted(firstCounted), accessor(std::move(access)),
-      attribute(*accessor->get())
+    : PinCountController(handler, patch, operatorId, direction, std::move(excluded), firstCounted,
+                         *access->get()),
+      accessor(std::move(access)), attribute(*accessor->get())
 {
-    relay.add(attribute);
-    patch.addListener(this);
 }
 
-NumPinsSpinnerController::~NumPinsSpinnerController()
-{
-    patch.removeListener(this);
-}
-
-void NumPinsSpinnerController::setValue(double n)
-{
-    const int count = (int)n;
-    const int old = attribute.getValue();
-    if (!sheetrows::isReachable(*accessor) || count == old)
-        return;
-    handler.performAction(attribute::SetValueAction<CnAttrInt>::make(old, count, accessor), true);
-}
-
-double NumPinsSpinnerController::getValue()
+int NumPinsSpinnerController::count() const
 {
     return attribute.getValue();
 }
-
-double NumPinsSpinnerController::getMinimum()
+int NumPinsSpinnerController::minimumCount() const
 {
-    return pinrows::minimumPinCount(patch, operatorId, direction, excluded, firstCounted,
-                                    attribute.getMinimum());
+    return attribute.getMinimum();
 }
-
-double NumPinsSpinnerController::getMaximum()
+int NumPinsSpinnerController::maximumCount() const
 {
     return attribute.getMaximum();
 }
-
-void NumPinsSpinnerController::attributeChanged(PersistableAttribute&)
+bool NumPinsSpinnerController::reachable() const
 {
-    broadcastOnMessageThread(*this);
+    return sheetrows::isReachable(*accessor);
+}
+
+std::shared_ptr<AbstractAction> NumPinsSpinnerController::makeAction(int newCount) const
+{
+    return attribute::SetValueAction<CnAttrInt>::make(attribute.getValue(), newCount, accessor);
 }
 
 //==============================================================================

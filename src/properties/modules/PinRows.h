@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/Accessor.h"
 #include "properties/base/DropDownProperty.h"
 #include "properties/base/PropertyEditor.h"
@@ -52,64 +53,81 @@ int minimumPinCount(const Patch& patch, int operatorId, int direction, const std
 bool isPinCabled(const Patch& patch, int operatorId, int direction, int pin);
 } // namespace pinrows
 
-/** A spinner over the number of pins of a PinsConfig; changes meld within 500 ms. */
-class NumPinsController : public SpinnerProperty::Controller,
-                          private AttributeRelay::Listener,
-                          private Broadcaster::Listener
+/**
+    What the two pin-count spinners share: a cabled pin holds the count up to
+    it (pins in `excluded` aside, counted from `firstCounted`), edits meld
+    within 500 ms, and the row is told when the count or the patch's cables
+    change. Does nothing once its module has left the patch.
+*/
+class PinCountController : public SpinnerProperty::Controller,
+                           private AttributeRelay::Listener,
+                           private Broadcaster::Listener
+{
+public:
+    ~PinCountController() override;
+
+    void setValue(double n) override;
+    double getValue() override { return count(); }
+    double getMinimum() override;
+    double getMaximum() override { return maximumCount(); }
+
+protected:
+    PinCountController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
+                       std::set<int> excluded, int firstCounted, PersistableAttribute& watched);
+
+private:
+    virtual int count() const = 0;
+    virtual int minimumCount() const = 0;
+    virtual int maximumCount() const = 0;
+    virtual bool reachable() const = 0;
+    virtual std::shared_ptr<AbstractAction> makeAction(int newCount) const = 0;
+
+    void attributeChanged(PersistableAttribute&) override;
+    void broadcasterChanged(Broadcaster&) override { broadcast(); }
+
+    ActionHandler& handler;
+    Patch& patch;
+    const int operatorId;
+    const int direction;
+    const std::set<int> excluded;
+    const int firstCounted;
+    AttributeRelay relay{*this};
+};
+
+/** A spinner over the number of pins of a PinsConfig. */
+class NumPinsController : public PinCountController
 {
 public:
     NumPinsController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
                       std::set<int> excluded, int firstCounted,
                       std::shared_ptr<Accessor<PinsConfig>> accessor);
-    ~NumPinsController() override;
-
-    void setValue(double n) override;
-    double getValue() override;
-    double getMinimum() override;
-    double getMaximum() override;
 
 private:
-    void attributeChanged(PersistableAttribute&) override;
-    void broadcasterChanged(Broadcaster&) override { broadcast(); }
+    int count() const override;
+    int minimumCount() const override;
+    int maximumCount() const override;
+    bool reachable() const override;
+    std::shared_ptr<AbstractAction> makeAction(int newCount) const override;
 
-    ActionHandler& handler;
-    Patch& patch;
-    const int operatorId;
-    const int direction;
-    const std::set<int> excluded;
-    const int firstCounted;
-    AttributeRelay relay{*this};
     std::shared_ptr<Accessor<PinsConfig>> accessor;
     PinsConfig& attribute;
 };
 
 /** As NumPinsController over a plain CnAttrInt count. */
-class NumPinsSpinnerController : public SpinnerProperty::Controller,
-                                 private AttributeRelay::Listener,
-                                 private Broadcaster::Listener
+class NumPinsSpinnerController : public PinCountController
 {
 public:
     NumPinsSpinnerController(ActionHandler& handler, Patch& patch, int operatorId, int direction,
                              std::set<int> excluded, int firstCounted,
                              std::shared_ptr<Accessor<CnAttrInt>> accessor);
-    ~NumPinsSpinnerController() override;
-
-    void setValue(double n) override;
-    double getValue() override;
-    double getMinimum() override;
-    double getMaximum() override;
 
 private:
-    void attributeChanged(PersistableAttribute&) override;
-    void broadcasterChanged(Broadcaster&) override { broadcast(); }
+    int count() const override;
+    int minimumCount() const override;
+    int maximumCount() const override;
+    bool reachable() const override;
+    std::shared_ptr<AbstractAction> makeAction(int newCount) const override;
 
-    ActionHandler& handler;
-    Patch& patch;
-    const int operatorId;
-    const int direction;
-    const std::set<int> excluded;
-    const int firstCounted;
-    AttributeRelay relay{*this};
     std::shared_ptr<Accessor<CnAttrInt>> accessor;
     CnAttrInt& attribute;
 };
