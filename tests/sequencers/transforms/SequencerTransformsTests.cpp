@@ -1,6 +1,7 @@
 #include "foundation/undo/CompoundAction.h"
 #include "patterns/PatternKinds.h"
 #include "sequencers/SeqTransformItemSources.h"
+#include "sequencers/transforms/OrderTransforms.h"
 #include "sequencers/transforms/SequenceData.h"
 #include "sequencers/transforms/TransformSettings.h"
 
@@ -177,6 +178,9 @@ void expectEveryTransformUndoneExactly(Op& op, const CellRegionList& selection, 
 
 TEST(SequencerTransforms, EachTransformOnEachKindIsOneActionThatUndoRevertsExactly)
 {
+    // A shuffle drawn at random may leave a short region as it was; a fixed
+    // seed makes every shuffle here move something.
+    transform::randomEngine.seed(42);
     SequencerTransformRig rig;
     int id = 1;
     for (const auto& kind : kinds())
