@@ -1,0 +1,261 @@
+#include "properties/modules/GeneralOperatorSheets.h"
+
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/NotifyAction.h"
+#include "patch/Operator.h"
+#include "patch/Patch.h"
+#include "properties/base/BoolProperty.h"
+#include "properties/base/ChoiceControllers.h"
+#include "properties/base/SpinnerControllers.h"
+#include "properties/base/SpinnerProperty.h"
+#include "properties/base/TextProperty.h"
+#include "properties/modules/GeneralRows.h"
+#include "properties/modules/ModuleProperties.h"
+#include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/Reachable.h"
+#include "properties/modules/RowMakers.h"
+#include "values/actions/SetValueAction.h"
+#include "values/attributes/AttributeRelay.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "values/attributes/TypedAttributes.h"
+#include "widgets/controls/KeyMapDisplay.h"
+#include "widgets/controls/StyledTextEditor.h"
+#include "widgets/factories/ComponentFactories.h"
+
+#include <functional>
+
+namespace
+{
+using ParameterRowMaker = std::function<std::unique_ptr<PropertyEditor>(
+    ModuleSheetEditor&, const OperatorAttributeAccessorFactory&)>;
+
+/**
+    The family's common sheet: the general and event rows, the help text, for
+    some the argument defaults, then a "Parameters" group holding the one row
+    the operator kind edits.
+*/
+class ParameterRowProperties : public ModuleProperties
+{
+public:
+    ParameterRowProperties(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op,
+                           const juce::String& helpText, bool withArgumentDefaults, ParameterRowMaker makeRow)
+        : ModuleProperties(display, editor, op), helpText(helpText),
+          withArgumentDefaults(withArgumentDefaults), makeRow(std::move(makeRow))
+    {
+    }
+
+    void showProperties() override
+    {
+        auto& editor = getModuleEditor();
+        auto& op = getOperator();
+        addGeneralRows(getGeneralGroup(), op, editor);
+        addEventRows(getEventsGroup(), op, editor);
+        addHelpTextRow(getReferenceGroup(), helpText);
+        if (withArgumentDefaults)
+            addDefaultArgProps(op, *this, editor);
+
+        const OperatorAttributeAccessorFactory accessors(editor.getPatch(), op.getId());
+        auto row = makeRow(editor, accessors);
+        parameters = addGroup("Parameters");
+        parameters->addProperty(std::move(row));
+    }
+
+private:
+    const juce::String helpText;
+    const bool withArgumentDefaults;
+    const ParameterRowMaker makeRow;
+    PropertiesDisplay::Group* parameters = nullptr;
+};
+
+/** The "Key" row: the key-press display over the operator's "key", in the key's text form. */
+class KeyPressProperty : public PropertyEditor,
+                         private components::KeyMapDisplay::Listener,
+                         private AttributeRelay::Listener
+{
+public:
+    KeyPressProperty(ActionHandler& handler, std::shared_ptr<Accessor<AttrString>> access)
+        : PropertyEditor("Key", 1, std::make_unique<components::KeyMapDisplay>(), 200, 30),
+          display(static_cast<components::KeyMapDisplay&>(*getEditorComponent())),
+          accessor(std::move(access)), key(*accessor->get()), handler(handler)
+    {
+        display.setKeyPress(juce::KeyPress::createFromDescription(key.getValue()), false);
+        display.addListener(this);
+        relay.add(key);
+    }
+
+    ~KeyPressProperty() override { display.removeListener(this); }
+
+    void resized() override
+    {
+        const auto area = getEditorBounds();
+        display.setBounds(area.getX(), area.getY() + 3, 200, juce::jmax(area.getHeight() - 6, 0));
+    }
+
+    components::KeyMapDisplay& getDisplay() const noexcept { return display; }
+
+private:
+    void keyPressChanged(const juce::KeyPress& pressed) override
+    {
+        // The module may have left the patch while its sheet is still up.
+        if (!sheetrows::isReachable(*accessor))
+            return;
+        handler.performAction(attribute::SetValueAction<AttrString>::make(
+                                  accessor->get()->getValue(), pressed.getTextDescription(), accessor),
+                              false);
+    }
+
+    void attributeChanged(PersistableAttribute&) override
+    {
+        display.setKeyPress(juce::KeyPress::createFromDescription(key.getValue()), false);
+    }
+
+    components::KeyMapDisplay& display;
+    std::shared_ptr<Accessor<AttrString>> accessor;
+    AttrString& key;
+    ActionHandler& handler;
+    AttributeRelay relay{*this};
+};
+
+/** A wrapping text row whose Return commits the text rather than breaking the line. */
+class ReturnCommitsTextProperty : public TextProperty
+{
+public:
+    using TextProperty::TextProperty;
+
+private:
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override
+    {
+        editor.setHighlightedRegion({editor.getCaretPosition(), editor.getCaretPosition()});
+        commitText();
+    }
+};
+
+/**
+    A send's or receive's "Label": the edit is wrapped so that the patch
+    broadcasts after it and after its undo, and the links by label are found
+    again.
+*/
+class LabelController : public TextAttributeController
+{
+public:
+    LabelController(std::shared_ptr<Accessor<AttrString>> accessor, ActionHandler& handler, Patch& patch)
+        : TextAttributeController(std::move(accessor), handler), patch(patch)
+    {
+    }
+
+private:
+    std::shared_ptr<AbstractAction> wrap(std::shared_ptr<AbstractAction> edit) override
+    {
+        return makeNotifyAction(patch, std::move(edit));
+    }
+
+    Patch& patch;
+};
+
+std::unique_ptr<PropertyEditor> makeMatchNotesRow(ModuleSheetEditor& editor,
+                                                  const OperatorAttributeAccessorFactory& accessors)
+{
+    return std::make_unique<BoolProperty>(
+        "Match Notes", 1,
+        std::make_unique<BoolAttributeController>(accessors.create<AttrBool>("matchNotes"),
+                                                  SyncNotification(), editor.getActionHandler()));
+}
+
+ParameterRowMaker makeIntSpinnerRow(const juce::String& label, const juce::String& name)
+{
+    return [label, name](ModuleSheetEditor& editor,
+                         const OperatorAttributeAccessorFactory& accessors) -> std::unique_ptr<PropertyEditor>
+    {
+        return std::make_unique<SpinnerProperty>(label, 1,
+                                                 std::make_unique<SpinnerController<CnAttrInt>>(
+                                                     accessors.create<CnAttrInt>(name), SyncNotification(),
+                                                     editor.getActionHandler(), juce::String(), 1.0),
+                                                 component::makeStandardSpinner());
+    };
+}
+
+std::unique_ptr<ModuleProperties> makeSheet(Operator& op, PropertiesDisplay& display,
+                                            ModuleSheetEditor& editor, bool withArgumentDefaults,
+                                            ParameterRowMaker makeRow)
+{
+    auto helpText = getModuleHelpText(op);
+    return std::make_unique<ParameterRowProperties>(display, editor, op, helpText, withArgumentDefaults,
+                                                    std::move(makeRow));
+}
+} // namespace
+
+std::unique_ptr<ModuleProperties> makeKeyPressProperties(Operator& op, PropertiesDisplay& display,
+                                                         ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, false,
+                     [](ModuleSheetEditor& e,
+                        const OperatorAttributeAccessorFactory& accessors) -> std::unique_ptr<PropertyEditor>
+                     {
+                         std::shared_ptr<Accessor<AttrString>> accessor = accessors.create<AttrString>("key");
+                         return std::make_unique<KeyPressProperty>(e.getActionHandler(), std::move(accessor));
+                     });
+}
+
+std::unique_ptr<ModuleProperties> makeTypeCheckProperties(Operator& op, PropertiesDisplay& display,
+                                                          ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, false,
+                     [](ModuleSheetEditor& e,
+                        const OperatorAttributeAccessorFactory& accessors) -> std::unique_ptr<PropertyEditor>
+                     {
+                         auto row = std::make_unique<ReturnCommitsTextProperty>(
+                             "Type Check", 1,
+                             std::make_unique<TextAttributeController>(accessors.create<AttrString>("check"),
+                                                                       e.getActionHandler()),
+                             std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()),
+                             TextProperty::Access::editable, TextProperty::Mode::multiLine);
+                         row->setReturnKeyStartsNewLine(false);
+                         return row;
+                     });
+}
+
+std::unique_ptr<ModuleProperties> makeSendReceiveProperties(Operator& op, PropertiesDisplay& display,
+                                                            ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, false,
+                     [](ModuleSheetEditor& e,
+                        const OperatorAttributeAccessorFactory& accessors) -> std::unique_ptr<PropertyEditor>
+                     {
+                         return std::make_unique<TextProperty>(
+                             "Label", 1,
+                             std::make_unique<LabelController>(accessors.create<AttrString>("label"),
+                                                               e.getActionHandler(), e.getPatch()),
+                             std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()),
+                             TextProperty::Access::editable);
+                     });
+}
+
+std::unique_ptr<ModuleProperties> makeMidiMatchNotesProperties(Operator& op, PropertiesDisplay& display,
+                                                               ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, true, makeMatchNotesRow);
+}
+
+std::unique_ptr<ModuleProperties> makeSetChannelProperties(Operator& op, PropertiesDisplay& display,
+                                                           ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, true, makeMatchNotesRow);
+}
+
+std::unique_ptr<ModuleProperties> makeSetKeyProperties(Operator& op, PropertiesDisplay& display,
+                                                       ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, true, makeMatchNotesRow);
+}
+
+std::unique_ptr<ModuleProperties> makeCvOutProperties(Operator& op, PropertiesDisplay& display,
+                                                      ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, false, makeIntSpinnerRow("Channel", "channel"));
+}
+
+std::unique_ptr<ModuleProperties> makeParameterProperties(Operator& op, PropertiesDisplay& display,
+                                                          ModuleSheetEditor& editor)
+{
+    return makeSheet(op, display, editor, false, makeIntSpinnerRow("Parameter", "parameter"));
+}

@@ -1,0 +1,41 @@
+#include "properties/modules/ModuleSheets.h"
+
+#include "patch/Operator.h"
+#include "properties/modules/GeneralOperatorSheets.h"
+#include "properties/modules/ModuleProperties.h"
+#include "properties/modules/WriteToMidiFileProperties.h"
+
+#include <map>
+
+ModuleSheetMaker findModuleSheetMaker(operators::TypeId type)
+{
+    using namespace operators::types;
+    static const std::map<operators::TypeId, ModuleSheetMaker> makers{
+        {8, makeCvOutProperties},
+        {11, makeWriteToMidiFileProperties},
+        {12, makeKeyPressProperties},
+        {13, makeKeyPressProperties},
+        {dataInlet, makeTypeCheckProperties},
+        {activeDataInlet, makeTypeCheckProperties},
+        {typeCheck, makeTypeCheckProperties},
+        {29, makeMidiMatchNotesProperties},
+        {midiBranch, makeMidiMatchNotesProperties},
+        {receiveMidi, makeSendReceiveProperties},
+        {sendData, makeSendReceiveProperties},
+        {receiveData, makeSendReceiveProperties},
+        {sendMidi, makeSendReceiveProperties},
+        {sendMemory, makeSendReceiveProperties},
+        {receiveMemory, makeSendReceiveProperties},
+        {227, makeSetChannelProperties},
+        {236, makeSetKeyProperties},
+        {performanceParameter, makeParameterProperties},
+    };
+    const auto found = makers.find(type);
+    return found != makers.end() ? found->second : makeBasicProperties;
+}
+
+std::unique_ptr<ModuleProperties> makeModuleProperties(Operator& op, PropertiesDisplay& display,
+                                                       ModuleSheetEditor& editor)
+{
+    return findModuleSheetMaker(op.getType())(op, display, editor);
+}
