@@ -1,13 +1,14 @@
 #include "properties/modules/ModuleSheets.h"
 
 #include "patch/Operator.h"
+#include "patch/TypeId.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
 
 #include <map>
 
-ModuleSheetMaker findModuleSheetMaker(operators::TypeId type)
+ModuleSheetMaker findModuleSheetMaker(int type)
 {
     using namespace operators::types;
     static const std::map<operators::TypeId, ModuleSheetMaker> makers{

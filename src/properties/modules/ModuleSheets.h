@@ -1,7 +1,5 @@
 #pragma once
 
-#include "patch/TypeId.h"
-
 #include <memory>
 
 class ModuleProperties;
@@ -14,11 +12,11 @@ using ModuleSheetMaker = std::unique_ptr<ModuleProperties> (*)(Operator&, Proper
                                                                ModuleSheetEditor&);
 
 /**
-    Which sheet a module type shows: the maker of its own sheet, or
+    Which sheet a module type (its number) shows: the maker of its own sheet, or
     makeBasicProperties for every type without one. The groups a sheet opens at
     first are those the operator registers, not the table's.
 */
-ModuleSheetMaker findModuleSheetMaker(operators::TypeId type);
+ModuleSheetMaker findModuleSheetMaker(int type);
 
 /** The sheet of the operator's type (findModuleSheetMaker). */
 std::unique_ptr<ModuleProperties> makeModuleProperties(Operator& op, PropertiesDisplay& display,
