@@ -14,6 +14,7 @@
 #include "properties/base/PropertiesDisplay.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/ModuleSheets.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include "support/OperatorEngine.h"
@@ -99,7 +100,7 @@ void SheetOfOneKind(benchmark::State& state, Operator* op)
     auto& w = world();
     for (auto _ : state)
     {
-        auto sheet = makeBasicProperties(*op, w.display, w.editor);
+        auto sheet = makeModuleProperties(*op, w.display, w.editor);
         sheet->showProperties();
         w.display.updateLayout();
         state.PauseTiming();
