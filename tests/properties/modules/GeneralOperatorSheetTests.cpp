@@ -129,6 +129,17 @@ TEST_F(GeneralOperatorSheetTest, TypesWithoutASheetOfTheirOwnGetTheBasicSheet)
     EXPECT_NE(dynamic_cast<BasicProperties*>(sheet.get()), nullptr);
 }
 
+TEST_F(GeneralOperatorSheetTest, InfoShowsTheTypesHelpTextReadOnly)
+{
+    auto& op = add(13);
+    auto sheet = show(op);
+    auto& info = dynamic_cast<TextProperty&>(row("Reference", "Info"));
+    EXPECT_TRUE(textOf(info).contains("key"));
+    EXPECT_EQ(textOf(info), getModuleHelpText(op));
+    EXPECT_TRUE(info.getTextEditor().isReadOnly());
+    EXPECT_EQ(info.getPreferredSize().y, 100);
+}
+
 TEST_F(GeneralOperatorSheetTest, ReturnInTypeCheckCommitsTheWrappedTextAsOneStep)
 {
     auto& op = add(263);
