@@ -14,7 +14,7 @@
 #include "properties/base/PropertiesDisplay.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
-#include "properties/modules/ModuleSheets.h"
+#include "properties/catalog/ModuleSheets.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include "support/OperatorEngine.h"

@@ -6,7 +6,7 @@
 #include "properties/base/BoolProperty.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
-#include "properties/modules/ModuleSheets.h"
+#include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/KeyMapDisplay.h"

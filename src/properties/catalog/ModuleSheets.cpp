@@ -1,4 +1,4 @@
-#include "properties/modules/ModuleSheets.h"
+#include "properties/catalog/ModuleSheets.h"
 
 #include "patch/Operator.h"
 #include "patch/TypeId.h"
