@@ -15,8 +15,17 @@ DropDownController::DropDownController(std::shared_ptr<Accessor<AttrEnum>> acces
     notification.watch(*attribute, relay);
 }
 
+DropDownController::DropDownController(ActionHandler& actions, std::shared_ptr<Accessor<AttrEnum>> access,
+                                       const juce::StringArray& choices, const Notification& notification)
+    : DropDownController(std::move(access), choices, notification, actions)
+{
+}
+
 void DropDownController::setSelectedItem(int itemId)
 {
+    if (itemId < 0 || itemId >= static_cast<int>(items.size()))
+        return;
+
     handler.performAction(attribute::SetValueAction<AttrEnum>::make(attribute->getValue(), itemId, accessor),
                           false);
 }

@@ -12,8 +12,13 @@
 #include <vector>
 
 /**
-    A drop-down row over an AttrEnum: one item per choice, whose id is the
-    choice's index. A choice performs one undoable set at once, never melded.
+    The drop-down row over an AttrEnum that every enumeration row uses: item i
+    has id i and the i-th text, built once when the controller is made (the
+    texts usually come from the attribute's converter, see makeConverterChoices).
+    The selection is the enumeration's index. A choice performs one undoable set
+    at once, never melded; an id that no item has does nothing, since the
+    attribute would otherwise clamp it onto some other choice. Watches the
+    attribute through the notification given and broadcasts on every change.
     Message thread.
 */
 class DropDownController : public AttributeController<DropDownProperty::Controller, AttrEnum>
@@ -21,6 +26,10 @@ class DropDownController : public AttributeController<DropDownProperty::Controll
 public:
     DropDownController(std::shared_ptr<Accessor<AttrEnum>> accessor, const juce::StringArray& choices,
                        const Notification& notification, ActionHandler& handler);
+
+    /** The same controller, arguments in the order the enumeration sheets hold them. */
+    DropDownController(ActionHandler& handler, std::shared_ptr<Accessor<AttrEnum>> accessor,
+                       const juce::StringArray& choices, const Notification& notification);
 
     std::vector<DropDown::Item> getItems() override { return items; }
     int getSelectedItem() const override { return attribute->getValue(); }

@@ -213,6 +213,30 @@ TEST_F(Controllers, AChoiceOfLeftCentreOrRightIsItsIndex)
     EXPECT_EQ(side.getValue(), 2);
 }
 
+TEST_F(Controllers, AChoiceNoItemHasChangesNothingAndRecordsNoStep)
+{
+    HistoryHandler handler;
+    AttrEnum side(3, 1);
+    DropDownController dropDown(handler, accessTo(synced(side)), {"Left", "Centre", "Right"},
+                                SyncNotification());
+    BroadcastCount broadcasts(dropDown);
+
+    for (int id : {-2, -1, 3, 128})
+    {
+        dropDown.setSelectedItem(id);
+        EXPECT_EQ(side.getValue(), 1) << id;
+    }
+    EXPECT_EQ(handler.performed, 0);
+
+    dropDown.setSelectedItem(0);
+    EXPECT_EQ(side.getValue(), 0);
+    EXPECT_EQ(broadcasts.count, 1) << "the row re-reads once the choice landed";
+    EXPECT_EQ(handler.steps(), 1);
+
+    handler.history.undo();
+    EXPECT_EQ(dropDown.getSelectedItem(), 1);
+}
+
 TEST_F(Controllers, RangeMembersOfferTheWholeIntegerRangeAndAnUnknownMemberShowsZero)
 {
     HistoryHandler handler;
