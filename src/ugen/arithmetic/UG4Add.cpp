@@ -2,6 +2,8 @@
 
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
+#include <cstring>
+
 UG4Add::UG4Add()
 {
     numInputs = 4;
@@ -52,17 +54,70 @@ void UG4Add::render(int n)
         break;
 
     case Variant::sum:
-        // Constant inputs have stride 0, so one loop serves every mix of constant
-        // and block inputs.
-        for (int i = 0; i < n; ++i)
-        {
-            *out++ = *in[0] + *in[1] + *in[2] + *in[3];
-
-            for (int k = 0; k < 4; ++k)
-                in[k] += stride[k];
-        }
+        renderSum(n);
         break;
     }
+}
+
+void UG4Add::renderSum(int n) noexcept
+{
+    // Input by input over groups of 16 samples into a local: each sample is still
+    // ((in0 + in1) + in2) + in3, and a fixed-length loop into a local vectorises without
+    // run-time alias checks. Constant inputs have stride 0.
+    constexpr int group = 16;
+    const float* x[4] = {in[0], in[1], in[2], in[3]};
+    const int s[4] = {stride[0], stride[1], stride[2], stride[3]};
+    float* y = out;
+
+    auto addInto = [&](float* acc, int from, int length)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            if (s[k] == 0)
+            {
+                const float v = *x[k];
+
+                if (k == 0)
+                    for (int j = 0; j < length; ++j)
+                        acc[j] = v;
+                else
+                    for (int j = 0; j < length; ++j)
+                        acc[j] += v;
+            }
+            else
+            {
+                const float* xs = x[k] + from;
+
+                if (k == 0)
+                    for (int j = 0; j < length; ++j)
+                        acc[j] = xs[j];
+                else
+                    for (int j = 0; j < length; ++j)
+                        acc[j] += xs[j];
+            }
+        }
+    };
+
+    int i = 0;
+
+    for (; i + group <= n; i += group)
+    {
+        float acc[group];
+        addInto(acc, i, group);
+        std::memcpy(y + i, acc, sizeof(acc));
+    }
+
+    if (i < n)
+    {
+        float acc[group];
+        addInto(acc, i, n - i);
+        std::memcpy(y + i, acc, sizeof(float) * static_cast<std::size_t>(n - i));
+    }
+
+    for (int k = 0; k < 4; ++k)
+        in[k] = x[k] + n * s[k];
+
+    out = y + n;
 }
 
 void UG4Add::renderOne()

@@ -26,6 +26,8 @@ private:
         sum
     };
 
+    void renderSum(int n) noexcept;
+
     const float* in[4] = {};
     int stride[4] = {};
     float* out = nullptr;

@@ -1,5 +1,6 @@
 #include "ugen/arithmetic/UGBounds.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
 UGBounds::UGBounds()
@@ -27,12 +28,21 @@ void UGBounds::handleEvent(const UgEvent& event)
         lower = event.getFloat();
 }
 
-float UGBounds::clamp(float x) const noexcept
+namespace
+{
+/** Inline, so that the block loop over it vectorises. */
+inline float clampTo(float x, float lower, float upper) noexcept
 {
     if (x > lower)
         return upper > x ? x : upper;
 
     return lower;
+}
+} // namespace
+
+float UGBounds::clamp(float x) const noexcept
+{
+    return clampTo(x, lower, upper);
 }
 
 bool UGBounds::prepare()
@@ -58,8 +68,13 @@ void UGBounds::render(int n)
     }
     else
     {
-        for (int i = 0; i < n; ++i, in += stride)
-            *out++ = clamp(*in);
+        // Bounds and cursors in locals, the stride known at compile time: a loop that vectorises.
+        const float* x = in;
+        const float lo = lower, hi = upper;
+        ugen::withStride(stride, [&](auto s)
+                         { ugen::writeInGroups(out, n, [&](int i) { return clampTo(x[i * s], lo, hi); }); });
+        in = x + n * stride;
+        out += n;
     }
 }
 

@@ -180,14 +180,20 @@ void UGADSR::renderApproach(int& done, int n, int length, bool onRoot) noexcept
 {
     const int k = std::min(n - done, std::max(0, length - counter));
 
+    // The smoother's target and coefficient and the cursor in locals: through the members every store
+    // to the output could alias them, which forces their loads every sample.
+    const float target = smoother.target, coefficient = smoother.coefficient;
+    auto step = [=](float x) { return x + (target - x) * coefficient; };
+    float* y = out;
+
     if (onRoot)
     {
         float root = smoother.root;
 
         for (int i = 0; i < k; ++i)
         {
-            root = smoother.step(root);
-            *out++ = root * root;
+            root = step(root);
+            y[i] = root * root;
         }
 
         smoother.root = root;
@@ -199,14 +205,15 @@ void UGADSR::renderApproach(int& done, int n, int length, bool onRoot) noexcept
 
         for (int i = 0; i < k; ++i)
         {
-            value = smoother.step(value);
-            *out++ = value;
+            value = step(value);
+            y[i] = value;
         }
 
         smoother.value = value;
         smoother.root = std::sqrt(std::max(0.0f, value));
     }
 
+    out = y + k;
     level = smoother.value;
     counter += k;
     done += k;
@@ -219,9 +226,9 @@ void UGADSR::endStage(int& done, int n, float finalLevel) noexcept
     counter = 0;
     smoother.updateCoefficient();
     stage = finalLevel > 0.0f ? sustain : idle;
-
-    for (; done < n; ++done)
-        *out++ = finalLevel;
+    std::fill(out, out + (n - done), finalLevel);
+    out += n - done;
+    done = n;
 }
 
 void UGADSR::render(int n)
@@ -279,8 +286,9 @@ void UGADSR::render(int n)
 
         default:
             // Sustain or idle reached inside the chunk: endStage has filled it.
-            for (; done < n; ++done)
-                *out++ = level;
+            std::fill(out, out + (n - done), level);
+            out += n - done;
+            done = n;
             break;
         }
     }

@@ -30,14 +30,25 @@ void UGPhasorHz::render(int n)
 {
     if (!inputs[0].constant)
     {
-        for (int i = 0; i < n; ++i, in += stride)
+        // The ramp and the cursors in locals: through the members every store to an output could
+        // alias them, which forces a load and a store of each per sample.
+        UGPhasorRamp r = ramp;
+        const float* x = in;
+        float* phases = outPhase;
+        float* increments = outIncrement;
+
+        for (int i = 0; i < n; ++i)
         {
-            follow(*in);
-            *outPhase++ = ramp.phase;
-            *outIncrement++ = ramp.increment;
-            ramp.advance();
+            r.follow(x[i], [](float f) { return std::abs(f); });
+            phases[i] = r.phase;
+            increments[i] = r.increment;
+            r.advance();
         }
 
+        ramp = r;
+        in = x + n;
+        outPhase = phases + n;
+        outIncrement = increments + n;
         return;
     }
 

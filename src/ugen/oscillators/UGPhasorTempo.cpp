@@ -89,12 +89,20 @@ void UGPhasorTempo::render(int n)
 {
     *outIncrement++ = static_cast<float>(increment);
 
+    // The phase in a local: as a member it was loaded and stored every sample.
+    const double inc = increment;
+    double p = phase;
+    float* y = outPhase;
+
     for (int i = 0; i < n; ++i)
     {
-        *outPhase++ = static_cast<float>(phase);
-        phase += increment;
+        y[i] = static_cast<float>(p);
+        p += inc;
 
-        if (phase >= 1.0)
-            phase -= 1.0;
+        if (p >= 1.0)
+            p -= 1.0;
     }
+
+    phase = p;
+    outPhase = y + n;
 }

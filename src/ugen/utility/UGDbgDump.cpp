@@ -1,5 +1,6 @@
 #include "ugen/utility/UGDbgDump.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UgEngineImpl.h"
 #include "ugen/engine/VoiceManager.h"
 
@@ -74,7 +75,9 @@ bool UGDbgDump::beginBlock()
     return true;
 }
 
-std::int16_t UGDbgDump::convert(float x, float g) noexcept
+namespace
+{
+inline std::int16_t toSample(float x, float g) noexcept
 {
     const float v = 32767.0f * x * g;
 
@@ -83,6 +86,12 @@ std::int16_t UGDbgDump::convert(float x, float g) noexcept
         return 0;
 
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(v) & 0xffff));
+}
+} // namespace
+
+std::int16_t UGDbgDump::convert(float x, float g) noexcept
+{
+    return toSample(x, g);
 }
 
 bool UGDbgDump::prepare()
@@ -132,8 +141,16 @@ void UGDbgDump::render(int n)
     }
     else
     {
-        for (int i = 0; i < n; ++i, in += stride)
-            samples[i] = convert(*in, gain);
+        // The cursor and the gain in locals, the conversion inline.
+        const float* x = in;
+        const float g = gain;
+        ugen::withStride(stride,
+                         [&](auto s)
+                         {
+                             for (int i = 0; i < n; ++i)
+                                 samples[i] = toSample(x[i * s], g);
+                         });
+        in = x + n * stride;
     }
 
     writer->push(samples, n);

@@ -68,19 +68,30 @@ bool UGState::prepare()
     return true;
 }
 
+void UGState::glide(LinearRamp& ramp, float*& cursor, int n) noexcept
+{
+    // The ramp in a local for the chunk: through the member every store to the output could alias it.
+    LinearRamp r = ramp;
+    float* y = cursor;
+
+    for (int i = 0; i < n; ++i)
+        y[i] = r.next();
+
+    ramp = r;
+    cursor = y + n;
+}
+
 void UGState::render(int n)
 {
     if (tempoConstant)
         *out[0]++ = tempo;
     else
-        for (int i = 0; i < n; ++i)
-            *out[0]++ = tempoRamp.next();
+        glide(tempoRamp, out[0], n);
 
     if (sixteenthConstant)
         *out[1]++ = sixteenthMs;
     else
-        for (int i = 0; i < n; ++i)
-            *out[1]++ = sixteenthRamp.next();
+        glide(sixteenthRamp, out[1], n);
 
     *out[2]++ = playing;
     *out[3]++ = recording;

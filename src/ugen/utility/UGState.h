@@ -24,6 +24,8 @@ public:
     void reset() override { reinitPending = true; }
 
 private:
+    static void glide(LinearRamp& ramp, float*& cursor, int n) noexcept;
+
     float* out[5] = {};
     float tempo = 0.0f, sixteenthMs = 0.0f, playing = 0.0f, recording = 0.0f, sampleRate = 0.0f;
     bool glideEnabled = false;

@@ -1,5 +1,6 @@
 #include "LibraryRig.h"
 
+#include "ugen/arithmetic/UG4Add.h"
 #include "ugen/arithmetic/UGCompare.h"
 #include "ugen/arithmetic/UGSelectIn.h"
 #include "ugen/arithmetic/UGStatic.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <set>
@@ -114,6 +116,61 @@ TEST(Mixer, sumsOnlyTheConnectedInputsAndIsSilentWithNone)
     EXPECT_TRUE(t->lastFlags().silent);
 }
 
+TEST(FourInputAdd, addsEachSampleInInputOrderForEveryMixOfInputs)
+{
+    // 1e8 + 1 rounds back to 1e8: only the order ((in0 + in1) + in2) + in3 gives these sums. 40
+    // samples: whole groups of the block loop and a remainder.
+    std::vector<float> big, back;
+    for (int i = 0; i < 8; ++i)
+    {
+        big.insert(big.end(), {1.0e8f, 1.0e8f, -3.0f, 0.0f, 1.0e8f});
+        back.insert(back.end(), {-1.0e8f, 5.0f, 2.0f, 0.25f, -1.0e8f});
+    }
+
+    using K = Feed::Kind;
+    struct Case
+    {
+        K kinds[4];
+    };
+    const Case cases[] = {{{K::block, K::constant, K::audioRate, K::constant}},
+                          {{K::constant, K::block, K::silent, K::audioRate}},
+                          {{K::audioRate, K::silent, K::block, K::block}},
+                          {{K::block, K::audioRate, K::constant, K::silent}}};
+
+    for (const auto& c : cases)
+    {
+        for (int slice : {256, 7})
+        {
+            Rig r;
+            r.add(UG4Add::typeId, 100);
+            std::vector<std::vector<float>> read(4);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                // Signals take turns: big, back, big, back; the constants are 1 and -1e8.
+                const auto& signal = k % 2 == 0 ? big : back;
+                const float value = k % 2 == 0 ? 1.0f : -1.0e8f;
+                r.feed(k + 1, c.kinds[k], signal, value);
+                r.connect(k + 1, 0, 100, k);
+
+                for (std::size_t i = 0; i < big.size(); ++i)
+                    read[k].push_back(c.kinds[k] == K::silent     ? 0.0f
+                                      : c.kinds[k] == K::constant ? value
+                                                                  : signal[i]);
+            }
+
+            auto* tap = r.tap(100);
+            r.run(static_cast<int>(big.size()), slice);
+
+            std::vector<float> expected;
+            for (std::size_t i = 0; i < big.size(); ++i)
+                expected.push_back(((read[0][i] + read[1][i]) + read[2][i]) + read[3][i]);
+
+            EXPECT_EQ(tap->samples(), expected) << "slices of " << slice;
+        }
+    }
+}
+
 TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
 {
     Rig r;
@@ -185,6 +242,30 @@ TEST(Sources, eachNoiseGetsTheNextSeedAndMayDropItsAudioRateFlag)
     r.send(10, UgEvent::makeBool(UgEvent::audioRateOutput, false));
     r.run(16);
     EXPECT_FALSE(tap->lastFlags().audioRate);
+}
+
+TEST(Sources, noiseIsItsGeneratorSteppedOnceASampleWhateverTheSlices)
+{
+    // Slices of 256 and 100 run whole groups of the block loop and a remainder, 7 and 1 only the rest.
+    for (int slice : {256, 100, 7, 1})
+    {
+        Rig r;
+        auto* noise = r.add<UGNoise>(UGNoise::typeId, 10);
+        auto* tap = r.tap(10);
+        r.run(600, slice);
+
+        std::uint32_t state = noise->getSeed();
+        const auto& s = tap->samples();
+        ASSERT_EQ(s.size(), 600u);
+
+        for (std::size_t i = 0; i < s.size(); ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float expected =
+                static_cast<float>(static_cast<std::int32_t>(state & 0xffffff00u)) / 2147483648.0f;
+            ASSERT_EQ(s[i], expected) << "slices of " << slice << " " << i;
+        }
+    }
 }
 
 TEST(Sources, aConstantOfAtMost1e6IsSilent)
