@@ -124,19 +124,9 @@ void UGSuperOsc::addRampAtPhase(float a, float x) noexcept
     addRampInto(correction + writeIndex, tables, a, x);
 }
 
-void UGSuperOsc::addStep(float a, float d) noexcept
-{
-    addStepAtPhase(a, static_cast<float>(BandLimitedTables::phases) * d);
-}
-
-void UGSuperOsc::addRamp(float a, float d) noexcept
-{
-    addRampAtPhase(a, static_cast<float>(BandLimitedTables::phases) * d);
-}
-
 void UGSuperOsc::emit(float value, float syncOut) noexcept
 {
-    if (waveform == sine || (waveform != sawtooth && waveform != pulse && waveform != triangle))
+    if (writesDirectly())
     {
         *out++ = value;
     }
@@ -197,45 +187,74 @@ void UGSuperOsc::restart(RestartIn where) noexcept
 }
 
 //==============================================================================
-template <int Wave>
-float UGSuperOsc::freeRun(float& syncOut) noexcept
+namespace
 {
-    const float inc = increment;
+/**
+    A waveform's running state for one sample or a whole chunk, held in a local: in the members it was
+    loaded and stored every sample, since any store to the outputs or the correction buffer could alias
+    it. Each step adds its corrections into the taps from c on.
+*/
+struct WaveState
+{
+    const BandLimitedTables& tables;
+    float inc;
+    float phase;
+    bool edgeState;
+    float edgePosition;
+    float level;
+    const float* width;
+    float* c = nullptr;
+
+    void step(float a, float distance) noexcept { addStepInto(c, tables, a, tablePhases * distance); }
+    void ramp(float a, float distance) noexcept { addRampInto(c, tables, a, tablePhases * distance); }
+    float readWidth() const noexcept { return UGSuperOsc::foldWidth(*width, inc); }
+
+    /** One free-running sample; syncOut gets the time since a wrap, or 0. */
+    template <int W>
+    float freeRun(float& syncOut) noexcept;
+    /** One sample that restarts at the master's sub-sample position s. */
+    template <int W>
+    float synced(float s) noexcept;
+};
+
+template <int W>
+inline float WaveState::freeRun(float& syncOut) noexcept
+{
     syncOut = 0.0f;
 
-    if constexpr (Wave == sine)
+    if constexpr (W == UGSuperOsc::sine)
     {
-        const float value = sineOf(phase);
+        const float value = UGSuperOsc::sineOf(phase);
         phase += inc;
 
         if (phase >= 1.0f)
         {
             phase -= 1.0f;
-            syncOut = phase / inc + syncOffset;
+            syncOut = phase / inc + UGSuperOsc::syncOffset;
         }
 
         return value;
     }
-    else if constexpr (Wave == sawtooth)
+    else if constexpr (W == UGSuperOsc::sawtooth)
     {
         phase += inc;
 
         if (phase >= 1.0f)
         {
             phase -= 1.0f;
-            syncOut = phase / inc + syncOffset;
-            addStep(1.0f, phase / inc);
+            syncOut = phase / inc + UGSuperOsc::syncOffset;
+            step(1.0f, phase / inc);
         }
 
         return 0.5f - phase;
     }
-    else if constexpr (Wave == pulse)
+    else if constexpr (W == UGSuperOsc::pulse)
     {
         const float next = phase + inc;
 
         if (!edgeState && edgePosition <= next)
         {
-            addStep(-1.0f, (next - edgePosition) / inc);
+            step(-1.0f, (next - edgePosition) / inc);
             edgePosition = readWidth();
             level = -0.5f;
             edgeState = true;
@@ -244,15 +263,15 @@ float UGSuperOsc::freeRun(float& syncOut) noexcept
         if (next >= 1.0f)
         {
             phase = next - 1.0f;
-            syncOut = phase / inc + syncOffset;
-            addStep(1.0f, phase / inc);
+            syncOut = phase / inc + UGSuperOsc::syncOffset;
+            step(1.0f, phase / inc);
             edgePosition = readWidth();
             level = 0.5f;
             edgeState = false;
 
             if (phase >= edgePosition)
             {
-                addStep(-1.0f, (phase - edgePosition) / inc);
+                step(-1.0f, (phase - edgePosition) / inc);
                 edgePosition = readWidth();
                 level = -0.5f;
                 edgeState = true;
@@ -273,7 +292,7 @@ float UGSuperOsc::freeRun(float& syncOut) noexcept
 
         if (!edgeState && apex <= next)
         {
-            addRamp(-4.0f * inc, (next - apex) / inc);
+            ramp(-4.0f * inc, (next - apex) / inc);
             edgeState = true;
         }
 
@@ -282,8 +301,8 @@ float UGSuperOsc::freeRun(float& syncOut) noexcept
         if (next >= 1.0f)
         {
             phase = next - 1.0f;
-            syncOut = phase / inc + syncOffset;
-            addRamp(4.0f * inc, phase / inc);
+            syncOut = phase / inc + UGSuperOsc::syncOffset;
+            ramp(4.0f * inc, phase / inc);
             value = phase / apex - 0.5f;
             edgeState = false;
         }
@@ -296,36 +315,35 @@ float UGSuperOsc::freeRun(float& syncOut) noexcept
     }
 }
 
-template <int Wave>
-float UGSuperOsc::synced(float s) noexcept
+template <int W>
+inline float WaveState::synced(float s) noexcept
 {
-    const float inc = increment;
-    const float q = inc * (s - syncOffset);
+    const float q = inc * (s - UGSuperOsc::syncOffset);
     float u = phase + inc - q;
 
-    if constexpr (Wave == sine)
+    if constexpr (W == UGSuperOsc::sine)
     {
         phase = q;
-        return sineOf(phase);
+        return UGSuperOsc::sineOf(phase);
     }
-    else if constexpr (Wave == sawtooth)
+    else if constexpr (W == UGSuperOsc::sawtooth)
     {
         if (u >= 1.0f)
         {
             u -= 1.0f;
-            addStep(1.0f, (q + u) / inc);
+            step(1.0f, (q + u) / inc);
         }
 
         // Back to the top of the ramp at the sync moment.
-        addStep(u, q / inc);
+        step(u, q / inc);
         phase = q;
         return 0.5f - phase;
     }
-    else if constexpr (Wave == pulse)
+    else if constexpr (W == UGSuperOsc::pulse)
     {
         if (!edgeState && u >= edgePosition)
         {
-            addStep(-1.0f, (q + u - edgePosition) / inc);
+            step(-1.0f, (q + u - edgePosition) / inc);
             edgePosition = readWidth();
             level = -0.5f;
             edgeState = true;
@@ -334,14 +352,14 @@ float UGSuperOsc::synced(float s) noexcept
         if (u >= 1.0f)
         {
             u -= 1.0f;
-            addStep(1.0f, (q + u) / inc);
+            step(1.0f, (q + u) / inc);
             edgePosition = readWidth();
             level = 0.5f;
             edgeState = false;
 
             if (u >= edgePosition)
             {
-                addStep(-1.0f, (q + u - edgePosition) / inc);
+                step(-1.0f, (q + u - edgePosition) / inc);
                 edgePosition = readWidth();
                 level = -0.5f;
                 edgeState = true;
@@ -349,7 +367,7 @@ float UGSuperOsc::synced(float s) noexcept
         }
 
         if (level < 0.0f)
-            addStep(1.0f, q / inc);
+            step(1.0f, q / inc);
 
         edgePosition = readWidth();
         level = 0.5f;
@@ -357,7 +375,7 @@ float UGSuperOsc::synced(float s) noexcept
 
         if (q >= edgePosition)
         {
-            addStep(-1.0f, (q - edgePosition) / inc);
+            step(-1.0f, (q - edgePosition) / inc);
             edgePosition = readWidth();
             level = -0.5f;
             edgeState = true;
@@ -372,34 +390,34 @@ float UGSuperOsc::synced(float s) noexcept
 
         if (!edgeState && u >= apex)
         {
-            addRamp(-4.0f * inc, (q + u - apex) / inc);
+            ramp(-4.0f * inc, (q + u - apex) / inc);
             edgeState = true;
         }
 
         if (u >= 1.0f)
         {
             u -= 1.0f;
-            addRamp(4.0f * inc, (q + u) / inc);
+            ramp(4.0f * inc, (q + u) / inc);
             edgeState = false;
 
             if (u >= apex)
             {
-                addRamp(-4.0f * inc, (q + u - apex) / inc);
+                ramp(-4.0f * inc, (q + u - apex) / inc);
                 edgeState = true;
             }
         }
 
         const float v = edgeState ? 0.5f - (u - apex) / (1.0f - apex) : u / apex - 0.5f;
-        addStep(-0.5f - v, q / inc);
+        step(-0.5f - v, q / inc);
 
         if (edgeState)
-            addRamp(4.0f * inc, q / inc);
+            ramp(4.0f * inc, q / inc);
 
         edgeState = false;
 
         if (q >= apex)
         {
-            addRamp(-4.0f * inc, (q - apex) / inc);
+            ramp(-4.0f * inc, (q - apex) / inc);
             edgeState = true;
         }
 
@@ -407,23 +425,34 @@ float UGSuperOsc::synced(float s) noexcept
         return edgeState ? 0.5f - (phase - apex) / (1.0f - apex) : phase / apex - 0.5f;
     }
 }
+} // namespace
 
-template <int Wave, bool Sync>
+bool UGSuperOsc::writesDirectly() const noexcept
+{
+    return waveform != sawtooth && waveform != pulse && waveform != triangle;
+}
+
+template <int W, bool Sync>
 void UGSuperOsc::tick() noexcept
 {
+    WaveState v{tables, increment, phase, edgeState, edgePosition, level, width, correction + writeIndex};
     float syncOut = 0.0f;
     float value;
 
     if (Sync && *sync >= syncOffset)
     {
         syncOut = *sync;
-        value = synced<Wave>(*sync);
+        value = v.synced<W>(*sync);
     }
     else
     {
-        value = freeRun<Wave>(syncOut);
+        value = v.freeRun<W>(syncOut);
     }
 
+    phase = v.phase;
+    edgeState = v.edgeState;
+    edgePosition = v.edgePosition;
+    level = v.level;
     sync += syncStride;
     width += widthStride;
     emit(value, syncOut);
@@ -470,125 +499,62 @@ void UGSuperOsc::renderFreeSine(int n) noexcept
     width += n * widthStride;
 }
 
-template <int Wave>
-void UGSuperOsc::renderFree(int n) noexcept
+template <int W, bool Sync>
+void UGSuperOsc::renderRun(int n) noexcept
 {
-    // The steps of freeRun() and emit() with the phase, the edge state, the correction buffer's write
-    // index and the cursors in locals: kept in the members they were loaded and stored every sample,
-    // since any store to the outputs or the buffer could alias them.
-    const BandLimitedTables& t = tables;
-    const float inc = increment;
-    constexpr float apex = 0.5f;
-    float p = phase;
+    // The steps of tick() and emit() with the waveform's state, the correction buffer's write index and
+    // the cursors in locals for the whole run.
+    WaveState v{tables, increment, phase, edgeState, edgePosition, level, width};
     int w = writeIndex;
-    bool edge = edgeState;
-    float edgeAt = edgePosition;
-    float lvl = level;
-    const float* wd = width;
-    const int wStride = widthStride;
     float* c = correction;
+    const float* sy = sync;
+    const int sStride = Sync ? syncStride : 0, wStride = widthStride;
     float* y = out;
     float* so = syncOutput;
 
-    for (int i = 0; i < n; ++i, wd += wStride)
+    for (int i = 0; i < n; ++i, v.width += wStride, sy += sStride)
     {
+        v.c = c + w;
         float s = 0.0f;
         float value;
 
-        if constexpr (Wave == sawtooth)
+        if (Sync && *sy >= syncOffset)
         {
-            p += inc;
-
-            if (p >= 1.0f)
-            {
-                p -= 1.0f;
-                s = p / inc + syncOffset;
-                addStepInto(c + w, t, 1.0f, tablePhases * (p / inc));
-            }
-
-            value = 0.5f - p;
-        }
-        else if constexpr (Wave == pulse)
-        {
-            const float next = p + inc;
-
-            if (!edge && edgeAt <= next)
-            {
-                addStepInto(c + w, t, -1.0f, tablePhases * ((next - edgeAt) / inc));
-                edgeAt = foldWidth(*wd, inc);
-                lvl = -0.5f;
-                edge = true;
-            }
-
-            if (next >= 1.0f)
-            {
-                p = next - 1.0f;
-                s = p / inc + syncOffset;
-                addStepInto(c + w, t, 1.0f, tablePhases * (p / inc));
-                edgeAt = foldWidth(*wd, inc);
-                lvl = 0.5f;
-                edge = false;
-
-                if (p >= edgeAt)
-                {
-                    addStepInto(c + w, t, -1.0f, tablePhases * ((p - edgeAt) / inc));
-                    edgeAt = foldWidth(*wd, inc);
-                    lvl = -0.5f;
-                    edge = true;
-                }
-            }
-            else
-            {
-                p = next;
-            }
-
-            value = lvl;
+            s = *sy;
+            value = v.synced<W>(s);
         }
         else
         {
-            const float next = p + inc;
-
-            if (!edge && apex <= next)
-            {
-                addRampInto(c + w, t, -4.0f * inc, tablePhases * ((next - apex) / inc));
-                edge = true;
-            }
-
-            value = edge ? 0.5f - (next - apex) / (1.0f - apex) : next / apex - 0.5f;
-
-            if (next >= 1.0f)
-            {
-                p = next - 1.0f;
-                s = p / inc + syncOffset;
-                addRampInto(c + w, t, 4.0f * inc, tablePhases * (p / inc));
-                value = p / apex - 0.5f;
-                edge = false;
-            }
-            else
-            {
-                p = next;
-            }
+            value = v.freeRun<W>(s);
         }
 
-        c[w + delayTap] += value;
-        y[i] = 2.0f * c[w];
-        so[i] = s;
-
-        if (++w == 256)
+        if constexpr (W == sine)
         {
-            std::memmove(c, c + 256, sizeof(float) * BandLimitedTables::taps);
-            std::memset(c + BandLimitedTables::taps, 0,
-                        sizeof(float) * (correctionLength - BandLimitedTables::taps));
-            w = 0;
+            y[i] = value;
         }
+        else
+        {
+            c[w + delayTap] += value;
+            y[i] = 2.0f * c[w];
+
+            if (++w == 256)
+            {
+                std::memmove(c, c + 256, sizeof(float) * BandLimitedTables::taps);
+                std::memset(c + BandLimitedTables::taps, 0,
+                            sizeof(float) * (correctionLength - BandLimitedTables::taps));
+                w = 0;
+            }
+        }
+
+        so[i] = s;
     }
 
-    phase = p;
+    phase = v.phase;
+    edgeState = v.edgeState;
+    edgePosition = v.edgePosition;
+    level = v.level;
     writeIndex = w;
-    edgeState = edge;
-    edgePosition = edgeAt;
-    level = lvl;
-    width = wd;
+    width = v.width;
     out = y + n;
     syncOutput = so + n;
     sync += n * syncStride;
@@ -613,14 +579,10 @@ void UGSuperOsc::renderBlock(int n) noexcept
         {
             renderFreeSine(length);
         }
-        else if constexpr (!Sync)
+        else if (writesDirectly() == (Wave == sine))
         {
-            // The buffered waveforms only, as emit() would pick.
-            if (waveform == Wave)
-                renderFree<Wave>(length);
-            else
-                for (int i = 0; i < length; ++i)
-                    tick<Wave, Sync>();
+            // The run writes as emit() would for this waveform.
+            renderRun<Wave, Sync>(length);
         }
         else
         {

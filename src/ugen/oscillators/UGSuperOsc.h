@@ -60,8 +60,6 @@ private:
     static constexpr int correctionLength = 256 + BandLimitedTables::taps;
 
     void updateIncrement(float pitch) noexcept;
-    void addStep(float amplitude, float distance) noexcept;
-    void addRamp(float amplitude, float distance) noexcept;
     void addStepAtPhase(float amplitude, float tablePhase) noexcept;
     void addRampAtPhase(float amplitude, float tablePhase) noexcept;
     float readWidth() const noexcept { return foldWidth(*width, increment); }
@@ -74,18 +72,17 @@ private:
 
     void restart(RestartIn where) noexcept;
 
-    template <int Wave>
-    float freeRun(float& syncOut) noexcept;
-    template <int Wave>
-    float synced(float s) noexcept;
+    /** False for the buffered waveforms (sawtooth, pulse, triangle), true for the rest. */
+    bool writesDirectly() const noexcept;
     template <int Wave, bool Sync>
     void renderBlock(int n) noexcept;
     template <int Wave, bool Sync>
     void tick() noexcept;
     void emit(float value, float syncOut) noexcept;
     void renderFreeSine(int n) noexcept;
-    template <int Wave>
-    void renderFree(int n) noexcept;
+    /** n samples with the state in locals, synced where Sync is set and the sync input says so. */
+    template <int Wave, bool Sync>
+    void renderRun(int n) noexcept;
 
     const float* pitch = nullptr;
     const float* sync = nullptr;
