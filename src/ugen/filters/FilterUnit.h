@@ -55,33 +55,9 @@ protected:
     }
 
     /**
-        Renders n samples, calling readControls at the first sample and every
-        control interval after it; the control cursors skip a whole interval at a
-        time while one fits in the chunk.
-    */
-    template <typename ReadControls, typename RenderSample>
-    void renderAtControlRate(int n, ReadControls&& readControls, RenderSample&& renderSample) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            if (controlsDue())
-            {
-                readControls();
-
-                if (n - 1 - i >= controlInterval)
-                {
-                    in1 += controlInterval * stride1;
-                    in2 += controlInterval * stride2;
-                }
-            }
-
-            renderSample();
-        }
-    }
-
-    /**
-        The same as renderAtControlRate, but renders the samples between two control reads as one
-        run, through renderRun(length).
+        Renders n samples, calling readControls at the first sample and every control interval after
+        it, and the samples between two control reads as one run, through renderRun(length); the
+        control cursors skip a whole interval at a time while one fits in the chunk.
     */
     template <typename ReadControls, typename RenderRun>
     void renderRunsAtControlRate(int n, ReadControls&& readControls, RenderRun&& renderRun) noexcept

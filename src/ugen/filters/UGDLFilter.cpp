@@ -81,24 +81,42 @@ UGDLFilter::Coefficients UGDLFilter::lookUp(float d, float q, int m) noexcept
             bilinear(t.k2)};
 }
 
-void UGDLFilter::update(float f, float q) noexcept
+namespace
 {
-    const float sr = engine->getSampleRate();
+/** A filter's coefficients and the normalised controls they were last computed for. */
+struct Tuning
+{
+    UGDLFilter::Coefficients c;
+    float lastNormFreq, lastResonance;
+};
+
+/** New coefficients for f Hz and resonance q, unless neither normalised control moved. */
+inline void retune(Tuning& t, float f, float q, float sr, int mode) noexcept
+{
     float d = sr > 0.0f ? 2.0f * f / sr : 0.0f;
     d = d > 0.0f ? std::min(d, 1.0f) : 0.0f;
     q = q > 0.00001f ? std::min(q, 0.98f) : 0.00001f;
 
-    if (!filtercontrol::moved(d, lastNormFreq) && !filtercontrol::moved(q, lastResonance))
+    if (!filtercontrol::moved(d, t.lastNormFreq) && !filtercontrol::moved(q, t.lastResonance))
         return;
 
-    lastNormFreq = d;
-    lastResonance = q;
-    const auto c = lookUp(d, q, mode);
-    gain = c.gain;
-    g1 = c.g1;
-    k1 = c.k1;
-    g2 = c.g2;
-    k2 = c.k2;
+    t.lastNormFreq = d;
+    t.lastResonance = q;
+    t.c = UGDLFilter::lookUp(d, q, mode);
+}
+} // namespace
+
+void UGDLFilter::update(float f, float q) noexcept
+{
+    Tuning t{{gain, g1, k1, g2, k2}, lastNormFreq, lastResonance};
+    retune(t, f, q, engine->getSampleRate(), mode);
+    gain = t.c.gain;
+    g1 = t.c.g1;
+    k1 = t.c.k1;
+    g2 = t.c.g2;
+    k2 = t.c.k2;
+    lastNormFreq = t.lastNormFreq;
+    lastResonance = t.lastResonance;
 }
 
 float UGDLFilter::kernel(float x) noexcept
@@ -158,6 +176,66 @@ void UGDLFilter::renderSteady(int n) noexcept
     out = y + n;
 }
 
+template <int Tap>
+void UGDLFilter::renderAudioRate(int n) noexcept
+{
+    // The per-sample control path with the controls, the coefficients, the state and the cursors in
+    // locals: for each sample the same steps as update() and kernel().
+    const UgEngine::Impl& e = *engine;
+    const float sr = e.getSampleRate();
+    const int m = mode;
+    const float slewBy = slewRate;
+    Tuning t{{gain, g1, k1, g2, k2}, lastNormFreq, lastResonance};
+    float l1 = low1, b1 = band1, h1 = high1, p1 = prevIn1;
+    float l2 = low2, b2 = band2, h2 = high2, p2 = prevIn2;
+    float cut = cutoff;
+    const float *x = in0, *c = in1, *r = in2;
+    const int sx = stride0, sc = stride1, sr2 = stride2;
+    float* y = out;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float q = r[i * sr2];
+        cut = filtercontrol::slew(cut, c[i * sc], slewBy);
+        retune(t, e.pitchToFrequency(cut), q, sr, m);
+
+        const float input = x[i * sx];
+        h1 = input + p1 - (l1 + t.c.k1 * b1) + 1.0e-8f;
+        b1 = b1 + t.c.g1 * h1 + 1.0e-8f;
+        l1 = l1 + t.c.g1 * b1;
+        p1 = input;
+
+        const float v = Tap == 0 ? l1 : (Tap == 1 ? h1 : b1);
+        h2 = v + p2 - (l2 + t.c.k2 * b2);
+        b2 = b2 + t.c.g2 * h2;
+        l2 = l2 + t.c.g2 * b2;
+        p2 = v;
+
+        y[i] = (Tap == 0 ? l2 : (Tap == 1 ? h2 : b2)) * t.c.gain;
+    }
+
+    gain = t.c.gain;
+    g1 = t.c.g1;
+    k1 = t.c.k1;
+    g2 = t.c.g2;
+    k2 = t.c.k2;
+    lastNormFreq = t.lastNormFreq;
+    lastResonance = t.lastResonance;
+    low1 = l1;
+    band1 = b1;
+    high1 = h1;
+    prevIn1 = p1;
+    low2 = l2;
+    band2 = b2;
+    high2 = h2;
+    prevIn2 = p2;
+    cutoff = cut;
+    in0 = x + n * sx;
+    in1 = c + n * sc;
+    in2 = r + n * sr2;
+    out = y + n;
+}
+
 void UGDLFilter::renderSteady(int n) noexcept
 {
     switch (tapIndex())
@@ -200,14 +278,17 @@ void UGDLFilter::render(int n)
 
     if (inputs[1].audioRate || inputs[2].audioRate)
     {
-        for (int i = 0; i < n; ++i)
+        switch (tapIndex())
         {
-            const float q = *in2;
-            cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
-            update(engine->pitchToFrequency(cutoff), q);
-            in1 += stride1;
-            in2 += stride2;
-            sample();
+        case 1:
+            renderAudioRate<1>(n);
+            break;
+        case 2:
+            renderAudioRate<2>(n);
+            break;
+        default:
+            renderAudioRate<0>(n);
+            break;
         }
     }
     else if (inputs[1].constant && inputs[2].constant)

@@ -56,6 +56,8 @@ private:
     int tapIndex() const noexcept { return tap1 == &high1 ? 1 : (tap1 == &band1 ? 2 : 0); }
     template <int Tap>
     void renderSteady(int n) noexcept;
+    template <int Tap>
+    void renderAudioRate(int n) noexcept;
     void renderSteady(int n) noexcept;
     void sample() noexcept
     {

@@ -26,9 +26,12 @@ void UGGenFilter::reset()
     lastOmega = -1000.0f;
 }
 
-void UGGenFilter::updateFirstOrder(float f) noexcept
+namespace
 {
-    const float sr = engine->getSampleRate();
+/** The first-order coefficients for f Hz, unless the angular frequency barely moved since lastOmega. */
+inline void firstOrderFor(float f, float sr, int mode, UGGenFilter::Coefficients& k,
+                          float& lastOmega) noexcept
+{
     const float w = f <= 0.0f ? 0.0f : (f < sr * 0.5f ? f * 6.2831855f : sr * 0.5f * 6.2831855f);
 
     if (!filtercontrol::moved(w, lastOmega))
@@ -37,22 +40,22 @@ void UGGenFilter::updateFirstOrder(float f) noexcept
     lastOmega = w;
     const float t = 2.0f * sr;
     const float n = 1.0f / (w + t);
-    a2 = n * (t - w);
+    k.a2 = n * (t - w);
 
     if (mode == 0)
     {
-        a0 = a1 = w * n;
+        k.a0 = k.a1 = w * n;
     }
     else
     {
-        a0 = t * n;
-        a1 = -t * n;
+        k.a0 = t * n;
+        k.a1 = -t * n;
     }
 }
 
-void UGGenFilter::updateNotch(float f, float a) noexcept
+/** The notch's coefficients for f Hz and depth a. */
+inline void notchFor(float f, float a, float sr, UGGenFilter::Coefficients& k) noexcept
 {
-    const float sr = engine->getSampleRate();
     float u, r2;
 
     if (a <= 0.0f)
@@ -78,9 +81,28 @@ void UGGenFilter::updateNotch(float f, float a) noexcept
 
     const float c = std::cos(frequency * 6.2831855f / sr);
     const float n = 1.0f / (std::abs(c * u) + 1.0f + r2);
-    a0 = n;
-    a1 = c * u * n;
-    a2 = r2 * n;
+    k.a0 = n;
+    k.a1 = c * u * n;
+    k.a2 = r2 * n;
+}
+} // namespace
+
+void UGGenFilter::updateFirstOrder(float f) noexcept
+{
+    Coefficients k{a0, a1, a2};
+    firstOrderFor(f, engine->getSampleRate(), mode, k, lastOmega);
+    a0 = k.a0;
+    a1 = k.a1;
+    a2 = k.a2;
+}
+
+void UGGenFilter::updateNotch(float f, float a) noexcept
+{
+    Coefficients k{a0, a1, a2};
+    notchFor(f, a, engine->getSampleRate(), k);
+    a0 = k.a0;
+    a1 = k.a1;
+    a2 = k.a2;
 }
 
 void UGGenFilter::update() noexcept
@@ -134,6 +156,59 @@ void UGGenFilter::renderSteady(int n) noexcept
     out = y + n;
 }
 
+template <bool Notch>
+void UGGenFilter::renderAudioRate(int n) noexcept
+{
+    // The per-sample control path with the controls, the coefficients, the state and the cursors in
+    // locals: the same steps as update() and sample() for each sample.
+    const UgEngine::Impl& e = *engine;
+    const float sr = e.getSampleRate();
+    const int m = mode;
+    const float slewBy = slewRate, depthBy = depthRate;
+    Coefficients k{a0, a1, a2};
+    float s1 = z1, s2 = z2, cut = cutoff, d = depth, omega = lastOmega;
+    const float *x = in0, *c = in1, *q = in2;
+    const int sx = stride0, sc = stride1, sq = stride2;
+    float* y = out;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if constexpr (Notch)
+        {
+            d = d + (q[i * sq] - d) * depthBy + 1.0e-8f;
+            cut = filtercontrol::slew(cut, c[i * sc], slewBy);
+            notchFor(e.pitchToFrequency(cut), d, sr, k);
+        }
+        else
+        {
+            cut = filtercontrol::slew(cut, c[i * sc], slewBy);
+            firstOrderFor(e.pitchToFrequency(cut), sr, m, k, omega);
+        }
+
+        const float input = x[i * sx] + 1.0e-8f;
+        const float output = k.a0 * input + k.a1 * s1 + k.a2 * s2 + 1.0e-8f;
+        s2 = Notch ? s1 : output;
+        s1 = input;
+        y[i] = output;
+    }
+
+    a0 = k.a0;
+    a1 = k.a1;
+    a2 = k.a2;
+    z1 = s1;
+    z2 = s2;
+    cutoff = cut;
+    depth = d;
+    lastOmega = omega;
+    in0 = x + n * sx;
+    in1 = c + n * sc;
+
+    if (Notch)
+        in2 = q + n * sq;
+
+    out = y + n;
+}
+
 bool UGGenFilter::prepare()
 {
     if (prepareChunk(128))
@@ -153,19 +228,10 @@ void UGGenFilter::render(int n)
 
     if (audioRate)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            if (notchInstalled)
-            {
-                depth = depth + (*in2 - depth) * depthRate + 1.0e-8f;
-                in2 += stride2;
-            }
-
-            cutoff = filtercontrol::slew(cutoff, *in1, slewRate);
-            in1 += stride1;
-            update();
-            sample();
-        }
+        if (notchInstalled)
+            renderAudioRate<true>(n);
+        else
+            renderAudioRate<false>(n);
     }
     else if (constant)
     {
@@ -180,7 +246,8 @@ void UGGenFilter::render(int n)
     }
     else
     {
-        renderAtControlRate(
+        // The samples between two control reads render as one run.
+        renderRunsAtControlRate(
             n,
             [this]
             {
@@ -188,7 +255,13 @@ void UGGenFilter::render(int n)
                 depth = *in2;
                 update();
             },
-            [this] { sample(); });
+            [this](int length)
+            {
+                if (notchInstalled)
+                    renderSteady<true>(length);
+                else
+                    renderSteady<false>(length);
+            });
     }
 }
 

@@ -44,6 +44,8 @@ private:
     float notch(float x) noexcept;
     template <bool Notch>
     void renderSteady(int n) noexcept;
+    template <bool Notch>
+    void renderAudioRate(int n) noexcept;
     void sample() noexcept
     {
         *out++ = notchInstalled ? notch(*in0) : firstOrder(*in0);

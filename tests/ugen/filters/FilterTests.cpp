@@ -1,5 +1,6 @@
 #include "LibraryRig.h"
 
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/filters/FourPoleTables.h"
 #include "ugen/filters/UGDLFilter.h"
 #include "ugen/filters/UGGenFilter.h"
@@ -317,31 +318,34 @@ TEST(LightFilter, withSteadyControlsEachModeGivesItsRecurrenceBitForBitAcrossBlo
     const Case cases[] = {{"low-pass", 0, false}, {"high-pass", 1, false}, {"notch", 3, true}};
 
     for (const auto& c : cases)
-    {
-        Rig r(48000.0f);
-        auto* input = r.feed(1, Feed::Kind::block, sine(440.0f, 48000.0f, 1000));
-        r.constant(2, pitchFor(1000.0f));
-        r.constant(3, 0.6f);
-        auto* f = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
-        r.connect(1, 0, 10, 0);
-        r.connect(2, 0, 10, 1);
-        r.connect(3, 0, 10, 2);
-        auto* tap = r.tap(10);
-        r.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
-        // Slices of 100 end the filter's blocks at odd places: the state must carry over each time.
-        r.run(1000, 100);
-        const auto k = f->getCoefficients();
-
-        float z1 = 0.0f, z2 = 0.0f;
-        for (std::size_t i = 0; i < 1000; ++i)
+        for (bool blockControls : {false, true})
         {
-            const float x = input->samples[i] + 1.0e-8f;
-            const float y = k.a0 * x + k.a1 * z1 + k.a2 * z2 + 1.0e-8f;
-            z2 = c.notch ? z1 : y;
-            z1 = x;
-            ASSERT_EQ(tap->samples()[i], y) << c.what << " " << i;
+            Rig r(48000.0f);
+            auto* input = r.feed(1, Feed::Kind::block, sine(440.0f, 48000.0f, 1000));
+            // A block signal holding one value is read at control rate, in runs between the reads.
+            const auto kind = blockControls ? Feed::Kind::block : Feed::Kind::constant;
+            r.feed(2, kind, {}, pitchFor(1000.0f))->tail = pitchFor(1000.0f);
+            r.feed(3, kind, {}, 0.6f)->tail = 0.6f;
+            auto* f = r.add<UGGenFilter>(UGGenFilter::typeId, 10);
+            r.connect(1, 0, 10, 0);
+            r.connect(2, 0, 10, 1);
+            r.connect(3, 0, 10, 2);
+            auto* tap = r.tap(10);
+            r.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
+            // Slices of 100 end the filter's blocks at odd places: the state must carry over each time.
+            r.run(1000, 100);
+            const auto k = f->getCoefficients();
+
+            float z1 = 0.0f, z2 = 0.0f;
+            for (std::size_t i = 0; i < 1000; ++i)
+            {
+                const float x = input->samples[i] + 1.0e-8f;
+                const float y = k.a0 * x + k.a1 * z1 + k.a2 * z2 + 1.0e-8f;
+                z2 = c.notch ? z1 : y;
+                z1 = x;
+                ASSERT_EQ(tap->samples()[i], y) << c.what << (blockControls ? " block " : " constant ") << i;
+            }
         }
-    }
 }
 
 TEST(LightFilter, aTypeOfTwoAfterLowPassKeepsTheFirstOrderFilterAsAHighPass)
@@ -359,6 +363,79 @@ TEST(LightFilter, aTypeOfTwoAfterLowPassKeepsTheFirstOrderFilterAsAHighPass)
 
     EXPECT_FLOAT_EQ(c.a0, -c.a1);
     EXPECT_NEAR(tap->samples().back(), 0.0f, 1.0e-3f);
+}
+
+TEST(FilterControls, anAudioRateCutoffGivesInBlocksWhatItGivesSampleBySampleInsideAFeedbackLoop)
+{
+    // Inside the loop (signal = input + the filter's own output) every sample runs the per-sample
+    // control path; outside it, the same samples run the block path, whatever the slices.
+    struct Case
+    {
+        const char* what;
+        int type;
+        int mode;
+    };
+    const Case cases[] = {
+        {"low-pass", UGGenFilter::typeId, 0},      {"high-pass", UGGenFilter::typeId, 1},
+        {"notch", UGGenFilter::typeId, 3},         {"four-pole low", UGDLFilter::typeId, 0},
+        {"four-pole high", UGDLFilter::typeId, 1}, {"four-pole band", UGDLFilter::typeId, 2}};
+    constexpr int n = 900;
+    std::vector<float> cutoff, second;
+
+    for (int i = 0; i < n; ++i)
+    {
+        // Sweeps that move every sample, with a jump the slew has to follow.
+        cutoff.push_back(i < 500 ? pitchFor(300.0f + 9.0f * static_cast<float>(i)) : pitchFor(800.0f));
+        second.push_back(0.5f + 0.45f * std::sin(static_cast<float>(i) * 0.05f));
+    }
+
+    for (const auto& c : cases)
+    {
+        Rig loop(48000.0f);
+        loop.feed(1, Feed::Kind::audioRate, sine(440.0f, 48000.0f, n));
+        loop.feed(2, Feed::Kind::audioRate, cutoff);
+        loop.feed(3, Feed::Kind::audioRate, second);
+        auto* inLoop = loop.add(c.type, 10);
+        loop.add(UG2Add::typeId, 20);
+        loop.connect(1, 0, 20, 0);
+        loop.connect(10, 0, 20, 1);
+        loop.connect(20, 0, 10, 0);
+        loop.connect(2, 0, 10, 1);
+        loop.connect(3, 0, 10, 2);
+        auto* loopTap = loop.tap(10, 0, 20, 0);
+        loop.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
+        loop.run(n);
+        ASSERT_TRUE(inLoop->isInFeedbackLoop()) << c.what;
+
+        // Ahead of the adder, the filter reads the adder's sample before (0 before the first).
+        std::vector<float> signalRead = loopTap->samples(1);
+
+        if (inLoop->getOrderIndex() < loop.get(20)->getOrderIndex())
+        {
+            signalRead.insert(signalRead.begin(), 0.0f);
+            signalRead.pop_back();
+        }
+
+        for (int slice : {256, 37})
+        {
+            Rig plain(48000.0f);
+            plain.feed(1, Feed::Kind::audioRate, signalRead);
+            plain.feed(2, Feed::Kind::audioRate, cutoff);
+            plain.feed(3, Feed::Kind::audioRate, second);
+            auto* outside = plain.add(c.type, 10);
+            plain.connect(1, 0, 10, 0);
+            plain.connect(2, 0, 10, 1);
+            plain.connect(3, 0, 10, 2);
+            auto* plainTap = plain.tap(10);
+            plain.send(10, UgEvent::makeInt(UgEvent::filterMode, c.mode));
+            plain.run(n, slice);
+            ASSERT_FALSE(outside->isInFeedbackLoop());
+
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(loopTap->samples(0)[i], plainTap->samples(0)[i])
+                    << c.what << " slices of " << slice << " " << i;
+        }
+    }
 }
 
 } // namespace
