@@ -1,4 +1,7 @@
+#include "ugen/arithmetic/UG4Add.h"
+#include "ugen/arithmetic/UGBounds.h"
 #include "ugen/arithmetic/UGCompare.h"
+#include "ugen/arithmetic/UGCopy.h"
 #include "ugen/arithmetic/UGSelectIn.h"
 #include "ugen/arithmetic/UGStatic.h"
 #include "ugen/arithmetic/UGWrap.h"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,13 +92,97 @@ private:
     float value = 0.0f;
 };
 
-constexpr int rampType = 960, constantType = 961;
+/**
+    A source that costs nothing per chunk: its buffer is filled once with 256 samples of a pattern and
+    then only handed on, so that a unit fed by it shows its own cost apart from its sources'.
+*/
+class Prefilled : public Module
+{
+public:
+    enum Pattern
+    {
+        ramp,        ///< the ramp of Ramp, block rate
+        audioRamp,   ///< the same, flagged audio rate
+        syncPulses,  ///< a master oscillator's sync output at 700 Hz, audio rate
+        alternating, ///< 0, 0.15, ... 0.9 repeating: a selector's control
+        fallingRamp  ///< i * -0.002, block rate
+    };
+
+    Prefilled() { numOutputs = 1; }
+
+    void declarePorts() override { outputs.bind(0, &out); }
+    bool prepare() override
+    {
+        if (pattern != ramp && pattern != fallingRamp)
+            outputs.markAudioRate(0);
+
+        return true;
+    }
+    void render(int n) override
+    {
+        if (!filled)
+        {
+            fill(getOutputBuffer(0));
+            filled = true;
+        }
+
+        out += n;
+    }
+    void handleEvent(const UgEvent& e) override { pattern = static_cast<Pattern>(e.getInt()); }
+
+private:
+    void fill(float* y) const
+    {
+        float value = 0.0f, phase = 0.0f;
+        const float inc = 700.0f / 44100.0f;
+
+        for (int i = 0; i < 256; ++i)
+        {
+            switch (pattern)
+            {
+            case syncPulses:
+                phase += inc;
+                y[i] = 0.0f;
+
+                if (phase >= 1.0f)
+                {
+                    phase -= 1.0f;
+                    y[i] = phase / inc + 1.0e-20f;
+                }
+                break;
+            case alternating:
+                y[i] = static_cast<float>(i % 7) * 0.15f;
+                break;
+            case fallingRamp:
+                y[i] = static_cast<float>(i) * -0.002f;
+                break;
+            default:
+                y[i] = value;
+                value = value > 1.0f ? -1.0f : value + 0.001f;
+                break;
+            }
+        }
+    }
+
+    float* out = nullptr;
+    Pattern pattern = ramp;
+    bool filled = false;
+};
+
+constexpr int rampType = 960, constantType = 961, prefilledType = 962;
 constexpr int unitId = 100;
+
+enum Source
+{
+    ramp,
+    constant,
+    prefilled ///< a Prefilled source; the value is its pattern
+};
 
 struct Input
 {
     int input;
-    bool ramp;
+    Source source;
     float value;
 };
 
@@ -115,8 +203,8 @@ UgEvent event(int type, float value)
 const std::vector<Unit>& units()
 {
     static const std::vector<Unit> list = {
-        {"baseline", -1, {{0, true, 0}}, {}},
-        {"UGDbgDump", UGDbgDump::typeId, {{0, true, 0}}, {}},
+        {"baseline", -1, {{0, ramp, 0}}, {}},
+        {"UGDbgDump", UGDbgDump::typeId, {{0, ramp, 0}}, {}},
         {"UGInertiaV",
          UGInertiaV::typeId,
          {},
@@ -124,63 +212,111 @@ const std::vector<Unit>& units()
         {"UGADSR",
          UGADSR::typeId,
          {},
-         {event(UgEvent::attackTime, 100000.0f), event(UgEvent::decayTime, 100.0f),
+         {event(UgEvent::attackTime, 4.0e7f), event(UgEvent::decayTime, 100.0f),
           event(UgEvent::sustainLevel, 0.5f), event(UgEvent::gate, 1.0f)}},
         {"UGFadeIn",
          UGFadeIn::typeId,
-         {{0, true, 0}},
+         {{0, ramp, 0}},
          {event(UgEvent::attackTime, 100000.0f), event(UgEvent::gate, 1.0f)}},
-        {"UGFadeOut", UGFadeOut::typeId, {{0, true, 0}}, {event(UgEvent::gate, 1.0f)}},
-        {"UGSmoother", UGSmoother::typeId, {{0, true, 0}}, {}},
+        {"UGFadeOut", UGFadeOut::typeId, {{0, ramp, 0}}, {event(UgEvent::gate, 1.0f)}},
+        {"UGSmoother", UGSmoother::typeId, {{0, ramp, 0}}, {}},
         {"UGNoise", UGNoise::typeId, {}, {}},
         {"UGStatic", UGStatic::typeId, {}, {event(UgEvent::setConstant, 0.5f)}},
-        {"UGLinearCrossfade", UGLinearCrossfade::typeId, {{0, true, 0}, {1, true, 0}, {2, false, 0.1f}}, {}},
-        {"UGPhasorHz", UGPhasorHz::typeId, {{0, false, 440.0f}}, {}},
-        {"UGPhasorTuned", UGPhasorTuned::typeId, {{0, false, 0.1f}}, {}},
+        {"UGLinearCrossfade",
+         UGLinearCrossfade::typeId,
+         {{0, ramp, 0}, {1, ramp, 0}, {2, constant, 0.1f}},
+         {}},
+        {"UGPhasorHz", UGPhasorHz::typeId, {{0, constant, 440.0f}}, {}},
+        {"UGPhasorTuned", UGPhasorTuned::typeId, {{0, constant, 0.1f}}, {}},
         {"UGPhasorTempo", UGPhasorTempo::typeId, {}, {}},
         {"UGDelay",
          UGDelay::typeId,
-         {{0, true, 0}, {1, false, 0.0f}},
+         {{0, ramp, 0}, {1, constant, 0.0f}},
          {event(UgEvent::setConstant, 250.5f)},
          1000},
         {"EchoModule",
          EchoModule::typeId,
-         {{0, true, 0}, {2, false, 0.5f}},
+         {{0, ramp, 0}, {2, constant, 0.5f}},
          {event(UgEvent::setConstant, 250.5f)},
          1000},
         {"UGMixer (8 inputs)",
          UGMixer::typeId,
-         {{0, true, 0},
-          {1, true, 0},
-          {2, true, 0},
-          {3, true, 0},
-          {4, true, 0},
-          {5, true, 0},
-          {6, true, 0},
-          {7, true, 0}},
+         {{0, ramp, 0},
+          {1, ramp, 0},
+          {2, ramp, 0},
+          {3, ramp, 0},
+          {4, ramp, 0},
+          {5, ramp, 0},
+          {6, ramp, 0},
+          {7, ramp, 0}},
          {}},
-        {"UGPan", UGPan::typeId, {{0, true, 0}, {1, false, 0.2f}}, {}},
-        {"UGWrap", UGWrap::typeId, {{0, true, 0}}, {event(UgEvent::setConstant, 0.3f)}},
-        {"UGDLFilter", UGDLFilter::typeId, {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.5f}}, {}},
-        {"UGSampleAndHold", UGSampleAndHold::typeId, {{0, true, 0}, {1, true, 0}}, {}},
-        {"UGLFO (sine)", UGLFO::typeId, {{0, true, 0}}, {event(UgEvent::waveform, 1.0f)}},
-        {"UGWidenStereo", UGWidenStereo::typeId, {{0, true, 0}, {1, true, 0}, {2, false, 1.5f}}, {}},
+        {"UGPan", UGPan::typeId, {{0, ramp, 0}, {1, constant, 0.2f}}, {}},
+        {"UGWrap", UGWrap::typeId, {{0, ramp, 0}}, {event(UgEvent::setConstant, 0.3f)}},
+        {"UGDLFilter", UGDLFilter::typeId, {{0, ramp, 0}, {1, constant, 0.2f}, {2, constant, 0.5f}}, {}},
+        {"UGSampleAndHold", UGSampleAndHold::typeId, {{0, ramp, 0}, {1, ramp, 0}}, {}},
+        {"UGLFO (sine)", UGLFO::typeId, {{0, ramp, 0}}, {event(UgEvent::waveform, 1.0f)}},
+        {"UGWidenStereo", UGWidenStereo::typeId, {{0, ramp, 0}, {1, ramp, 0}, {2, constant, 1.5f}}, {}},
         {"UGState", UGState::typeId, {}, {}},
-        {"UGCompare", UGCompare::typeId, {{0, true, 0}}, {event(UgEvent::compareMode, 2.0f)}},
-        {"UGSelectIn", UGSelectIn::typeId, {{0, true, 0}, {1, true, 0}, {2, true, 0}}, {}},
-        {"UGLevelMeter", UGLevelMeter::typeId, {{0, true, 0}}, {}},
-        {"UGGenFilter (low-pass)", UGGenFilter::typeId, {{0, true, 0}, {1, false, 0.2f}}, {}},
+        {"UGCompare", UGCompare::typeId, {{0, ramp, 0}}, {event(UgEvent::compareMode, 2.0f)}},
+        {"UGSelectIn", UGSelectIn::typeId, {{0, ramp, 0}, {1, ramp, 0}, {2, ramp, 0}}, {}},
+        {"UGLevelMeter", UGLevelMeter::typeId, {{0, ramp, 0}}, {}},
+        {"UGGenFilter (low-pass)", UGGenFilter::typeId, {{0, ramp, 0}, {1, constant, 0.2f}}, {}},
         {"UGGenFilter (notch)",
          UGGenFilter::typeId,
-         {{0, true, 0}, {1, false, 0.2f}, {2, false, 0.7f}},
+         {{0, ramp, 0}, {1, constant, 0.2f}, {2, constant, 0.7f}},
          {event(UgEvent::filterMode, 3.0f)}},
-        {"UGSuperOsc (saw)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 0.0f)}},
-        {"UGSuperOsc (sine)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 1.0f)}},
+        {"UGSuperOsc (saw)", UGSuperOsc::typeId, {{0, constant, 0.1f}}, {event(UgEvent::waveform, 0.0f)}},
+        {"UGSuperOsc (sine)", UGSuperOsc::typeId, {{0, constant, 0.1f}}, {event(UgEvent::waveform, 1.0f)}},
         {"UGSuperOsc (pulse)",
          UGSuperOsc::typeId,
-         {{0, false, 0.1f}, {2, false, 0.3f}},
+         {{0, constant, 0.1f}, {2, constant, 0.3f}},
          {event(UgEvent::waveform, 2.0f)}},
-        {"UGSuperOsc (triangle)", UGSuperOsc::typeId, {{0, false, 0.1f}}, {event(UgEvent::waveform, 3.0f)}},
+        {"UGSuperOsc (triangle)",
+         UGSuperOsc::typeId,
+         {{0, constant, 0.1f}},
+         {event(UgEvent::waveform, 3.0f)}},
+        // Units fed by pre-filled sources, which cost nothing per chunk: what is left is the unit's own
+        // cost beside "baseline (pre-filled)".
+        {"baseline (pre-filled)", -1, {{0, prefilled, Prefilled::ramp}}, {}},
+        {"UGMixer (8 inputs, pre-filled)",
+         UGMixer::typeId,
+         {{0, prefilled, Prefilled::ramp},
+          {1, prefilled, Prefilled::fallingRamp},
+          {2, prefilled, Prefilled::ramp},
+          {3, prefilled, Prefilled::fallingRamp},
+          {4, prefilled, Prefilled::ramp},
+          {5, prefilled, Prefilled::fallingRamp},
+          {6, prefilled, Prefilled::ramp},
+          {7, prefilled, Prefilled::fallingRamp}},
+         {}},
+        {"UGCompare (pre-filled)",
+         UGCompare::typeId,
+         {{0, prefilled, Prefilled::ramp}},
+         {event(UgEvent::compareMode, 2.0f)}},
+        {"UGSelectIn (pre-filled)",
+         UGSelectIn::typeId,
+         {{0, prefilled, Prefilled::ramp},
+          {1, prefilled, Prefilled::fallingRamp},
+          {2, prefilled, Prefilled::alternating}},
+         {}},
+        {"UGLinearCrossfade (pre-filled)",
+         UGLinearCrossfade::typeId,
+         {{0, prefilled, Prefilled::ramp}, {1, prefilled, Prefilled::fallingRamp}, {2, constant, 0.1f}},
+         {}},
+        {"UG4Add (pre-filled)",
+         UG4Add::typeId,
+         {{0, prefilled, Prefilled::ramp},
+          {1, prefilled, Prefilled::fallingRamp},
+          {2, prefilled, Prefilled::ramp},
+          {3, prefilled, Prefilled::fallingRamp}},
+         {}},
+        {"UGBounds (pre-filled)",
+         UGBounds::typeId,
+         {{0, prefilled, Prefilled::ramp}},
+         {event(UgEvent::upperBound, 0.5f), event(UgEvent::lowerBound, -0.25f)}},
+        {"UGCopy (pre-filled)", UGCopy::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
+        {"UGPhasorHz (varying, pre-filled)", UGPhasorHz::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
+        {"UGDbgDump (pre-filled)", UGDbgDump::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
     };
 
     return list;
@@ -199,6 +335,7 @@ void unitCostPerSample(benchmark::State& state)
         UgEngine engine;
         engine.registerModuleType(rampType, [] { return std::make_unique<Ramp>(); });
         engine.registerModuleType(constantType, [] { return std::make_unique<Constant>(); });
+        engine.registerModuleType(prefilledType, [] { return std::make_unique<Prefilled>(); });
         int mapped = unitId;
 
         if (unit.type >= 0)
@@ -214,9 +351,10 @@ void unitCostPerSample(benchmark::State& state)
         for (const auto& in : unit.inputs)
         {
             const int source = 10 + in.input;
-            engine.createModule(in.ramp ? rampType : constantType, -1, source);
-            setup.push_back(
-                UgEvent::makeFloat(UgEvent::setConstant, in.value).targetOutputChainModule(source));
+            engine.createModule(in.source == ramp ? rampType
+                                                  : (in.source == constant ? constantType : prefilledType),
+                                -1, source);
+            setup.push_back(event(UgEvent::setConstant, in.value).targetOutputChainModule(source));
 
             if (unit.type >= 0)
                 engine.connect(-1, source, 0, -1, unitId, in.input);
@@ -254,10 +392,13 @@ void unitCostPerSample(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(unitCostPerSample)->DenseRange(0, 31)->Unit(benchmark::kMicrosecond);
+BENCHMARK(unitCostPerSample)
+    ->DenseRange(0, static_cast<int>(units().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same maths as a unit generator, written as the plain loop one would write by hand over a
-// chunk of 256 samples of the ramp: what the unit's own cost per sample, less "baseline", is held to.
+// chunk of 256 samples of the ramp: what the unit's own cost per sample, less "baseline" (or, for a
+// unit fed by pre-filled sources, less "baseline (pre-filled)"), is held to.
 
 /** Runs `kernel(input, output, 256)` over a ramp and reports nanoseconds per sample. */
 template <typename Kernel>
@@ -725,5 +866,163 @@ void referenceCrossfade(benchmark::State& state)
                   });
 }
 BENCHMARK(referenceCrossfade)->Unit(benchmark::kMicrosecond);
+
+/** The ramp and the falling ramp of the pre-filled sources, as four inputs: a + b + c + d, as UG4Add. */
+void referenceAdd4(benchmark::State& state)
+{
+    std::vector<float> falling(256);
+    for (std::size_t i = 0; i < 256; ++i)
+        falling[i] = static_cast<float>(i) * -0.002f;
+
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float* b = falling.data();
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] + b[i] + x[i] + b[i];
+                  });
+}
+BENCHMARK(referenceAdd4)->Unit(benchmark::kMicrosecond);
+
+/** The signal held within -0.25 and 0.5, as UGBounds with those bounds. */
+void referenceBounds(benchmark::State& state)
+{
+    const float lower = -0.25f, upper = 0.5f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] > lower ? (upper > x[i] ? x[i] : upper) : lower;
+                  });
+}
+BENCHMARK(referenceBounds)->Unit(benchmark::kMicrosecond);
+
+/** A copy of the signal, as UGCopy. */
+void referenceCopy(benchmark::State& state)
+{
+    referenceLoop(state, [&](const float* x, float* y, int count)
+                  { std::memcpy(y, x, sizeof(float) * static_cast<std::size_t>(count)); });
+}
+BENCHMARK(referenceCopy)->Unit(benchmark::kMicrosecond);
+
+/** The linear congruential generator of UGNoise, its top 24 bits as the sample. */
+void referenceNoise(benchmark::State& state)
+{
+    std::uint32_t seed = 1647348u;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          seed = seed * 1664525u + 1013904223u;
+                          y[i] = static_cast<float>(static_cast<std::int32_t>(seed & 0xffffff00u)) *
+                                 (1.0f / 2147483648.0f);
+                      }
+                  });
+}
+BENCHMARK(referenceNoise)->Unit(benchmark::kMicrosecond);
+
+/** A phase ramp at 440 Hz and its increment, as UGPhasorHz with a constant frequency. */
+void referencePhasorHz(benchmark::State& state)
+{
+    const float inc = 440.0f / 44100.0f;
+    float phase = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = phase;
+                          phase += inc;
+                          if (phase >= 1.0f)
+                              phase -= 1.0f;
+                      }
+                  });
+}
+BENCHMARK(referencePhasorHz)->Unit(benchmark::kMicrosecond);
+
+/** A phase ramp whose frequency in Hz is the signal, read every sample, as UGPhasorHz with a varying
+    frequency: the increment is computed again when the frequency moved by more than 0.00004. */
+void referencePhasorHzVarying(benchmark::State& state)
+{
+    const float inverseRate = 1.0f / 44100.0f;
+    float phase = 0.0f, inc = 0.0f, last = -100.0f;
+    std::vector<float> increments(256);
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          if (std::abs(last - x[i]) > 0.00004f)
+                          {
+                              last = x[i];
+                              inc = std::min(0.5f, std::abs(x[i]) * inverseRate);
+                          }
+                          y[i] = phase;
+                          increments[static_cast<std::size_t>(i)] = inc;
+                          phase += inc;
+                          if (phase >= 1.0f)
+                              phase -= 1.0f;
+                      }
+                  });
+}
+BENCHMARK(referencePhasorHzVarying)->Unit(benchmark::kMicrosecond);
+
+/** A phase ramp of a quarter note at 120 BPM in double precision, as UGPhasorTempo. */
+void referencePhasorTempo(benchmark::State& state)
+{
+    const double inc = 1.0 / (1.0 * 44100.0 * 60.0 / 120.0);
+    double phase = 0.0;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = static_cast<float>(phase);
+                          phase += inc;
+                          if (phase >= 1.0)
+                              phase -= 1.0;
+                      }
+                  });
+}
+BENCHMARK(referencePhasorTempo)->Unit(benchmark::kMicrosecond);
+
+/** The attack of an envelope: a one-pole approach to 1 on the square root of the level, as UGADSR with
+    its benchmark's attack of 40,000 s (long enough that no run of the benchmark leaves it). */
+void referenceADSR(benchmark::State& state)
+{
+    const float c = 5000.0f / 4.0e7f / 44100.0f;
+    float root = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          root = root + (1.0f - root) * c;
+                          y[i] = root * root;
+                      }
+                  });
+}
+BENCHMARK(referenceADSR)->Unit(benchmark::kMicrosecond);
+
+/** 16-bit samples of the signal copied into a ring, as UGDbgDump hands them to its writer. */
+void referenceDump(benchmark::State& state)
+{
+    std::vector<std::int16_t> ring(1 << 17);
+    std::size_t position = 0;
+    referenceLoop(state,
+                  [&](const float* x, float*, int count)
+                  {
+                      std::int16_t samples[256];
+                      for (int i = 0; i < count; ++i)
+                          samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                              static_cast<std::int64_t>(32767.0f * x[i]) & 0xffff));
+                      std::memcpy(ring.data() + position, samples,
+                                  sizeof(std::int16_t) * static_cast<std::size_t>(count));
+                      position = (position + static_cast<std::size_t>(count)) % ring.size();
+                      benchmark::DoNotOptimize(ring.data());
+                  });
+}
+BENCHMARK(referenceDump)->Unit(benchmark::kMicrosecond);
 
 } // namespace
