@@ -5,6 +5,7 @@
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
+#include "properties/sequencers/SeqProperties.h"
 
 #include <map>
 
@@ -12,6 +13,10 @@ ModuleSheetMaker findModuleSheetMaker(int type)
 {
     using namespace operators::types;
     static const std::map<operators::TypeId, ModuleSheetMaker> makers{
+        {1, makeMonoNoteProperties},
+        {2, makeAuxSeqProperties},
+        {3, makePolyNoteProperties},
+        {4, makeGridSeqProperties},
         {8, makeCvOutProperties},
         {11, makeWriteToMidiFileProperties},
         {12, makeKeyPressProperties},

@@ -72,11 +72,17 @@ public:
 constexpr operators::TypeId argsType = 96;
 constexpr operators::TypeId panelType = 160;
 
-/** The editor window as a module's sheet sees it, over a real undo history whose clock the test moves. */
-class Editor : public ModuleSheetEditor, public ActionHandler, private UndoHistory::ModifiedFlag
+/**
+    The editor window as a module's sheet sees it, over a real undo history
+    whose clock the test moves. Base is the editor interface the sheet takes
+    (ModuleSheetEditor or one derived from it); a rig over a derived interface
+    adds the rest.
+*/
+template <typename Base>
+class EditorOf : public Base, public ActionHandler, private UndoHistory::ModifiedFlag
 {
 public:
-    explicit Editor(Patch& patch) : patch(patch) {}
+    explicit EditorOf(Patch& patch) : patch(patch) {}
 
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
@@ -128,6 +134,8 @@ public:
     std::uint32_t now = 1000;
     UndoHistory history{*this, [this] { return now; }};
 };
+
+using Editor = EditorOf<ModuleSheetEditor>;
 
 class SheetFixture : public testsupport::GuiFixture
 {

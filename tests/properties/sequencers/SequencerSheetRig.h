@@ -1,0 +1,163 @@
+#pragma once
+
+#include "../../mappings/MappingsWorld.h"
+#include "../modules/ModuleSheetRig.h"
+
+#include "arrangement/Lanes.h"
+#include "foundation/notification/AsyncButler.h"
+#include "mappings/ControllerMapper.h"
+#include "mappings/LocalMappings.h"
+#include "mappings/gui/MappableFactories.h"
+#include "patterns/PatternThumbnails.h"
+#include "patterns/Patterns.h"
+#include "patterns/Playlist.h"
+#include "properties/base/BoolProperty.h"
+#include "properties/base/DropDownProperty.h"
+#include "properties/base/HorizontalSliderProperty.h"
+#include "properties/catalog/ModuleSheets.h"
+#include "properties/modules/PinRows.h"
+#include "properties/sequencers/SeqProperties.h"
+#include "properties/sequencers/SequencerSheetEditor.h"
+#include "sequencers/SequencerOperators.h"
+#include "sequencers/StepSequencerOperator.h"
+#include "timing/scales/Scales.h"
+#include "timing/scales/ScalesConduit.h"
+
+namespace seqsheetrig
+{
+/** Takes the launch-grid cells' mappings, so that a cell can be a mapping's target. */
+class CellSinks : public controller::SinkProvider
+{
+public:
+    juce::String getName() const override { return "Play"; }
+    juce::String getOwnerId() const override { return "playCells"; }
+    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    {
+        return std::make_unique<mappingstest::ValueSink>(tag, received);
+    }
+
+    std::vector<double> received;
+};
+
+/** The editor as the sequencer sheets see it: the module sheet's editor with lanes, playlist and mappings. */
+class Editor : public sheetrig::EditorOf<SequencerSheetEditor>
+{
+public:
+    explicit Editor(Patch& patch) : EditorOf(patch), thumbnails(patch)
+    {
+        world.sinks.add(cells);
+        mapper = std::make_unique<ControllerMapper>(*world.mappings, jobs, *this, shortcuts);
+        local = std::make_unique<controller::LocalMappings>(*world.mappings, *mapper, *this, shortcuts);
+    }
+
+    ~Editor() override
+    {
+        local.reset();
+        mapper.reset();
+        world.mappings.reset();
+        world.sinks.remove(cells);
+    }
+
+    controller::LocalMappings& getLocalMappings() override { return *local; }
+    pattern::PatternThumbnails& getPatternThumbnails() override { return thumbnails; }
+    zu::AsyncButler& getAsyncButler() override { return butler; }
+    arrange::Lanes& getLanes() override { return lanes; }
+    pattern::Playlist* getPlaylist() override { return &playlist; }
+    ControllerMappings& getControllerMappings() override { return *world.mappings; }
+
+    pattern::Playlist playlist;
+    arrange::Lanes lanes;
+    CellSinks cells;
+    mappingstest::MappingsWorld world;
+    juce::TimeSliceThread jobs{"jobs"};
+    std::unique_ptr<ControllerMapper> mapper;
+    std::unique_ptr<controller::LocalMappings> local;
+    zu::AsyncButler butler{nullptr};
+    pattern::PatternThumbnails thumbnails;
+};
+
+/** The target tag of a row's mappable widget; empty when the widget is not a mapping target. */
+inline controller::Tag tagOf(PropertyEditor& row)
+{
+    auto* widget = row.getEditorComponent();
+    if (auto* slider = dynamic_cast<component::MappableFlatSlider*>(widget))
+        return slider->getMapping().getTarget();
+    if (auto* spinner = dynamic_cast<component::MappableSpinner*>(widget))
+        return spinner->getMapping().getTarget();
+    if (auto* box = dynamic_cast<component::MappableCheckbox*>(widget))
+        return box->getMapping().getTarget();
+    if (auto* dropDown = dynamic_cast<component::MappableRoundedDropDown*>(widget))
+        return dropDown->getMapping().getTarget();
+    return {};
+}
+
+/** The eye hung on a row, or the eye that is the row; null when it has none. */
+inline ShowPropertyPinComp* eyeOf(PropertyEditor& row)
+{
+    for (int i = 0; i < row.getNumComponents(); ++i)
+        if (auto* eye = dynamic_cast<ShowPropertyPinComp*>(row.getComponent(i)))
+            return eye;
+    return nullptr;
+}
+
+/**
+    A patch whose operators get a playlist, the scales and the patch itself, as
+    the processor core gives them, and a sheet shown over the sequencer editor.
+*/
+class SeqSheetFixture : public sheetrig::SheetFixture
+{
+protected:
+    SeqSheetFixture()
+    {
+        scales.addBuiltInScales();
+        conduit = std::make_unique<scale::ScalesConduit>(scales);
+        conduit->takeNewest();
+        auto services = engine.services(random);
+        services.document.patch = patch.get();
+        services.document.scales = conduit.get();
+        services.document.playlist = &sequencerEditor->playlist;
+        seqFactory = std::make_unique<OperatorFactoryImpl>(services);
+        operators::registerBuiltInOperators(*seqFactory);
+        sequencers::registerSequencerOperators(*seqFactory);
+        patch->setFactory(seqFactory.get());
+    }
+
+    ~SeqSheetFixture() override
+    {
+        // The sheet leaves the patterns' listeners before the display drops its rows.
+        sheet.reset();
+        display.clear(PropertiesDisplay::PendingInput::drop);
+        patch.reset();
+        sequencerEditor.reset();
+    }
+
+    StepSequencerOperator& addSequencer(operators::TypeId type)
+    {
+        return dynamic_cast<StepSequencerOperator&>(add(type));
+    }
+
+    /** Shows the sheet the table gives the operator's type. */
+    ModuleProperties& show(Operator& op)
+    {
+        sheet.reset();
+        display.clear(PropertiesDisplay::PendingInput::drop);
+        sheet = findModuleSheetMaker(op.getType())(op, display, *sequencerEditor);
+        sheet->showProperties();
+        display.updateLayout();
+        return *sheet;
+    }
+
+    SeqProperties& showSequencer(Operator& op) { return dynamic_cast<SeqProperties&>(show(op)); }
+
+    /** Delivers the attribute changes made so far, as the editor's timer does. */
+    void dispatch() { sequencerEditor->subscriptions.dispatch(); }
+
+    seqsheetrig::Editor& seqEditor() { return *sequencerEditor; }
+
+    scale::Scales scales;
+    std::unique_ptr<scale::ScalesConduit> conduit;
+    std::unique_ptr<seqsheetrig::Editor> sequencerEditor = std::make_unique<seqsheetrig::Editor>(*patch);
+    std::unique_ptr<OperatorFactoryImpl> seqFactory;
+    std::unique_ptr<ModuleProperties> sheet;
+};
+} // namespace seqsheetrig
