@@ -4,6 +4,7 @@
 #include "patterns/PatternThumbnail.h"
 #include "patterns/launchgrid/Contents.h"
 #include "patterns/launchgrid/ControllerMappingHelper.h"
+#include "patterns/launchgrid/OpaqueImageCopy.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>
@@ -108,6 +109,28 @@ enum Sprite
 } // namespace
 
 void Contents::paint(juce::Graphics& g)
+{
+    // A large area is painted a band of rows at a time, so that the band's pixels are still in the cache when
+    // the lines across it are drawn: a line down the whole grid touches a new row of memory at every pixel.
+    constexpr int bandHeight = 64;
+    const auto clip = g.getClipBounds();
+
+    if (clip.getHeight() <= bandHeight)
+    {
+        paintArea(g);
+        return;
+    }
+
+    for (int y = clip.getY(); y < clip.getBottom(); y += bandHeight)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+
+        if (g.reduceClipRegion(clip.getX(), y, clip.getWidth(), std::min(bandHeight, clip.getBottom() - y)))
+            paintArea(g);
+    }
+}
+
+void Contents::paintArea(juce::Graphics& g)
 {
     auto* theme = Theme::getInstance();
     const auto w = contentWidth, h = contentHeight;
@@ -346,17 +369,18 @@ void Contents::paintPatternCell(juce::Graphics& g, Cell& cell, const SequencerCo
     shown.thumbnail = cell.thumbnail;
     shown.revision = cell.thumbnail->getRevision();
 
-    if (!cell.pictureImage.isValid() || !(cell.picture == shown))
+    // The picture is kept in the pixel format of what it is painted onto, so that it is copied there whole.
+    const auto format = opaqueimage::formatFor(g);
+
+    if (!cell.pictureImage.isValid() || cell.pictureImage.getFormat() != format || !(cell.picture == shown))
     {
-        cell.pictureImage = juce::Image(juce::Image::RGB, r.getWidth(), r.getHeight(), true);
+        cell.pictureImage = juce::Image(format, r.getWidth(), r.getHeight(), true);
         juce::Graphics target(cell.pictureImage);
         drawPatternTile(target, cell, column, r.withZeroOrigin(), look);
         cell.picture = std::move(shown);
     }
 
-    // An image is drawn at the opacity of the current colour, which the grid lines may have left translucent.
-    g.setOpacity(1.0f);
-    g.drawImageAt(cell.pictureImage, r.getX(), r.getY());
+    opaqueimage::draw(g, cell.pictureImage, r.getPosition());
 }
 
 void Contents::drawPatternTile(juce::Graphics& g, Cell& cell, const SequencerColumn& column,

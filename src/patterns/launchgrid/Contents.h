@@ -251,6 +251,8 @@ public:
     static const juce::Rectangle<int> sceneIconArea;
 
 private:
+    /** Paints what lies within the context's clip, which paint() keeps to a band of rows at a time. */
+    void paintArea(juce::Graphics& g);
     void fillBackground(juce::Graphics& g);
     /** The area a cell paints its content in: its bounds less the grid line above and left of it. */
     static juce::Rectangle<int> tileOf(const Cell& cell);

@@ -23,15 +23,11 @@ void PrintTo(const PaintChange& change, std::ostream* os)
     *os << change.name;
 }
 
-/**
-    The grid keeps icons, texts and layouts between paints. After a change, the
-    next paint must be the paint a new grid, with nothing kept, makes of the
-    same document and state.
-*/
-class PaintCacheTest : public LaunchGridTest, public ::testing::WithParamInterface<PaintChange>
+/** A grid of light and dark patterns, a stop cell, a playing and a queued column, painted into images. */
+class PaintedGridTest : public LaunchGridTest
 {
 protected:
-    PaintCacheTest()
+    PaintedGridTest()
     {
         // Two cells of one pattern, so that a kept text or icon is shared, and cells of every other column.
         patterns = {addPatternCell(1, 11), addPatternCell(2, 12), addPatternCell(3, 13),
@@ -63,11 +59,16 @@ protected:
     }
 
     /** A paint of the grid's cells at scale 1, where kept pictures are used. */
-    static juce::Image paintOf(pattern::LaunchGrid& g)
+    static juce::Image paintOf(pattern::LaunchGrid& g, juce::Image::PixelFormat format = juce::Image::ARGB,
+                               const std::function<void(juce::Graphics&)>& prepareContext = {})
     {
         auto& c = *g.getImpl().contents;
-        juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Image image(format, c.getWidth(), c.getHeight(), true);
         juce::Graphics graphics(image);
+
+        if (prepareContext)
+            prepareContext(graphics);
+
         c.paint(graphics);
         return image;
     }
@@ -88,6 +89,56 @@ protected:
 
     std::vector<Pattern*> patterns;
 };
+
+/**
+    The grid keeps icons, texts and layouts between paints. After a change, the
+    next paint must be the paint a new grid, with nothing kept, makes of the
+    same document and state.
+*/
+class PaintCacheTest : public PaintedGridTest, public ::testing::WithParamInterface<PaintChange>
+{
+};
+
+TEST_F(PaintedGridTest, KeptTilesCopiedIntoThePixelsGiveWhatTheRendererDraws)
+{
+    grid->setSelectedCells({{1, 11}, {2, 12}});
+    grid->setFocussedCell(3, 13);
+    perFrame.tick();
+
+    // A clip with soft edges can only be drawn through, so the tiles are drawn by the renderer there.
+    const auto throughTheRenderer = [](juce::Graphics& g)
+    {
+        juce::Path everything;
+        everything.addRectangle(g.getClipBounds().toFloat());
+        g.reduceClipRegion(everything);
+    };
+
+    for (auto format : {juce::Image::ARGB, juce::Image::RGB})
+    {
+        SCOPED_TRACE(format == juce::Image::ARGB ? "ARGB" : "RGB");
+        const auto copied = paintOf(*grid, format);
+        EXPECT_EQ(differingPixels(copied, paintOf(*grid, format, throughTheRenderer)), 0);
+        EXPECT_EQ(differingPixels(copied, paintOf(*grid, format)), 0) << "kept tiles paint as new ones";
+    }
+}
+
+TEST_F(PaintedGridTest, AFullPaintEqualsPaintsOfNarrowStrips)
+{
+    auto& c = contents();
+    ASSERT_GT(c.getHeight(), 100) << "tall enough to be painted in bands";
+    const auto whole = paintOf(*grid);
+
+    juce::Image strips(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+
+    for (int y = 0; y < c.getHeight(); y += 7)
+    {
+        juce::Graphics g(strips);
+        g.reduceClipRegion(0, y, c.getWidth(), 7);
+        c.paint(g);
+    }
+
+    EXPECT_EQ(differingPixels(whole, strips), 0);
+}
 
 TEST_P(PaintCacheTest, TheNextPaintShowsTheChangeAsANewGridWould)
 {
