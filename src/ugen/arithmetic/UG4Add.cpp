@@ -1,8 +1,7 @@
 #include "ugen/arithmetic/UG4Add.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
-
-#include <cstring>
 
 UG4Add::UG4Add()
 {
@@ -23,6 +22,27 @@ void UG4Add::declarePorts()
     outputs.bind(0, &out);
 }
 
+template <int Strides>
+void UG4Add::renderSum(int n) noexcept
+{
+    // The strides (bit k set: input k is a signal) known at compile time and the cursors in locals:
+    // each sample is ((in0 + in1) + in2) + in3 in a loop that vectorises (see ugen::writeInGroups).
+    constexpr int s0 = Strides & 1, s1 = (Strides >> 1) & 1, s2 = (Strides >> 2) & 1, s3 = (Strides >> 3) & 1;
+    const float *a = in[0], *b = in[1], *c = in[2], *d = in[3];
+    ugen::writeInGroups(out, n, [&](int i) { return ((a[i * s0] + b[i * s1]) + c[i * s2]) + d[i * s3]; });
+    in[0] = a + n * s0;
+    in[1] = b + n * s1;
+    in[2] = c + n * s2;
+    in[3] = d + n * s3;
+    out += n;
+}
+
+template <std::size_t... K>
+constexpr auto UG4Add::makeSums(std::index_sequence<K...>)
+{
+    return std::array<Sum, sizeof...(K)>{{&UG4Add::renderSum<static_cast<int>(K)>...}};
+}
+
 bool UG4Add::prepare()
 {
     bool silent = true, constant = true, audio = false;
@@ -37,6 +57,8 @@ bool UG4Add::prepare()
     outputs.mark(0, silent, constant, audio);
 
     variant = silent ? Variant::silent : (constant ? Variant::constant : Variant::sum);
+    static constexpr auto sums = makeSums(std::make_index_sequence<16>());
+    sum = sums[static_cast<std::size_t>(stride[0] | stride[1] << 1 | stride[2] << 2 | stride[3] << 3)];
     return true;
 }
 
@@ -54,70 +76,9 @@ void UG4Add::render(int n)
         break;
 
     case Variant::sum:
-        renderSum(n);
+        (this->*sum)(n);
         break;
     }
-}
-
-void UG4Add::renderSum(int n) noexcept
-{
-    // Input by input over groups of 16 samples into a local: each sample is still
-    // ((in0 + in1) + in2) + in3, and a fixed-length loop into a local vectorises without
-    // run-time alias checks. Constant inputs have stride 0.
-    constexpr int group = 16;
-    const float* x[4] = {in[0], in[1], in[2], in[3]};
-    const int s[4] = {stride[0], stride[1], stride[2], stride[3]};
-    float* y = out;
-
-    auto addInto = [&](float* acc, int from, int length)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            if (s[k] == 0)
-            {
-                const float v = *x[k];
-
-                if (k == 0)
-                    for (int j = 0; j < length; ++j)
-                        acc[j] = v;
-                else
-                    for (int j = 0; j < length; ++j)
-                        acc[j] += v;
-            }
-            else
-            {
-                const float* xs = x[k] + from;
-
-                if (k == 0)
-                    for (int j = 0; j < length; ++j)
-                        acc[j] = xs[j];
-                else
-                    for (int j = 0; j < length; ++j)
-                        acc[j] += xs[j];
-            }
-        }
-    };
-
-    int i = 0;
-
-    for (; i + group <= n; i += group)
-    {
-        float acc[group];
-        addInto(acc, i, group);
-        std::memcpy(y + i, acc, sizeof(acc));
-    }
-
-    if (i < n)
-    {
-        float acc[group];
-        addInto(acc, i, n - i);
-        std::memcpy(y + i, acc, sizeof(float) * static_cast<std::size_t>(n - i));
-    }
-
-    for (int k = 0; k < 4; ++k)
-        in[k] = x[k] + n * s[k];
-
-    out = y + n;
 }
 
 void UG4Add::renderOne()
