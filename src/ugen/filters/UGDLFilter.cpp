@@ -63,13 +63,29 @@ bool UGDLFilter::beginBlock()
     return true;
 }
 
-UGDLFilter::Coefficients UGDLFilter::lookUp(float d, float q, int m) noexcept
+namespace
 {
-    const auto& t = FourPoleTables::get();
+/** The part of a table read that hangs on the resonance alone: its row, the weight between that row
+    and the next, and the gain. */
+struct ResonanceRows
+{
+    int row;
+    float weight;
+    float gain;
+};
+
+inline ResonanceRows rowsFor(float q, int m) noexcept
+{
+    const int i = static_cast<int>(10.0f * q);
+    return {i, 10.0f * q - static_cast<float>(i), 0.24f / (q * (m == 0 ? 4.0f : 2.0f) + 1.0f)};
+}
+
+inline UGDLFilter::Coefficients lookUpAt(const FourPoleTables& t, float d, const ResonanceRows& r) noexcept
+{
+    const int i = r.row;
+    const float w = r.weight;
     const int j = static_cast<int>(10.0f * d);
     const float u = 10.0f * d - static_cast<float>(j);
-    const int i = static_cast<int>(10.0f * q);
-    const float w = 10.0f * q - static_cast<float>(i);
 
     auto bilinear = [&](const FourPoleTables::Table& table)
     {
@@ -77,8 +93,13 @@ UGDLFilter::Coefficients UGDLFilter::lookUp(float d, float q, int m) noexcept
                table[i + 1][j] * (1.0f - u) * w + table[i + 1][j + 1] * u * w;
     };
 
-    return {0.24f / (q * (m == 0 ? 4.0f : 2.0f) + 1.0f), bilinear(t.g1), bilinear(t.k1), bilinear(t.g2),
-            bilinear(t.k2)};
+    return {r.gain, bilinear(t.g1), bilinear(t.k1), bilinear(t.g2), bilinear(t.k2)};
+}
+} // namespace
+
+UGDLFilter::Coefficients UGDLFilter::lookUp(float d, float q, int m) noexcept
+{
+    return lookUpAt(FourPoleTables::get(), d, rowsFor(q, m));
 }
 
 namespace
@@ -90,12 +111,22 @@ struct Tuning
     float lastNormFreq, lastResonance;
 };
 
+inline float normalisedFrequency(float f, float sr) noexcept
+{
+    const float d = sr > 0.0f ? 2.0f * f / sr : 0.0f;
+    return d > 0.0f ? std::min(d, 1.0f) : 0.0f;
+}
+
+inline float limitedResonance(float q) noexcept
+{
+    return q > 0.00001f ? std::min(q, 0.98f) : 0.00001f;
+}
+
 /** New coefficients for f Hz and resonance q, unless neither normalised control moved. */
 inline void retune(Tuning& t, float f, float q, float sr, int mode) noexcept
 {
-    float d = sr > 0.0f ? 2.0f * f / sr : 0.0f;
-    d = d > 0.0f ? std::min(d, 1.0f) : 0.0f;
-    q = q > 0.00001f ? std::min(q, 0.98f) : 0.00001f;
+    const float d = normalisedFrequency(f, sr);
+    q = limitedResonance(q);
 
     if (!filtercontrol::moved(d, t.lastNormFreq) && !filtercontrol::moved(q, t.lastResonance))
         return;
@@ -176,7 +207,7 @@ void UGDLFilter::renderSteady(int n) noexcept
     out = y + n;
 }
 
-template <int Tap>
+template <int Tap, bool ConstantResonance>
 void UGDLFilter::renderAudioRate(int n) noexcept
 {
     // The per-sample control path with the controls, the coefficients, the state and the cursors in
@@ -193,11 +224,32 @@ void UGDLFilter::renderAudioRate(int n) noexcept
     const int sx = stride0, sc = stride1, sr2 = stride2;
     float* y = out;
 
+    // A constant resonance is limited and its table rows found once for the chunk; the test whether a
+    // control moved, and the coefficients it gives, stay those of retune().
+    const FourPoleTables& tables = FourPoleTables::get();
+    const float steadyQ = limitedResonance(*r);
+    const ResonanceRows steadyRows = rowsFor(steadyQ, m);
+
     for (int i = 0; i < n; ++i)
     {
-        const float q = r[i * sr2];
         cut = filtercontrol::slew(cut, c[i * sc], slewBy);
-        retune(t, e.pitchToFrequency(cut), q, sr, m);
+        const float f = e.pitchToFrequency(cut);
+
+        if constexpr (ConstantResonance)
+        {
+            const float d = normalisedFrequency(f, sr);
+
+            if (filtercontrol::moved(d, t.lastNormFreq) || filtercontrol::moved(steadyQ, t.lastResonance))
+            {
+                t.lastNormFreq = d;
+                t.lastResonance = steadyQ;
+                t.c = lookUpAt(tables, d, steadyRows);
+            }
+        }
+        else
+        {
+            retune(t, f, r[i * sr2], sr, m);
+        }
 
         const float input = x[i * sx];
         h1 = input + p1 - (l1 + t.c.k1 * b1) + 1.0e-8f;
@@ -234,6 +286,23 @@ void UGDLFilter::renderAudioRate(int n) noexcept
     in1 = c + n * sc;
     in2 = r + n * sr2;
     out = y + n;
+}
+
+template <bool ConstantResonance>
+void UGDLFilter::renderAudioRate(int n) noexcept
+{
+    switch (tapIndex())
+    {
+    case 1:
+        renderAudioRate<1, ConstantResonance>(n);
+        break;
+    case 2:
+        renderAudioRate<2, ConstantResonance>(n);
+        break;
+    default:
+        renderAudioRate<0, ConstantResonance>(n);
+        break;
+    }
 }
 
 void UGDLFilter::renderSteady(int n) noexcept
@@ -278,18 +347,10 @@ void UGDLFilter::render(int n)
 
     if (inputs[1].audioRate || inputs[2].audioRate)
     {
-        switch (tapIndex())
-        {
-        case 1:
-            renderAudioRate<1>(n);
-            break;
-        case 2:
-            renderAudioRate<2>(n);
-            break;
-        default:
-            renderAudioRate<0>(n);
-            break;
-        }
+        if (inputs[2].constant)
+            renderAudioRate<true>(n);
+        else
+            renderAudioRate<false>(n);
     }
     else if (inputs[1].constant && inputs[2].constant)
     {

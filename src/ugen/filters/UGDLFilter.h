@@ -56,7 +56,9 @@ private:
     int tapIndex() const noexcept { return tap1 == &high1 ? 1 : (tap1 == &band1 ? 2 : 0); }
     template <int Tap>
     void renderSteady(int n) noexcept;
-    template <int Tap>
+    template <int Tap, bool ConstantResonance>
+    void renderAudioRate(int n) noexcept;
+    template <bool ConstantResonance>
     void renderAudioRate(int n) noexcept;
     void renderSteady(int n) noexcept;
     void sample() noexcept
