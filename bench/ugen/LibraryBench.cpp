@@ -13,6 +13,7 @@
 #include "ugen/envelopes/UGInertiaV.h"
 #include "ugen/envelopes/UGSampleAndHold.h"
 #include "ugen/envelopes/UGSmoother.h"
+#include "ugen/filters/FourPoleTables.h"
 #include "ugen/filters/UGDLFilter.h"
 #include "ugen/filters/UGGenFilter.h"
 #include "ugen/mixing/UGFadeIn.h"
@@ -92,29 +93,104 @@ private:
     float value = 0.0f;
 };
 
+/** What output k of the pre-filled source holds at sample i; the reference loops read the same. */
+namespace pattern
+{
+enum Output
+{
+    ramp,        ///< the ramp of Ramp, block rate
+    fallingRamp, ///< i * -0.002, block rate
+    alternating, ///< 0, 0.15, ... 0.9 repeating: a selector's control
+    syncPulses,  ///< a master oscillator's sync output at 700 Hz, audio rate
+    audioCutoff, ///< a cutoff pitch rising by 0.0004 a sample (330 to 490 Hz), audio rate
+    blockCutoff, ///< the same at block rate
+    steady01,    ///< constants 0.1, 0.3, 0.5 and 0.7
+    steady03,
+    steady05,
+    steady07,
+    count
+};
+
+inline bool isAudioRate(int output)
+{
+    return output == syncPulses || output == audioCutoff;
+}
+
+inline bool isConstant(int output)
+{
+    return output >= steady01;
+}
+
+inline std::vector<float> samples(int output)
+{
+    std::vector<float> y(256);
+    float value = 0.0f, phase = 0.0f;
+    const float inc = 700.0f / 44100.0f;
+
+    for (std::size_t i = 0; i < y.size(); ++i)
+    {
+        const float x = static_cast<float>(i);
+
+        switch (output)
+        {
+        case fallingRamp:
+            y[i] = x * -0.002f;
+            break;
+        case alternating:
+            y[i] = static_cast<float>(i % 7) * 0.15f;
+            break;
+        case syncPulses:
+            phase += inc;
+
+            if (phase >= 1.0f)
+            {
+                phase -= 1.0f;
+                y[i] = phase / inc + 1.0e-20f;
+            }
+            break;
+        case audioCutoff:
+        case blockCutoff:
+            y[i] = 0.0004f * x;
+            break;
+        case steady01:
+        case steady03:
+        case steady05:
+        case steady07:
+            y[i] = 0.1f + 0.2f * static_cast<float>(output - steady01);
+            break;
+        default:
+            y[i] = value;
+            value = value > 1.0f ? -1.0f : value + 0.001f;
+            break;
+        }
+    }
+
+    return y;
+}
+} // namespace pattern
+
 /**
-    A source that costs nothing per chunk: its buffer is filled once with 256 samples of a pattern and
-    then only handed on, so that a unit fed by it shows its own cost apart from its sources'.
+    A source that costs nothing per chunk: each output's buffer is filled once with 256 samples of its
+    pattern and then only handed on. One such module feeds every input of a unit, so that the unit's
+    own cost shows beside "baseline (pre-filled)", the same module alone.
 */
 class Prefilled : public Module
 {
 public:
-    enum Pattern
+    Prefilled() { numOutputs = pattern::count; }
+
+    void declarePorts() override
     {
-        ramp,        ///< the ramp of Ramp, block rate
-        audioRamp,   ///< the same, flagged audio rate
-        syncPulses,  ///< a master oscillator's sync output at 700 Hz, audio rate
-        alternating, ///< 0, 0.15, ... 0.9 repeating: a selector's control
-        fallingRamp  ///< i * -0.002, block rate
-    };
-
-    Prefilled() { numOutputs = 1; }
-
-    void declarePorts() override { outputs.bind(0, &out); }
+        for (int k = 0; k < pattern::count; ++k)
+            outputs.bind(k, &out[k]);
+    }
     bool prepare() override
     {
-        if (pattern != ramp && pattern != fallingRamp)
-            outputs.markAudioRate(0);
+        for (int k = 0; k < pattern::count; ++k)
+            if (pattern::isAudioRate(k))
+                outputs.markAudioRate(k);
+            else if (pattern::isConstant(k))
+                outputs.markConstant(k);
 
         return true;
     }
@@ -122,61 +198,33 @@ public:
     {
         if (!filled)
         {
-            fill(getOutputBuffer(0));
+            for (int k = 0; k < pattern::count; ++k)
+            {
+                const auto y = pattern::samples(k);
+                std::memcpy(getOutputBuffer(k), y.data(), sizeof(float) * y.size());
+            }
+
             filled = true;
         }
 
-        out += n;
+        for (auto& o : out)
+            o += n;
     }
-    void handleEvent(const UgEvent& e) override { pattern = static_cast<Pattern>(e.getInt()); }
+    void handleEvent(const UgEvent&) override {}
 
 private:
-    void fill(float* y) const
-    {
-        float value = 0.0f, phase = 0.0f;
-        const float inc = 700.0f / 44100.0f;
-
-        for (int i = 0; i < 256; ++i)
-        {
-            switch (pattern)
-            {
-            case syncPulses:
-                phase += inc;
-                y[i] = 0.0f;
-
-                if (phase >= 1.0f)
-                {
-                    phase -= 1.0f;
-                    y[i] = phase / inc + 1.0e-20f;
-                }
-                break;
-            case alternating:
-                y[i] = static_cast<float>(i % 7) * 0.15f;
-                break;
-            case fallingRamp:
-                y[i] = static_cast<float>(i) * -0.002f;
-                break;
-            default:
-                y[i] = value;
-                value = value > 1.0f ? -1.0f : value + 0.001f;
-                break;
-            }
-        }
-    }
-
-    float* out = nullptr;
-    Pattern pattern = ramp;
+    float* out[pattern::count] = {};
     bool filled = false;
 };
 
 constexpr int rampType = 960, constantType = 961, prefilledType = 962;
-constexpr int unitId = 100;
+constexpr int unitId = 100, prefilledId = 9;
 
 enum Source
 {
     ramp,
     constant,
-    prefilled ///< a Prefilled source; the value is its pattern
+    prefilled ///< an output of the Prefilled source; the value is a pattern::Output
 };
 
 struct Input
@@ -277,46 +325,102 @@ const std::vector<Unit>& units()
          {event(UgEvent::waveform, 3.0f)}},
         // Units fed by pre-filled sources, which cost nothing per chunk: what is left is the unit's own
         // cost beside "baseline (pre-filled)".
-        {"baseline (pre-filled)", -1, {{0, prefilled, Prefilled::ramp}}, {}},
+        {"baseline (pre-filled)", -1, {{0, prefilled, pattern::ramp}}, {}},
         {"UGMixer (8 inputs, pre-filled)",
          UGMixer::typeId,
-         {{0, prefilled, Prefilled::ramp},
-          {1, prefilled, Prefilled::fallingRamp},
-          {2, prefilled, Prefilled::ramp},
-          {3, prefilled, Prefilled::fallingRamp},
-          {4, prefilled, Prefilled::ramp},
-          {5, prefilled, Prefilled::fallingRamp},
-          {6, prefilled, Prefilled::ramp},
-          {7, prefilled, Prefilled::fallingRamp}},
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::ramp},
+          {3, prefilled, pattern::fallingRamp},
+          {4, prefilled, pattern::ramp},
+          {5, prefilled, pattern::fallingRamp},
+          {6, prefilled, pattern::ramp},
+          {7, prefilled, pattern::fallingRamp}},
          {}},
         {"UGCompare (pre-filled)",
          UGCompare::typeId,
-         {{0, prefilled, Prefilled::ramp}},
+         {{0, prefilled, pattern::ramp}},
          {event(UgEvent::compareMode, 2.0f)}},
         {"UGSelectIn (pre-filled)",
          UGSelectIn::typeId,
-         {{0, prefilled, Prefilled::ramp},
-          {1, prefilled, Prefilled::fallingRamp},
-          {2, prefilled, Prefilled::alternating}},
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::alternating}},
          {}},
         {"UGLinearCrossfade (pre-filled)",
          UGLinearCrossfade::typeId,
-         {{0, prefilled, Prefilled::ramp}, {1, prefilled, Prefilled::fallingRamp}, {2, constant, 0.1f}},
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::steady01}},
          {}},
         {"UG4Add (pre-filled)",
          UG4Add::typeId,
-         {{0, prefilled, Prefilled::ramp},
-          {1, prefilled, Prefilled::fallingRamp},
-          {2, prefilled, Prefilled::ramp},
-          {3, prefilled, Prefilled::fallingRamp}},
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::ramp},
+          {3, prefilled, pattern::fallingRamp}},
          {}},
         {"UGBounds (pre-filled)",
          UGBounds::typeId,
-         {{0, prefilled, Prefilled::ramp}},
+         {{0, prefilled, pattern::ramp}},
          {event(UgEvent::upperBound, 0.5f), event(UgEvent::lowerBound, -0.25f)}},
-        {"UGCopy (pre-filled)", UGCopy::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
-        {"UGPhasorHz (varying, pre-filled)", UGPhasorHz::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
-        {"UGDbgDump (pre-filled)", UGDbgDump::typeId, {{0, prefilled, Prefilled::ramp}}, {}},
+        {"UGCopy (pre-filled)", UGCopy::typeId, {{0, prefilled, pattern::ramp}}, {}},
+        {"UGPhasorHz (varying, pre-filled)", UGPhasorHz::typeId, {{0, prefilled, pattern::ramp}}, {}},
+        {"UGDbgDump (pre-filled)", UGDbgDump::typeId, {{0, prefilled, pattern::ramp}}, {}},
+        {"UGSuperOsc (saw, synced, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}, {1, prefilled, pattern::syncPulses}},
+         {event(UgEvent::waveform, 0.0f)}},
+        {"UGSuperOsc (sine, synced, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}, {1, prefilled, pattern::syncPulses}},
+         {event(UgEvent::waveform, 1.0f)}},
+        {"UGSuperOsc (pulse, synced, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01},
+          {1, prefilled, pattern::syncPulses},
+          {2, prefilled, pattern::steady03}},
+         {event(UgEvent::waveform, 2.0f)}},
+        {"UGSuperOsc (triangle, synced, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}, {1, prefilled, pattern::syncPulses}},
+         {event(UgEvent::waveform, 3.0f)}},
+        {"UGGenFilter (low-pass, audio-rate cutoff, pre-filled)",
+         UGGenFilter::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::audioCutoff}},
+         {}},
+        {"UGGenFilter (notch, audio-rate cutoff, pre-filled)",
+         UGGenFilter::typeId,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::audioCutoff},
+          {2, prefilled, pattern::steady07}},
+         {event(UgEvent::filterMode, 3.0f)}},
+        {"UGGenFilter (low-pass, control-rate cutoff, pre-filled)",
+         UGGenFilter::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::blockCutoff}},
+         {}},
+        {"UGDLFilter (pre-filled)",
+         UGDLFilter::typeId,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::steady03},
+          {2, prefilled, pattern::steady05}},
+         {}},
+        {"UGGenFilter (low-pass, pre-filled)",
+         UGGenFilter::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady03}},
+         {}},
+        {"UGGenFilter (notch, pre-filled)",
+         UGGenFilter::typeId,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::steady03},
+          {2, prefilled, pattern::steady07}},
+         {event(UgEvent::filterMode, 3.0f)}},
+        {"UGDLFilter (audio-rate cutoff, pre-filled)",
+         UGDLFilter::typeId,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::audioCutoff},
+          {2, prefilled, pattern::steady05}},
+         {}},
     };
 
     return list;
@@ -350,14 +454,24 @@ void unitCostPerSample(benchmark::State& state)
 
         for (const auto& in : unit.inputs)
         {
-            const int source = 10 + in.input;
-            engine.createModule(in.source == ramp ? rampType
-                                                  : (in.source == constant ? constantType : prefilledType),
-                                -1, source);
-            setup.push_back(event(UgEvent::setConstant, in.value).targetOutputChainModule(source));
+            int source = 10 + in.input, port = 0;
+
+            if (in.source == prefilled)
+            {
+                source = prefilledId;
+                port = static_cast<int>(in.value);
+
+                if (engine.findModule(-1, prefilledId) == nullptr)
+                    engine.createModule(prefilledType, -1, prefilledId);
+            }
+            else
+            {
+                engine.createModule(in.source == ramp ? rampType : constantType, -1, source);
+                setup.push_back(event(UgEvent::setConstant, in.value).targetOutputChainModule(source));
+            }
 
             if (unit.type >= 0)
-                engine.connect(-1, source, 0, -1, unitId, in.input);
+                engine.connect(-1, source, port, -1, unitId, in.input);
             else
                 mapped = source;
         }
@@ -867,19 +981,18 @@ void referenceCrossfade(benchmark::State& state)
 }
 BENCHMARK(referenceCrossfade)->Unit(benchmark::kMicrosecond);
 
-/** The ramp and the falling ramp of the pre-filled sources, as four inputs: a + b + c + d, as UG4Add. */
+/** Four signals added in input order, as UG4Add fed by the pre-filled ramp and falling ramp. */
 void referenceAdd4(benchmark::State& state)
 {
-    std::vector<float> falling(256);
-    for (std::size_t i = 0; i < 256; ++i)
-        falling[i] = static_cast<float>(i) * -0.002f;
+    const auto second = pattern::samples(pattern::fallingRamp), third = pattern::samples(pattern::ramp),
+               fourth = pattern::samples(pattern::fallingRamp);
 
     referenceLoop(state,
                   [&](const float* x, float* y, int count)
                   {
-                      const float* b = falling.data();
+                      const float *b = second.data(), *c = third.data(), *d = fourth.data();
                       for (int i = 0; i < count; ++i)
-                          y[i] = x[i] + b[i] + x[i] + b[i];
+                          y[i] = ((x[i] + b[i]) + c[i]) + d[i];
                   });
 }
 BENCHMARK(referenceAdd4)->Unit(benchmark::kMicrosecond);
@@ -1024,5 +1137,165 @@ void referenceDump(benchmark::State& state)
                   });
 }
 BENCHMARK(referenceDump)->Unit(benchmark::kMicrosecond);
+
+/** The cutoff's slew toward its control, as the library's filters take it. */
+float slewed(float s, float v)
+{
+    const float r = 0.0085f, diff = v - s;
+    const float magnitude = diff < 0.0f ? -diff : diff;
+    float factor = r;
+    if (magnitude > 0.0f && r / magnitude > r)
+        factor = r / magnitude < 1.0f ? r / magnitude : 1.0f;
+    return s + factor * diff + 1.0e-8f;
+}
+
+bool movedFrom(float a, float b)
+{
+    return a - b > 0.00004f || a - b < -0.00004f;
+}
+
+/** The first-order low-pass whose cutoff pitch slews toward the audio-rate pattern every sample, with
+    the engine's pitch-to-frequency function, as UGGenFilter mode 0 with an audio-rate cutoff. */
+void referenceLowPassAudioRate(benchmark::State& state)
+{
+    const auto controls = pattern::samples(pattern::audioCutoff);
+    const float sr = 44100.0f, t = 2.0f * sr;
+    float a0 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0, cutoff = 0, lastOmega = -1000.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          cutoff = slewed(cutoff, controls[static_cast<std::size_t>(i)]);
+                          const float f = fastExp2(cutoff);
+                          const float w = f <= 0.0f ? 0.0f : (f < sr * 0.5f ? f : sr * 0.5f) * 6.2831855f;
+                          if (movedFrom(w, lastOmega))
+                          {
+                              lastOmega = w;
+                              const float n = 1.0f / (w + t);
+                              a2 = n * (t - w);
+                              a0 = a1 = w * n;
+                          }
+                          const float in = x[i] + 1.0e-8f;
+                          y[i] = a0 * in + a1 * z1 + a2 * z2 + 1.0e-8f;
+                          z2 = y[i];
+                          z1 = in;
+                      }
+                  });
+}
+BENCHMARK(referenceLowPassAudioRate)->Unit(benchmark::kMicrosecond);
+
+/** The notch of depth 0.7 with its cutoff as above: a cosine for the coefficients of every sample. */
+void referenceNotchAudioRate(benchmark::State& state)
+{
+    const auto controls = pattern::samples(pattern::audioCutoff);
+    const float sr = 44100.0f, u = -1.4f, r2 = 0.49f;
+    float z1 = 0, z2 = 0, cutoff = 0, depth = 0;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          depth = depth + (0.7f - depth) * 0.0085f + 1.0e-8f;
+                          cutoff = slewed(cutoff, controls[static_cast<std::size_t>(i)]);
+                          const float f = std::min(std::max(fastExp2(cutoff), 20.0f), 0.49999f * sr);
+                          const float c = std::cos(f * 6.2831855f / sr);
+                          const float n = 1.0f / (std::abs(c * u) + 1.0f + r2);
+                          const float in = x[i] + 1.0e-8f;
+                          y[i] = n * in + c * u * n * z1 + r2 * n * z2 + 1.0e-8f;
+                          z2 = z1;
+                          z1 = in;
+                      }
+                      benchmark::DoNotOptimize(depth);
+                  });
+}
+BENCHMARK(referenceNotchAudioRate)->Unit(benchmark::kMicrosecond);
+
+/** The four-pole low-pass with its cutoff as above and a resonance of 0.5: the tables read again for
+    every sample whose normalised cutoff moved. */
+void referenceFourPoleAudioRate(benchmark::State& state)
+{
+    const auto controls = pattern::samples(pattern::audioCutoff);
+    const auto& tables = FourPoleTables::get();
+    const float sr = 44100.0f, q = 0.5f;
+    float g1 = 0, k1 = 0, g2 = 0, k2 = 0, gain = 0, cutoff = 0, last = -1.0f;
+    float l1 = 0, b1 = 0, h1 = 0, p1 = 0, l2 = 0, b2 = 0, h2 = 0, p2 = 0;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          cutoff = slewed(cutoff, controls[static_cast<std::size_t>(i)]);
+                          const float d = std::min(std::max(2.0f * fastExp2(cutoff) / sr, 0.0f), 1.0f);
+                          if (movedFrom(d, last))
+                          {
+                              last = d;
+                              const int j = static_cast<int>(10.0f * d), r = static_cast<int>(10.0f * q);
+                              const float s = 10.0f * d - static_cast<float>(j),
+                                          w = 10.0f * q - static_cast<float>(r);
+                              auto bilinear = [&](const FourPoleTables::Table& t)
+                              {
+                                  return t[r][j] * (1.0f - s) * (1.0f - w) + t[r][j + 1] * s * (1.0f - w) +
+                                         t[r + 1][j] * (1.0f - s) * w + t[r + 1][j + 1] * s * w;
+                              };
+                              g1 = bilinear(tables.g1);
+                              k1 = bilinear(tables.k1);
+                              g2 = bilinear(tables.g2);
+                              k2 = bilinear(tables.k2);
+                              gain = 0.24f / (q * 4.0f + 1.0f);
+                          }
+                          h1 = x[i] + p1 - (l1 + k1 * b1) + 1.0e-8f;
+                          b1 = b1 + g1 * h1 + 1.0e-8f;
+                          l1 = l1 + g1 * b1;
+                          p1 = x[i];
+                          h2 = l1 + p2 - (l2 + k2 * b2);
+                          b2 = b2 + g2 * h2;
+                          l2 = l2 + g2 * b2;
+                          p2 = l1;
+                          y[i] = l2 * gain;
+                      }
+                  });
+}
+BENCHMARK(referenceFourPoleAudioRate)->Unit(benchmark::kMicrosecond);
+
+/** The saw at 476 Hz restarted by the pre-filled sync pulses: where a pulse says the master wrapped,
+    the ramp jumps back to its top at the master's sub-sample position, band-limited like an edge. */
+void referenceSawSynced(benchmark::State& state)
+{
+    const auto pulses = pattern::samples(pattern::syncPulses);
+    std::size_t i = 0;
+    referenceOscillator(state,
+                        [&](float& p, float inc, float& s, auto& add)
+                        {
+                            const float sync = pulses[i];
+                            if (++i == pulses.size())
+                                i = 0;
+
+                            if (sync >= 1.0e-20f)
+                            {
+                                s = sync;
+                                const float q = inc * (sync - 1.0e-20f);
+                                float u = p + inc - q;
+                                if (u >= 1.0f)
+                                {
+                                    u -= 1.0f;
+                                    add(1.0f, (q + u) / inc, false);
+                                }
+                                add(u, q / inc, false);
+                                p = q;
+                                return 0.5f - p;
+                            }
+
+                            p += inc;
+                            if (p >= 1.0f)
+                            {
+                                p -= 1.0f;
+                                s = p / inc + 1.0e-20f;
+                                add(1.0f, p / inc, false);
+                            }
+                            return 0.5f - p;
+                        });
+}
+BENCHMARK(referenceSawSynced)->Unit(benchmark::kMicrosecond);
 
 } // namespace
