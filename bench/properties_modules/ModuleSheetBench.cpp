@@ -2,9 +2,15 @@
 // a 1,000-operator patch: built, filled and laid out. Goal: each under 10 ms.
 
 #include "core/GraphOrder.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
+#include "mappings/ControllerMapper.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/LocalMappings.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
 #include "operators/BuiltInOperators.h"
 #include "patch/ModuleTypeInfo.h"
 #include "patch/Operator.h"
@@ -12,9 +18,11 @@
 #include "patch/Patch.h"
 #include "patch/RackSettings.h"
 #include "properties/base/PropertiesDisplay.h"
+#include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
-#include "properties/catalog/ModuleSheets.h"
+#include "timing/scales/Scales.h"
+#include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include "support/OperatorEngine.h"
@@ -27,7 +35,16 @@ namespace
 {
 struct Editor : ModuleSheetEditor, ActionHandler
 {
-    explicit Editor(Patch& patch) : patch(patch) {}
+    Editor(Patch& patch, scale::Scales& scales) : patch(patch), scales(scales)
+    {
+        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
+        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
+    }
+    ~Editor() override
+    {
+        local.reset();
+        mapper.reset();
+    }
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -40,6 +57,8 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order* getSetupOrder() override { return &order; }
     graph::Order* getEventOrder() override { return &order; }
     Broadcaster& getDashboardChange() override { return dashboard; }
+    controller::LocalMappings& getLocalMappings() override { return *local; }
+    scale::Scales& getScales() override { return scales; }
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
     void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
 
@@ -50,6 +69,14 @@ struct Editor : ModuleSheetEditor, ActionHandler
     RackSettings rack;
     graph::Order order;
     Broadcaster dashboard;
+    scale::Scales& scales;
+    controller::SourceProviders sources;
+    controller::SinkProviders sinks;
+    events::InnerEventQueue queue;
+    ControllerMappings mappings{sources, sinks, queue};
+    juce::TimeSliceThread jobs{"jobs"};
+    std::unique_ptr<ControllerMapper> mapper;
+    std::unique_ptr<controller::LocalMappings> local;
 };
 
 /** A patch of 1,000 operators: one of every kind the factory makes, the rest of the first kind. */
@@ -57,7 +84,12 @@ struct World
 {
     World()
     {
-        factory = std::make_unique<OperatorFactoryImpl>(engine.services(random));
+        scales.addBuiltInScales();
+        conduit = std::make_unique<scale::ScalesConduit>(scales);
+        auto services = engine.services(random);
+        services.document.patch = &patch;
+        services.document.scales = conduit.get();
+        factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
         patch.setFactory(factory.get());
         for (int type = 1; type <= OperatorFactoryImpl::maxType; ++type)
@@ -75,16 +107,18 @@ struct World
 
     Operator* add(int type)
     {
-        return patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), (operators::TypeId)type, 0, -1,
-                                               0, 0, nullptr);
+        return patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(),
+                                               (operators::TypeId)type, 0, -1, 0, 0, nullptr);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     testsupport::OperatorEngine engine;
     std::mt19937 random{1};
+    scale::Scales scales;
+    std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     Patch patch{nullptr, nullptr};
-    Editor editor{patch};
+    Editor editor{patch, scales};
     PropertiesDisplay display;
     std::vector<Operator*> kinds;
 };
@@ -114,11 +148,11 @@ void SheetOfOneKind(benchmark::State& state, Operator* op)
 int main(int argc, char** argv)
 {
     for (auto* op : world().kinds)
-        benchmark::RegisterBenchmark(("Sheet/" + juce::String(op->getType()) + " " +
-                                      operators::getLongName(op->getType()))
-                                         .toStdString()
-                                         .c_str(),
-                                     SheetOfOneKind, op)
+        benchmark::RegisterBenchmark(
+            ("Sheet/" + juce::String(op->getType()) + " " + operators::getLongName(op->getType()))
+                .toStdString()
+                .c_str(),
+            SheetOfOneKind, op)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

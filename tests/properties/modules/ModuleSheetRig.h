@@ -5,7 +5,13 @@
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/UndoHistory.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "mappings/ControllerMapper.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/LocalMappings.h"
 #include "mappings/base/Range.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
 #include "operators/BuiltInOperators.h"
 #include "operators/UiOperator.h"
 #include "patch/Arguments.h"
@@ -18,6 +24,9 @@
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "timing/scales/Scales.h"
+#include "timing/scales/ScalesConduit.h"
+#include "timing/time/Signature.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttributeSubscriptions.h"
 #include "values/attributes/SyncNotifier.h"
@@ -69,20 +78,43 @@ public:
     using UiOperator::UiOperator;
 };
 
+/** The musical time that timing operators read; fixed at the start. */
+class Signature : public metre::SignatureSource
+{
+public:
+    metre::Signature getSignature() const override { return current; }
+    void setSignature(const metre::Signature& signature) override { current = signature; }
+    metre::Signature current;
+};
+
 constexpr operators::TypeId argsType = 96;
 constexpr operators::TypeId panelType = 160;
 
 /**
     The editor window as a module's sheet sees it, over a real undo history
-    whose clock the test moves. Base is the editor interface the sheet takes
-    (ModuleSheetEditor or one derived from it); a rig over a derived interface
-    adds the rest.
+    whose clock the test moves, with real local mappings and a scale library
+    (the caller's, or one of the built-in scales of its own). Base is the
+    editor interface the sheet takes (ModuleSheetEditor or one derived from
+    it); a rig over a derived interface adds the rest.
 */
 template <typename Base>
 class EditorOf : public Base, public ActionHandler, private UndoHistory::ModifiedFlag
 {
 public:
-    explicit EditorOf(Patch& patch) : patch(patch) {}
+    explicit EditorOf(Patch& patch) : patch(patch), ownScales(std::make_unique<scale::Scales>())
+    {
+        ownScales->addBuiltInScales();
+        scales = ownScales.get();
+        makeMappings();
+    }
+
+    EditorOf(Patch& patch, scale::Scales& library) : patch(patch), scales(&library) { makeMappings(); }
+
+    ~EditorOf() override
+    {
+        local.reset();
+        mapper.reset();
+    }
 
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
@@ -96,6 +128,8 @@ public:
     graph::Order* getSetupOrder() override { return &setupOrder; }
     graph::Order* getEventOrder() override { return &eventOrder; }
     Broadcaster& getDashboardChange() override { return dashboardChange; }
+    controller::LocalMappings& getLocalMappings() override { return *local; }
+    scale::Scales& getScales() override { return *scales; }
 
     bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
     {
@@ -130,9 +164,25 @@ public:
     RackSettings rack;
     graph::Order setupOrder, eventOrder;
     Broadcaster dashboardChange;
+    std::unique_ptr<scale::Scales> ownScales;
+    scale::Scales* scales = nullptr;
+    controller::SourceProviders sources;
+    controller::SinkProviders sinks;
+    events::InnerEventQueue queue;
+    ControllerMappings mappings{sources, sinks, queue};
+    juce::TimeSliceThread jobs{"jobs"};
+    std::unique_ptr<ControllerMapper> mapper;
+    std::unique_ptr<controller::LocalMappings> local;
     bool modified = false;
     std::uint32_t now = 1000;
     UndoHistory history{*this, [this] { return now; }};
+
+private:
+    void makeMappings()
+    {
+        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
+        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
+    }
 };
 
 using Editor = EditorOf<ModuleSheetEditor>;
@@ -142,7 +192,17 @@ class SheetFixture : public testsupport::GuiFixture
 protected:
     SheetFixture()
     {
-        factory = std::make_unique<OperatorFactoryImpl>(engine.services(random));
+        scales.addBuiltInScales();
+        patch = std::make_unique<Patch>(nullptr, nullptr);
+        editor = std::make_unique<Editor>(*patch, scales);
+        // The scale operators read the editor's library through the conduit, as in the processor.
+        conduit = std::make_unique<scale::ScalesConduit>(scales);
+        conduit->takeNewest();
+        auto services = engine.services(random);
+        services.document.patch = patch.get();
+        services.document.scales = conduit.get();
+        services.realTime.signature = &signature;
+        factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
         factory->setCreator(argsType,
                             [](int id, int serial, operators::TypeId type, Operator* parent,
@@ -154,9 +214,7 @@ protected:
                                const CommonOpObjs& common,
                                const OperatorServices&) -> std::unique_ptr<Operator>
                             { return std::make_unique<PanelOp>(id, serial, type, parent, common); });
-        patch = std::make_unique<Patch>(nullptr, nullptr);
         patch->setFactory(factory.get());
-        editor = std::make_unique<Editor>(*patch);
     }
 
     ~SheetFixture() override { display.clear(PropertiesDisplay::PendingInput::drop); }
@@ -210,6 +268,9 @@ protected:
 
     testsupport::OperatorEngine engine;
     std::mt19937 random{1};
+    scale::Scales scales;
+    Signature signature;
+    std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     std::unique_ptr<Patch> patch;
     std::unique_ptr<Editor> editor;
