@@ -1,5 +1,6 @@
 #include "operators/notes/NoteOperators.h"
 
+#include "foundation/text/LexicalConverters.h"
 #include "patch/Arguments.h"
 #include "patch/DataflowErrors.h"
 #include "patch/OperatorFactoryImpl.h"
@@ -224,6 +225,12 @@ NotePriorityOperator::NotePriorityOperator(int id, int serial, TypeId type, Oper
     getOutlets()->addPin(0, {}, Pins::midi, false);
     outlet = createOutlet(0);
     addInletMatcher(0, "priority", vm::makeOrMatcher(vm::makeTypeMatcher(3), vm::makeIntegerMatcher()));
+}
+
+const LexicalConverter<double>& NotePriorityOperator::priorityConverter()
+{
+    static const auto converter = makeEnumConverter(priorityNames, 3, false, {});
+    return *converter;
 }
 
 juce::String NotePriorityOperator::getDisplayText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/text/LexicalConverter.h"
 #include "patch/Operator.h"
 #include "timing/midi/HeldNotes.h"
 
@@ -79,6 +80,9 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
     void resetRunState() override;
     juce::String getDisplayText() override;
+
+    /** "Low", "High", "Last": the names of the "priority" choices. Shared; any thread. */
+    static const LexicalConverter<double>& priorityConverter();
 
 private:
     struct Held

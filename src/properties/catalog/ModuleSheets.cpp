@@ -6,6 +6,7 @@
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
 #include "properties/sequencers/SeqProperties.h"
+#include "properties/timing/TimingSheets.h"
 
 #include <map>
 
@@ -35,6 +36,15 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {227, makeSetChannelProperties},
         {236, makeSetKeyProperties},
         {performanceParameter, makeParameterProperties},
+        {40, makeMetronomeProperties},
+        {293, makeSwingerProperties},
+        {294, makeSwingerProperties},
+        {97, makeNotePriorityProperties},
+        {163, makeScaleProperties},
+        {56, makeScaleProperties},
+        {310, makeScaleProperties},
+        {311, makeScaleProperties},
+        {59, makeScaleProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;
