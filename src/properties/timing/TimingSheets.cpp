@@ -5,6 +5,7 @@
 #include "mappings/gui/MappableFactories.h"
 #include "operators/notes/NoteOperators.h"
 #include "patch/Operator.h"
+#include "patch/Patch.h"
 #include "properties/base/ChoiceControllers.h"
 #include "properties/base/HorizontalSliderProperty.h"
 #include "properties/base/SliderController.h"

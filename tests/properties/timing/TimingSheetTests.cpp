@@ -51,6 +51,21 @@ protected:
         return dynamic_cast<DropDownProperty&>(row("Parameters", name));
     }
 
+    /** Set TAV_TIMING_SHEET_PNG to a file name to look at the sheet. */
+    void saveSnapshot()
+    {
+        const auto file = juce::SystemStats::getEnvironmentVariable("TAV_TIMING_SHEET_PNG", {});
+        if (file.isEmpty())
+            return;
+        display.setBounds(0, 0, 300, 500);
+        display.updateLayout();
+        juce::PNGImageFormat png;
+        juce::FileOutputStream out{juce::File(file)};
+        out.setPosition(0);
+        out.truncate();
+        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+    }
+
     std::unique_ptr<ModuleProperties> sheet;
 };
 
@@ -150,6 +165,7 @@ TEST_F(TimingSheetTest, ASwingAmountDragIsOneStepShownAsAPercentage)
     amount.setValue(0.5);
     editor->subscriptions.dispatch();
     EXPECT_EQ(shown("Swing Amount"), "50.00%");
+    saveSnapshot();
 }
 
 TEST_F(TimingSheetTest, ThePriorityAndTheTonicFollowChangesMadeElsewhere)
@@ -179,5 +195,6 @@ TEST_F(TimingSheetTest, TheScaleRowListsTheEditorsLibrary)
     editor->subscriptions.dispatch();
     EXPECT_EQ(shown("Scale"), "Mine");
     EXPECT_EQ(editor->steps(), 1);
+    saveSnapshot();
 }
 } // namespace
