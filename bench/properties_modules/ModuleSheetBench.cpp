@@ -23,6 +23,7 @@
 #include "properties/modules/ModuleSheetEditor.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"
+#include "timing/time/Signature.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include "support/OperatorEngine.h"
@@ -79,6 +80,14 @@ struct Editor : ModuleSheetEditor, ActionHandler
     std::unique_ptr<controller::LocalMappings> local;
 };
 
+/** The musical time that the timing operators read. */
+struct Signature : metre::SignatureSource
+{
+    metre::Signature getSignature() const override { return current; }
+    void setSignature(const metre::Signature& signature) override { current = signature; }
+    metre::Signature current;
+};
+
 /** A patch of 1,000 operators: one of every kind the factory makes, the rest of the first kind. */
 struct World
 {
@@ -89,6 +98,7 @@ struct World
         auto services = engine.services(random);
         services.document.patch = &patch;
         services.document.scales = conduit.get();
+        services.realTime.signature = &signature;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
         patch.setFactory(factory.get());
@@ -115,6 +125,7 @@ struct World
     testsupport::OperatorEngine engine;
     std::mt19937 random{1};
     scale::Scales scales;
+    Signature signature;
     std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     Patch patch{nullptr, nullptr};

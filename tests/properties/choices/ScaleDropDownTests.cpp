@@ -5,6 +5,7 @@
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/RtStringAttr.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/lookandfeel/StyleColours.h"
 
 namespace
 {
@@ -111,6 +112,13 @@ TEST_F(ScaleDropDownTest, DeletingTheUserScaleInUseShowsNonexistentAfterASeparat
     EXPECT_EQ(items[3].id, ScaleDropDownController::nonexistent);
     EXPECT_EQ(items[3].text, "(nonexistent)");
     EXPECT_EQ(name->getText(), "Mine") << "the name stays until the user picks a scale";
+    EXPECT_EQ(row->getDropDown().getBorderColour(), getStyleColour(13)) << "the warning colour";
+
+    row->getDropDown().setSelectedId(builtInIndex("Dorian"), true);
+    dispatch();
+    EXPECT_FALSE(controller().isInvalid());
+    EXPECT_EQ(row->getDropDown().getBorderColour(), getStyleColour(5));
+    EXPECT_EQ(controller().getItems().size(), 2u);
 }
 
 TEST_F(ScaleDropDownTest, OnlyAChangedChoiceIsAnUndoStepAndEachOneIsItsOwn)
