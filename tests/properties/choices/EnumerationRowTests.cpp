@@ -4,8 +4,11 @@
 #include "operators/panel/ButtonOperators.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/Patterns.h"
+#include "properties/choices/ScaleDropDownController.h"
 #include "properties/modules/RowMakers.h"
+#include "timing/scales/Scale.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "values/attributes/RtStringAttr.h"
 
 #include <functional>
 
@@ -171,6 +174,25 @@ TEST_F(EnumerationRowTest, TheArpeggiatorsSwingBaseEditsTheOperatorUnderAnAttrib
     const bool shown = isShown(op, "Swing Base");
     eyeOf(*row)->getToggle().setToggleState(!shown, true);
     EXPECT_NE(isShown(op, "Swing Base"), shown);
+}
+
+TEST_F(EnumerationRowTest, TheArpeggiatorsScaleIsAPlainPickerWithTheEyeOfScale)
+{
+    auto& op = add(5);
+    auto row = enumrows::makeScaleProperty(context(op), scales);
+
+    EXPECT_EQ(row->getName(), "Scale");
+    EXPECT_FALSE(tagOf(*row).has_value());
+    int dorian = -1;
+    for (int i = 0; i < scales.getNumBuiltInScales(); ++i)
+        if (scales.getBuiltInScale(i)->getName() == "Dorian")
+            dorian = i;
+    row->getController().setSelectedItem(dorian);
+    EXPECT_EQ(dynamic_cast<RtStringAttr*>(op.findPersistable("scale"))->getText(), "Dorian");
+
+    const bool shown = isShown(op, "Scale");
+    eyeOf(*row)->getToggle().setToggleState(!shown, true);
+    EXPECT_NE(isShown(op, "Scale"), shown);
 }
 
 TEST_F(EnumerationRowTest, EveryChoiceIsAnUndoStepOfItsOwnAndTheRowFollowsUndoAtTheNextDispatch)
