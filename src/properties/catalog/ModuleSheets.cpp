@@ -7,6 +7,7 @@
 #include "properties/modules/WriteToMidiFileProperties.h"
 #include "properties/sequencers/SeqProperties.h"
 #include "properties/timing/TimingSheets.h"
+#include "properties/panel/PanelSheets.h"
 
 #include <map>
 
@@ -45,6 +46,11 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {310, makeScaleProperties},
         {311, makeScaleProperties},
         {59, makeScaleProperties},
+        {161, makeGridProperties},
+        {58, makeUiRectProperties},
+        {182, makeUiRectProperties},
+        {105, makeLedProperties},
+        {207, makeConstantTypeProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;
