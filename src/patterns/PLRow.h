@@ -24,6 +24,9 @@ namespace pattern
 class PLRow : public PropertiesProvider, public Broadcaster
 {
 public:
+    /** Pixels along the row axis of a new scene. */
+    static constexpr int defaultSize = 100;
+
     explicit PLRow(int id);
 
     /** Tells the disposal listeners still registered. */
@@ -56,7 +59,7 @@ public:
 private:
     const int id;
     juce::String name{"Scene"};
-    int size = 100;
+    int size = defaultSize;
     juce::Colour colour;
     PropertiesSettings propertySettings;
 

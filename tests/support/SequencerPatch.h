@@ -9,6 +9,7 @@
 #include "patterns/Patterns.h"
 #include "support/OperatorEngine.h"
 #include "support/SequencerDefaults.h"
+#include "values/attributes/PodAttrBase.h"
 
 #include <memory>
 
@@ -85,6 +86,7 @@ public:
         }
 
         patterns = container.get();
+        enabled = addPersistable("enabled", std::make_unique<AttrBool>(true));
     }
 
     void queuePatternChange(int index) override { changes.push_back(index); }
@@ -96,6 +98,7 @@ public:
     int playing = -1;
     std::vector<int> changes, starts;
     controller::Range* auxRange = nullptr;
+    AttrBool* enabled = nullptr;
 
 private:
     std::unique_ptr<Patterns> container;
@@ -112,7 +115,8 @@ struct SequencerPatch
         services.realTime.argumentsPending = &engine.argumentsPending;
         factory = std::make_unique<OperatorFactoryImpl>(services);
 
-        for (int type = operators::types::monoStepSequencer; type <= operators::types::gridStepSequencer; ++type)
+        for (int type = operators::types::monoStepSequencer; type <= operators::types::gridStepSequencer;
+             ++type)
             factory->setCreator(type, create);
 
         patch.setFactory(factory.get());
