@@ -5,6 +5,7 @@
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
+#include "properties/sequencers/ArpeggiatorProperties.h"
 #include "properties/sequencers/SeqProperties.h"
 #include "properties/timing/TimingSheets.h"
 #include "properties/panel/PanelSheets.h"
@@ -19,6 +20,7 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {2, makeAuxSeqProperties},
         {3, makePolyNoteProperties},
         {4, makeGridSeqProperties},
+        {5, makeArpeggiatorProperties},
         {8, makeCvOutProperties},
         {11, makeWriteToMidiFileProperties},
         {12, makeKeyPressProperties},

@@ -28,6 +28,7 @@
 #include "properties/modules/Reachable.h"
 #include "properties/modules/RowMakers.h"
 #include "properties/sequencers/SeqStepsSpinnerController.h"
+#include "properties/sequencers/SequencerRows.h"
 #include "properties/sequencers/SequencerSheetEditor.h"
 #include "sequencers/StepSequencerOperator.h"
 #include "sequencers/mapping/SequencerTags.h"
@@ -162,18 +163,6 @@ private:
     bool shown;
 };
 
-/** The eye sits at the right end of the label, as high as the label. */
-void placeAtLabelEnd(PropertyEditor& row, juce::Component& component)
-{
-    const auto label = row.getLabelBounds();
-    const int h = label.getHeight();
-    component.setBounds(130 - h, label.getY(), h, h);
-}
-
-juce::String ownerIdOf(int operatorId)
-{
-    return "module-" + juce::String(operatorId);
-}
 } // namespace
 
 //==============================================================================
@@ -662,25 +651,15 @@ std::unique_ptr<PropertyEditor> SeqProperties::makePin(const juce::String& label
 
 void SeqProperties::attachPin(PropertyEditor& row, const juce::String& category) const
 {
-    auto eye = makeShowPropertyPinComp(handler, patch, operatorId, category);
-    if (auto* slider = dynamic_cast<HorizontalSliderProperty*>(&row))
-        slider->addComponent(std::move(eye), placeAtLabelEnd);
-    else if (auto* spinner = dynamic_cast<SpinnerProperty*>(&row))
-        spinner->addComponent(std::move(eye), placeAtLabelEnd);
-    else if (auto* box = dynamic_cast<BoolProperty*>(&row))
-        box->addComponent(std::move(eye), placeAtLabelEnd);
-    else if (auto* dropDown = dynamic_cast<DropDownProperty*>(&row))
-        dropDown->addComponent(std::move(eye), placeAtLabelEnd);
-    else
-        jassertfalse;
+    sequencerrows::attachPinToggle(row, handler, patch, operatorId, category);
 }
 
 controller::Tag SeqProperties::makeOperatorTag(const juce::String& attribute) const
 {
-    return controller::makeAttributeSinkTag(ownerIdOf(operatorId), attribute);
+    return controller::makeAttributeSinkTag(sequencerrows::ownerIdOf(operatorId), attribute);
 }
 
 controller::Tag SeqProperties::makePatternTag(const juce::String& tagName) const
 {
-    return module::makePatternAttributeTag(ownerIdOf(operatorId), tagName);
+    return module::makePatternAttributeTag(sequencerrows::ownerIdOf(operatorId), tagName);
 }

@@ -1,0 +1,41 @@
+#include "properties/sequencers/SequencerRows.h"
+
+#include "properties/base/BoolProperty.h"
+#include "properties/base/DropDownProperty.h"
+#include "properties/base/HorizontalSliderProperty.h"
+#include "properties/base/SpinnerProperty.h"
+#include "properties/modules/PinRows.h"
+
+namespace sequencerrows
+{
+namespace
+{
+void placeAtLabelEnd(PropertyEditor& row, juce::Component& component)
+{
+    const auto label = row.getLabelBounds();
+    const int h = label.getHeight();
+    component.setBounds(130 - h, label.getY(), h, h);
+}
+} // namespace
+
+void attachPinToggle(PropertyEditor& row, ActionHandler& handler, Patch& patch, int operatorId,
+                     const juce::String& category)
+{
+    auto eye = makeShowPropertyPinComp(handler, patch, operatorId, category);
+    if (auto* slider = dynamic_cast<HorizontalSliderProperty*>(&row))
+        slider->addComponent(std::move(eye), placeAtLabelEnd);
+    else if (auto* spinner = dynamic_cast<SpinnerProperty*>(&row))
+        spinner->addComponent(std::move(eye), placeAtLabelEnd);
+    else if (auto* box = dynamic_cast<BoolProperty*>(&row))
+        box->addComponent(std::move(eye), placeAtLabelEnd);
+    else if (auto* dropDown = dynamic_cast<DropDownProperty*>(&row))
+        dropDown->addComponent(std::move(eye), placeAtLabelEnd);
+    else
+        jassertfalse;
+}
+
+juce::String ownerIdOf(int operatorId)
+{
+    return "module-" + juce::String(operatorId);
+}
+} // namespace sequencerrows
