@@ -370,9 +370,17 @@ std::unique_ptr<PropertyEditor> SeqProperties::makeTransportPatternRow(const juc
 void SeqProperties::broadcasterChanged(Broadcaster&)
 {
     PropertiesDisplay::FocusKeeper keeper(getDisplay());
-    rebindRows(patternRows);
-    refreshScaleRows();
-    getDisplay().updateLayout();
+    {
+        // While the rows are swapped the content is hidden: every widget added to or taken from a
+        // window on screen otherwise asks the window system whether the window is showing.
+        auto& content = getDisplay().getContent();
+        const bool wasVisible = content.isVisible();
+        content.setVisible(false);
+        rebindRows(patternRows);
+        refreshScaleRows();
+        getDisplay().updateLayout();
+        content.setVisible(wasVisible);
+    }
     getDisplay().repaint();
 }
 
