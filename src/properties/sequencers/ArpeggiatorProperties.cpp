@@ -2,9 +2,12 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "patch/Patch.h"
+#include "properties/base/DropDownProperty.h"
 #include "properties/base/HorizontalSliderProperty.h"
 #include "properties/base/SpinnerControllers.h"
 #include "properties/base/SpinnerProperty.h"
+#include "properties/choices/EnumerationRows.h"
+#include "properties/choices/ScaleDropDownController.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/PinRows.h"
@@ -56,6 +59,19 @@ public:
             return row;
         };
 
+        const auto enumContext = makeEnumRowContext(sheetEditor, arpeggiator.getId());
+        // A drop-down over one of the arpeggiator's enumerations, learnt under the tag, with the eye of the
+        // pin.
+        const auto choice = [&](const juce::String& label, const juce::String& attribute,
+                                const LexicalConverter<double>& converter, const juce::String& tagName,
+                                const juce::String& category)
+        {
+            auto row =
+                enumrows::makeEnumDropDownProp(enumContext, label, attribute, converter, c.makeTag(tagName));
+            enumrows::addPinToggle(enumContext, *row, category);
+            return row;
+        };
+
         auto* transport = addGroup("Transport");
         auto* transportModulation = addGroup("Transport Modulation");
         auto* rows = addGroup("Rows");
@@ -63,6 +79,8 @@ public:
         auto* noteModulation = addGroup("Note Modulation");
 
         transport->addProperty(makeArpRetriggerProperty(c));
+        transport->addProperty(
+            choice("Release", "release", *arpeggiator.releaseConverter(), "release", "Release"));
         transport->addProperty(makeArpStepsProperty(c));
         transport->addProperty(std::make_unique<SpinnerProperty>(
             "Stripe Width", 1,
@@ -76,6 +94,7 @@ public:
         transport->addProperty(makeArpDivideProperty(c));
         transport->addProperty(makeArpMultiplyProperty(c));
         transport->addProperty(realSlider("Speed", "speed"));
+        transport->addProperty(enumrows::makeArpSwingBaseProperty(enumContext));
         transport->addProperty(makeArpSwingAmountProperty(c));
         transport->addProperty(pin("Step Out", "Step"));
 
@@ -88,6 +107,8 @@ public:
         transportModulation->addProperty(realSlider("+Speed", "speedMod"));
         transportModulation->addProperty(makeArpCountModProperty(c));
 
+        noteModulation->addProperty(
+            choice("+Trigger", "triggerMod", *arpeggiator.triggerModConverter(), "triggerMod", "+Trigger"));
         noteModulation->addProperty(intSlider("+Probability", "probabilityMod", lexical::percent()));
         noteModulation->addProperty(makeArpTransposeModProperty(c));
         noteModulation->addProperty(makeArpOctaveModProperty(c));
@@ -96,8 +117,13 @@ public:
         noteModulation->addProperty(makeArpTonicModProperty(c));
         noteModulation->addProperty(intSlider("+Source Note", "sourceNoteMod", lexical::integer()));
 
+        note->addProperty(choice("Sort", "sortMode", *arpeggiator.sortModeConverter(), "sort", "Sort"));
+        note->addProperty(choice("Mode", "arpMode", *arpeggiator.arpModeConverter(), "mode", "Mode"));
         note->addProperty(makeArpTransposeProperty(c));
         note->addProperty(intSlider("Octave", "octave", lexical::integer()));
+        note->addProperty(choice("Tonic", "tonic", *lexical::enum12(), "tonic", "Tonic"));
+        note->addProperty(enumrows::makeScaleProperty(enumContext, sheetEditor.getScales()));
+        note->addProperty(choice("Range", "range", *arpeggiator.rangeConverter(), "range", "Range"));
         note->addProperty(makeArpChannelProperty(c));
         note->addProperty(pin("Trigger Out", "Trigger Out"));
 
@@ -119,6 +145,9 @@ public:
         for (int n = 1; n <= 3; ++n)
         {
             auto* group = addGroup("Aux " + juce::String(n));
+            const auto triggerMod = "aux" + juce::String(n) + "TriggerMod";
+            group->addProperty(choice("+Trigger", triggerMod, *arpeggiator.triggerModConverter(), triggerMod,
+                                      "+Aux " + juce::String(n) + " Trigger"));
             const auto rangeName = "Aux" + juce::String(n) + "Range";
             const juce::StringArray parts{"Minimum", "Maximum", "Interval"};
             for (int part = 0; part < 3; ++part)

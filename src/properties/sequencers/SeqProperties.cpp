@@ -23,6 +23,7 @@
 #include "properties/base/SliderController.h"
 #include "properties/base/SpinnerControllers.h"
 #include "properties/base/SpinnerProperty.h"
+#include "properties/choices/EnumerationRows.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/PinRows.h"
 #include "properties/modules/Reachable.h"
@@ -314,6 +315,8 @@ void SeqProperties::showProperties()
     for (int n = 1; n <= 3; ++n)
     {
         auto* group = addGroup("Aux " + juce::String(n));
+        group->addProperty(
+            enumrows::makeTriggerModProperty(makeEnumRowContext(sheetEditor, operatorId), sequencer, n - 1));
         const auto rangeName = StepSequencerOperator::auxRangeName(n - 1);
         const juce::StringArray parts{"Minimum", "Maximum", "Interval"};
         for (int part = 0; part < 3; ++part)
@@ -328,8 +331,9 @@ void SeqProperties::showProperties()
 
 bool SeqProperties::hasTransportPatternRow(const juce::String& label)
 {
-    static const juce::StringArray labels{"Steps",  "Begin",    "End",   "Resume",       "Duration",
-                                          "Divide", "Multiply", "Speed", "Swing Amount", "Stripe Width"};
+    static const juce::StringArray labels{
+        "Steps", "Begin",        "End",          "Resume",      "Duration",       "Divide",    "Multiply",
+        "Speed", "Swing Amount", "Stripe Width", "Auto/Play Q", "Control Action", "Direction", "Swing Base"};
     return labels.contains(label);
 }
 
@@ -354,6 +358,19 @@ std::unique_ptr<PropertyEditor> SeqProperties::makeTransportPatternRow(const juc
         return makeSpeedProperty(record);
     if (label == "Swing Amount")
         return makeSwingAmountProperty(record);
+    if (label == "Auto/Play Q" || label == "Control Action" || label == "Direction" || label == "Swing Base")
+    {
+        if (!exists(record))
+            return makeAbsentPatternRow(label);
+        const auto context = makeEnumRowContext(sheetEditor, operatorId);
+        if (label == "Auto/Play Q")
+            return enumrows::makeAutoPlayQProperty(context, record);
+        if (label == "Control Action")
+            return enumrows::makeControlActionProperty(context, record, patterns);
+        if (label == "Direction")
+            return enumrows::makeDirectionProperty(context, record, patterns);
+        return enumrows::makeSwingBaseProperty(context, record);
+    }
     if (label == "Stripe Width")
     {
         if (!exists(record))

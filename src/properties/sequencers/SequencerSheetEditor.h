@@ -9,11 +9,6 @@ namespace arrange
 class Lanes;
 }
 
-namespace controller
-{
-class LocalMappings;
-}
-
 namespace pattern
 {
 class PatternThumbnails;
@@ -26,8 +21,7 @@ class AsyncButler;
 
 /**
     What the sheets of the step sequencers and the arpeggiator need of the
-    editor beyond a module sheet's services: the local mappings that make
-    their rows mapping targets, the pattern thumbnails and the butler that
+    editor beyond a module sheet's services: the pattern thumbnails and the butler that
     refreshes them, the timeline's lanes and the document's controller
     mappings; the launch grid's playlist is EditorBase::getPlaylist(). The
     editor window implements it; an editor without it, or without a playlist,
@@ -36,7 +30,6 @@ class AsyncButler;
 class SequencerSheetEditor : public ModuleSheetEditor
 {
 public:
-    virtual controller::LocalMappings& getLocalMappings() = 0;
     virtual pattern::PatternThumbnails& getPatternThumbnails() = 0;
     virtual zu::AsyncButler& getAsyncButler() = 0;
     virtual arrange::Lanes& getLanes() = 0;

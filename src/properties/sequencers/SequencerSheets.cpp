@@ -3,10 +3,13 @@
 #include "patterns/Patterns.h"
 #include "properties/base/BoolProperty.h"
 #include "properties/base/ChoiceControllers.h"
+#include "properties/base/DropDownProperty.h"
 #include "properties/base/HorizontalSliderProperty.h"
 #include "properties/base/SpinnerControllers.h"
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
+#include "properties/choices/EnumerationRows.h"
+#include "properties/choices/ScaleDropDownController.h"
 #include "properties/sequencers/SeqProperties.h"
 #include "properties/sequencers/SequencerSheetEditor.h"
 #include "sequencers/AuxStepSequencerOperator.h"
@@ -81,11 +84,15 @@ protected:
             *note, [this] { return makeTransposeProperty(selectedPattern<PitchPatternAttrAccessors>()); }, 0);
         octave = &addPatternRow(
             *note, [this] { return makeOctaveProperty(selectedPattern<PitchPatternAttrAccessors>()); }, 1);
+        tonic = &addPatternRow(
+            *note, [this] { return makeTonicProperty(selectedPattern<PitchPatternAttrAccessors>()); }, 2);
+        scale = &addPatternRow(
+            *note, [this] { return makeScaleProperty(selectedPattern<PitchPatternAttrAccessors>()); }, 3);
         note->insertProperty(std::make_unique<BoolProperty>("Highlight Scale", 1,
                                                             std::make_unique<BoolAttributeController>(
                                                                 accessors.create<AttrBool>("highlightScale"),
                                                                 SyncNotification(subscriptions), handler)),
-                             note->indexOf(octave->row) + 1);
+                             4);
 
         noteModulation->addProperty(makeOperatorSlider<CnAttrInt>("+Probability", "probabilityMod",
                                                                   lexical::percent(), "+Probability"));
@@ -106,10 +113,33 @@ protected:
         rows->insertProperty(makePin("Probability Row", "Probability Row"), 7);
     }
 
-    void refreshScaleRows() override { rebindRows({transpose, octave}); }
+    void refreshScaleRows() override { rebindRows({tonic, scale, transpose, octave}); }
+
+    std::unique_ptr<PropertyEditor> makeTonicProperty(const PitchPatternAttrAccessors& record) const
+    {
+        if (!exists(record))
+            return makeAbsentPatternRow("Tonic");
+        return enumrows::makeTonicProperty(makeEnumRowContext(sheetEditor, operatorId), record);
+    }
+
+    /** A plain drop-down over the pattern's scale name, listing the document's scales. */
+    std::unique_ptr<PropertyEditor> makeScaleProperty(const PitchPatternAttrAccessors& record) const
+    {
+        if (!exists(record))
+            return makeAbsentPatternRow("Scale");
+        auto row = std::make_unique<DropDownProperty>(
+            "Scale", 1,
+            std::make_unique<ScaleDropDownController>(sheetEditor.getScales(), record.scale(), handler,
+                                                      subscriptions),
+            component::makeRoundedDropDown());
+        attachPin(*row, "Scale");
+        return row;
+    }
 
     PatternRow* transpose = nullptr;
     PatternRow* octave = nullptr;
+    PatternRow* tonic = nullptr;
+    PatternRow* scale = nullptr;
 };
 
 class PolyNoteProperties final : public PitchStepSequencerProperties
@@ -128,10 +158,32 @@ protected:
     {
         PitchStepSequencerProperties::addSequencerRows();
 
+        range = &addPatternRow(
+            *note, [this] { return makeRangeProperty(); }, 4);
         rows->insertProperty(makePin("Pitch Row", "Pitch Row"), 0);
         rows->insertProperty(makePin("Trigger Row", "Trigger Row"), 1);
+        noteModulation->insertProperty(
+            enumrows::makeTriggerModProperty(makeEnumRowContext(sheetEditor, operatorId), sequencer, -1), 0);
         note->addProperty(makePin("Trigger Out", "Trigger Out"));
     }
+
+    void refreshScaleRows() override
+    {
+        rebindRows({range});
+        PitchStepSequencerProperties::refreshScaleRows();
+    }
+
+private:
+    std::unique_ptr<PropertyEditor> makeRangeProperty() const
+    {
+        const auto record = selectedPattern<MonoPatternAttrAccessors>();
+        if (!exists(record))
+            return makeAbsentPatternRow("Range");
+        return enumrows::makeRangeProperty(makeEnumRowContext(sheetEditor, operatorId), record,
+                                           dynamic_cast<const PitchStepSequencerPatterns&>(patterns));
+    }
+
+    PatternRow* range = nullptr;
 };
 
 class GridSeqProperties final : public NoteStepSequencerProperties

@@ -50,7 +50,16 @@ TEST_F(ArpeggiatorSheetTest, GroupsAndRowsComeInTheirOrder)
     EXPECT_EQ(rowNames("Transport Modulation"),
               juce::StringArray(
                   {"Play Step", "+Begin", "+End", "+Duration", "+Divide", "+Multiply", "+Speed", "+Count"}));
-    EXPECT_EQ(rowNames("Aux 3"), juce::StringArray({"Minimum", "Maximum", "Interval", "Aux Out"}));
+    EXPECT_EQ(rowNames("Aux 3"),
+              juce::StringArray({"+Trigger", "Minimum", "Maximum", "Interval", "Aux Out"}));
+    EXPECT_EQ(rowNames("Transport"),
+              juce::StringArray({"Retrigger", "Release", "Steps", "Stripe Width", "Begin", "End", "Duration",
+                                 "Divide", "Multiply", "Speed", "Swing Base", "Swing Amount", "Step Out"}));
+    EXPECT_EQ(rowNames("Note"), juce::StringArray({"Sort", "Mode", "Transpose", "Octave", "Tonic", "Scale",
+                                                   "Range", "Channel", "Trigger Out"}));
+    EXPECT_EQ(rowNames("Note Modulation"),
+              juce::StringArray({"+Trigger", "+Probability", "+Transpose", "+Octave", "+Velocity", "+Gate",
+                                 "+Tonic", "+Source Note"}));
     EXPECT_FALSE(rowNames("General").contains("Colour"));
 }
 
@@ -100,6 +109,7 @@ TEST_F(ArpeggiatorSheetTest, EveryValueRowButThePlainOnesIsLearntUnderItsAttribu
     auto& arp = addArpeggiator();
     const auto owner = "module-" + juce::String(arp.getId());
     const juce::StringArray plain{"Stripe Width", "Minimum", "Maximum", "Interval"};
+    const juce::StringArray plainWithEye{"Scale"};
     const std::map<juce::String, juce::String> attributes{{"Retrigger", "retrigger"},
                                                           {"Steps", "numSteps"},
                                                           {"Begin", "begin"},
@@ -125,7 +135,14 @@ TEST_F(ArpeggiatorSheetTest, EveryValueRowButThePlainOnesIsLearntUnderItsAttribu
                                                           {"+Source Note", "sourceNoteMod"},
                                                           {"Transpose", "transpose"},
                                                           {"Octave", "octave"},
-                                                          {"Channel", "channel"}};
+                                                          {"Channel", "channel"},
+                                                          {"Release", "release"},
+                                                          {"Swing Base", "swingBase"},
+                                                          {"Sort", "sort"},
+                                                          {"Mode", "mode"},
+                                                          {"Tonic", "tonic"},
+                                                          {"Range", "range"},
+                                                          {"+Trigger", "triggerMod"}};
 
     int checked = 0;
     for (int g = 4; g < display.getNumGroups(); ++g)
@@ -137,6 +154,12 @@ TEST_F(ArpeggiatorSheetTest, EveryValueRowButThePlainOnesIsLearntUnderItsAttribu
             if (dynamic_cast<PinProperty*>(&r) != nullptr)
                 continue;
             const auto tag = tagOf(r);
+            if (plainWithEye.contains(r.getName()))
+            {
+                EXPECT_EQ(tag.size(), 0) << r.getName();
+                EXPECT_NE(eyeOf(r), nullptr) << r.getName();
+                continue;
+            }
             if (plain.contains(r.getName()))
             {
                 EXPECT_EQ(tag.size(), 0) << r.getName();
@@ -145,14 +168,43 @@ TEST_F(ArpeggiatorSheetTest, EveryValueRowButThePlainOnesIsLearntUnderItsAttribu
             }
             const auto found = attributes.find(r.getName());
             ASSERT_NE(found, attributes.end()) << r.getName();
+            // Each aux group's "+Trigger" edits that group's own trigger rule.
+            const auto expected = group->getName().startsWith("Aux ") && r.getName() == "+Trigger"
+                                      ? "aux" + group->getName().getLastCharacters(1) + "TriggerMod"
+                                      : found->second;
             EXPECT_EQ(tag.getString("OwnerId"), owner) << r.getName();
             EXPECT_EQ(tag.getString("Type"), "attribute") << r.getName();
-            EXPECT_EQ(tag.getString("Attribute"), found->second) << r.getName();
+            EXPECT_EQ(tag.getString("Attribute"), expected) << group->getName() << " " << r.getName();
             EXPECT_NE(eyeOf(r), nullptr) << r.getName();
             ++checked;
         }
     }
-    EXPECT_EQ(checked, (int)attributes.size());
+    EXPECT_EQ(checked, (int)attributes.size() + 3);
+}
+
+TEST_F(ArpeggiatorSheetTest, ChoicesSetTheirEnumerationsOneStepEach)
+{
+    auto& arp = addArpeggiator();
+    auto itemTexts = [this](const char* group, const char* label)
+    {
+        juce::StringArray texts;
+        for (const auto& item : dynamic_cast<DropDownProperty&>(row(group, label)).getController().getItems())
+            texts.add(item.text);
+        return texts;
+    };
+    auto& mode = dynamic_cast<DropDownProperty&>(row("Note", "Mode")).getController();
+    auto& sort = dynamic_cast<DropDownProperty&>(row("Note", "Sort")).getController();
+
+    mode.setSelectedItem(itemTexts("Note", "Mode").indexOf("Down Alternate"));
+    sort.setSelectedItem(itemTexts("Note", "Sort").indexOf("As Played"));
+
+    EXPECT_EQ(attribute<AttrEnum>(arp, "arpMode").getValue(), 5);
+    EXPECT_EQ(attribute<AttrEnum>(arp, "sortMode").getValue(), 1);
+    EXPECT_EQ(seqEditor().steps(), 2);
+    EXPECT_EQ(itemTexts("Note", "Range"),
+              juce::StringArray({"+/- 1 Octave", "+/- 2 Octaves", "+/- 3 Octaves", "+/- 4 Octaves"}));
+    auto& swingBase = dynamic_cast<DropDownProperty&>(row("Transport", "Swing Base")).getController();
+    EXPECT_EQ(itemTexts("Transport", "Swing Base")[swingBase.getSelectedItem()], "1/8");
 }
 
 TEST_F(ArpeggiatorSheetTest, TheEndOffsetsEyeShowsItsOwnCategory)

@@ -39,26 +39,21 @@ public:
     std::vector<double> received;
 };
 
-/** The editor as the sequencer sheets see it: the module sheet's editor with lanes, playlist and mappings. */
+/**
+    The editor as the sequencer sheets see it: the module sheet's editor with
+    the thumbnails, lanes, playlist and the document's mappings.
+*/
 class Editor : public sheetrig::EditorOf<SequencerSheetEditor>
 {
 public:
-    explicit Editor(Patch& patch) : EditorOf(patch), thumbnails(patch)
-    {
-        world.sinks.add(cells);
-        mapper = std::make_unique<ControllerMapper>(*world.mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(*world.mappings, *mapper, *this, shortcuts);
-    }
+    explicit Editor(Patch& patch) : EditorOf(patch), thumbnails(patch) { world.sinks.add(cells); }
 
     ~Editor() override
     {
-        local.reset();
-        mapper.reset();
         world.mappings.reset();
         world.sinks.remove(cells);
     }
 
-    controller::LocalMappings& getLocalMappings() override { return *local; }
     pattern::PatternThumbnails& getPatternThumbnails() override { return thumbnails; }
     zu::AsyncButler& getAsyncButler() override { return butler; }
     arrange::Lanes& getLanes() override { return lanes; }
@@ -68,10 +63,8 @@ public:
     pattern::Playlist playlist;
     arrange::Lanes lanes;
     CellSinks cells;
+    /** The document's mappings, with sources to map from and the launch grid's cells to map to. */
     mappingstest::MappingsWorld world;
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
     zu::AsyncButler butler{nullptr};
     pattern::PatternThumbnails thumbnails;
 };

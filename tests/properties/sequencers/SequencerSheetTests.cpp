@@ -148,6 +148,14 @@ TEST_F(SequencerSheetTest, LearnableRowsCarryTheTagOfWhatTheyEdit)
         {"Transport", "Conduct", "attribute", "patternConduct"},
         {"Transport Modulation", "+Begin", "attribute", "beginMod"},
         {"Transport Modulation", "+Speed", "attribute", "speedMod"},
+        {"Transport", "Auto/Play Q", "patternAttribute", "autoPlayQ"},
+        {"Transport", "Control Action", "patternAttribute", "controlAction"},
+        {"Transport", "Direction", "patternAttribute", "direction"},
+        {"Transport", "Swing Base", "patternAttribute", "swingBase"},
+        {"Note", "Tonic", "patternAttribute", "tonic"},
+        {"Note", "Range", "patternAttribute", "range"},
+        {"Note Modulation", "+Trigger", "attribute", "triggerMod"},
+        {"Aux 2", "+Trigger", "attribute", "aux2TriggerMod"},
         {"Note", "Transpose", "patternAttribute", "transpose"},
         {"Note", "Channel", "attribute", "channel"},
         {"Note Modulation", "+Tonic", "attribute", "tonicMod"},
@@ -161,8 +169,8 @@ TEST_F(SequencerSheetTest, LearnableRowsCarryTheTagOfWhatTheyEdit)
         EXPECT_EQ(tag.size(), 3) << c.label;
     }
 
-    for (const auto* plain : {"Stripe Width"})
-        EXPECT_EQ(tagOf(row("Transport", plain)).size(), 0) << plain;
+    EXPECT_EQ(tagOf(row("Transport", "Stripe Width")).size(), 0);
+    EXPECT_EQ(tagOf(row("Note", "Scale")).size(), 0);
     for (const auto* plain : {"Minimum", "Maximum", "Interval"})
         EXPECT_EQ(tagOf(row("Aux 2", plain)).size(), 0) << plain;
 }
@@ -186,6 +194,9 @@ TEST_F(SequencerSheetTest, EachEyeShowsAndHidesItsOwnPinCategory)
         {"Rows", "Aux 1 Trig Row", "Aux 1 Trigger Row"},
         {"Pattern", "Modulation", "Pattern Modulation"},
         {"Aux 3", "Aux Out", "Aux 3"},
+        {"Aux 2", "+Trigger", "+Aux 2 Trigger"},
+        {"Transport", "Auto/Play Q", "AutoPlayQ"},
+        {"Note", "Scale", "Scale"},
     };
     for (const auto& c : cases)
     {
@@ -257,12 +268,12 @@ TEST_F(SequencerSheetTest, EachKindHasItsGroupsInOrder)
     const SheetShape shapes[] = {
         {MonoStepSequencerOperator::typeId,
          withGroups({"Step Record", "Note", "Note Modulation"}),
-         {"Transpose", "Octave", "Highlight Scale", "Channel", "Trigger Out"},
+         {"Transpose", "Octave", "Tonic", "Scale", "Range", "Highlight Scale", "Channel", "Trigger Out"},
          rowsOf({"Pitch Row", "Trigger Row", "Velocity Row", "Octave Row", "Gate Row", "Divide Row",
                  "Multiply Row", "Speed Row", "Count Row", "Probability Row"})},
         {PolyStepSequencerOperator::typeId,
          withGroups({"Step Record", "Note", "Note Modulation"}),
-         {"Transpose", "Octave", "Highlight Scale", "Channel"},
+         {"Transpose", "Octave", "Tonic", "Scale", "Highlight Scale", "Channel"},
          rowsOf({"Velocity Row", "Octave Row", "Gate Row", "Divide Row", "Multiply Row", "Speed Row",
                  "Count Row", "Probability Row"})},
         {AuxStepSequencerOperator::typeId,
@@ -283,7 +294,14 @@ TEST_F(SequencerSheetTest, EachKindHasItsGroupsInOrder)
             << shape.type;
         EXPECT_EQ(rowNames("Pattern"), juce::StringArray({"Name", "Description", "Colour", "Follow",
                                                           "Modulation", "Pattern Out"}));
-        EXPECT_EQ(rowNames("Aux 1"), juce::StringArray({"Minimum", "Maximum", "Interval", "Aux Out"}));
+        EXPECT_EQ(rowNames("Aux 1"),
+                  juce::StringArray({"+Trigger", "Minimum", "Maximum", "Interval", "Aux Out"}));
+        auto transport = rowNames("Transport");
+        transport.removeString("+Probability");
+        EXPECT_EQ(transport, juce::StringArray({"Enabled", "Conduct", "Steps", "Stripe Width", "Begin", "End",
+                                                "Auto/Play Q", "Control Action", "Resume", "Direction",
+                                                "Duration", "Divide", "Multiply", "Speed", "Swing Base",
+                                                "Swing Amount", "Step Out"}));
         EXPECT_EQ(rowNames("Transport Modulation"),
                   juce::StringArray({"Play Step", "+Begin", "+End", "+Direction", "+Duration", "+Divide",
                                      "+Multiply", "+Speed", "+Count"}));
@@ -294,6 +312,11 @@ TEST_F(SequencerSheetTest, EachKindHasItsGroupsInOrder)
     showSequencer(aux);
     EXPECT_EQ(rowNames("Transport")[rowNames("Transport").size() - 1], "+Probability");
     EXPECT_EQ(rowNames("Rows")[4], "Probability Row");
+
+    auto& mono = addSequencer(MonoStepSequencerOperator::typeId);
+    showSequencer(mono);
+    EXPECT_EQ(rowNames("Note Modulation"), juce::StringArray({"+Trigger", "+Probability", "+Transpose",
+                                                              "+Octave", "+Velocity", "+Gate", "+Tonic"}));
 }
 
 TEST_F(SequencerSheetTest, AGridSheetListsItsPartRowsFirstAndItsPartNotesBeforeTheChannel)
@@ -352,6 +375,13 @@ TEST_F(SequencerSheetTest, ChoosingAPatternRebindsThePatternRowsInTheirPlaces)
     transpose.setValue(7);
     transpose.endChange(7);
 
+    dynamic_cast<DropDownProperty&>(row("Note", "Tonic")).getController().setSelectedItem(3);
+    dynamic_cast<DropDownProperty&>(row("Note", "Range")).getController().setSelectedItem(2);
+    dynamic_cast<DropDownProperty&>(row("Transport", "Direction")).getController().setSelectedItem(4);
+
+    EXPECT_EQ(chosen.tonic()->getValue(), 3);
+    EXPECT_EQ(chosen.range()->getValue(), 2);
+    EXPECT_EQ(chosen.direction()->getValue(), 4);
     EXPECT_EQ(chosen.name()->getValue(), "Chosen");
     EXPECT_EQ(chosen.steps()->getValue(), 5);
     EXPECT_EQ(chosen.striping()->getValue(), 3);
@@ -364,7 +394,7 @@ TEST_F(SequencerSheetTest, ChoosingAPatternRebindsThePatternRowsInTheirPlaces)
     auto* steps = &row("Transport", "Steps");
     sheet.patternMenuItemChosen(3);
     EXPECT_NE(&row("Transport", "Steps"), steps);
-    EXPECT_EQ(seqEditor().steps(), 5) << "choosing a pattern is no undo step";
+    EXPECT_EQ(seqEditor().steps(), 8) << "choosing a pattern is no undo step";
 
     sheet.patternMenuItemChosen(0);
     EXPECT_EQ(patterns.getSelectedIndex(), 2);
