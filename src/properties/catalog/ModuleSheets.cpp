@@ -53,6 +53,22 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {182, makeUiRectProperties},
         {105, makeLedProperties},
         {207, makeConstantTypeProperties},
+        {52, makeRotaryProperties},
+        {160, makeSliderProperties},
+        {203, makeNumericValueProperties},
+        {158, makeXyPad1Properties},
+        {19, makeCheckboxProperties},
+        {53, makeToggleButtonProperties},
+        {147, makeSignalButtonProperties},
+        {198, makeComboProperties},
+        {103, makeMidiKeyboardProperties},
+        {90, makeTableProperties},
+        {99, makeTableProperties},
+        {14, makeMacroProperties},
+        {38, makeGraphTextProperties},
+        {186, makePanelTextProperties},
+        {133, makeGraphLabelProperties},
+        {185, makePanelLabelProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;

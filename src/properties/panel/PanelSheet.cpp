@@ -6,7 +6,13 @@
 #include "properties/base/ChoiceControllers.h"
 #include "properties/base/NullProperty.h"
 #include "properties/modules/GeneralRows.h"
+#include "properties/base/ColourSwatchProperty.h"
+#include "properties/base/SpinnerControllers.h"
+#include "properties/base/SpinnerProperty.h"
+#include "properties/base/TextProperty.h"
+#include "properties/choices/EnumerationRows.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "widgets/factories/ComponentFactories.h"
 
 PanelSheet::PanelSheet(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op)
     : ModuleProperties(display, editor, op), helpText(getModuleHelpText(op))
@@ -48,4 +54,52 @@ void PanelSheet::addCheckBox(PropertiesDisplay::Group& group, const juce::String
         label, flags,
         std::make_unique<BoolAttributeController>(accessors.create<AttrBool>(name), SyncNotification(),
                                                   getModuleEditor().getActionHandler())));
+}
+
+void PanelSheet::addRows(PropertiesDisplay::Group& group, const std::vector<StyleRow>& rows)
+{
+    const auto factory = makeFactory();
+    for (const auto& r : rows)
+    {
+        using Kind = StyleRow::Kind;
+        switch (r.kind)
+        {
+        case Kind::heading:
+            addSubHeading(group, r.label);
+            break;
+        case Kind::colour:
+        case Kind::opaqueColour:
+            group.addProperty(factory.makeColourSwatch(r.label, r.flags, r.name, r.kind == Kind::colour));
+            break;
+        case Kind::decimal:
+            group.addProperty(factory.makeDoubleSpinner(r.label, r.flags, r.name, r.interval, r.suffix));
+            break;
+        case Kind::integer:
+            group.addProperty(factory.makeIntSpinner(r.label, r.flags, r.name, r.suffix));
+            break;
+        case Kind::unbounded:
+            group.addProperty(std::make_unique<SpinnerProperty>(
+                r.label, r.flags,
+                std::make_unique<UnboundedSpinnerController<AttrDouble>>(
+                    factory.accessors.create<AttrDouble>(r.name), SyncNotification(), factory.handler,
+                    juce::String(), 0.0),
+                component::makeStandardSpinner()));
+            break;
+        case Kind::choice:
+            group.addProperty(enumrows::makeFixedEnumDropDownProp(factory.accessors, factory.handler, r.label,
+                                                                  r.flags, r.name, r.items));
+            break;
+        case Kind::text:
+            group.addProperty(factory.makeText(r.label, r.name));
+            break;
+        case Kind::check:
+            addCheckBox(group, r.label, r.flags, r.name);
+            break;
+        }
+    }
+}
+
+juce::StringArray PanelSheet::fontStyles()
+{
+    return makeFontWeightChoices();
 }

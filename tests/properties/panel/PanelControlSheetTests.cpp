@@ -14,16 +14,7 @@ namespace
 {
 using PanelControlSheetTest = PanelSheetFixture;
 
-struct SheetCase
-{
-    operators::TypeId type;
-    ModuleSheetMaker maker;
-    const char* groups; // after "General,Events,Reference,Graph"
-    const char* group;  // one of them, with its rows
-    const char* rows;
-};
-
-const SheetCase sheetCases[] = {
+const SheetCase controlCases[] = {
     {161, makeGridProperties, "Panel,Parameters,Style", "Style",
      "Border Colour:1,Bkgrnd Colour:1,Node Colour:1"},
     {161, makeGridProperties, "Panel,Parameters,Style", "Parameters", "Rows:1,Columns:1"},
@@ -37,7 +28,7 @@ const SheetCase sheetCases[] = {
 
 TEST_F(PanelControlSheetTest, EachControlShowsItsGroupsInOrderWithItsRows)
 {
-    for (const auto& c : sheetCases)
+    for (const auto& c : controlCases)
     {
         SCOPED_TRACE(juce::String(c.type) + " " + c.group);
         EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);

@@ -19,6 +19,16 @@
 
 namespace panelrig
 {
+/** A module type's sheet, with its groups after "Graph" and the rows of one of them as "label:flags". */
+struct SheetCase
+{
+    operators::TypeId type;
+    ModuleSheetMaker maker;
+    const char* groups;
+    const char* group;
+    const char* rows;
+};
+
 /** A dial that counts the signals it is sent. */
 class CountingRotary : public BaseRotaryOperator
 {

@@ -1,0 +1,105 @@
+// A dial's "Value" row dragged through 1,000 values: every value goes into the
+// operator live and signals it, and the end of the drag records one undo step.
+// Goal: under 0.1 ms per value, and one step per drag.
+
+#include "foundation/undo/AbstractAction.h"
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/UndoHistory.h"
+#include "foundation/text/LexicalConverters.h"
+#include "operators/BuiltInOperators.h"
+#include "operators/panel/RotaryOperators.h"
+#include "mappings/base/Range.h"
+#include "patch/OperatorFactoryImpl.h"
+#include "patch/Patch.h"
+#include "properties/base/HorizontalSliderProperty.h"
+#include "properties/panel/PanelValueControllers.h"
+#include "values/attributes/AttributeSubscriptions.h"
+#include "values/attributes/TypedAttributes.h"
+#include "widgets/factories/ComponentFactories.h"
+
+#include "support/OperatorEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <random>
+
+namespace
+{
+/** Records what the row hands it, as the editor does, into a real undo history. */
+struct History : ActionHandler, private UndoHistory::ModifiedFlag
+{
+    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
+    {
+        if (!action->perform())
+            return false;
+        history.add(action, meld);
+        return true;
+    }
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override { history.add(action, meld); }
+    bool isSet() const override { return modified; }
+    void set(bool m) override { modified = m; }
+
+    int steps()
+    {
+        int n = 0;
+        while (history.undo())
+            ++n;
+        for (int i = 0; i < n; ++i)
+            history.redo();
+        return n;
+    }
+
+    bool modified = false;
+    std::uint32_t now = 0;
+    UndoHistory history{*this, [this] { return now; }};
+};
+
+void RotaryRowDraggedThrough1000Values(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    testsupport::OperatorEngine engine;
+    std::mt19937 random{1};
+    OperatorFactoryImpl factory(engine.services(random));
+    operators::registerBuiltInOperators(factory);
+    Patch patch(nullptr, nullptr);
+    patch.setFactory(&factory);
+    auto& dial = dynamic_cast<RotaryOperator&>(
+        *patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), RotaryOperator::typeId, 0, -1, 0, 0,
+                                         nullptr));
+    dial.getRange().setMaximum(1000.0, true);
+    History history;
+    AttributeSubscriptions subscriptions;
+    HorizontalSliderProperty row("Value", 1,
+                                 std::make_unique<RotaryValueController>(patch, dial.getId(), history, subscriptions),
+                                 component::makeFlatSlider(lexical::decimal(), -1));
+    auto& value = row.getController();
+
+    int drags = 0;
+    for (auto _ : state)
+    {
+        // Each drag far from the last, so that none melds with another.
+        history.now += 10000;
+        value.beginChange(0.0);
+        for (int i = 1; i <= 1000; ++i)
+            value.setValue(i);
+        value.endChange(1000.0);
+        dial.getValue().setValue(0.0);
+        history.history.clear();
+        ++drags;
+    }
+    state.counters["seconds_per_value"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    history.history.clear();
+    history.now += 10000;
+    value.beginChange(0.0);
+    for (int i = 1; i <= 1000; ++i)
+        value.setValue(i);
+    value.endChange(1000.0);
+    state.counters["steps_per_drag"] = history.steps();
+    benchmark::DoNotOptimize(drags);
+}
+BENCHMARK(RotaryRowDraggedThrough1000Values)->Unit(benchmark::kMillisecond);
+} // namespace
