@@ -2,13 +2,13 @@
 // operator live and signals it, and the end of the drag records one undo step.
 // Goal: under 0.1 ms per value, and one step per drag.
 
+#include "foundation/text/LexicalConverters.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/UndoHistory.h"
-#include "foundation/text/LexicalConverters.h"
+#include "mappings/base/Range.h"
 #include "operators/BuiltInOperators.h"
 #include "operators/panel/RotaryOperators.h"
-#include "mappings/base/Range.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "properties/base/HorizontalSliderProperty.h"
@@ -37,7 +37,10 @@ struct History : ActionHandler, private UndoHistory::ModifiedFlag
         history.add(action, meld);
         return true;
     }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override { history.add(action, meld); }
+    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
+    {
+        history.add(action, meld);
+    }
     bool isSet() const override { return modified; }
     void set(bool m) override { modified = m; }
 
@@ -65,15 +68,14 @@ void RotaryRowDraggedThrough1000Values(benchmark::State& state)
     operators::registerBuiltInOperators(factory);
     Patch patch(nullptr, nullptr);
     patch.setFactory(&factory);
-    auto& dial = dynamic_cast<RotaryOperator&>(
-        *patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), RotaryOperator::typeId, 0, -1, 0, 0,
-                                         nullptr));
+    auto& dial = dynamic_cast<RotaryOperator&>(*patch.createAndActivateOperator(
+        patch.nextFreeId(), patch.nextSerial(), RotaryOperator::typeId, 0, -1, 0, 0, nullptr));
     dial.getRange().setMaximum(1000.0, true);
     History history;
     AttributeSubscriptions subscriptions;
-    HorizontalSliderProperty row("Value", 1,
-                                 std::make_unique<RotaryValueController>(patch, dial.getId(), history, subscriptions),
-                                 component::makeFlatSlider(lexical::decimal(), -1));
+    HorizontalSliderProperty row(
+        "Value", 1, std::make_unique<RotaryValueController>(patch, dial.getId(), history, subscriptions),
+        component::makeFlatSlider(lexical::decimal(), -1));
     auto& value = row.getController();
 
     int drags = 0;

@@ -48,15 +48,16 @@ public:
                                                            editor.getActionHandler(), juce::String(), 1.0),
             component::makeStandardSpinner()));
 
-        addRows(*addGroup("Style"), {
-                                        {Kind::choice, "Orientation", 1, "orientation", 0.0, "", orientations()},
-                                        {Kind::integer, "Low Note", 1, "lowNote"},
-                                        {Kind::integer, "Num Notes", 1, "numNotes"},
-                                        {Kind::opaqueColour, "Edge Colour", 1, "edgeColour"},
-                                        {Kind::opaqueColour, "White Key Colour", 1, "whiteKeyColour"},
-                                        {Kind::opaqueColour, "Black Key Colour", 1, "blackKeyColour"},
-                                        {Kind::opaqueColour, "Highlight Colour", 1, "highlightColour"},
-                                    });
+        addRows(*addGroup("Style"),
+                {
+                    {Kind::choice, "Orientation", 1, "orientation", 0.0, "", orientations()},
+                    {Kind::integer, "Low Note", 1, "lowNote"},
+                    {Kind::integer, "Num Notes", 1, "numNotes"},
+                    {Kind::opaqueColour, "Edge Colour", 1, "edgeColour"},
+                    {Kind::opaqueColour, "White Key Colour", 1, "whiteKeyColour"},
+                    {Kind::opaqueColour, "Black Key Colour", 1, "blackKeyColour"},
+                    {Kind::opaqueColour, "Highlight Colour", 1, "highlightColour"},
+                });
     }
 };
 
@@ -90,7 +91,8 @@ public:
         parameters->addProperty(std::make_unique<SpinnerProperty>(
             "Size", labelled,
             std::make_unique<ArraySizeController>(editor.getPatch(), table.getId(), "buffer", maximumSize,
-                                                  editor.getActionHandler(), editor.getAttributeSubscriptions()),
+                                                  editor.getActionHandler(),
+                                                  editor.getAttributeSubscriptions()),
             component::makeStandardSpinner()));
         parameters->addProperty(std::make_unique<DropDownProperty>(
             "Wrapping", labelled,
@@ -111,10 +113,10 @@ public:
             style.push_back({Kind::colour, "On Colour", 1, "fillColour"});
             style.push_back({Kind::colour, "Off Colour", 1, "triggerOffColour"});
         }
-        for (auto [label, name] : {std::pair{"Ruler Colour", "rulerColour"}, std::pair{"Border Colour", "borderColour"},
-                                   std::pair{"Edge Colour", "edgeColour"}, std::pair{"Odd Colour", "oddColour"},
-                                   std::pair{"Even Colour", "evenColour"},
-                                   std::pair{"Highlight Colour", "highlightColour"}})
+        for (auto [label, name] :
+             {std::pair{"Ruler Colour", "rulerColour"}, std::pair{"Border Colour", "borderColour"},
+              std::pair{"Edge Colour", "edgeColour"}, std::pair{"Odd Colour", "oddColour"},
+              std::pair{"Even Colour", "evenColour"}, std::pair{"Highlight Colour", "highlightColour"}})
             style.push_back({Kind::colour, label, 1, name});
         addRows(*addGroup("Style"), style);
     }
@@ -123,7 +125,8 @@ private:
     TableOperator& table;
 };
 
-/** The free texts and labels: the graph forms have no "Panel"; a label is one line and has "Justification". */
+/** The free texts and labels: the graph forms have no "Panel"; a label is one line and has "Justification".
+ */
 class TextProperties : public PanelSheet
 {
 public:
@@ -178,8 +181,8 @@ private:
 };
 
 template <typename Op>
-std::unique_ptr<ModuleProperties> makeText(Operator& op, PropertiesDisplay& display, ModuleSheetEditor& editor,
-                                           TextProperties::Form form)
+std::unique_ptr<ModuleProperties> makeText(Operator& op, PropertiesDisplay& display,
+                                           ModuleSheetEditor& editor, TextProperties::Form form)
 {
     (void)dynamic_cast<Op&>(op);
     return std::make_unique<TextProperties>(display, editor, op, form);

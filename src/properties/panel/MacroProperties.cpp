@@ -60,7 +60,8 @@ void MacroProperties::updateDefaultArgProps()
         const auto* name = dynamic_cast<AttrString*>(found->findPersistable("name"));
         const auto label = text::toTitleCase(name != nullptr ? name->getValue() : juce::String());
         argumentDefaults->addProperty(std::make_unique<TextProperty>(
-            label, labelled, std::make_unique<ArgController>(patch, found->getId(), editor.getActionHandler()),
+            label, labelled,
+            std::make_unique<ArgController>(patch, found->getId(), editor.getActionHandler()),
             std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()), TextProperty::Access::editable));
     }
     getDisplay().updateLayout();

@@ -24,7 +24,8 @@ public:
 
     void showProperties() override;
 
-    /** Makes the "Argument Defaults" rows again from the macro's inner data inlets; nothing before showing. */
+    /** Makes the "Argument Defaults" rows again from the macro's inner data inlets; nothing before showing.
+     */
     void updateDefaultArgProps();
 
 private:

@@ -30,11 +30,12 @@ public:
         auto& editor = getModuleEditor();
         auto* parameters = addGroup("Parameters");
         static const char* const labels[] = {"Rows", "Columns"};
-        for (auto dimension : {BitsetDimensionController::Dimension::rows, BitsetDimensionController::Dimension::columns})
+        for (auto dimension :
+             {BitsetDimensionController::Dimension::rows, BitsetDimensionController::Dimension::columns})
             parameters->addProperty(std::make_unique<SpinnerProperty>(
                 labels[static_cast<int>(dimension)], labelled,
-                std::make_unique<BitsetDimensionController>(editor.getPatch(), getOperator().getId(), dimension,
-                                                            editor.getActionHandler(),
+                std::make_unique<BitsetDimensionController>(editor.getPatch(), getOperator().getId(),
+                                                            dimension, editor.getActionHandler(),
                                                             editor.getAttributeSubscriptions()),
                 component::makeStandardSpinner()));
 
@@ -119,8 +120,9 @@ public:
             OperatorAttributeAccessorFactory(editor.getPatch(), id).create<AttrString>("value"),
             makeSignalAccessor(editor.getPatch(), id), editor.getActionHandler());
         auto row = std::make_unique<ReturnCommitsTextProperty>(
-            "Value", labelled, std::move(controller), std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()),
-            TextProperty::Access::editable, TextProperty::Mode::multiLine);
+            "Value", labelled, std::move(controller),
+            std::unique_ptr<juce::TextEditor>(makeStyledTextEditor()), TextProperty::Access::editable,
+            TextProperty::Mode::multiLine);
         row->setReturnKeyStartsNewLine(false);
         parameters->addProperty(std::move(row));
     }

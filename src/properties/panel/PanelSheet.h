@@ -71,7 +71,6 @@ protected:
     /** The rows in order; every edit heard at once. */
     void addRows(PropertiesDisplay::Group& group, const std::vector<StyleRow>& rows);
 
-
 private:
     const juce::String helpText;
     std::unique_ptr<PanelPropertiesGroup> panelGroup;

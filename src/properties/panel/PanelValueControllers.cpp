@@ -37,8 +37,6 @@ SignalAccessor makeSignalAccessor(const PatchLookup& patch, int operatorId)
     return std::make_shared<patch::AccessOpAsType<signals::SignalReceiver>>(patch, operatorId);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 DraggedValueController::DraggedValueController(const PatchLookup& patch, int operatorId,
                                                const juce::String& valueName, const juce::String& rangeName,
                                                ActionHandler& handler, AttributeSubscriptions& subscriptions)
@@ -71,7 +69,8 @@ void DraggedValueController::endChange(double x)
 
     // The value is already in place: the step is only recorded.
     handler.addToHistory(
-        makeSignallingAction(attribute::SetValueAction<AttrDouble>::make(startValue, x, valueAccessor), receiver),
+        makeSignallingAction(attribute::SetValueAction<AttrDouble>::make(startValue, x, valueAccessor),
+                             receiver),
         true);
 }
 
@@ -115,20 +114,19 @@ double RotaryValueController::getDefaultValue()
     return defaultValue.getValue();
 }
 
-XyAxisController::XyAxisController(const PatchLookup& patch, int operatorId, Axis axis, ActionHandler& handler,
-                                   AttributeSubscriptions& subscriptions)
+XyAxisController::XyAxisController(const PatchLookup& patch, int operatorId, Axis axis,
+                                   ActionHandler& handler, AttributeSubscriptions& subscriptions)
     : DraggedValueController(patch, operatorId, axis == Axis::x ? "x" : "y",
                              axis == Axis::x ? "rangeX" : "rangeY", handler, subscriptions)
 {
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 ComboValueController::ComboValueController(const PatchLookup& patch, int operatorId, Broadcaster& optionList,
                                            std::function<std::vector<juce::String>()> readOptions,
                                            ActionHandler& handler, AttributeSubscriptions& subscriptions)
     : handler(handler), accessor(accessorOf<AttrInt>(patch, operatorId, "value")), value(*accessor->get()),
-      optionList(optionList), readOptions(std::move(readOptions)), receiver(makeSignalAccessor(patch, operatorId))
+      optionList(optionList), readOptions(std::move(readOptions)),
+      receiver(makeSignalAccessor(patch, operatorId))
 {
     relay.addAsync(value, subscriptions);
     rebuildItems();
@@ -150,9 +148,10 @@ void ComboValueController::setSelectedItem(int itemId)
     if (!sheetrows::isReachable(*accessor))
         return;
 
-    handler.performAction(makeSignallingAction(
-                              attribute::SetValueAction<AttrInt>::make(value.getValue(), itemId, accessor), receiver),
-                          false);
+    handler.performAction(
+        makeSignallingAction(attribute::SetValueAction<AttrInt>::make(value.getValue(), itemId, accessor),
+                             receiver),
+        false);
 }
 
 void ComboValueController::attributeChanged(PersistableAttribute&)
@@ -168,10 +167,8 @@ void ComboValueController::rebuildItems()
         items.push_back(DropDown::Item::item(static_cast<int>(i), options[i]));
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
-ArraySizeController::ArraySizeController(const PatchLookup& patch, int operatorId, const juce::String& arrayName,
-                                         int maximum, ActionHandler& handler,
+ArraySizeController::ArraySizeController(const PatchLookup& patch, int operatorId,
+                                         const juce::String& arrayName, int maximum, ActionHandler& handler,
                                          AttributeSubscriptions& subscriptions)
     : handler(handler), accessor(accessorOf<attr::ArrayAttribute>(patch, operatorId, arrayName)),
       array(*accessor->get()), receiver(makeSignalAccessor(patch, operatorId)), maximum(maximum)
@@ -200,8 +197,6 @@ void ArraySizeController::attributeChanged(PersistableAttribute&)
 {
     broadcastOnMessageThread(*this);
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 BitsetDimensionController::BitsetDimensionController(const PatchLookup& patch, int operatorId,
                                                      Dimension dimension, ActionHandler& handler,
@@ -240,8 +235,6 @@ void BitsetDimensionController::attributeChanged(PersistableAttribute&)
 {
     broadcastOnMessageThread(*this);
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 ArgController::ArgController(const PatchLookup& patch, int inletOperatorId, ActionHandler& handler)
     : handler(handler), patch(patch), inletId(inletOperatorId),

@@ -85,7 +85,8 @@ private:
     double startValue = 0.0;
 };
 
-/** The "Value" of a dial, slider or number box: "value" inside "range"; the double-click default is "default".
+/** The "Value" of a dial, slider or number box: "value" inside "range"; the double-click default is
+ * "default".
  */
 class RotaryValueController : public DraggedValueController
 {

@@ -20,7 +20,8 @@ float SignalButtonValueProperty::SimpleButton::cornerSizeFor(juce::Rectangle<int
     return juce::jmin(static_cast<float>(juce::jmin(w, h)) / 2.0f, 12.0f);
 }
 
-SignalButtonValueProperty::SignalButtonValueProperty(SignalButtonOperator& op, std::unique_ptr<SimpleButton> b)
+SignalButtonValueProperty::SignalButtonValueProperty(SignalButtonOperator& op,
+                                                     std::unique_ptr<SimpleButton> b)
     : PropertyEditor("Value", 1, std::move(b), 23, 23), op(op),
       button(static_cast<SimpleButton&>(*getEditorComponent()))
 {

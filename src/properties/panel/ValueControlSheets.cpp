@@ -155,7 +155,8 @@ public:
             const bool isX = axis == XyAxisController::Axis::x;
             parameters->addProperty(std::make_unique<HorizontalSliderProperty>(
                 isX ? "X" : "Y", labelled,
-                std::make_unique<XyAxisController>(editor.getPatch(), op.getId(), axis, editor.getActionHandler(),
+                std::make_unique<XyAxisController>(editor.getPatch(), op.getId(), axis,
+                                                   editor.getActionHandler(),
                                                    editor.getAttributeSubscriptions()),
                 makeValueSlider(editor, op, isX ? "x" : "y")));
         }
@@ -265,9 +266,8 @@ private:
     {
         using Button = SignalButtonValueProperty::SimpleButton;
         auto& editor = getModuleEditor();
-        auto mappable = std::make_unique<MappableComponent<Button>>(valueTag(button, "value"),
-                                                                    editor.getLocalMappings(),
-                                                                    editor.getShortcuts());
+        auto mappable = std::make_unique<MappableComponent<Button>>(
+            valueTag(button, "value"), editor.getLocalMappings(), editor.getShortcuts());
         return std::make_unique<SignalButtonValueProperty>(button, std::move(mappable));
     }
 
@@ -309,7 +309,8 @@ public:
         parameters->addProperty(std::make_unique<DropDownProperty>(
             "Value", labelled,
             std::make_unique<ComboValueController>(editor.getPatch(), combo.getId(), options, read,
-                                                   editor.getActionHandler(), editor.getAttributeSubscriptions()),
+                                                   editor.getActionHandler(),
+                                                   editor.getAttributeSubscriptions()),
             component::makeMappableRoundedDropDown(valueTag(combo, "value"), editor.getLocalMappings(),
                                                    editor.getShortcuts())));
 

@@ -17,15 +17,16 @@ class KeyboardTableTextSheetTest : public PanelSheetFixture
 protected:
     KeyboardTableTextSheetTest()
     {
-        panelFactory->setCreator(sheetrig::argsType,
-                                 [](int id, int serial, operators::TypeId type, Operator* parent,
-                                    const CommonOpObjs& common,
-                                    const OperatorServices&) -> std::unique_ptr<Operator>
-                                 { return std::make_unique<sheetrig::ArgsOp>(id, serial, type, parent, common); });
+        panelFactory->setCreator(
+            sheetrig::argsType,
+            [](int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
+               const OperatorServices&) -> std::unique_ptr<Operator>
+            { return std::make_unique<sheetrig::ArgsOp>(id, serial, type, parent, common); });
     }
 
     /** A module inside the macro at a place of its graph, named. */
-    Operator& addInside(MacroOperator& macro, operators::TypeId type, juce::Point<int> at, const juce::String& name)
+    Operator& addInside(MacroOperator& macro, operators::TypeId type, juce::Point<int> at,
+                        const juce::String& name)
     {
         auto& op = add(type, macro.getId());
         op.getGraphBounds()->setBounds(op.getGraphBounds()->getBounds().withPosition(at));
@@ -38,11 +39,13 @@ protected:
 const SheetCase tableCases[] = {
     {103, makeMidiKeyboardProperties, "Panel,Output,Style", "Output", "Velocity:1,Channel:1"},
     {103, makeMidiKeyboardProperties, "Panel,Output,Style", "Style",
-     "Orientation:1,Low Note:1,Num Notes:1,Edge Colour:1,White Key Colour:1,Black Key Colour:1,Highlight Colour:1"},
+     "Orientation:1,Low Note:1,Num Notes:1,Edge Colour:1,White Key Colour:1,Black Key Colour:1,Highlight "
+     "Colour:1"},
     {90, makeTableProperties, "Argument Defaults,Panel,Parameters,Range,Style", "Parameters",
      "View Group:1,Size:1,Wrapping:1"},
     {90, makeTableProperties, "Argument Defaults,Panel,Parameters,Range,Style", "Style",
-     "Show Ruler:1,Fill Colour:1,Type:1,Ruler Colour:1,Border Colour:1,Edge Colour:1,Odd Colour:1,Even Colour:1,"
+     "Show Ruler:1,Fill Colour:1,Type:1,Ruler Colour:1,Border Colour:1,Edge Colour:1,Odd Colour:1,Even "
+     "Colour:1,"
      "Highlight Colour:1"},
     {90, makeTableProperties, "Argument Defaults,Panel,Parameters,Range,Style", "Range",
      "Minimum:1,Maximum:1,Interval:1"},
@@ -52,7 +55,8 @@ const SheetCase tableCases[] = {
     {38, makeGraphTextProperties, "Style", "Style", "Text:1,Size:1,Style:1,Font Colour:1"},
     {186, makePanelTextProperties, "Panel,Style", "Style", "Text:1,Size:1,Style:1,Font Colour:1"},
     {133, makeGraphLabelProperties, "Style", "Style", "Text:1,Size:1,Justification:1,Style:1,Font Colour:1"},
-    {185, makePanelLabelProperties, "Panel,Style", "Style", "Text:1,Size:1,Justification:1,Style:1,Font Colour:1"},
+    {185, makePanelLabelProperties, "Panel,Style", "Style",
+     "Text:1,Size:1,Justification:1,Style:1,Font Colour:1"},
     {14, makeMacroProperties, "Argument Defaults,Panel,Style", "Style",
      "Fill:1,Fill Colour:1,Stroke:1,Stroke Colour:1,Stroke Thickness:1"},
 };
@@ -64,7 +68,8 @@ TEST_F(KeyboardTableTextSheetTest, EachSheetShowsItsGroupsInOrderWithItsRows)
         SCOPED_TRACE(juce::String(c.type) + " " + c.group);
         EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
         auto sheet = show(add(c.type));
-        EXPECT_EQ(groupNames().joinIntoString(","), juce::String("General,Events,Reference,Graph,") + c.groups);
+        EXPECT_EQ(groupNames().joinIntoString(","),
+                  juce::String("General,Events,Reference,Graph,") + c.groups);
         EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);
     }
 }
@@ -87,7 +92,8 @@ TEST_F(KeyboardTableTextSheetTest, KeyboardColoursEditSixDigitsAndItsOtherColour
 {
     auto sheet = show(add(103));
     for (const char* name : {"Edge Colour", "White Key Colour", "Black Key Colour", "Highlight Colour"})
-        EXPECT_FALSE(dynamic_cast<ColourSwatchProperty&>(row("Style", name)).getController().hasAlpha()) << name;
+        EXPECT_FALSE(dynamic_cast<ColourSwatchProperty&>(row("Style", name)).getController().hasAlpha())
+            << name;
     auto table = show(add(90));
     EXPECT_TRUE(dynamic_cast<ColourSwatchProperty&>(row("Style", "Fill Colour")).getController().hasAlpha());
 }

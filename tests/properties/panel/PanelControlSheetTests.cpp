@@ -18,8 +18,7 @@ const SheetCase controlCases[] = {
     {161, makeGridProperties, "Panel,Parameters,Style", "Style",
      "Border Colour:1,Bkgrnd Colour:1,Node Colour:1"},
     {161, makeGridProperties, "Panel,Parameters,Style", "Parameters", "Rows:1,Columns:1"},
-    {58, makeUiRectProperties, "Style", "Style",
-     "Radius:1,Fill:1,Colour:3,Stroke:1,Colour:3,Width:3"},
+    {58, makeUiRectProperties, "Style", "Style", "Radius:1,Fill:1,Colour:3,Stroke:1,Colour:3,Width:3"},
     {182, makeUiRectProperties, "Panel,Style", "Panel", "Show:1"},
     {105, makeLedProperties, "Panel,Style", "Style",
      "Radius:1,Border Colour:1,Border Width:1,Off Colour:1,On Colour:1"},
@@ -33,7 +32,8 @@ TEST_F(PanelControlSheetTest, EachControlShowsItsGroupsInOrderWithItsRows)
         SCOPED_TRACE(juce::String(c.type) + " " + c.group);
         EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
         auto sheet = show(add(c.type));
-        EXPECT_EQ(groupNames().joinIntoString(","), juce::String("General,Events,Reference,Graph,") + c.groups);
+        EXPECT_EQ(groupNames().joinIntoString(","),
+                  juce::String("General,Events,Reference,Graph,") + c.groups);
         EXPECT_EQ(rowNames("General").joinIntoString(","), "Name,Type");
         EXPECT_EQ(rowNames("Reference").joinIntoString(","), "Info");
         EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);

@@ -9,11 +9,11 @@
 #include "values/attributes/ArrayAttribute.h"
 #include "values/grids/Bitgrid.h"
 
-#include "support/BroadcastCounter.h"
 #include "properties/base/ColourSwatchProperty.h"
 #include "properties/base/HorizontalSliderProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
+#include "support/BroadcastCounter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,7 +72,6 @@ public:
 constexpr operators::TypeId countingRotaryType = 310;
 constexpr operators::TypeId countingPanelType = 311;
 
-
 /**
     The sheet rig with every built-in operator as it is (the slider, the
     keyboard and the panel texts included), the UI message queue they post to,
@@ -87,16 +86,16 @@ protected:
         services.realTime.messageQueue = &uiQueue;
         panelFactory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*panelFactory);
-        panelFactory->setCreator(countingRotaryType,
-                                 [](int id, int serial, operators::TypeId type, Operator* parent,
-                                    const CommonOpObjs& common,
-                                    const OperatorServices&) -> std::unique_ptr<Operator>
-                                 { return std::make_unique<CountingRotary>(id, serial, type, parent, common, nullptr); });
-        panelFactory->setCreator(countingPanelType,
-                                 [](int id, int serial, operators::TypeId type, Operator* parent,
-                                    const CommonOpObjs& common,
-                                    const OperatorServices&) -> std::unique_ptr<Operator>
-                                 { return std::make_unique<CountingPanelOp>(id, serial, type, parent, common); });
+        panelFactory->setCreator(
+            countingRotaryType,
+            [](int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
+               const OperatorServices&) -> std::unique_ptr<Operator>
+            { return std::make_unique<CountingRotary>(id, serial, type, parent, common, nullptr); });
+        panelFactory->setCreator(
+            countingPanelType,
+            [](int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
+               const OperatorServices&) -> std::unique_ptr<Operator>
+            { return std::make_unique<CountingPanelOp>(id, serial, type, parent, common); });
         patch->setFactory(panelFactory.get());
     }
 

@@ -22,7 +22,8 @@ TEST_F(PanelSheetSnapshotTest, TheDialTableAndMacroSheetsLayOutWithoutOverlaps)
         inlet.getGraphBounds()->setBounds(inlet.getGraphBounds()->getBounds().withPosition({0, y}));
         inlet.getNameAttribute()->setValue(name);
     }
-    const std::pair<const char*, Operator*> sheets[] = {{"rotary", &add(52)}, {"table", &add(90)}, {"macro", &macro}};
+    const std::pair<const char*, Operator*> sheets[] = {
+        {"rotary", &add(52)}, {"table", &add(90)}, {"macro", &macro}};
 
     display.setSize(320, 2400);
     for (auto [name, op] : sheets)
@@ -46,7 +47,8 @@ TEST_F(PanelSheetSnapshotTest, TheDialTableAndMacroSheetsLayOutWithoutOverlaps)
             }
         EXPECT_GT(shown, 10);
 
-        if (auto folder = juce::SystemStats::getEnvironmentVariable("TAV_PANEL_SHEET_PNG", {}); folder.isNotEmpty())
+        if (auto folder = juce::SystemStats::getEnvironmentVariable("TAV_PANEL_SHEET_PNG", {});
+            folder.isNotEmpty())
         {
             juce::FileOutputStream out(juce::File(folder).getChildFile(juce::String(name) + ".png"));
             out.setPosition(0);

@@ -136,8 +136,8 @@ TEST_F(PanelValueControllerTest, AChoiceIsOneSignalledStepEvenForTheCurrentItem)
     auto& op = addPanelOp();
     Broadcaster options;
     std::vector<juce::String> texts{"sine", "saw", "square"};
-    ComboValueController combo(*patch, op.getId(), options, [&] { return texts; }, *editor,
-                               editor->subscriptions);
+    ComboValueController combo(
+        *patch, op.getId(), options, [&] { return texts; }, *editor, editor->subscriptions);
 
     auto items = combo.getItems();
     ASSERT_EQ(items.size(), 3u);
@@ -231,8 +231,12 @@ TEST_F(PanelValueControllerTest, EditsOfAnOperatorThatLeftThePatchDoNothing)
     auto& inlet = add(operators::types::dataInlet);
     RotaryValueController value(*patch, dial.getId(), *editor, editor->subscriptions);
     Broadcaster options;
-    ComboValueController combo(*patch, op.getId(), options, [] { return std::vector<juce::String>{"a", "b"}; },
-                               *editor, editor->subscriptions);
+    ComboValueController combo(
+        *patch, op.getId(), options,
+        [] {
+            return std::vector<juce::String>{"a", "b"};
+        },
+        *editor, editor->subscriptions);
     ArraySizeController size(*patch, op.getId(), "buffer", 1024, *editor, editor->subscriptions);
     BitsetDimensionController rows(*patch, op.getId(), BitsetDimensionController::Dimension::rows, *editor,
                                    editor->subscriptions);
@@ -248,10 +252,8 @@ TEST_F(PanelValueControllerTest, EditsOfAnOperatorThatLeftThePatchDoNothing)
         std::function<void()> run;
     };
     const Edit edits[] = {
-        {"dial drag", [&] { drag(value, {0.0, 40.0}); }},
-        {"choice", [&] { combo.setSelectedItem(1); }},
-        {"table size", [&] { size.setValue(32.0); }},
-        {"grid rows", [&] { rows.setValue(12.0); }},
+        {"dial drag", [&] { drag(value, {0.0, 40.0}); }}, {"choice", [&] { combo.setSelectedItem(1); }},
+        {"table size", [&] { size.setValue(32.0); }},     {"grid rows", [&] { rows.setValue(12.0); }},
         {"argument", [&] { arg.setValue("7"); }},
     };
     for (const auto& edit : edits)

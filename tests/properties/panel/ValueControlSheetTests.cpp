@@ -19,18 +19,22 @@ namespace
 class ValueControlSheetTest : public PanelSheetFixture
 {
 protected:
-    static HorizontalSliderProperty& sliderRow(PropertyEditor& r) { return dynamic_cast<HorizontalSliderProperty&>(r); }
+    static HorizontalSliderProperty& sliderRow(PropertyEditor& r)
+    {
+        return dynamic_cast<HorizontalSliderProperty&>(r);
+    }
 
     /** A mouse event of the main mouse on the component at a local point. */
     static juce::MouseEvent mouseAt(juce::Component& component, juce::Point<int> at)
     {
         const auto position = at.toFloat();
         const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                &component, &component, now, position, now, 1, false);
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), position,
+            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+            &component, now, position, now, 1, false);
     }
 
     /** Each attribute's saved text, by name. */
@@ -48,8 +52,8 @@ protected:
 
     static void tick(Operator& op)
     {
-        dataflow::CallState state{dataflow::CallState::defaultDepthLimit, dataflow::CallState::defaultCallLimit,
-                                  false, 0, 0};
+        dataflow::CallState state{dataflow::CallState::defaultDepthLimit,
+                                  dataflow::CallState::defaultCallLimit, false, 0, 0};
         op.runTick(state);
     }
 };
@@ -59,10 +63,12 @@ const SheetCase valueCases[] = {
      "Track:5,Radius:3,Width:3,Colour:3,Fill Width:3,Fill Colour:3,Fill Start:3,"
      "Dial:5,Radius:3,Border Width:3,Border Colour:3,Dial Colour:3,"
      "Notch:5,Start Radius:3,End Radius:3,Width:3,Colour:3"},
-    {52, makeRotaryProperties, "Panel,Range,Parameters,Style", "Range", "Minimum:1,Maximum:1,Interval:1,Default:1"},
+    {52, makeRotaryProperties, "Panel,Range,Parameters,Style", "Range",
+     "Minimum:1,Maximum:1,Interval:1,Default:1"},
     {52, makeRotaryProperties, "Panel,Range,Parameters,Style", "Parameters", "Value:1"},
     {160, makeSliderProperties, "Panel,Range,Parameters,Style", "Style",
-     "Orientation:1,Track:5,Colour:3,Size:3,Radius:3,Border Colour:3,Border Width:3,Fill Colour:3,Fill Start:3,"
+     "Orientation:1,Track:5,Colour:3,Size:3,Radius:3,Border Colour:3,Border Width:3,Fill Colour:3,Fill "
+     "Start:3,"
      "Thumb:5,Colour:3,Main Size:3,Cross Size:3,Radius:3,Trim:3"},
     {203, makeNumericValueProperties, "Panel,Range,Parameters,Style", "Style",
      "Border:5,Border Colour:3,Border Width:3,Radius:3,Bkgrnd Colour:3,Text:5,Text Colour:3,Style:3,Size:3,"
@@ -74,11 +80,13 @@ const SheetCase valueCases[] = {
      "Border Colour:1,Bkgrnd Colour:1,Node Colour:1,Node Radius:1"},
     {19, makeCheckboxProperties, "Panel,Parameters,Style", "Style", "On Colour:1,Tick Colour:1,Off Colour:1"},
     {53, makeToggleButtonProperties, "Panel,Parameters,Style", "Style",
-     "Button:5,Radius:3,Border Colour:3,Border Width:3,Label:5,Style:3,Size:3,Off:5,Fill Colour:3,Text Colour:3,"
+     "Button:5,Radius:3,Border Colour:3,Border Width:3,Label:5,Style:3,Size:3,Off:5,Fill Colour:3,Text "
+     "Colour:3,"
      "Text:3,On:5,Fill Colour:3,Text Colour:3,Text:3"},
     {53, makeToggleButtonProperties, "Panel,Parameters,Style", "Parameters", "Value:1"},
     {147, makeSignalButtonProperties, "Panel,Parameters,Style", "Style",
-     "Button:5,Radius:3,Border Colour:3,Border Width:3,Fill Colour:3,Label:5,Text Colour:3,Text:3,Style:3,Size:3"},
+     "Button:5,Radius:3,Border Colour:3,Border Width:3,Fill Colour:3,Label:5,Text "
+     "Colour:3,Text:3,Style:3,Size:3"},
     {198, makeComboProperties, "Panel,Parameters,Style", "Parameters", "Options:1,Value:1"},
     {198, makeComboProperties, "Panel,Parameters,Style", "Style",
      "Border:5,Border Colour:3,Border Width:3,Radius:3,Bkgrnd Colour:3,Text:5,Text Colour:3,Style:3,Size:3"},
@@ -91,7 +99,8 @@ TEST_F(ValueControlSheetTest, EachValueControlShowsItsGroupsInOrderWithItsRows)
         SCOPED_TRACE(juce::String(c.type) + " " + c.group);
         EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
         auto sheet = show(add(c.type));
-        EXPECT_EQ(groupNames().joinIntoString(","), juce::String("General,Events,Reference,Graph,") + c.groups);
+        EXPECT_EQ(groupNames().joinIntoString(","),
+                  juce::String("General,Events,Reference,Graph,") + c.groups);
         EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);
     }
 }
