@@ -200,12 +200,12 @@ void SeqProperties::showProperties()
                                                     false),
         sheetEditor.getMainComponent()));
 
-    pattern = addGroup("Pattern");
+    patternGroup = addGroup("Pattern");
     auto menuButton = component::makeSvgPushButton("plugin/hamburger.svg");
     menuButton->addListener(this);
-    pattern->addHeaderButton(std::move(menuButton),
-                             [](mivo::SvgPushButton& button, juce::Rectangle<int> header)
-                             { placeSmallHeaderButton(&button, header); });
+    patternGroup->addHeaderButton(std::move(menuButton),
+                                  [](mivo::SvgPushButton& button, juce::Rectangle<int> header)
+                                  { placeSmallHeaderButton(&button, header); });
 
     const auto textRow = [this](const juce::String& label, auto accessorOf, TextProperty::Mode mode)
     {
@@ -220,11 +220,11 @@ void SeqProperties::showProperties()
         };
     };
     patternRows.push_back(&addPatternRow(
-        *pattern, textRow("Name", &PatternAttrAccessors::name, TextProperty::Mode::singleLine)));
+        *patternGroup, textRow("Name", &PatternAttrAccessors::name, TextProperty::Mode::singleLine)));
     patternRows.push_back(&addPatternRow(
-        *pattern, textRow("Description", &PatternAttrAccessors::desc, TextProperty::Mode::multiLine)));
+        *patternGroup, textRow("Description", &PatternAttrAccessors::desc, TextProperty::Mode::multiLine)));
     patternRows.push_back(&addPatternRow(
-        *pattern,
+        *patternGroup,
         [this]() -> std::unique_ptr<PropertyEditor>
         {
             const auto record = selectedPattern<PatternAttrAccessors>();
@@ -234,12 +234,12 @@ void SeqProperties::showProperties()
                 "Colour", 1, std::make_unique<ColourAttributeController>(handler, record.colour(), false),
                 sheetEditor.getMainComponent());
         }));
-    pattern->addProperty(std::make_unique<BoolProperty>(
+    patternGroup->addProperty(std::make_unique<BoolProperty>(
         "Follow", 1,
         std::make_unique<BoolAttributeController>(accessors.create<AttrBool>("followPattern"),
                                                   SyncNotification(subscriptions), handler)));
-    pattern->addProperty(makePin("Modulation", "Pattern Modulation"));
-    pattern->addProperty(makePin("Pattern Out", "Pattern Out"));
+    patternGroup->addProperty(makePin("Modulation", "Pattern Modulation"));
+    patternGroup->addProperty(makePin("Pattern Out", "Pattern Out"));
 
     transport = addGroup("Transport");
     transportModulation = addGroup("Transport Modulation");

@@ -191,7 +191,7 @@ protected:
     PropertiesDisplay::Group* transport = nullptr;
     PropertiesDisplay::Group* transportModulation = nullptr;
     PropertiesDisplay::Group* rows = nullptr;
-    PropertiesDisplay::Group* pattern = nullptr;
+    PropertiesDisplay::Group* patternGroup = nullptr;
 
 private:
     void broadcasterChanged(Broadcaster&) override;

@@ -502,4 +502,19 @@ TEST_F(SequencerSheetTest, TimelineShowFollowsTheLanesWhoeverChangesThem)
     EXPECT_FALSE(show.getController().getValue());
     EXPECT_FALSE(show.getCheckbox().isChecked());
 }
+
+TEST_F(SequencerSheetTest, RemovingTheSelectedPatternMovesTheRowsToTheNextSelected)
+{
+    auto& seq = addSequencer(PolyStepSequencerOperator::typeId);
+    auto& patterns = *seq.getPatterns();
+    patterns.addPattern(1);
+    auto& sheet = showSequencer(seq);
+    sheet.patternMenuItemChosen(2);
+
+    patterns.removePattern(1);
+
+    ASSERT_EQ(patterns.getSelectedIndex(), 0);
+    spinnerOf(row("Transport", "Steps")).setValue(9);
+    EXPECT_EQ(patterns.find(0)->steps()->getValue(), 9);
+}
 } // namespace
