@@ -180,10 +180,9 @@ void UGADSR::renderApproach(int& done, int n, int length, bool onRoot) noexcept
 {
     const int k = std::min(n - done, std::max(0, length - counter));
 
-    // The smoother's target and coefficient and the cursor in locals: through the members every store
-    // to the output could alias them, which forces their loads every sample.
-    const float target = smoother.target, coefficient = smoother.coefficient;
-    auto step = [=](float x) { return x + (target - x) * coefficient; };
+    // The smoother and the cursor in locals: through the members every store to the output could alias
+    // the smoother's target and coefficient, which forces their loads every sample.
+    const EnvelopeSmoother s = smoother;
     float* y = out;
 
     if (onRoot)
@@ -192,7 +191,7 @@ void UGADSR::renderApproach(int& done, int n, int length, bool onRoot) noexcept
 
         for (int i = 0; i < k; ++i)
         {
-            root = step(root);
+            root = s.step(root);
             y[i] = root * root;
         }
 
@@ -205,7 +204,7 @@ void UGADSR::renderApproach(int& done, int n, int length, bool onRoot) noexcept
 
         for (int i = 0; i < k; ++i)
         {
-            value = step(value);
+            value = s.step(value);
             y[i] = value;
         }
 

@@ -1,5 +1,6 @@
 #include "ugen/filters/UGGenFilter.h"
 
+#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UgEngineImpl.h"
 #include "ugen/filters/FilterControl.h"
 
@@ -139,6 +140,27 @@ void UGGenFilter::renderSteady(int n) noexcept
     const float* x = in0;
     const int stride = stride0;
     float* y = out;
+
+    if constexpr (Notch)
+    {
+        // Two zeros and no poles: each output hangs on inputs alone. The inputs with their offset go
+        // first into a local run behind the two held ones; the sums then run over whole groups.
+        float u[2 + OutputPortTable::bufferSize];
+        u[0] = s2;
+        u[1] = s1;
+        ugen::withStride(stride,
+                         [&](auto st)
+                         {
+                             for (int i = 0; i < n; ++i)
+                                 u[i + 2] = x[i * st] + 1.0e-8f;
+                         });
+        ugen::writeInGroups(y, n, [&](int i) { return b0 * u[i + 2] + b1 * u[i + 1] + b2 * u[i] + 1.0e-8f; });
+        z1 = u[n + 1];
+        z2 = u[n];
+        in0 = x + n * stride;
+        out = y + n;
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {
