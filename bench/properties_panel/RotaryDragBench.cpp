@@ -4,8 +4,6 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "foundation/undo/AbstractAction.h"
-#include "foundation/undo/ActionHandler.h"
-#include "foundation/undo/UndoHistory.h"
 #include "mappings/base/Range.h"
 #include "operators/BuiltInOperators.h"
 #include "operators/panel/RotaryOperators.h"
@@ -17,6 +15,7 @@
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/factories/ComponentFactories.h"
 
+#include "support/HistoryHandler.h"
 #include "support/OperatorEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -27,37 +26,6 @@
 
 namespace
 {
-/** Records what the row hands it, as the editor does, into a real undo history. */
-struct History : ActionHandler, private UndoHistory::ModifiedFlag
-{
-    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        if (!action->perform())
-            return false;
-        history.add(action, meld);
-        return true;
-    }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        history.add(action, meld);
-    }
-    bool isSet() const override { return modified; }
-    void set(bool m) override { modified = m; }
-
-    int steps()
-    {
-        int n = 0;
-        while (history.undo())
-            ++n;
-        for (int i = 0; i < n; ++i)
-            history.redo();
-        return n;
-    }
-
-    bool modified = false;
-    std::uint32_t now = 0;
-    UndoHistory history{*this, [this] { return now; }};
-};
 
 void RotaryRowDraggedThrough1000Values(benchmark::State& state)
 {
@@ -71,7 +39,7 @@ void RotaryRowDraggedThrough1000Values(benchmark::State& state)
     auto& dial = dynamic_cast<RotaryOperator&>(*patch.createAndActivateOperator(
         patch.nextFreeId(), patch.nextSerial(), RotaryOperator::typeId, 0, -1, 0, 0, nullptr));
     dial.getRange().setMaximum(1000.0, true);
-    History history;
+    testsupport::HistoryHandler history;
     AttributeSubscriptions subscriptions;
     HorizontalSliderProperty row(
         "Value", 1, std::make_unique<RotaryValueController>(patch, dial.getId(), history, subscriptions),

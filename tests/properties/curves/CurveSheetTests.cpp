@@ -1,16 +1,7 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
 #include "foundation/notification/AsyncButler.h"
-#include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
-#include "foundation/undo/AbstractAction.h"
-#include "foundation/undo/ActionHandler.h"
-#include "foundation/undo/UndoHistory.h"
-#include "mappings/ControllerMapper.h"
-#include "mappings/ControllerMappings.h"
-#include "mappings/LocalMappings.h"
-#include "mappings/base/SinkProviders.h"
-#include "mappings/base/SourceProviders.h"
 #include "mappings/gui/MappableFactories.h"
 #include "properties/base/BoolProperty.h"
 #include "properties/base/ColourSwatchProperty.h"
@@ -19,6 +10,8 @@
 #include "properties/base/TextProperty.h"
 #include "properties/curves/CurveProperties.h"
 
+#include "support/HistoryHandler.h"
+#include "support/LocalMappingsRig.h"
 #include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +19,10 @@
 namespace
 {
 /** The editor as a curve's sheet sees it, over a real undo history and real local mappings. */
-class Editor : public CurveSheetEditor, public ActionHandler, private UndoHistory::ModifiedFlag
+class Editor : public CurveSheetEditor, public testsupport::HistoryHandler
 {
 public:
-    explicit Editor(arrange::AutomationCurves& curves) : curves(curves)
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
-    ~Editor() override
-    {
-        local.reset();
-        mapper.reset();
-    }
+    explicit Editor(arrange::AutomationCurves& curves) : curves(curves) {}
 
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
@@ -47,46 +31,12 @@ public:
     void showMainContent() override {}
     void showFullWindowView(std::shared_ptr<juce::Component>) override {}
     arrange::AutomationCurves& getAutomationCurves() override { return curves; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
-
-    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        if (!action->perform())
-            return false;
-        history.add(action, meld);
-        return true;
-    }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        history.add(action, meld);
-    }
-
-    int steps()
-    {
-        int n = 0;
-        while (history.undo())
-            ++n;
-        for (int i = 0; i < n; ++i)
-            history.redo();
-        return n;
-    }
-
-    bool isSet() const override { return modified; }
-    void set(bool m) override { modified = m; }
+    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
 
     arrange::AutomationCurves& curves;
     juce::Component main;
     keyboard::Shortcuts shortcuts;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
-    bool modified = false;
-    std::uint32_t now = 1000;
-    UndoHistory history{*this, [this] { return now; }};
+    testsupport::LocalMappingsRig mappings{*this, shortcuts};
 };
 
 /** Counts the curve's broadcasts, as the timeline's lane header hears them. */
@@ -166,10 +116,10 @@ TEST_F(CurveSheetTest, GeneralHoldsNameColourWithoutAlphaAndAMappableEnabledBox)
     expected.setString("Attribute", "enabled");
     EXPECT_EQ(box->getMapping().getTarget(), expected);
 
-    editor.mapper->setMappingMode(true);
+    editor.mappings.mapper->setMappingMode(true);
     box->getMapping().selectAsTarget();
-    EXPECT_EQ(editor.local->getTarget(), expected);
-    editor.mapper->setMappingMode(false);
+    EXPECT_EQ(editor.mappings.local->getTarget(), expected);
+    editor.mappings.mapper->setMappingMode(false);
 
     // Set TAV_CURVE_SHEET_PNG to a file name to look at the sheet.
     if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_CURVE_SHEET_PNG", {}); file.isNotEmpty())
