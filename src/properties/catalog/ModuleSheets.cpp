@@ -9,8 +9,32 @@
 #include "properties/sequencers/SeqProperties.h"
 #include "properties/timing/TimingSheets.h"
 #include "properties/panel/PanelSheets.h"
+#include "properties/structure/MakeTupleProperties.h"
+#include "properties/structure/MidiDeviceSheets.h"
+#include "properties/structure/PinCountSheets.h"
 
 #include <map>
+
+namespace
+{
+std::unique_ptr<ModuleProperties> makeOutletsCountedFromZero(Operator& op, PropertiesDisplay& display,
+                                                             ModuleSheetEditor& editor)
+{
+    return makeDynamicOutletsProperties(op, display, editor, {}, 0);
+}
+
+std::unique_ptr<ModuleProperties> makeInletsAfterControl(Operator& op, PropertiesDisplay& display,
+                                                         ModuleSheetEditor& editor)
+{
+    return makeDynamicInletsProperties(op, display, editor, {0}, 1);
+}
+
+std::unique_ptr<ModuleProperties> makeTupleBuilderProperties(Operator& op, PropertiesDisplay& display,
+                                                             ModuleSheetEditor& editor)
+{
+    return makeMakeTupleProperties(op, display, editor, {1000}, 0);
+}
+} // namespace
 
 ModuleSheetMaker findModuleSheetMaker(int type)
 {
@@ -21,6 +45,8 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {3, makePolyNoteProperties},
         {4, makeGridSeqProperties},
         {5, makeArpeggiatorProperties},
+        {6, makeMidiInputProperties},
+        {7, makeMidiOutputProperties},
         {8, makeCvOutProperties},
         {11, makeWriteToMidiFileProperties},
         {12, makeKeyPressProperties},
@@ -69,6 +95,15 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {186, makePanelTextProperties},
         {133, makeGraphLabelProperties},
         {185, makePanelLabelProperties},
+        {dataOrder, makeOutletsCountedFromZero},
+        {midiOrder, makeOutletsCountedFromZero},
+        {dataSwitch1N, makeOutletsCountedFromZero},
+        {unpackTuple, makeOutletsCountedFromZero},
+        {dataSwitchN1, makeInletsAfterControl},
+        {packTuple, makeTupleBuilderProperties},
+        {midiSwitchN1, makeMidiN1Properties},
+        {midiSwitch1N, makeMidi1NProperties},
+        {50, makeTemplateProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;

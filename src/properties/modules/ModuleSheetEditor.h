@@ -2,9 +2,12 @@
 
 #include "properties/base/EditorBase.h"
 
+#include <juce_core/juce_core.h>
+
 class AttributeSubscriptions;
 class Broadcaster;
 class Patch;
+class PerFrame;
 class RackSettings;
 
 namespace graph
@@ -20,6 +23,11 @@ class LocalMappings;
 namespace scale
 {
 class Scales;
+}
+
+namespace mixer
+{
+class Mixer;
 }
 
 /**
@@ -42,4 +50,16 @@ public:
     virtual Broadcaster& getDashboardChange() = 0;
     virtual controller::LocalMappings& getLocalMappings() = 0;
     virtual scale::Scales& getScales() = 0;
+
+    /** The frame tick that rows polling the audio thread register with; null in an editor without one, whose
+        polling rows then show the value they were made with.
+    */
+    virtual PerFrame* getPerFrame() { return nullptr; }
+
+    /** The mixer whose tracks a MIDI output can send to; null in an editor without one. */
+    virtual mixer::Mixer* getMixer() { return nullptr; }
+
+    /** The names of the system's MIDI inputs and outputs, asked each time a device list is built. */
+    virtual juce::StringArray getMidiInputNames() { return {}; }
+    virtual juce::StringArray getMidiOutputNames() { return {}; }
 };

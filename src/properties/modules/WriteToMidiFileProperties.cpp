@@ -1,5 +1,6 @@
 #include "properties/modules/WriteToMidiFileProperties.h"
 
+#include "operators/io/WriteToMidiPoolOperator.h"
 #include "patch/Operator.h"
 #include "patch/Patch.h"
 #include "properties/base/SpinnerProperty.h"
@@ -9,9 +10,11 @@
 #include "properties/modules/PinRows.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/pins/PinsConfig.h"
+#include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace
@@ -25,6 +28,49 @@ PinsConfig& findTracks(Operator& op)
 }
 } // namespace
 
+RecordProperty::RecordProperty(operators::WriteToMidiPoolOperator& writerToUse, PerFrame* frames)
+    : PropertyEditor("Record", hasLabel, component::makeRecordMidiButton(), 23, 23), writer(writerToUse),
+      perFrame(frames)
+{
+    getToggle().setToggleState(writer.isRecording(), false);
+    getToggle().addListener(this);
+    if (perFrame != nullptr)
+        perFrame->addListener(this);
+}
+
+RecordProperty::~RecordProperty()
+{
+    if (perFrame != nullptr)
+        perFrame->removeListener(this);
+    getToggle().removeListener(this);
+}
+
+mivo::ToggleButton& RecordProperty::getToggle() const noexcept
+{
+    return static_cast<mivo::ToggleButton&>(*getEditorComponent());
+}
+
+void RecordProperty::resized()
+{
+    const auto area = getEditorBounds();
+    const int side = std::max(0, area.getHeight() - 1);
+    getToggle().setBounds(area.getX(), area.getY(), side, side);
+}
+
+void RecordProperty::onFrame()
+{
+    getToggle().setToggleState(writer.isRecording(), false);
+}
+
+void RecordProperty::toggleStateChanged(mivo::ToggleButton*, bool on)
+{
+    // The writer carries the request out at its next tick; until then the toggle shows the wish, and the next
+    // frame after it shows what the writer did.
+    writer.requestRecording(on ? operators::WriteToMidiPoolOperator::start
+                               : operators::WriteToMidiPoolOperator::stop);
+}
+
+//==============================================================================
 WriteToMidiFileProperties::WriteToMidiFileProperties(PropertiesDisplay& display, ModuleSheetEditor& editor,
                                                      Operator& op, const juce::String& helpText)
     : ModuleProperties(display, editor, op), helpText(helpText), tracks(findTracks(op)),
@@ -43,13 +89,18 @@ void WriteToMidiFileProperties::showProperties()
     tracksGroup = addGroup("Tracks");
     tracksGroup->addProperty(std::make_unique<SpinnerProperty>(
         "Num Tracks", 1,
-        std::make_unique<NumPinsController>(editor.getActionHandler(), editor.getPatch(), op.getId(), pinrows::inlets,
-                                            std::set<int>{0}, 1,
-                                            OperatorAttributeAccessorFactory(editor.getPatch(), op.getId())
-                                                .create<PinsConfig>("tracks")),
+        std::make_unique<NumPinsController>(
+            editor.getActionHandler(), editor.getPatch(), op.getId(), pinrows::inlets, std::set<int>{0}, 1,
+            OperatorAttributeAccessorFactory(editor.getPatch(), op.getId()).create<PinsConfig>("tracks")),
         component::makeStandardSpinner()));
     updateTrackNameRows();
     relay.add(tracks);
+
+    if (auto* writer = dynamic_cast<operators::WriteToMidiPoolOperator*>(&op))
+    {
+        parametersGroup = addGroup("Parameters");
+        parametersGroup->addProperty(std::make_unique<RecordProperty>(*writer, editor.getPerFrame()));
+    }
 }
 
 void WriteToMidiFileProperties::updateTrackNameRows()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GraphOrder.h"
+#include "editor/perframe/PerFrame.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
@@ -130,6 +131,10 @@ public:
     Broadcaster& getDashboardChange() override { return dashboardChange; }
     controller::LocalMappings& getLocalMappings() override { return *local; }
     scale::Scales& getScales() override { return *scales; }
+    PerFrame* getPerFrame() override { return &frames; }
+    mixer::Mixer* getMixer() override { return mixer; }
+    juce::StringArray getMidiInputNames() override { return midiInputs; }
+    juce::StringArray getMidiOutputNames() override { return midiOutputs; }
 
     bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
     {
@@ -173,6 +178,10 @@ public:
     juce::TimeSliceThread jobs{"jobs"};
     std::unique_ptr<ControllerMapper> mapper;
     std::unique_ptr<controller::LocalMappings> local;
+    /** Ticked by hand. */
+    PerFrame frames{false};
+    mixer::Mixer* mixer = nullptr;
+    juce::StringArray midiInputs, midiOutputs;
     bool modified = false;
     std::uint32_t now = 1000;
     UndoHistory history{*this, [this] { return now; }};
