@@ -6,6 +6,7 @@
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
 #include "properties/sequencers/ArpeggiatorProperties.h"
+#include "properties/script/LuaProperties.h"
 #include "properties/sequencers/SeqProperties.h"
 #include "properties/timing/TimingSheets.h"
 #include "properties/panel/PanelSheets.h"
@@ -104,6 +105,7 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {midiSwitchN1, makeMidiN1Properties},
         {midiSwitch1N, makeMidi1NProperties},
         {50, makeTemplateProperties},
+        {49, makeLuaProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;
