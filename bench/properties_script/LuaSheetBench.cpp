@@ -4,11 +4,17 @@
 
 #include "core/GraphOrder.h"
 #include "editor/perframe/PerFrame.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "lua/module/LuaOperators.h"
 #include "lua/module/LuaScriptOperator.h"
+#include "mappings/ControllerMapper.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/LocalMappings.h"
+#include "mappings/base/SinkProviders.h"
+#include "mappings/base/SourceProviders.h"
 #include "patch/CallState.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
@@ -18,6 +24,7 @@
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "timing/scales/Scales.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
@@ -34,7 +41,16 @@ namespace
 {
 struct Editor : ModuleSheetEditor, ActionHandler
 {
-    explicit Editor(Patch& patch) : patch(patch) {}
+    explicit Editor(Patch& patch) : patch(patch)
+    {
+        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
+        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
+    }
+    ~Editor() override
+    {
+        local.reset();
+        mapper.reset();
+    }
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -47,6 +63,8 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order* getSetupOrder() override { return &order; }
     graph::Order* getEventOrder() override { return &order; }
     Broadcaster& getDashboardChange() override { return dashboard; }
+    controller::LocalMappings& getLocalMappings() override { return *local; }
+    scale::Scales& getScales() override { return scales; }
     PerFrame* getPerFrame() override { return &frames; }
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
     void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
@@ -59,6 +77,14 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order order;
     Broadcaster dashboard;
     PerFrame frames{false};
+    scale::Scales scales;
+    controller::SourceProviders sources;
+    controller::SinkProviders sinks;
+    events::InnerEventQueue queue;
+    ControllerMappings mappings{sources, sinks, queue};
+    juce::TimeSliceThread jobs{"jobs"};
+    std::unique_ptr<ControllerMapper> mapper;
+    std::unique_ptr<controller::LocalMappings> local;
 };
 
 /** Ticks the module as the audio thread does, measuring its pool now and then, until stopped. */

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/GraphOrder.h"
-#include "editor/perframe/PerFrame.h"
+#include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/UndoHistory.h"
-#include "foundation/queues/InnerEventQueue.h"
 #include "mappings/ControllerMapper.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/LocalMappings.h"
@@ -131,7 +130,7 @@ public:
     Broadcaster& getDashboardChange() override { return dashboardChange; }
     controller::LocalMappings& getLocalMappings() override { return *local; }
     scale::Scales& getScales() override { return *scales; }
-    PerFrame* getPerFrame() override { return &frames; }
+    PerFrame* getPerFrame() override { return perFrame; }
     mixer::Mixer* getMixer() override { return mixer; }
     juce::StringArray getMidiInputNames() override { return midiInputs; }
     juce::StringArray getMidiOutputNames() override { return midiOutputs; }
@@ -178,8 +177,8 @@ public:
     juce::TimeSliceThread jobs{"jobs"};
     std::unique_ptr<ControllerMapper> mapper;
     std::unique_ptr<controller::LocalMappings> local;
-    /** Ticked by hand. */
-    PerFrame frames{false};
+    /** Null unless a test that polls sets one. */
+    PerFrame* perFrame = nullptr;
     mixer::Mixer* mixer = nullptr;
     juce::StringArray midiInputs, midiOutputs;
     bool modified = false;

@@ -1,5 +1,6 @@
 #include "ModuleSheetRig.h"
 
+#include "editor/perframe/PerFrame.h"
 #include "hosting/mixer/MixerTestSupport.h"
 #include "operators/io/WriteToMidiPoolOperator.h"
 #include "properties/base/DropDownProperty.h"
@@ -41,6 +42,7 @@ protected:
                                 { return std::make_unique<ArgsOp>(id, serial, type, parent, common); });
         patch->setFactory(fullFactory.get());
         editor->mixer = &mixers.mixer;
+        editor->perFrame = &frames;
     }
 
     ~StructureSheetTest() override
@@ -80,6 +82,7 @@ protected:
     }
 
     mixertest::MixerHarness mixers;
+    PerFrame frames{false};
     FixedSignature signature;
     std::unique_ptr<OperatorFactoryImpl> fullFactory;
 };
@@ -266,18 +269,18 @@ TEST_F(StructureSheetTest, RecordAsksTheWriterAndFollowsItsFlagWithoutAnUndoStep
 
     toggle.setToggleState(true, true);
     // The writer starts at its next tick; until then a frame shows what it does.
-    editor->frames.tick();
+    frames.tick();
     EXPECT_FALSE(toggle.getToggleState());
     op.beginTick(false, 0);
     EXPECT_TRUE(op.isRecording());
-    editor->frames.tick();
+    frames.tick();
     EXPECT_TRUE(toggle.getToggleState());
 
     toggle.setToggleState(false, true);
-    editor->frames.tick();
+    frames.tick();
     EXPECT_TRUE(toggle.getToggleState());
     op.beginTick(false, 1);
-    editor->frames.tick();
+    frames.tick();
     EXPECT_FALSE(toggle.getToggleState());
 
     EXPECT_EQ(editor->steps(), 0);
