@@ -120,8 +120,11 @@ public:
     juce::Component& getMainComponent() override { return main; }
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
     void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
+    void showMainContent() override { fullWindowView.reset(); }
+    void showFullWindowView(std::shared_ptr<juce::Component> view) override
+    {
+        fullWindowView = std::move(view);
+    }
     Patch& getPatch() override { return patch; }
     AttributeSubscriptions& getAttributeSubscriptions() override { return subscriptions; }
     RackSettings& getRackSettings() override { return rack; }
@@ -177,6 +180,8 @@ public:
     juce::TimeSliceThread jobs{"jobs"};
     std::unique_ptr<ControllerMapper> mapper;
     std::unique_ptr<controller::LocalMappings> local;
+    /** What a dialog put in place of the main content, until showMainContent. */
+    std::shared_ptr<juce::Component> fullWindowView;
     /** Null unless a test that polls sets one. */
     PerFrame* perFrame = nullptr;
     mixer::Mixer* mixer = nullptr;

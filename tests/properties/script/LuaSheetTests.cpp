@@ -1,6 +1,7 @@
 #include "ModuleSheetRig.h"
 
 #include "foundation/text/TimeAndSizeText.h"
+#include "lua/editor/TavLuaEditorDialog.h"
 #include "lua/module/LuaOperators.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/Connection.h"
@@ -252,6 +253,20 @@ TEST_F(LuaSheetTest, TheScriptCommitsOnFocusLossAndOnRunAndFollowsUndo)
 
     editor->history.undo();
     EXPECT_EQ(code.getText(), "function tav.module.tick() end");
+}
+
+TEST_F(LuaSheetTest, TheFullScreenButtonOpensTheScriptInTheFullWindowEditor)
+{
+    auto& op = addLua();
+    auto sheet = show(op);
+    ASSERT_TRUE(display.findGroup("Script")->getHeaderButton(0)->keyPressed(
+        juce::KeyPress(juce::KeyPress::returnKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+    auto* dialog = dynamic_cast<TavLuaEditorDialog*>(editor->fullWindowView.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getText(), op.getScriptAttribute().getValue());
+    editor->showMainContent();
 }
 
 TEST_F(LuaSheetTest, TheScriptRowComesBackWithItsConsoleAndSelection)
