@@ -6,12 +6,14 @@
 #include "patch/Patch.h"
 #include "properties/base/BoolProperty.h"
 #include "properties/base/ChoiceControllers.h"
+#include "properties/base/ReturnCommitsTextProperty.h"
 #include "properties/base/SpinnerControllers.h"
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/ParameterSheet.h"
 #include "properties/modules/Reachable.h"
 #include "properties/modules/RowMakers.h"
 #include "values/actions/SetValueAction.h"
@@ -28,44 +30,6 @@ namespace
 {
 using ParameterRowMaker = std::function<std::unique_ptr<PropertyEditor>(
     ModuleSheetEditor&, const OperatorAttributeAccessorFactory&)>;
-
-/**
-    The family's common sheet: the general and event rows, the help text, for
-    some the argument defaults, then a "Parameters" group holding the one row
-    the operator kind edits.
-*/
-class ParameterRowProperties : public ModuleProperties
-{
-public:
-    ParameterRowProperties(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op,
-                           const juce::String& helpText, bool withArgumentDefaults, ParameterRowMaker makeRow)
-        : ModuleProperties(display, editor, op), helpText(helpText),
-          withArgumentDefaults(withArgumentDefaults), makeRow(std::move(makeRow))
-    {
-    }
-
-    void showProperties() override
-    {
-        auto& editor = getModuleEditor();
-        auto& op = getOperator();
-        addGeneralRows(getGeneralGroup(), op, editor);
-        addEventRows(getEventsGroup(), op, editor);
-        addHelpTextRow(getReferenceGroup(), helpText);
-        if (withArgumentDefaults)
-            addDefaultArgProps(op, *this, editor);
-
-        const OperatorAttributeAccessorFactory accessors(editor.getPatch(), op.getId());
-        auto row = makeRow(editor, accessors);
-        parameters = addGroup("Parameters");
-        parameters->addProperty(std::move(row));
-    }
-
-private:
-    const juce::String helpText;
-    const bool withArgumentDefaults;
-    const ParameterRowMaker makeRow;
-    PropertiesDisplay::Group* parameters = nullptr;
-};
 
 /** The "Key" row: the key-press display over the operator's "key", in the key's text form. */
 class KeyPressProperty : public PropertyEditor,
@@ -116,20 +80,6 @@ private:
     AttributeRelay relay{*this};
 };
 
-/** A wrapping text row whose Return commits the text rather than breaking the line. */
-class ReturnCommitsTextProperty : public TextProperty
-{
-public:
-    using TextProperty::TextProperty;
-
-private:
-    void textEditorReturnKeyPressed(juce::TextEditor& editor) override
-    {
-        editor.setHighlightedRegion({editor.getCaretPosition(), editor.getCaretPosition()});
-        commitText();
-    }
-};
-
 /**
     A send's or receive's "Label": the edit is wrapped so that the patch
     broadcasts after it and after its undo, and the links by label are found
@@ -178,9 +128,14 @@ std::unique_ptr<ModuleProperties> makeSheet(Operator& op, PropertiesDisplay& dis
                                             ModuleSheetEditor& editor, bool withArgumentDefaults,
                                             ParameterRowMaker makeRow)
 {
-    auto helpText = getModuleHelpText(op);
-    return std::make_unique<ParameterRowProperties>(display, editor, op, helpText, withArgumentDefaults,
-                                                    std::move(makeRow));
+    return makeParameterSheet(op, display, editor, withArgumentDefaults,
+                              [makeRow](ModuleSheetEditor& e, Operator& o)
+                              {
+                                  ParameterSheet::Rows rows;
+                                  rows.push_back(
+                                      makeRow(e, OperatorAttributeAccessorFactory(e.getPatch(), o.getId())));
+                                  return rows;
+                              });
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "patch/Patch.h"
 #include "properties/base/ChoiceControllers.h"
 #include "properties/base/ColourSwatchProperty.h"
+#include "properties/base/ReturnCommitsTextProperty.h"
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
 #include "properties/modules/ModuleSheetEditor.h"
@@ -87,20 +88,6 @@ public:
         style->addProperty(rows.makeDoubleSpinner("Border Width", labelled, "borderWidth", {}));
         style->addProperty(rows.makeColourSwatch("Off Colour", labelled, "offColour"));
         style->addProperty(rows.makeColourSwatch("On Colour", labelled, "onColour"));
-    }
-};
-
-/** A wrapping text row whose Return commits the text rather than breaking the line. */
-class ReturnCommitsTextProperty : public TextProperty
-{
-public:
-    using TextProperty::TextProperty;
-
-private:
-    void textEditorReturnKeyPressed(juce::TextEditor& editor) override
-    {
-        editor.setHighlightedRegion({editor.getCaretPosition(), editor.getCaretPosition()});
-        commitText();
     }
 };
 

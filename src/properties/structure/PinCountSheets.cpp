@@ -4,6 +4,7 @@
 #include "patch/Patch.h"
 #include "properties/base/BoolProperty.h"
 #include "properties/base/ChoiceControllers.h"
+#include "properties/base/ReturnCommitsTextProperty.h"
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
 #include "properties/modules/GeneralRows.h"
@@ -135,20 +136,6 @@ private:
     }
 
     const CountedPins pins;
-};
-
-/** A wrapping text row whose Return commits the text rather than breaking the line. */
-class ReturnCommitsTextProperty : public TextProperty
-{
-public:
-    using TextProperty::TextProperty;
-
-private:
-    void textEditorReturnKeyPressed(juce::TextEditor& editor) override
-    {
-        editor.setHighlightedRegion({editor.getCaretPosition(), editor.getCaretPosition()});
-        commitText();
-    }
 };
 
 /** "Placeholders" and the template's "Value", both under "Parameters". */

@@ -14,6 +14,7 @@
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "properties/modules/ParameterSheet.h"
 #include "properties/modules/RowMakers.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/RtStringAttr.h"
@@ -25,49 +26,16 @@
 
 namespace
 {
-using Rows = std::vector<std::unique_ptr<PropertyEditor>>;
+using Rows = ParameterSheet::Rows;
 using RowsMaker = std::function<Rows(ModuleSheetEditor&, const EnumRowContext&)>;
-
-/** The family's sheet: general, event and help rows, maybe the argument defaults, then "Parameters". */
-class TimingProperties : public ModuleProperties
-{
-public:
-    TimingProperties(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op,
-                     const juce::String& helpText, bool withArgumentDefaults, RowsMaker makeRows)
-        : ModuleProperties(display, editor, op), helpText(helpText),
-          withArgumentDefaults(withArgumentDefaults), makeRows(std::move(makeRows))
-    {
-    }
-
-    void showProperties() override
-    {
-        auto& editor = getModuleEditor();
-        auto& op = getOperator();
-        addGeneralRows(getGeneralGroup(), op, editor);
-        addEventRows(getEventsGroup(), op, editor);
-        addHelpTextRow(getReferenceGroup(), helpText);
-        if (withArgumentDefaults)
-            addDefaultArgProps(op, *this, editor);
-
-        auto rows = makeRows(editor, makeEnumRowContext(editor, op.getId()));
-        auto* parameters = addGroup("Parameters");
-        for (auto& row : rows)
-            parameters->addProperty(std::move(row));
-    }
-
-private:
-    const juce::String helpText;
-    const bool withArgumentDefaults;
-    const RowsMaker makeRows;
-};
 
 std::unique_ptr<ModuleProperties> makeSheet(Operator& op, PropertiesDisplay& display,
                                             ModuleSheetEditor& editor, bool withArgumentDefaults,
                                             RowsMaker makeRows)
 {
-    auto helpText = getModuleHelpText(op);
-    return std::make_unique<TimingProperties>(display, editor, op, helpText, withArgumentDefaults,
-                                              std::move(makeRows));
+    return makeParameterSheet(op, display, editor, withArgumentDefaults,
+                              [makeRows](ModuleSheetEditor& e, Operator& o)
+                              { return makeRows(e, makeEnumRowContext(e, o.getId())); });
 }
 
 controller::Tag tagOf(const EnumRowContext& context, const juce::String& attribute)
