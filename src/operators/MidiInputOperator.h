@@ -87,24 +87,26 @@ private:
     void updateNextDue() noexcept;
     void sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state);
 
-    MidiSourceRegistry& registry;
-    MidiDeviceAccess& devices;
-    MidiSourceDirectory directory;
-    MidiInputDeviceAttribute* device = nullptr;
-    std::shared_ptr<MidiSource> source;
+    // What a tick reads comes first, on as few cache lines as it fits: a patch may hold hundreds of
+    // these, every one of them ticked and sending the same events.
+    Outlet* outlet = nullptr;
+    // The time of the next unsent event: audio thread only, read before taking the flag.
+    int nextDue = std::numeric_limits<int>::max();
     mutable SpinFlag sourceLock;
+    // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
+    bool carried = false;
     // Counts the changes of source (under sourceLock): a slice reads its source's events only
     // while the count it started with holds, since a replaced source may be gone.
     std::uint32_t sourceChanges = 0;
     std::uint32_t readingChanges = 0;
+    juce::MidiBufferIterator carryNext, carryEnd, sourceNext, sourceEnd;
+    std::shared_ptr<MidiSource> source;
+    int sliceLength = 0;
+    MidiSourceRegistry& registry;
+    MidiDeviceAccess& devices;
+    MidiSourceDirectory directory;
+    MidiInputDeviceAttribute* device = nullptr;
     juce::MidiBuffer carryEvents, nextCarry;
     MidiAppender nextCarryAppender{nextCarry};
-    juce::MidiBufferIterator carryNext, carryEnd, sourceNext, sourceEnd;
-    int sliceLength = 0;
-    // The time of the next unsent event: audio thread only, read before taking the flag.
-    int nextDue = std::numeric_limits<int>::max();
-    // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
-    bool carried = false;
     juce::String statusText{"None"};
-    Outlet* outlet = nullptr;
 };

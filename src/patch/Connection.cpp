@@ -7,30 +7,32 @@ Connection::Connection(const patch::CableId& cableId, Operator* sourceOperator, 
     : cable(cableId), source(sourceOperator), destination(destinationOperator)
 {
     if (cable.getKind() == 1)
-        tracker = std::make_unique<HeldNotes>();
+        tracker = std::make_unique<Tracker>();
 }
 
 Connection::~Connection() = default;
 
 void Connection::flushHeldNotes(dataflow::CallState& state, vm::ObjectFactory& factory)
 {
-    if (tracker == nullptr || tracker->isEmpty())
+    if (tracker == nullptr || tracker->notes.isEmpty())
         return;
+
+    auto& notes = tracker->notes;
 
     // Each note-off is made before the count drops, so a full pool leaves the
     // unsent notes counted for a later flush rather than forgetting them. The
     // tracker's own release walk cannot be used: it may not throw.
     for (int channel = 1; channel <= 16; ++channel)
     {
-        if (tracker->numHeldOnChannel(channel) == 0)
+        if (notes.numHeldOnChannel(channel) == 0)
             continue;
 
         for (int key = 0; key < 128; ++key)
         {
-            while (tracker->count(key, channel) > 0)
+            while (notes.count(key, channel) > 0)
             {
                 const auto* noteOff = factory.makeNoteOff(key, 0, channel, false);
-                tracker->noteOff(key, channel);
+                notes.noteOff(key, channel);
                 destination->receive(cable.getInlet(), noteOff, state);
             }
         }
@@ -40,7 +42,7 @@ void Connection::flushHeldNotes(dataflow::CallState& state, vm::ObjectFactory& f
 void Connection::clearHeldNotes() noexcept
 {
     if (tracker != nullptr)
-        tracker->clear();
+        tracker->notes.clear();
 }
 
 void Connection::markFinished() noexcept

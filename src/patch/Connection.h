@@ -37,9 +37,29 @@ public:
     bool deliver(const vm::Object* value, dataflow::CallState& state)
     {
         if (tracker != nullptr)
-            track(value);
+            trackNote(tracker->notes, value);
 
         return destination->receive(cable.getInlet(), value, state);
+    }
+
+    /** Counts a coupled note-on or note-off in the tracker; other values leave it as it is. */
+    static void trackNote(HeldNotes& notes, const vm::Object* value) noexcept
+    {
+        if (value == nullptr)
+            return;
+
+        const auto tag = value->getTag();
+        if (tag != vm::tagNoteOn && tag != vm::tagNoteOff)
+            return;
+
+        const auto* note = static_cast<const vm::NoteObj*>(value);
+        if (note->isUncoupled())
+            return;
+
+        if (tag == vm::tagNoteOn)
+            notes.noteOn(note->getKey(), note->getChannel());
+        else
+            notes.noteOff(note->getKey(), note->getChannel());
     }
 
     /**
@@ -60,7 +80,7 @@ public:
     patch::CableId getCable() const noexcept { return cable; }
     Operator* getSource() const noexcept { return source; }
     Operator* getDestination() const noexcept { return destination; }
-    HeldNotes* getHeldNotes() const noexcept { return tracker.get(); }
+    HeldNotes* getHeldNotes() const noexcept { return tracker != nullptr ? &tracker->notes : nullptr; }
 
     /** Message thread, while the audio thread does not run this record's
         snapshot: operators re-created by undo get their new addresses. The
@@ -69,28 +89,15 @@ public:
     void setOperators(Operator* newSource, Operator* newDestination) noexcept;
 
 private:
-    void track(const vm::Object* value) noexcept
+    // Starts a cache line, so that the 64 counter bytes of channel 1 fill exactly one.
+    struct alignas(64) Tracker
     {
-        if (value == nullptr)
-            return;
-
-        const auto tag = value->getTag();
-        if (tag != vm::tagNoteOn && tag != vm::tagNoteOff)
-            return;
-
-        const auto* note = static_cast<const vm::NoteObj*>(value);
-        if (note->isUncoupled())
-            return;
-
-        if (tag == vm::tagNoteOn)
-            tracker->noteOn(note->getKey(), note->getChannel());
-        else
-            tracker->noteOff(note->getKey(), note->getChannel());
-    }
+        HeldNotes notes;
+    };
 
     const patch::CableId cable;
     Operator* source;
     Operator* destination;
     std::atomic<bool> finished{false};
-    std::unique_ptr<HeldNotes> tracker;
+    std::unique_ptr<Tracker> tracker;
 };

@@ -76,7 +76,7 @@ private:
 
 //==============================================================================
 Operator::Operator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
-    : id(id), serial(serial), type(type), parent(parent), pool(common.pool), factory(common.factory),
+    : factory(common.factory), id(id), serial(serial), type(type), parent(parent), pool(common.pool),
       consoleBuffer(common.console), inlets(std::make_unique<Pins>()), outletPins(std::make_unique<Pins>()),
       heldValue(*common.factory)
 {

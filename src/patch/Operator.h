@@ -389,21 +389,24 @@ private:
     void setInitialised(bool isInitialised) noexcept;
     void markErrorLocked(int level) noexcept;
 
+    // What a receive and a send read come first, next to the object's start: with a thousand
+    // operators passing notes, every cache line an operator spreads this over is one more miss.
+    vm::ObjectFactory* const factory;
+    // Which inlets have a matcher, so that a receive looks nothing up for the others.
+    static constexpr unsigned maskedInlets = 64;
+    std::uint64_t matcherMask = 0;
+    bool matchersBeyondMask = false;
+    std::atomic<bool> active{false};
     const int id;
     const int serial;
     const operators::TypeId type;
     events::InnerEventQueue* eventQueue = nullptr;
     Operator* const parent;
     rt::MemoryPool* const pool;
-    vm::ObjectFactory* const factory;
     int iconNumber = 9;
     PrintBuffer* const consoleBuffer;
     console::OpErrorRaiser errorRaiser{*this};
     std::map<int, InletType> inletTypes;
-    // Which inlets have a matcher, so that a receive looks nothing up for the others.
-    static constexpr unsigned maskedInlets = 64;
-    std::uint64_t matcherMask = 0;
-    bool matchersBeyondMask = false;
     // A listener added while the operator's removal is announced hears of it too.
     ListenerList<Listener> listeners{ListenerAdditions::joinRunningPass};
     std::vector<std::unique_ptr<Persistable>> persistables;
@@ -411,7 +414,6 @@ private:
     std::unique_ptr<Pins> outletPins;
     std::atomic<bool> anyOutletConnected{false};
     std::atomic<bool> initialised{false};
-    std::atomic<bool> active{false};
     std::uint8_t runtimeFlags = 0;
     std::uint8_t graphFlags = drawsHeaderBand | drawsOutline;
     int moduleStyle = 0;

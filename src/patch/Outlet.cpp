@@ -21,39 +21,48 @@ bool Outlet::callLimitExceeded()
     return false;
 }
 
-bool Outlet::sendToEach(Node* first, const vm::Object* value, dataflow::CallState& state)
+bool Outlet::sendToEach(const vm::Object* value, dataflow::CallState& state)
 {
+    const auto* const end = spread + count;
+
     if (isMidi(value))
     {
-        for (auto* node = first; node != nullptr; node = node->next)
-            node->connection->deliver(value, state);
+        for (const auto* target = spread; target != end; ++target)
+            deliver(*target, value, state);
         return true;
     }
 
-    for (auto* node = first; node != nullptr; node = node->next)
-        if (!node->connection->deliver(value, state))
+    for (const auto* target = spread; target != end; ++target)
+        if (!deliver(*target, value, state))
             return false;
 
     return true;
 }
 
-bool Outlet::holdsExactly(const std::vector<Connection*>& connections) const noexcept
+Outlet::Target Outlet::targetOf(Connection* connection) noexcept
 {
-    auto* node = head;
-    for (auto* connection : connections)
-    {
-        if (node == nullptr || node->connection != connection)
-            return false;
-        node = node->next;
-    }
-    return node == nullptr;
+    return {connection->getDestination(), connection->getHeldNotes(), connection->getCable().getInlet(),
+            connection};
 }
 
-void Outlet::refreshLoneConnection() noexcept
+bool Outlet::holdsExactly(const std::vector<Connection*>& connections) const noexcept
 {
-    const bool lone = head != nullptr && head->next == nullptr && head->connection->getHeldNotes() == nullptr;
-    loneDestination = lone ? head->connection->getDestination() : nullptr;
-    loneInlet = lone ? head->connection->getCable().getInlet() : 0;
+    if (connections.size() != static_cast<size_t>(count))
+        return false;
+
+    const auto* target = begin();
+    for (auto* connection : connections)
+        if ((target++)->connection != connection)
+            return false;
+
+    return true;
+}
+
+void Outlet::refreshTargets() noexcept
+{
+    auto* target = count == 1 ? &lone : spread;
+    for (int i = 0; i < count; ++i, ++target)
+        *target = targetOf(target->connection);
 }
 
 void Outlet::setConnections(const std::vector<Connection*>& connections)
@@ -61,98 +70,96 @@ void Outlet::setConnections(const std::vector<Connection*>& connections)
     // Operators re-created by undo give an unchanged record a new destination.
     if (holdsExactly(connections))
     {
-        refreshLoneConnection();
+        refreshTargets();
         return;
     }
 
     disconnectAll();
 
-    auto& pool = factory->getPool();
-    Node** tail = &head;
+    if (connections.empty())
+        return;
 
-    try
+    if (connections.size() == 1)
     {
-        for (auto* connection : connections)
-        {
-            auto* node = static_cast<Node*>(pool.allocate(static_cast<int>(sizeof(Node))));
-            node->connection = connection;
-            node->next = nullptr;
-            *tail = node;
-            tail = &node->next;
-        }
-    }
-    catch (...)
-    {
-        // Half a list would deliver to some cables of the snapshot and not others.
-        disconnectAll();
-        throw;
+        lone = targetOf(connections.front());
+        count = 1;
+        return;
     }
 
-    refreshLoneConnection();
+    // Half a list would deliver to some cables of the snapshot and not others: a full pool leaves it empty.
+    const auto bytes = static_cast<int>(connections.size() * sizeof(Target));
+    spread = static_cast<Target*>(factory->getPool().allocate(bytes));
+
+    for (size_t i = 0; i < connections.size(); ++i)
+        spread[i] = targetOf(connections[i]);
+
+    count = static_cast<int>(connections.size());
+}
+
+void Outlet::freeSpread() noexcept
+{
+    if (spread != nullptr)
+        factory->getPool().deallocate(spread);
+
+    spread = nullptr;
 }
 
 void Outlet::disconnectAll() noexcept
 {
-    loneDestination = nullptr;
-
-    if (head == nullptr)
-        return;
-
-    auto& pool = factory->getPool();
-    while (head != nullptr)
-    {
-        auto* next = head->next;
-        pool.deallocate(head);
-        head = next;
-    }
+    freeSpread();
+    lone = {};
+    count = 0;
 }
 
 void Outlet::removeConnectionTo(int destinationId, int inlet) noexcept
 {
-    Node** link = &head;
-    while (*link != nullptr)
+    auto* const first = count == 1 ? &lone : spread;
+    int kept = 0;
+
+    for (int i = 0; i < count; ++i)
     {
-        auto* node = *link;
-        const auto cable = node->connection->getCable();
-        if (cable.getDestinationId() == destinationId && cable.getInlet() == inlet)
-        {
-            *link = node->next;
-            factory->getPool().deallocate(node);
-        }
-        else
-        {
-            link = &node->next;
-        }
+        const auto cable = first[i].connection->getCable();
+        if (cable.getDestinationId() != destinationId || cable.getInlet() != inlet)
+            first[kept++] = first[i];
     }
 
-    refreshLoneConnection();
+    if (kept == count)
+        return;
+
+    // One survivor of an array moves into the outlet, so that a send finds it where a lone cable lives.
+    if (kept == 1 && first == spread)
+        lone = spread[0];
+
+    if (kept <= 1)
+        freeSpread();
+
+    if (kept == 0)
+        lone = {};
+
+    count = kept;
 }
 
 void Outlet::clearHeldNotes() noexcept
 {
-    for (auto* node = head; node != nullptr; node = node->next)
-        node->connection->clearHeldNotes();
+    const auto* target = begin();
+    for (int i = 0; i < count; ++i, ++target)
+        target->connection->clearHeldNotes();
 }
 
 void Outlet::propagateMemory(vm::PinnedObject* memory)
 {
-    for (auto* node = head; node != nullptr; node = node->next)
-        if (auto* destination = node->connection->getDestination())
+    const auto* target = begin();
+    for (int i = 0; i < count; ++i, ++target)
+        if (auto* destination = target->connection->getDestination())
             destination->attachMemory(memory);
 }
 
 int Outlet::getNumConnections() const noexcept
 {
-    int count = 0;
-    for (auto* node = head; node != nullptr; node = node->next)
-        ++count;
     return count;
 }
 
 Connection* Outlet::getConnection(int position) const noexcept
 {
-    auto* node = head;
-    for (int i = 0; node != nullptr && i < position; ++i)
-        node = node->next;
-    return node != nullptr ? node->connection : nullptr;
+    return position >= 0 && position < count ? begin()[position].connection : nullptr;
 }

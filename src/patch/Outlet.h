@@ -13,12 +13,15 @@ class PinnedObject;
 } // namespace vm
 
 /**
-    One runtime output of an operator: a singly linked list of the connections
-    that leave it, walked by send() in the order the engine installed them.
+    One runtime output of an operator: the connections that leave it, walked by
+    send() in the order the engine installed them.
 
-    The outlet owns its list nodes (taken from the real-time pool of its value
-    factory), not the connections. Everything but construction and destruction
-    runs on the audio thread; send() allocates nothing.
+    Each connection is held as a delivery target that carries what a send needs
+    (destination, inlet, note tracker) so that a delivery reads no connection
+    record. A lone connection's target lives inside the outlet; two or more
+    live in one array from the real-time pool of the value factory. The outlet
+    owns that array, not the connections. Everything but construction and
+    destruction runs on the audio thread; send() allocates nothing.
 */
 class Outlet
 {
@@ -41,25 +44,20 @@ public:
     */
     bool send(const vm::Object* value, dataflow::CallState& state)
     {
-        auto* node = head;
-
-        if (node == nullptr)
+        if (count == 0)
             return true;
 
         if (++state.calls > state.callLimit)
             return callLimitExceeded();
 
         // Most outlets feed one cable: then a MIDI value's answer is ignored and any other is passed back.
-        if (loneDestination != nullptr)
-            return loneDestination->receive(loneInlet, value, state) || isMidi(value);
+        if (count == 1)
+            return deliver(lone, value, state) || isMidi(value);
 
-        if (node->next == nullptr)
-            return node->connection->deliver(value, state) || isMidi(value);
-
-        return sendToEach(node, value, state);
+        return sendToEach(value, state);
     }
 
-    bool isConnected() const noexcept { return head != nullptr; }
+    bool isConnected() const noexcept { return count != 0; }
     int getIndex() const noexcept { return index; }
     Operator* getOwner() const noexcept { return owner; }
 
@@ -67,14 +65,15 @@ public:
         Makes the list equal to the connections, in order. An unchanged list is
         kept as it is, so that most snapshot changes allocate nothing; the
         connections' destinations are read again all the same. Throws
-        rt::AllocError when the pool is full; the list is then left empty.
+        rt::AllocError when the pool cannot hold the targets of two or more
+        connections; the list is then left empty.
     */
     void setConnections(const std::vector<Connection*>& connections);
 
-    /** Frees every node; the list becomes empty. */
+    /** Frees the target array; the list becomes empty. */
     void disconnectAll() noexcept;
 
-    /** Unlinks and frees every node whose connection ends at that operator's inlet. */
+    /** Drops every connection that ends at that operator's inlet; the others keep their order. */
     void removeConnectionTo(int destinationId, int inlet) noexcept;
 
     /** Forgets the held notes of every connection without sending note-offs. */
@@ -90,10 +89,12 @@ public:
     Connection* getConnection(int position) const noexcept;
 
 private:
-    struct Node
+    struct Target
     {
+        Operator* destination;
+        HeldNotes* tracker;
+        int inlet;
         Connection* connection;
-        Node* next;
     };
 
     static bool isMidi(const vm::Object* value) noexcept
@@ -101,18 +102,29 @@ private:
         return value != nullptr && value->getTag() > vm::tagArray;
     }
 
+    static bool deliver(const Target& target, const vm::Object* value, dataflow::CallState& state)
+    {
+        if (target.tracker != nullptr)
+            Connection::trackNote(*target.tracker, value);
+
+        return target.destination->receive(target.inlet, value, state);
+    }
+
+    static Target targetOf(Connection* connection) noexcept;
+
     bool callLimitExceeded();
-    bool sendToEach(Node* first, const vm::Object* value, dataflow::CallState& state);
+    bool sendToEach(const vm::Object* value, dataflow::CallState& state);
+    const Target* begin() const noexcept { return count == 1 ? &lone : spread; }
     bool holdsExactly(const std::vector<Connection*>& connections) const noexcept;
+    void refreshTargets() noexcept;
+    void freeSpread() noexcept;
 
-    void refreshLoneConnection() noexcept;
-
+    // What send() reads comes first, to share a cache line.
+    int count = 0;
+    Target lone{};
+    // The targets when the list holds two or more; null otherwise.
+    Target* spread = nullptr;
     vm::ObjectFactory* const factory;
     Operator* const owner;
     const int index;
-    Node* head = nullptr;
-    // When the list holds one connection without a note tracker, its destination and inlet,
-    // so that a send reaches the receiver without going through the record; null otherwise.
-    Operator* loneDestination = nullptr;
-    int loneInlet = 0;
 };

@@ -118,6 +118,15 @@ TEST_F(RuntimeConnectionsTest, ACableWhoseNoteOffsFindNoPoolMemoryStillLeavesIts
     destination.received.clear();
 
     ExhaustedPool exhausted(engine.pool);
+    // Values of a note-off's size may still find room beside the note-on that was made: take it too.
+    try
+    {
+        for (;;)
+            engine.factory.makeNoteOff(0, 0, 1, false);
+    }
+    catch (const rt::AllocError&)
+    {
+    }
 
     EXPECT_THROW(source.removeConnection(&cable, state), rt::AllocError);
     EXPECT_FALSE(source.outlet->isConnected());
@@ -138,4 +147,46 @@ TEST_F(RuntimeConnectionsTest, AfterOneOfTwoDataCablesIsRemovedOnlyTheOtherRecei
     EXPECT_TRUE(other.received.empty());
     ASSERT_EQ(destination.received.size(), 1u);
     EXPECT_EQ(destination.received[0].inlet, 1);
+}
+
+TEST_F(RuntimeConnectionsTest, EachMidiCableOfAFanOutCountsItsOwnNotesAsCablesLeaveUntilOneIsLeft)
+{
+    auto& first = wiring.connect(source, destination, 0, 1);
+    auto& middle = wiring.connect(source, destination, 1, 1);
+    auto& last = wiring.connect(source, destination, 2, 1);
+    wiring.install();
+
+    const auto sendNoteOn = [this](int key)
+    {
+        destination.received.clear();
+        source.outlet->send(engine.factory.makeNoteOn(key, 100, 1, false), state);
+        std::vector<int> inlets;
+        for (auto& arrival : destination.received)
+            inlets.push_back(arrival.inlet);
+        return inlets;
+    };
+    const auto removeAndCollect = [this](Connection& cable)
+    {
+        destination.received.clear();
+        source.removeConnection(&cable, state);
+        std::vector<std::pair<int, int>> offs; // inlet, key
+        for (auto& arrival : destination.received)
+            if (auto* off = vm::objectCast<vm::NoteOffObj>(arrival.value))
+                offs.emplace_back(arrival.inlet, off->getKey());
+        return offs;
+    };
+
+    EXPECT_EQ(sendNoteOn(60), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(sendNoteOn(64), (std::vector<int>{0, 1, 2}));
+
+    EXPECT_EQ(removeAndCollect(middle), (std::vector<std::pair<int, int>>{{1, 60}, {1, 64}}));
+    EXPECT_EQ(sendNoteOn(67), (std::vector<int>{0, 2}));
+
+    EXPECT_EQ(removeAndCollect(first), (std::vector<std::pair<int, int>>{{0, 60}, {0, 64}, {0, 67}}));
+    ASSERT_EQ(source.outlet->getNumConnections(), 1);
+    EXPECT_EQ(source.outlet->getConnection(0), &last);
+    EXPECT_EQ(sendNoteOn(71), (std::vector<int>{2}));
+
+    EXPECT_EQ(removeAndCollect(last), (std::vector<std::pair<int, int>>{{2, 60}, {2, 64}, {2, 67}, {2, 71}}));
+    EXPECT_FALSE(source.outlet->isConnected());
 }
