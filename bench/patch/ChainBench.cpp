@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,8 @@ void chainOf100(benchmark::State& benchState)
     std::int64_t allocationsDuringTicks = 0;
     std::int64_t locksDuringTicks = 0;
     std::int64_t lastSum = 0;
+    double collectSeconds = 0.0;
+    const auto runStart = std::chrono::steady_clock::now();
 
     for (auto _ : benchState)
     {
@@ -116,10 +119,17 @@ void chainOf100(benchmark::State& benchState)
         }
         lastSum = static_cast<const vm::IntObj*>(sink->last)->getValue();
         // Blocks collect the heap between ticks, as the engine does.
+        const auto collectStart = std::chrono::steady_clock::now();
         heap.collect();
+        collectSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - collectStart).count();
         allocationsDuringTicks += counter.allocations();
         locksDuringTicks += counter.locks();
     }
+
+    const double runSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    benchState.counters["collect_share_%"] = runSeconds > 0.0 ? 100.0 * collectSeconds / runSeconds : 0.0;
 
     if (lastSum != chainLength * Hop::addsPerHop)
         benchState.SkipWithError("the chain lost its count");

@@ -5,18 +5,82 @@
 namespace vm
 {
 
+namespace
+{
+/** The slots in use whose value carries no mark. */
+template <std::size_t slotSize>
+std::uint64_t unmarkedSlots(const unsigned char* slots, std::uint64_t used) noexcept
+{
+    const auto markOf = [slots](int index)
+    {
+        const auto* node =
+            reinterpret_cast<const VmNode*>(slots + static_cast<std::size_t>(index) * slotSize);
+        return static_cast<std::uint64_t>(node->isMarked()) << index;
+    };
+
+    std::uint64_t marked = 0;
+
+    // Most slabs are full between two collections: a plain pass over every slot, without a search.
+    if (used == ~std::uint64_t(0))
+    {
+        for (int index = 0; index < 64; ++index)
+            marked |= markOf(index);
+    }
+    else
+    {
+        for (auto inUse = used; inUse != 0; inUse &= inUse - 1)
+            marked |= markOf(__builtin_ctzll(inUse));
+    }
+
+    return used & ~marked;
+}
+} // namespace
+
 Heap::Heap(rt::MemoryPool& p) noexcept : pool(p)
 {
-    // A sixteenth of the pool at most, split between the two sizes.
-    const auto budgetPerList = static_cast<std::size_t>(p.getSize()) / (16 * numSpareLists);
-    spares[0].limit = static_cast<int>(budgetPerList / smallestSpareSize);
-    spares[1].limit = static_cast<int>(budgetPerList / largestSpareSize);
+    for (int kind = 0; kind < numKinds; ++kind)
+        kinds[kind].slotSize = slotSizeOf(kind);
+
+    // Empty slabs kept across a collection: a sixteenth of the pool at most, split between the sizes.
+    const auto budgetPerKind = static_cast<std::size_t>(p.getSize()) / (16 * numKinds);
+    for (auto& kind : kinds)
+        kind.limit = static_cast<int>(budgetPerKind / kind.slotSize);
 }
 
 Heap::~Heap()
 {
     collect();
-    releaseSpares();
+
+    for (auto& kind : kinds)
+        releaseEmptySlabs(kind, 0);
+}
+
+Heap::Slab* Heap::findRoom(SlabKind& kind) noexcept
+{
+    for (auto* slab = kind.cursor; slab != nullptr; slab = slab->next)
+    {
+        if (slab->used != fullSlab)
+        {
+            kind.cursor = slab;
+            return slab;
+        }
+    }
+
+    void* block = nullptr;
+    try
+    {
+        block = pool.allocate(static_cast<int>(sizeof(Slab) + slotsPerSlab * kind.slotSize));
+    }
+    catch (const rt::AllocError&)
+    {
+        return nullptr;
+    }
+
+    auto* slab = new (block) Slab{nullptr, 0};
+    (kind.last != nullptr ? kind.last->next : kind.first) = slab;
+    kind.last = slab;
+    kind.cursor = slab;
+    return slab;
 }
 
 void* Heap::allocateFromPool(std::size_t bytes)
@@ -27,38 +91,48 @@ void* Heap::allocateFromPool(std::size_t bytes)
     }
     catch (const rt::AllocError&)
     {
-        bool anySpare = false;
-        for (auto& list : spares)
-            anySpare = anySpare || list.head != nullptr;
+        bool anyEmpty = false;
+        for (auto& kind : kinds)
+            for (auto* slab = kind.first; slab != nullptr && !anyEmpty; slab = slab->next)
+                anyEmpty = slab->used == 0;
 
-        if (!anySpare)
+        if (!anyEmpty)
             throw;
     }
 
-    releaseSpares();
+    for (auto& kind : kinds)
+        releaseEmptySlabs(kind, 0);
+
     return pool.allocate(static_cast<int>(bytes));
 }
 
-void Heap::trimSpares(SpareList& list) noexcept
+void Heap::releaseEmptySlabs(SlabKind& kind, int keep) noexcept
 {
-    while (list.count > list.demand)
-    {
-        auto* spare = list.head;
-        list.head = spare->next;
-        --list.count;
-        pool.deallocate(spare);
-    }
-}
+    int freeSlots = 0;
+    for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
+        freeSlots += slotsPerSlab - __builtin_popcountll(slab->used);
 
-void Heap::releaseSpares() noexcept
-{
-    for (auto& list : spares)
+    Slab* previous = nullptr;
+    for (auto* slab = kind.first; slab != nullptr;)
     {
-        const auto demand = list.demand;
-        list.demand = 0;
-        trimSpares(list);
-        list.demand = demand;
+        auto* next = slab->next;
+
+        if (slab->used == 0 && freeSlots - slotsPerSlab >= keep)
+        {
+            (previous != nullptr ? previous->next : kind.first) = next;
+            pool.deallocate(slab);
+            freeSlots -= slotsPerSlab;
+        }
+        else
+        {
+            previous = slab;
+        }
+
+        slab = next;
     }
+
+    kind.last = previous;
+    kind.cursor = kind.first;
 }
 
 void Heap::addRoot(const VmNode* node)
@@ -85,11 +159,26 @@ void Heap::removeRoot(const VmNode* node) noexcept
     }
 }
 
-void Heap::collect() noexcept
+void Heap::sweepSlabs(SlabKind& kind) noexcept
 {
-    for (auto* r = roots; r != nullptr; r = r->next)
-        r->node->setMarked(true);
+    static_assert(slotsPerSlab == 64, "a slab's use is one word");
 
+    for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
+    {
+        const auto dead = kind.slotSize == smallSlotSize
+                              ? unmarkedSlots<smallSlotSize>(slab->slots(), slab->used)
+                              : unmarkedSlots<largestSlotSize>(slab->slots(), slab->used);
+        slab->used &= ~dead;
+        count -= __builtin_popcountll(dead);
+    }
+
+    // Empty slabs kept now serve the next interval; what it does not ask for goes back then.
+    releaseEmptySlabs(kind, kind.demand < kind.limit ? kind.demand : kind.limit);
+    kind.demand = 0;
+}
+
+void Heap::sweepObjects() noexcept
+{
     VmNode* survivor = nullptr;
 
     for (auto* node = objects; node != nullptr;)
@@ -107,31 +196,33 @@ void Heap::collect() noexcept
             else
                 objects = next;
 
-            // Only the factory's plain values carry a size note: they start their blocks and
-            // their destructors have nothing to do. A holder node may sit behind another base
-            // class; free the block it was allocated as.
-            const int sizeNote = node->getSizeNote();
+            // A holder node may sit behind another base class: free the block it was allocated as.
+            // Plain nodes start their blocks and their destructors have nothing to do.
             void* block = node;
 
-            if (sizeNote == 0)
+            if (node->getSizeNote() != plainNote)
             {
                 block = dynamic_cast<void*>(node);
                 node->~VmNode();
             }
 
-            recycle(block, sizeNote);
+            pool.deallocate(block);
             --count;
         }
 
         node = next;
     }
+}
 
-    // Spares kept now serve the next interval; what it does not ask for goes back then.
-    for (auto& list : spares)
-    {
-        trimSpares(list);
-        list.demand = 0;
-    }
+void Heap::collect() noexcept
+{
+    for (auto* r = roots; r != nullptr; r = r->next)
+        r->node->setMarked(true);
+
+    for (auto& kind : kinds)
+        sweepSlabs(kind);
+
+    sweepObjects();
 
     for (auto* r = roots; r != nullptr; r = r->next)
         r->node->setMarked(false);

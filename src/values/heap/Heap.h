@@ -4,6 +4,10 @@
 #include "values/heap/VmNode.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace vm
 {
@@ -14,15 +18,19 @@ namespace vm
 
     Roots are nodes pinned with addRoot: values that must outlive a tick, or
     holder nodes that mark what they hold. Everything reachable from a root
-    survives a collection; everything else adopted is destroyed and returned
-    to the pool.
+    survives a collection; everything else is destroyed and returned.
 
-    Small values die by the thousand every tick, so the sweep keeps the blocks
-    of the two smallest value sizes (up to 24 and up to 32 bytes: numbers and
-    MIDI events) on spare lists for the next ones instead of handing each back
-    to the pool. It keeps no more of a size than were asked for since the
-    previous collection, and at most a sixteenth of the pool in all; a request
-    the pool cannot meet first gives every spare block back and tries again.
+    Small values die by the thousand every tick, so the plain ones (numbers and
+    MIDI events: no destructor work, at most 32 bytes) live apart from the
+    object list, in slabs of 64 slots of one size taken from the pool. A slab
+    keeps a word with a bit per slot in use: making a value sets the lowest
+    clear bit of the first slab with room, and the sweep clears the bits of the
+    slots whose value carries no mark, a few words per slab instead of a walk
+    through a linked list. Empty slabs beyond what the interval since the
+    previous collection asked for (and beyond a sixteenth of the pool in all)
+    go back to the pool; a request the pool cannot meet first gives every
+    empty slab back and tries again, and a plain value that finds no slab takes
+    a block of its own from the pool.
 
     Audio thread only (or while it is not running). Collect only between ticks,
     never while a value is held just by a local variable.
@@ -30,9 +38,12 @@ namespace vm
 class Heap
 {
 public:
+    /** The largest plain value that a slab holds. */
+    static constexpr std::size_t largestSlotSize = 32;
+
     explicit Heap(rt::MemoryPool& pool) noexcept;
 
-    /** Collects once more and returns the spare blocks; what is still pinned then stays in the pool. */
+    /** Collects once more and returns the empty slabs; what is still pinned then stays in the pool. */
     ~Heap();
 
     Heap(const Heap&) = delete;
@@ -50,42 +61,42 @@ public:
     }
 
     /**
-        A block of at least `bytes` bytes for a node that will be adopted with
-        adoptAllocated: a spare block of that size when there is one, else one
-        from the pool. Throws rt::AllocError when the pool cannot meet it even
-        with the spare blocks given back.
+        A block of at least `bytes` bytes from the pool for a node that will be adopted. Throws
+        rt::AllocError when the pool cannot meet it even with the empty slabs given back.
     */
-    void* allocateNode(std::size_t bytes)
-    {
-        if (bytes <= largestSpareSize)
-        {
-            auto& list = spares[spareClassOf(bytes)];
-            ++list.demand;
-
-            if (auto* block = list.head)
-            {
-                list.head = block->next;
-                --list.count;
-                return block;
-            }
-        }
-
-        return allocateFromPool(bytes);
-    }
+    void* allocateNode(std::size_t bytes) { return allocateFromPool(bytes); }
 
     /**
-        Adopts a node built at the start of a block from allocateNode (`bytes`
-        as asked for there) whose destructor has nothing to do: the collection
-        drops it without calling the destructor and may keep its block for the
-        next node of that size.
+        Builds and owns a plain value: one whose destructor has nothing to do, whose VmNode
+        starts the object and that fits a slab slot. Throws rt::AllocError when neither a slab
+        nor the pool has room.
     */
-    void adoptPlain(VmNode* node, std::size_t bytes) noexcept
+    template <class T, class... Args>
+    T* makePlain(Args&&... args)
     {
-        if (bytes <= largestSpareSize)
-            node->setSizeNote(1 + spareClassOf(bytes));
-        else
-            node->setSizeNote(plainNote);
+        static_assert(sizeof(T) <= largestSlotSize, "a slab slot holds at most 32 bytes");
+        static_assert(alignof(T) <= 8, "slab slots are aligned to 8 bytes");
+        static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "a plain value cannot fail to build");
 
+        constexpr int kind = kindOf(sizeof(T));
+
+        if (void* slot = takeSlot<slotSizeOf(kind)>(kinds[kind]))
+        {
+            auto* value = new (slot) T(std::forward<Args>(args)...);
+            ++count;
+            return value;
+        }
+
+        auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
+        adoptPlain(value);
+        return value;
+    }
+
+    /** Adopts a node from allocateNode whose destructor has nothing to do: the collection frees
+        its block without calling the destructor. */
+    void adoptPlain(VmNode* node) noexcept
+    {
+        node->setSizeNote(plainNote);
         adopt(node);
     }
 
@@ -99,7 +110,7 @@ public:
     /** Removes the newest root record of this node; a node never pinned is ignored. */
     void removeRoot(const VmNode* node) noexcept;
 
-    /** Mark from the roots, sweep the object list, unmark. Allocates nothing. */
+    /** Mark from the roots, sweep the slabs and the object list, unmark. Allocates nothing. */
     void collect() noexcept;
 
     int getNumObjects() const noexcept { return count; }
@@ -111,61 +122,75 @@ private:
         RootRecord* next;
     };
 
-    struct SpareBlock
+    static constexpr int slotsPerSlab = 64;
+    static constexpr std::uint64_t fullSlab = ~std::uint64_t(0);
+
+    struct Slab
     {
-        SpareBlock* next;
+        Slab* next;
+        // Bit i set: slot i holds a value.
+        std::uint64_t used;
+
+        unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
     };
 
-    /** Blocks of one payload size kept for reuse, and how many of that size were asked for since the
-        last collection. */
-    struct SpareList
+    /** The slabs of one slot size, in the order they were made. */
+    struct SlabKind
     {
-        SpareBlock* head = nullptr;
-        int count = 0;
+        std::size_t slotSize = 0;
+        Slab* first = nullptr;
+        Slab* last = nullptr;
+        // No slab before this one has a free slot.
+        Slab* cursor = nullptr;
+        // Slots asked for since the last collection.
         int demand = 0;
+        // The most free slots kept in empty slabs after a collection.
         int limit = 0;
     };
 
-    static constexpr std::size_t smallestSpareSize = 24; // the pool's smallest payload
-    static constexpr std::size_t largestSpareSize = 32;
-    static constexpr int numSpareLists = 2;
-    // The size note of a plain node too large for the spare lists.
-    static constexpr int plainNote = numSpareLists + 1;
+    static constexpr int numKinds = 2;
+    static constexpr std::size_t smallSlotSize = 24;
+    // The size note of a plain node with a pool block of its own.
+    static constexpr int plainNote = 1;
 
-    static constexpr int spareClassOf(std::size_t bytes) noexcept
+    static constexpr int kindOf(std::size_t bytes) noexcept { return bytes <= smallSlotSize ? 0 : 1; }
+    static constexpr std::size_t slotSizeOf(int kind) noexcept
     {
-        return bytes <= smallestSpareSize ? 0 : 1;
+        return kind == 0 ? smallSlotSize : largestSlotSize;
     }
 
-    void* allocateFromPool(std::size_t bytes);
-
-    void recycle(void* block, int sizeNote) noexcept
+    template <std::size_t slotSize>
+    void* takeSlot(SlabKind& kind) noexcept
     {
-        if (sizeNote != 0 && sizeNote != plainNote)
-        {
-            auto& list = spares[sizeNote - 1];
+        ++kind.demand;
+        auto* slab = kind.cursor;
 
-            if (list.count < list.demand && list.count < list.limit)
-            {
-                auto* spare = static_cast<SpareBlock*>(block);
-                spare->next = list.head;
-                list.head = spare;
-                ++list.count;
-                return;
-            }
+        if (slab == nullptr || slab->used == fullSlab)
+        {
+            slab = findRoom(kind);
+
+            if (slab == nullptr)
+                return nullptr;
         }
 
-        pool.deallocate(block);
+        const int index = __builtin_ctzll(~slab->used);
+        slab->used |= std::uint64_t(1) << index;
+        return slab->slots() + static_cast<std::size_t>(index) * slotSize;
     }
 
-    void trimSpares(SpareList& list) noexcept;
-    void releaseSpares() noexcept;
+    /** The first slab from the cursor on with a free slot, else a new one; null when the pool is full. */
+    Slab* findRoom(SlabKind& kind) noexcept;
+    void* allocateFromPool(std::size_t bytes);
+    void sweepSlabs(SlabKind& kind) noexcept;
+    /** Gives back empty slabs while more than `keep` free slots would remain. */
+    void releaseEmptySlabs(SlabKind& kind, int keep) noexcept;
+    void sweepObjects() noexcept;
 
     rt::MemoryPool& pool;
     RootRecord* roots = nullptr;
     VmNode* objects = nullptr;
     int count = 0;
-    SpareList spares[numSpareLists];
+    SlabKind kinds[numKinds];
 };
 
 } // namespace vm

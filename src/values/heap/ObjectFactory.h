@@ -110,33 +110,40 @@ private:
     {
         static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
 
-        void* block = heap.allocateNode(sizeof(T));
-        T* value = nullptr;
-
-        if constexpr (std::is_nothrow_constructible_v<T, Args&&...>)
+        if constexpr (ownsNothing<T> && sizeof(T) <= Heap::largestSlotSize)
         {
-            value = new (block) T(std::forward<Args>(args)...);
+            return heap.makePlain<T>(std::forward<Args>(args)...);
         }
         else
         {
-            try
+            void* block = heap.allocateNode(sizeof(T));
+            T* value = nullptr;
+
+            if constexpr (std::is_nothrow_constructible_v<T, Args&&...>)
             {
                 value = new (block) T(std::forward<Args>(args)...);
             }
-            catch (...)
+            else
             {
-                heap.freeNode(block);
-                throw;
+                try
+                {
+                    value = new (block) T(std::forward<Args>(args)...);
+                }
+                catch (...)
+                {
+                    heap.freeNode(block);
+                    throw;
+                }
             }
+
+            // A plain kind starts its block (single inheritance), so the block can be freed as it is.
+            if (ownsNothing<T> && static_cast<void*>(static_cast<VmNode*>(value)) == block)
+                heap.adoptPlain(value);
+            else
+                heap.adopt(value);
+
+            return value;
         }
-
-        // A plain kind starts its block (single inheritance), so the block can be recycled by size.
-        if (ownsNothing<T> && static_cast<void*>(static_cast<VmNode*>(value)) == block)
-            heap.adoptPlain(value, sizeof(T));
-        else
-            heap.adopt(value);
-
-        return value;
     }
 
     const IntObj* makeCachedInt(int value);

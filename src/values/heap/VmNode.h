@@ -12,7 +12,7 @@ namespace vm
 
     The only state is the link word, which chains the node into the heap's
     object list and carries the collector's mark in bit 0 and the heap's note
-    of the block's size in bits 1 and 2 (nodes live on the real-time pool,
+    of how its block is freed in bits 1 and 2 (nodes live on the real-time pool,
     which aligns them to at least 8 bytes on 64-bit).
 
     The mark is collector bookkeeping, not part of a value, so it may change on

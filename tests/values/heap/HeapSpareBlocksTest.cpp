@@ -1,6 +1,10 @@
 #include "foundation/memory/MemoryPool.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
+#include "values/heap/PinnedObject.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +90,75 @@ TEST(HeapSpareBlocks, DestroyingTheHeapReturnsEverySpareBlock)
     }
 
     EXPECT_EQ(pool.allocate(64), probe);
+}
+
+TEST(HeapSpareBlocks, TheValuesMadeAfterACollectionTakeTheDeadValuesPlacesAndLeaveTheSurvivorsAlone)
+{
+    // Large enough to keep every dead value's place for the next interval.
+    rt::MemoryPool pool(1024 * 1024);
+    Heap heap(pool);
+    ObjectFactory factory(heap);
+
+    std::vector<const void*> firstPlaces;
+    const IntObj* survivor = nullptr;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto* value = factory.makeInt(1000 + i);
+        firstPlaces.push_back(value);
+        if (i == 100)
+            survivor = value;
+    }
+
+    PinnedObject pin(factory);
+    pin.set(survivor);
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), 1);
+
+    std::vector<const void*> nextPlaces;
+    for (int i = 0; i < 199; ++i)
+        nextPlaces.push_back(factory.makeInt(5000 + i));
+
+    EXPECT_EQ(survivor->getValue(), 1100);
+    EXPECT_EQ(heap.getNumObjects(), 200);
+
+    firstPlaces.erase(std::find(firstPlaces.begin(), firstPlaces.end(), survivor));
+    std::sort(firstPlaces.begin(), firstPlaces.end());
+    std::sort(nextPlaces.begin(), nextPlaces.end());
+    EXPECT_EQ(nextPlaces, firstPlaces);
+}
+
+TEST_F(SmallPool, ASmallValueStillFitsTheLastSmallBlockOfAFullPoolAndGivesItBack)
+{
+    // Blocks of 64 bytes, then the smallest blocks for the crumbs: the pool is full to the byte.
+    std::vector<void*> filler, crumbs;
+    for (auto* list : {&filler, &crumbs})
+    {
+        try
+        {
+            for (;;)
+                list->push_back(pool.allocate(list == &filler ? 64 : 1));
+        }
+        catch (const rt::AllocError&)
+        {
+        }
+    }
+    ASSERT_FALSE(filler.empty());
+    auto* lastRoom = filler.back();
+    filler.pop_back();
+    pool.deallocate(lastRoom);
+
+    const auto* value = factory.makeInt(123456);
+    EXPECT_EQ(value->getValue(), 123456);
+    EXPECT_EQ(heap.getNumObjects(), 1);
+    EXPECT_THROW(pool.allocate(64), rt::AllocError);
+
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), 0);
+    auto* again = pool.allocate(64);
+    EXPECT_EQ(again, lastRoom);
+
+    pool.deallocate(again);
+    for (auto* list : {&filler, &crumbs})
+        for (auto* block : *list)
+            pool.deallocate(block);
 }
