@@ -650,7 +650,7 @@ int Mixer::getPluginIndex(int nodeId) const
     return -1;
 }
 
-int Mixer::getNodeOrder(int nodeId) const
+int Mixer::getNodeChainPosition(int nodeId) const
 {
     auto* track = findTrackOwningNode(nodeId);
     if (track == nullptr)

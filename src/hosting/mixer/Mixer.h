@@ -160,8 +160,14 @@ public:
 
     /** The plug-in's index in its track's chain; -1 for any node that is no plug-in of a track. */
     int getPluginIndex(int nodeId) const;
-    /** A node's sort key within its track. */
-    int getNodeOrder(int nodeId) const;
+    /**
+        A node's place in its track's signal order, the key by which node lists
+        sort a track's nodes: -2 the audio input, -1 the MIDI inputs (bus and
+        device), 0 to n-1 the n plug-ins in chain order, then n the output, n+1
+        the panner, n+2 mute/solo and n+3 the volume. 0 for any other node
+        (the meter, nodes of no track).
+    */
+    int getNodeChainPosition(int nodeId) const;
     /** "Master", "Input", "Output", "Pan", "Mute/Solo", "Volume", a plug-in's name; else "". */
     juce::String getNodeName(int nodeId) const;
     /** The track name, then the node's part, joined with "-". */

@@ -162,6 +162,29 @@ TEST(TrackOnTheGraph, theChainRulesForBypassSynthesisersAndMidiBetweenPlugins)
     }
 }
 
+TEST(TrackOnTheGraph, aNodesChainPositionFollowsTheSignalFromInputsThroughPluginsToVolume)
+{
+    StubbedMixer h;
+    auto* track = h.track(100);
+    track->insertPlugin(-1, 150, h.install(effect("Delay")));
+    track->insertPlugin(0, 151, h.install(effect("Filter")));
+    track->insertPlugin(-1, 152, h.install(synth()));
+
+    struct Case
+    {
+        int nodeId, position;
+    };
+    // Chain: Filter (151), Delay (150), Synth (152); the meter (105) and nodes of no track sort as 0.
+    for (auto c : {Case{100, -2}, Case{101, -1}, Case{107, -1}, Case{151, 0}, Case{150, 1}, Case{152, 2},
+                   Case{106, 3}, Case{102, 4}, Case{104, 5}, Case{103, 6}, Case{105, 0}, Case{5, 0},
+                   Case{999, 0}})
+        EXPECT_EQ(h.mixer.getNodeChainPosition(c.nodeId), c.position) << c.nodeId;
+
+    track->removePlugin(151);
+    EXPECT_EQ(h.mixer.getNodeChainPosition(150), 0);
+    EXPECT_EQ(h.mixer.getNodeChainPosition(103), 5) << "the output side moves up with the chain";
+}
+
 TEST(TrackOnTheGraph, aSendMovesFromThePannerToMuteSoloInOneRewire)
 {
     StubbedMixer h;
