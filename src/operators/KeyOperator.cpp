@@ -18,6 +18,7 @@ KeyOperator::KeyOperator(int id, int serial, operators::TypeId type, Operator* p
 {
     setRuntimeFlags(showsDisplayText);
     setIconNumber(keyPaletteCategory);
+    getPropertiesSettings()->addDefaultOpenGroup("Parameters");
 
     key = addPersistable("key", std::make_unique<AttrString>());
     key->addNotifier(std::make_unique<SyncNotifier>());

@@ -74,8 +74,8 @@ struct SheetCase
 };
 
 const SheetCase sheetCases[] = {
-    {12, makeKeyPressProperties, "Parameters", nullptr, "Key"},
-    {13, makeKeyPressProperties, "Parameters", nullptr, "Key"},
+    {12, makeKeyPressProperties, "Parameters", "General,Parameters", "Key"},
+    {13, makeKeyPressProperties, "Parameters", "General,Parameters", "Key"},
     {15, makeTypeCheckProperties, "Parameters", "General,Parameters", "Type Check"},
     {91, makeTypeCheckProperties, "Parameters", "General,Parameters", "Type Check"},
     {263, makeTypeCheckProperties, "Parameters", "General,Parameters", "Type Check"},
