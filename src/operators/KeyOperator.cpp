@@ -5,6 +5,7 @@
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
 #include "values/attributes/AttrString.h"
+#include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "patch/Operator.h"
 #include "patch/TypeId.h"
+#include "properties/destinations/DestinationSheets.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
@@ -49,6 +50,7 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {6, makeMidiInputProperties},
         {7, makeMidiOutputProperties},
         {8, makeCvOutProperties},
+        {9, makePluginAutomationProperties},
         {11, makeWriteToMidiFileProperties},
         {12, makeKeyPressProperties},
         {13, makeKeyPressProperties},
@@ -56,6 +58,8 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {activeDataInlet, makeTypeCheckProperties},
         {typeCheck, makeTypeCheckProperties},
         {29, makeMidiMatchNotesProperties},
+        {booleanDestination, makeBooleanDestinationProperties},
+        {60, makeAutomationProperties},
         {midiBranch, makeMidiMatchNotesProperties},
         {receiveMidi, makeSendReceiveProperties},
         {sendData, makeSendReceiveProperties},
@@ -106,6 +110,8 @@ ModuleSheetMaker findModuleSheetMaker(int type)
         {midiSwitch1N, makeMidi1NProperties},
         {50, makeTemplateProperties},
         {49, makeLuaProperties},
+        {numericDestination, makeValueDestinationProperties},
+        {triggerDestination, makeTriggerDestinationProperties},
     };
     const auto found = makers.find(type);
     return found != makers.end() ? found->second : makeBasicProperties;

@@ -10,6 +10,11 @@ class Patch;
 class PerFrame;
 class RackSettings;
 
+namespace arrange
+{
+class AutomationCurves;
+class Lanes;
+} // namespace arrange
 namespace graph
 {
 class Order;
@@ -35,8 +40,10 @@ class Mixer;
     subscriptions that carry attribute changes from any thread to the message
     thread, the graph's settings, the processor's setup and event orders, the
     panel's change broadcaster, the local mappings that make rows mapping
-    targets and the document's scale library. The editor window implements it; the orders may
-    be null in an editor without a processor. Message thread.
+    targets, the document's scale library, and the mixer and the arrangement's
+    curves and lanes that some sheets pick from. The editor window implements
+    it; the orders, the mixer, the curves and the lanes may be null in an
+    editor without a processor. Message thread.
 */
 class ModuleSheetEditor : public EditorBase
 {
@@ -56,10 +63,15 @@ public:
     */
     virtual PerFrame* getPerFrame() { return nullptr; }
 
-    /** The mixer whose tracks a MIDI output can send to; null in an editor without one. */
+    /** The mixer whose tracks a MIDI output can send to and whose nodes a plug-in automation picks; null in an
+        editor without one. */
     virtual mixer::Mixer* getMixer() { return nullptr; }
 
     /** The names of the system's MIDI inputs and outputs, asked each time a device list is built. */
     virtual juce::StringArray getMidiInputNames() { return {}; }
     virtual juce::StringArray getMidiOutputNames() { return {}; }
+
+    /** The arrangement's automation curves and the timeline's lanes; null in an editor without them. */
+    virtual arrange::AutomationCurves* getAutomationCurves() { return nullptr; }
+    virtual arrange::Lanes* getTimelineLanes() { return nullptr; }
 };

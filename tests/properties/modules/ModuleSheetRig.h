@@ -15,6 +15,7 @@
 #include "operators/BuiltInOperators.h"
 #include "operators/UiOperator.h"
 #include "patch/Arguments.h"
+#include "patch/AutomationValues.h"
 #include "patch/Operator.h"
 #include "patch/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
@@ -137,6 +138,8 @@ public:
     mixer::Mixer* getMixer() override { return mixer; }
     juce::StringArray getMidiInputNames() override { return midiInputs; }
     juce::StringArray getMidiOutputNames() override { return midiOutputs; }
+    arrange::AutomationCurves* getAutomationCurves() override { return curves; }
+    arrange::Lanes* getTimelineLanes() override { return timelineLanes; }
 
     bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
     {
@@ -186,6 +189,9 @@ public:
     PerFrame* perFrame = nullptr;
     mixer::Mixer* mixer = nullptr;
     juce::StringArray midiInputs, midiOutputs;
+    /** None unless a test hands them in; they must outlive the sheets. */
+    arrange::AutomationCurves* curves = nullptr;
+    arrange::Lanes* timelineLanes = nullptr;
     bool modified = false;
     std::uint32_t now = 1000;
     UndoHistory history{*this, [this] { return now; }};
@@ -199,6 +205,12 @@ private:
 };
 
 using Editor = EditorOf<ModuleSheetEditor>;
+
+/** An arrangement without curves, as the automation operator reads it. */
+struct NoCurveValues : AutomationValues
+{
+    bool findCurveValue(int, double&) const noexcept override { return false; }
+};
 
 class SheetFixture : public testsupport::GuiFixture
 {
@@ -215,6 +227,7 @@ protected:
         services.document.patch = patch.get();
         services.document.scales = conduit.get();
         services.realTime.signature = &signature;
+        services.document.automation = &curveValues;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
         factory->setCreator(argsType,
@@ -283,6 +296,7 @@ protected:
     std::mt19937 random{1};
     scale::Scales scales;
     Signature signature;
+    NoCurveValues curveValues;
     std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     std::unique_ptr<Patch> patch;
