@@ -26,6 +26,7 @@
 #include "timing/time/Signature.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
+#include "support/LocalMappingsRig.h"
 #include "support/OperatorEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -36,16 +37,7 @@ namespace
 {
 struct Editor : ModuleSheetEditor, ActionHandler
 {
-    Editor(Patch& patch, scale::Scales& scales) : patch(patch), scales(scales)
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
-    ~Editor() override
-    {
-        local.reset();
-        mapper.reset();
-    }
+    Editor(Patch& patch, scale::Scales& scales) : patch(patch), scales(scales) {}
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -58,7 +50,7 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order* getSetupOrder() override { return &order; }
     graph::Order* getEventOrder() override { return &order; }
     Broadcaster& getDashboardChange() override { return dashboard; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
+    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
     scale::Scales& getScales() override { return scales; }
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
     void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
@@ -71,13 +63,7 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order order;
     Broadcaster dashboard;
     scale::Scales& scales;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
+    testsupport::LocalMappingsRig mappings{*this, shortcuts};
 };
 
 /** The musical time that the timing operators read. */

@@ -28,6 +28,7 @@
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
+#include "support/LocalMappingsRig.h"
 #include "support/OperatorEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -41,16 +42,7 @@ namespace
 {
 struct Editor : ModuleSheetEditor, ActionHandler
 {
-    explicit Editor(Patch& patch) : patch(patch)
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
-    ~Editor() override
-    {
-        local.reset();
-        mapper.reset();
-    }
+    explicit Editor(Patch& patch) : patch(patch) {}
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -63,7 +55,7 @@ struct Editor : ModuleSheetEditor, ActionHandler
     graph::Order* getSetupOrder() override { return &order; }
     graph::Order* getEventOrder() override { return &order; }
     Broadcaster& getDashboardChange() override { return dashboard; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
+    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
     scale::Scales& getScales() override { return scales; }
     PerFrame* getPerFrame() override { return &frames; }
     bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
@@ -78,13 +70,7 @@ struct Editor : ModuleSheetEditor, ActionHandler
     Broadcaster dashboard;
     PerFrame frames{false};
     scale::Scales scales;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
+    testsupport::LocalMappingsRig mappings{*this, shortcuts};
 };
 
 /** Ticks the module as the audio thread does, measuring its pool now and then, until stopped. */

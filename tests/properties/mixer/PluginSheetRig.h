@@ -18,6 +18,9 @@
 #include "mappings/base/SourceProviders.h"
 #include "properties/mixer/PluginSheetEditor.h"
 
+#include "support/HistoryHandler.h"
+#include "support/LocalMappingsRig.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -107,18 +110,9 @@ protected:
 };
 
 /** The editor as the sheet sees it, over a real undo history whose clock the test moves. */
-struct Editor : PluginSheetEditor, ActionHandler, private UndoHistory::ModifiedFlag
+struct Editor : PluginSheetEditor, testsupport::HistoryHandler
 {
-    Editor(FilterGraph& graph) : graph(graph)
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
-    ~Editor() override
-    {
-        local.reset();
-        mapper.reset();
-    }
+    Editor(FilterGraph& graph) : graph(graph) {}
 
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
@@ -128,46 +122,14 @@ struct Editor : PluginSheetEditor, ActionHandler, private UndoHistory::ModifiedF
     void showFullWindowView(std::shared_ptr<juce::Component>) override {}
     FilterGraph& getFilterGraph() override { return graph; }
     PerFrame& getPerFrame() override { return perFrame; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
+    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
     mixer::DpiUnawarePlugins& getDpiUnawarePlugins() override { return unaware; }
-
-    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        if (!action->perform())
-            return false;
-        history.add(action, meld);
-        return true;
-    }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        history.add(action, meld);
-    }
-    int steps()
-    {
-        int n = 0;
-        while (history.undo())
-            ++n;
-        for (int i = 0; i < n; ++i)
-            history.redo();
-        return n;
-    }
-    bool isSet() const override { return modified; }
-    void set(bool m) override { modified = m; }
 
     FilterGraph& graph;
     juce::Component main;
     keyboard::Shortcuts shortcuts;
     PerFrame perFrame{false};
     mixer::DpiUnawarePlugins unaware;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
-    bool modified = false;
-    std::uint32_t now = 1000;
-    UndoHistory history{*this, [this] { return now; }};
+    testsupport::LocalMappingsRig mappings{*this, shortcuts};
 };
 } // namespace pluginsheetrig

@@ -35,6 +35,8 @@
 #include "values/pins/OptionalPinCategories.h"
 #include "values/pins/PinsConfig.h"
 
+#include "support/HistoryHandler.h"
+#include "support/LocalMappingsRig.h"
 #include "support/OperatorEngine.h"
 #include "support/WindowFixture.h"
 
@@ -99,23 +101,16 @@ constexpr operators::TypeId panelType = 160;
     it); a rig over a derived interface adds the rest.
 */
 template <typename Base>
-class EditorOf : public Base, public ActionHandler, private UndoHistory::ModifiedFlag
+class EditorOf : public Base, public testsupport::HistoryHandler
 {
 public:
     explicit EditorOf(Patch& patch) : patch(patch), ownScales(std::make_unique<scale::Scales>())
     {
         ownScales->addBuiltInScales();
         scales = ownScales.get();
-        makeMappings();
     }
 
-    EditorOf(Patch& patch, scale::Scales& library) : patch(patch), scales(&library) { makeMappings(); }
-
-    ~EditorOf() override
-    {
-        local.reset();
-        mapper.reset();
-    }
+    EditorOf(Patch& patch, scale::Scales& library) : patch(patch), scales(&library) {}
 
     ActionHandler& getActionHandler() override { return *this; }
     juce::Component& getMainComponent() override { return main; }
@@ -132,7 +127,7 @@ public:
     graph::Order* getSetupOrder() override { return &setupOrder; }
     graph::Order* getEventOrder() override { return &eventOrder; }
     Broadcaster& getDashboardChange() override { return dashboardChange; }
-    controller::LocalMappings& getLocalMappings() override { return *local; }
+    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
     scale::Scales& getScales() override { return *scales; }
     PerFrame* getPerFrame() override { return perFrame; }
     mixer::Mixer* getMixer() override { return mixer; }
@@ -140,32 +135,6 @@ public:
     juce::StringArray getMidiOutputNames() override { return midiOutputs; }
     arrange::AutomationCurves* getAutomationCurves() override { return curves; }
     arrange::Lanes* getTimelineLanes() override { return timelineLanes; }
-
-    bool performAction(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        if (!action->perform())
-            return false;
-        history.add(action, meld);
-        return true;
-    }
-    void addToHistory(std::shared_ptr<AbstractAction> action, bool meld) override
-    {
-        history.add(action, meld);
-    }
-
-    /** How many undo steps the history holds. */
-    int steps()
-    {
-        int n = 0;
-        while (history.undo())
-            ++n;
-        for (int i = 0; i < n; ++i)
-            history.redo();
-        return n;
-    }
-
-    bool isSet() const override { return modified; }
-    void set(bool m) override { modified = m; }
 
     Patch& patch;
     juce::Component main;
@@ -176,13 +145,7 @@ public:
     Broadcaster dashboardChange;
     std::unique_ptr<scale::Scales> ownScales;
     scale::Scales* scales = nullptr;
-    controller::SourceProviders sources;
-    controller::SinkProviders sinks;
-    events::InnerEventQueue queue;
-    ControllerMappings mappings{sources, sinks, queue};
-    juce::TimeSliceThread jobs{"jobs"};
-    std::unique_ptr<ControllerMapper> mapper;
-    std::unique_ptr<controller::LocalMappings> local;
+    testsupport::LocalMappingsRig mappings{*this, shortcuts};
     /** What a dialog put in place of the main content, until showMainContent. */
     std::shared_ptr<juce::Component> fullWindowView;
     /** Null unless a test that polls sets one. */
@@ -192,16 +155,6 @@ public:
     /** None unless a test hands them in; they must outlive the sheets. */
     arrange::AutomationCurves* curves = nullptr;
     arrange::Lanes* timelineLanes = nullptr;
-    bool modified = false;
-    std::uint32_t now = 1000;
-    UndoHistory history{*this, [this] { return now; }};
-
-private:
-    void makeMappings()
-    {
-        mapper = std::make_unique<ControllerMapper>(mappings, jobs, *this, shortcuts);
-        local = std::make_unique<controller::LocalMappings>(mappings, *mapper, *this, shortcuts);
-    }
 };
 
 using Editor = EditorOf<ModuleSheetEditor>;
