@@ -26,7 +26,7 @@
 #include "timing/time/Signature.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
-#include "support/LocalMappingsRig.h"
+#include "properties/modules/ModuleSheetRig.h"
 #include "support/OperatorEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -35,37 +35,6 @@
 
 namespace
 {
-struct Editor : ModuleSheetEditor, ActionHandler
-{
-    Editor(Patch& patch, scale::Scales& scales) : patch(patch), scales(scales) {}
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-    Patch& getPatch() override { return patch; }
-    AttributeSubscriptions& getAttributeSubscriptions() override { return subscriptions; }
-    RackSettings& getRackSettings() override { return rack; }
-    graph::Order* getSetupOrder() override { return &order; }
-    graph::Order* getEventOrder() override { return &order; }
-    Broadcaster& getDashboardChange() override { return dashboard; }
-    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
-    scale::Scales& getScales() override { return scales; }
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
-    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
-
-    Patch& patch;
-    juce::Component main;
-    keyboard::Shortcuts shortcuts;
-    AttributeSubscriptions subscriptions;
-    RackSettings rack;
-    graph::Order order;
-    Broadcaster dashboard;
-    scale::Scales& scales;
-    testsupport::LocalMappingsRig mappings{*this, shortcuts};
-};
-
 /** The musical time that the timing operators read. */
 struct Signature : metre::SignatureSource
 {
@@ -97,7 +66,8 @@ struct World
         std::vector<int> ids;
         for (auto* op : patch.getAllOperators())
             ids.push_back(op->getId());
-        editor.order.setOrder(ids);
+        editor.setupOrder.setOrder(ids);
+        editor.eventOrder.setOrder(ids);
         display.setBounds(0, 0, 300, 800);
     }
 
@@ -115,7 +85,7 @@ struct World
     std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     Patch patch{nullptr, nullptr};
-    Editor editor{patch, scales};
+    sheetrig::Editor editor{patch, scales};
     PropertiesDisplay display;
     std::vector<Operator*> kinds;
 };

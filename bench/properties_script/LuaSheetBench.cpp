@@ -28,7 +28,7 @@
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
-#include "support/LocalMappingsRig.h"
+#include "properties/modules/ModuleSheetRig.h"
 #include "support/OperatorEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -40,39 +40,6 @@
 
 namespace
 {
-struct Editor : ModuleSheetEditor, ActionHandler
-{
-    explicit Editor(Patch& patch) : patch(patch) {}
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-    Patch& getPatch() override { return patch; }
-    AttributeSubscriptions& getAttributeSubscriptions() override { return subscriptions; }
-    RackSettings& getRackSettings() override { return rack; }
-    graph::Order* getSetupOrder() override { return &order; }
-    graph::Order* getEventOrder() override { return &order; }
-    Broadcaster& getDashboardChange() override { return dashboard; }
-    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
-    scale::Scales& getScales() override { return scales; }
-    PerFrame* getPerFrame() override { return &frames; }
-    bool performAction(std::shared_ptr<AbstractAction> action, bool) override { return action->perform(); }
-    void addToHistory(std::shared_ptr<AbstractAction>, bool) override {}
-
-    Patch& patch;
-    juce::Component main;
-    keyboard::Shortcuts shortcuts;
-    AttributeSubscriptions subscriptions;
-    RackSettings rack;
-    graph::Order order;
-    Broadcaster dashboard;
-    PerFrame frames{false};
-    scale::Scales scales;
-    testsupport::LocalMappingsRig mappings{*this, shortcuts};
-};
-
 /** Ticks the module as the audio thread does, measuring its pool now and then, until stopped. */
 void runScript(LuaScriptOperator& op, std::atomic<bool>& stop, std::atomic<std::int64_t>& ticks)
 {
@@ -99,7 +66,9 @@ void LuaSheetPolledWhileTheScriptRuns(benchmark::State& state)
     lua::registerLuaOperators(factory);
     Patch patch{nullptr, nullptr};
     patch.setFactory(&factory);
-    Editor editor{patch};
+    PerFrame frames{false};
+    sheetrig::Editor editor{patch};
+    editor.perFrame = &frames;
     PropertiesDisplay display;
     display.setBounds(0, 0, 300, 1200);
 
@@ -134,7 +103,7 @@ void LuaSheetPolledWhileTheScriptRuns(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        editor.frames.tick();
+        frames.tick();
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         worst = std::max(worst, took.count());
         slowFrames += took.count() > 50.0 ? 1 : 0;

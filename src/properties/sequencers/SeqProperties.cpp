@@ -56,36 +56,34 @@ public:
     }
 };
 
-/** Whether the timeline shows the sequencer's lane; each change adds or removes it as one step. */
-class TimelineShowController : public BoolProperty::Controller, private Broadcaster::Listener
+/**
+    A "Show" box over whether a document part holds the sequencer: re-read on
+    every broadcast of that part and told to the row when it changed, and
+    after every edit, so that a refused one shows the state as it is.
+*/
+class ShowController : public BoolProperty::Controller, private Broadcaster::Listener
 {
 public:
-    TimelineShowController(arrange::Lanes& lanes, ActionHandler& handler, int operatorId)
-        : lanes(lanes), handler(handler), operatorId(operatorId), shown(isShown())
-    {
-        static_cast<Broadcaster&>(lanes).addListener(this);
-    }
-
-    ~TimelineShowController() override { static_cast<Broadcaster&>(lanes).removeListener(this); }
+    explicit ShowController(Broadcaster& holder) : holder(holder) { holder.addListener(this); }
+    ~ShowController() override { holder.removeListener(this); }
 
     bool getValue() override { return shown; }
 
     void setValue(bool show) override
     {
         if (show != isShown())
-        {
-            std::shared_ptr<AbstractAction> edit =
-                show ? module::makeAddLaneAction(lanes, sequencerLane, operatorId, -1)
-                     : module::makeDeleteLaneAction(lanes, sequencerLane, operatorId);
-            handler.performAction(makeNotifyAction(lanes, std::move(edit)), false);
-        }
-        // A refused edit leaves the box as the lanes are.
+            edit(show);
         update(true);
     }
 
-private:
-    bool isShown() const { return lanes.findLane(sequencerLane, operatorId) != nullptr; }
+protected:
+    virtual bool isShown() const = 0;
+    /** Adds or removes the sequencer as one undo step. */
+    virtual void edit(bool show) = 0;
+    /** Derived constructors call it once they can answer isShown(). */
+    void start() { shown = isShown(); }
 
+private:
     void broadcasterChanged(Broadcaster&) override { update(false); }
 
     void update(bool always)
@@ -96,72 +94,76 @@ private:
             shown = now;
             broadcast();
         }
+    }
+
+    Broadcaster& holder;
+    bool shown = false;
+};
+
+/** Whether the timeline shows the sequencer's lane; each change adds or removes it as one step. */
+class TimelineShowController : public ShowController
+{
+public:
+    TimelineShowController(arrange::Lanes& lanes, ActionHandler& handler, int operatorId)
+        : ShowController(lanes), lanes(lanes), handler(handler), operatorId(operatorId)
+    {
+        start();
+    }
+
+private:
+    bool isShown() const override { return lanes.findLane(sequencerLane, operatorId) != nullptr; }
+
+    void edit(bool show) override
+    {
+        std::shared_ptr<AbstractAction> change =
+            show ? module::makeAddLaneAction(lanes, sequencerLane, operatorId, -1)
+                 : module::makeDeleteLaneAction(lanes, sequencerLane, operatorId);
+        handler.performAction(makeNotifyAction(lanes, std::move(change)), false);
     }
 
     arrange::Lanes& lanes;
     ActionHandler& handler;
     const int operatorId;
-    bool shown;
 };
 
 /** Whether the launch grid has the sequencer's column; removing it takes its cells' mappings along. */
-class PlayShowController : public BoolProperty::Controller, private Broadcaster::Listener
+class PlayShowController : public ShowController
 {
 public:
     PlayShowController(pattern::Playlist& playlist, ActionHandler& handler, ControllerMappings& mappings,
                        int operatorId)
-        : playlist(playlist), handler(handler), mappings(mappings), operatorId(operatorId), shown(isShown())
+        : ShowController(playlist), playlist(playlist), handler(handler), mappings(mappings),
+          operatorId(operatorId)
     {
-        playlist.addListener(this);
-    }
-
-    ~PlayShowController() override { playlist.removeListener(this); }
-
-    bool getValue() override { return shown; }
-
-    void setValue(bool show) override
-    {
-        if (show != isShown())
-        {
-            std::shared_ptr<AbstractAction> edit;
-            if (show)
-            {
-                edit = playlist.makeAddColumnAction(operatorId);
-            }
-            else
-            {
-                auto removal = std::make_shared<CompoundAction>();
-                auto cellMappings = controller::makeRemoveCellMappingsAction(mappings, operatorId);
-                if (cellMappings != nullptr && cellMappings->size() > 0)
-                    removal->add(cellMappings);
-                removal->add(playlist.makeRemoveColumnAction(operatorId));
-                edit = removal;
-            }
-            handler.performAction(makeNotifyAction(playlist, std::move(edit)), false);
-        }
-        update(true);
+        start();
     }
 
 private:
-    bool isShown() const { return playlist.containsColumn(operatorId); }
+    bool isShown() const override { return playlist.containsColumn(operatorId); }
 
-    void broadcasterChanged(Broadcaster&) override { update(false); }
-
-    void update(bool always)
+    void edit(bool show) override
     {
-        const bool now = isShown();
-        if (now != shown || always)
+        std::shared_ptr<AbstractAction> change;
+        if (show)
         {
-            shown = now;
-            broadcast();
+            change = playlist.makeAddColumnAction(operatorId);
         }
+        else
+        {
+            auto removal = std::make_shared<CompoundAction>();
+            auto cellMappings = controller::makeRemoveCellMappingsAction(mappings, operatorId);
+            if (cellMappings != nullptr && cellMappings->size() > 0)
+                removal->add(cellMappings);
+            removal->add(playlist.makeRemoveColumnAction(operatorId));
+            change = removal;
+        }
+        handler.performAction(makeNotifyAction(playlist, std::move(change)), false);
     }
 
     pattern::Playlist& playlist;
     ActionHandler& handler;
     ControllerMappings& mappings;
     const int operatorId;
-    bool shown;
 };
 
 } // namespace
