@@ -47,12 +47,8 @@ protected:
 
     std::unique_ptr<ModuleProperties> show(Operator& op)
     {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeModuleProperties(op, display, *editor);
-        sheet->showProperties();
         display.setBounds(0, 0, 300, 600);
-        display.updateLayout();
-        return sheet;
+        return showWith(makeModuleProperties, op);
     }
 
     DropDownProperty::Controller& dropDownOf(const char* group, const char* name)
@@ -114,7 +110,8 @@ TEST_F(DestinationSheetTest, EachKindShowsItsOwnGroupAfterTheCommonOnesOpenByDef
         auto& op = add(c.type);
         auto sheet = show(op);
 
-        EXPECT_EQ(groupNames().joinIntoString(","), juce::String("General,Events,Reference,Graph,") + c.group);
+        EXPECT_EQ(groupNames().joinIntoString(","),
+                  juce::String("General,Events,Reference,Graph,") + c.group);
         EXPECT_EQ(openGroups().joinIntoString(","), juce::String("General,") + c.group);
         EXPECT_EQ(rowNames("General").joinIntoString(","), "Name,Type");
         EXPECT_EQ(rowNames("Reference").joinIntoString(","), "Info");
@@ -284,7 +281,8 @@ TEST_F(DestinationSheetTest, WithoutAnArrangementTheSourceOffersNoneAlone)
 TEST_F(DestinationSheetTest, TheNumericDestinationSheetLooksRight)
 {
     auto sheet = show(add(286));
-    if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_DESTINATION_SHEET_PNG", {}); file.isNotEmpty())
+    if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_DESTINATION_SHEET_PNG", {});
+        file.isNotEmpty())
     {
         display.findGroup("Reference")->setOpen(true, true);
         display.setBounds(0, 0, 300, 520);

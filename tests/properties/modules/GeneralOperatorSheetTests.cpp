@@ -4,9 +4,9 @@
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
 #include "properties/base/BoolProperty.h"
+#include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
-#include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/KeyMapDisplay.h"
@@ -35,14 +35,7 @@ protected:
         patch.reset();
     }
 
-    std::unique_ptr<ModuleProperties> show(Operator& op)
-    {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeModuleProperties(op, display, *editor);
-        sheet->showProperties();
-        display.updateLayout();
-        return sheet;
-    }
+    std::unique_ptr<ModuleProperties> show(Operator& op) { return showWith(makeModuleProperties, op); }
 
     juce::StringArray openGroups()
     {

@@ -24,6 +24,7 @@
 #include "properties/base/PropertiesDisplay.h"
 #include "properties/base/SpinnerProperty.h"
 #include "properties/base/TextProperty.h"
+#include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"
@@ -207,6 +208,17 @@ protected:
     }
 
     ArgsOp& addArgsOp() { return dynamic_cast<ArgsOp&>(add(argsType)); }
+
+    /** The sheet the maker makes of the operator, on an emptied display, shown and laid out. */
+    template <typename Maker>
+    std::unique_ptr<ModuleProperties> showWith(Maker&& make, Operator& op)
+    {
+        display.clear(PropertiesDisplay::PendingInput::drop);
+        auto sheet = make(op, display, *editor);
+        sheet->showProperties();
+        display.updateLayout();
+        return sheet;
+    }
 
     PropertyEditor& row(const juce::String& group, const juce::String& name)
     {

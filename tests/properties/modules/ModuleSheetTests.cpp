@@ -3,11 +3,11 @@
 #include "patch/CableId.h"
 #include "patch/ModuleTypeInfo.h"
 #include "properties/base/BoolProperty.h"
-#include "widgets/controls/Checkbox.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PropertiesSettings.h"
+#include "widgets/controls/Checkbox.h"
 
 using namespace sheetrig;
 
@@ -16,14 +16,7 @@ namespace
 class ModuleSheetTest : public SheetFixture
 {
 protected:
-    std::unique_ptr<ModuleProperties> show(Operator& op)
-    {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeBasicProperties(op, display, *editor);
-        sheet->showProperties();
-        display.updateLayout();
-        return sheet;
-    }
+    std::unique_ptr<ModuleProperties> show(Operator& op) { return showWith(makeBasicProperties, op); }
 };
 
 TEST_F(ModuleSheetTest, AFreshModuleOpensOnlyGeneralAndListsItsArgumentsLastInInletOrder)

@@ -106,14 +106,7 @@ protected:
     }
 
     /** The operator's sheet from the table, shown on a cleared display. */
-    std::unique_ptr<ModuleProperties> show(Operator& op)
-    {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeModuleProperties(op, display, *editor);
-        sheet->showProperties();
-        display.updateLayout();
-        return sheet;
-    }
+    std::unique_ptr<ModuleProperties> show(Operator& op) { return showWith(makeModuleProperties, op); }
 
     /** The row's labels in the group, with their flags: "Name:1". */
     juce::StringArray rowsWithFlags(const juce::String& group)

@@ -37,12 +37,8 @@ protected:
 
     std::unique_ptr<ModuleProperties> show(Operator& op)
     {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeModuleProperties(op, display, *editor);
-        sheet->showProperties();
         display.setBounds(0, 0, 320, 1200);
-        display.updateLayout();
-        return sheet;
+        return showWith(makeModuleProperties, op);
     }
 
     DropDownProperty::Controller& dropDownOf(const juce::String& group, const juce::String& name)

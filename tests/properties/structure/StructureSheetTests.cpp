@@ -51,14 +51,7 @@ protected:
         patch.reset();
     }
 
-    std::unique_ptr<ModuleProperties> show(Operator& op)
-    {
-        display.clear(PropertiesDisplay::PendingInput::drop);
-        auto sheet = makeModuleProperties(op, display, *editor);
-        sheet->showProperties();
-        display.updateLayout();
-        return sheet;
-    }
+    std::unique_ptr<ModuleProperties> show(Operator& op) { return showWith(makeModuleProperties, op); }
 
     /** The groups a sheet adds after the four every module sheet has. */
     juce::StringArray ownGroups()
