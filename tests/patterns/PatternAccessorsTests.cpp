@@ -5,7 +5,7 @@
 #include "support/OperatorEngine.h"
 #include "support/SequencerDefaults.h"
 
-#include "PatternRig.h"
+#include "support/SequencerRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ public:
     void queuePatternStart(int) override {}
     int currentPatternIndex() const override { return -1; }
 
-    static PatternRig& rig()
+    static testsupport::SequencerRanges& rig()
     {
-        static PatternRig shared;
+        static testsupport::SequencerRanges shared;
         return shared;
     }
 

@@ -1,6 +1,6 @@
 #include "patterns/PatternActions.h"
 
-#include "PatternRig.h"
+#include "support/SequencerRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct PatternActionRig
         patterns->find(0)->colour()->setColour(juce::Colours::red);
     }
 
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     std::unique_ptr<Patterns> patterns = rig.makeContainer(Pattern::monoKind);
     std::shared_ptr<ContainerAccessor> accessor = std::make_shared<ContainerAccessor>(patterns.get());
 };

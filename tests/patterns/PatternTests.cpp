@@ -2,7 +2,7 @@
 #include "patterns/PatternKinds.h"
 #include "support/XmlFixture.h"
 
-#include "PatternRig.h"
+#include "support/SequencerRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ const char* const allKinds[] = {Pattern::monoKind, Pattern::polyKind, Pattern::a
 
 TEST(Pattern, DefaultPatternsOfEveryKindWriteTheirFixturesByteForByteAndReadThemBack)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
 
     for (const juce::String kind : allKinds)
     {
@@ -52,7 +52,7 @@ TEST(Pattern, DefaultPatternsOfEveryKindWriteTheirFixturesByteForByteAndReadThem
 
 TEST(Pattern, WritesChildrenInNameOrderWithCapitalisedTagsAndTheFirstStepsOfEachRow)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto grid = rig.makePattern(Pattern::gridKind);
     juce::XmlElement element("Pattern");
     grid->writeAttributes(element);
@@ -79,7 +79,7 @@ TEST(Pattern, WritesChildrenInNameOrderWithCapitalisedTagsAndTheFirstStepsOfEach
 
 TEST(Pattern, RefusesAStateOfAnotherKindOrWithoutTypeAndChangesNothing)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto mono = rig.makePattern(Pattern::monoKind);
     mono->steps()->setValue(7);
     juce::XmlElement monoState("State");
@@ -96,7 +96,7 @@ TEST(Pattern, RefusesAStateOfAnotherKindOrWithoutTypeAndChangesNothing)
 
 TEST(Pattern, ReadingLeavesWhatTheStateDoesNotMention)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto pattern = rig.makePattern(Pattern::auxKind);
     pattern->steps()->setValue(32);
     pattern->countRow()->setValue(20, 3);
@@ -110,7 +110,7 @@ TEST(Pattern, ReadingLeavesWhatTheStateDoesNotMention)
 
 TEST(Pattern, DefaultsOfTheCommonAttributes)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::monoKind, 3, 2);
 
     EXPECT_EQ(p->getIndex(), 2);
@@ -168,7 +168,7 @@ TEST(Pattern, EnumerationTextsByIndex)
     EXPECT_STREQ(patternChoices::tonics[10], "A#");
     EXPECT_STREQ(patternChoices::ranges[4], "Full MIDI Range");
 
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto container = rig.makeContainer(Pattern::monoKind);
     EXPECT_EQ(container->getDirectionConverter()->toText(7.0), "Brownian");
     EXPECT_EQ(container->getControlConverter()->toText(1.0), "Gate");
@@ -178,7 +178,7 @@ TEST(Pattern, EnumerationTextsByIndex)
 
 TEST(Pattern, DefaultColourComesFromThePaletteByOperatorAndIndex)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     EXPECT_EQ(rig.makePattern(Pattern::auxKind, 1, 0)->colour()->getColour().getARGB(), 0xffab47bcu);
     EXPECT_EQ(rig.makePattern(Pattern::auxKind, 1, 1)->colour()->getColour().getARGB(), 0xffffccbcu);
     EXPECT_EQ(rig.makePattern(Pattern::auxKind, 2, 0)->colour()->getColour().getARGB(), 0xff78909cu);
@@ -194,7 +194,7 @@ TEST(Pattern, DefaultColourComesFromThePaletteByOperatorAndIndex)
 
 TEST(Pattern, ChangingStepsPullsBeginAndEndBelowIt)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::monoKind);
     p->begin()->setValue(10);
     p->end()->setValue(15);
@@ -229,7 +229,7 @@ TEST(Pattern, PlayRangesOfEveryDirection)
         {8, {{5, 5}}, {{2, 9}}, {{12, 15}, {0, 3}}},
     };
 
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::auxKind);
     const auto rangesFor = [&p](int begin, int end)
     {
@@ -249,7 +249,7 @@ TEST(Pattern, PlayRangesOfEveryDirection)
 
 TEST(Pattern, PlayRangeEdges)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::auxKind);
 
     p->direction()->setValue(4);
@@ -271,7 +271,7 @@ TEST(Pattern, PlayRangeEdges)
 
 TEST(Pattern, LengthInTicks)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::monoKind);
     EXPECT_EQ(p->lengthInTicks(), 7680);
 
@@ -300,7 +300,7 @@ TEST(Pattern, LengthInTicks)
 
 TEST(Pattern, StateTextRoundTripsThroughStandardBase64)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto p = rig.makePattern(Pattern::polyKind);
     p->name()->setValue("Groove & <fill>");
     dynamic_cast<PolyStepSequencerPattern&>(*p).pitches()->setCell(60, 3, true);
@@ -345,7 +345,7 @@ TEST(Pattern, StateFromBadBase64OrBadXmlIsNull)
 
 TEST(Pattern, AuxValuesKeepEveryDigitAndShortValuesKeepTheirText)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     rig.aux1.setMinimum(-1.0e9, false);
     rig.aux1.setMaximum(1.0e9, false);
     rig.aux1.setInterval(0.0, false);

@@ -4,7 +4,7 @@
 #include "support/BroadcastCounter.h"
 #include "support/XmlFixture.h"
 
-#include "PatternRig.h"
+#include "support/SequencerRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void addAll(Patterns& patterns, std::initializer_list<int> indices)
 
 TEST(Patterns, IndicesFreeSlotsAndTheLargestIndex)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto patterns = rig.makeContainer(Pattern::auxKind);
     EXPECT_EQ(patterns->firstFreeIndex(), 0);
     EXPECT_EQ(patterns->maxIndex(), -1);
@@ -55,7 +55,7 @@ TEST(Patterns, IndicesFreeSlotsAndTheLargestIndex)
 
 TEST(Patterns, AnAddAtATakenOrOutsideIndexChangesNothing)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto patterns = rig.makeContainer(Pattern::monoKind);
     auto* first = patterns->addPattern(2);
     ASSERT_NE(first, nullptr);
@@ -80,7 +80,7 @@ TEST(Patterns, RemovingTheSelectedPatternSelectsTheNextOrTheFirst)
 
     for (const auto& c : cases)
     {
-        PatternRig rig;
+        testsupport::SequencerRanges rig;
         const auto patterns = rig.makeContainer(Pattern::auxKind);
         addAll(*patterns, c.indices);
         patterns->setSelectedIndex(c.removed);
@@ -95,7 +95,7 @@ TEST(Patterns, RemovingTheSelectedPatternSelectsTheNextOrTheFirst)
 
 TEST(Patterns, ARemovedPatternLivesUntilTheSnapshotThatTookItIsFreed)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto patterns = rig.makeContainer(Pattern::auxKind);
     addAll(*patterns, {0, 1});
     patterns->getArrangement().addClip({1, 0, 960});
@@ -123,7 +123,7 @@ TEST(Patterns, ARemovedPatternLivesUntilTheSnapshotThatTookItIsFreed)
 
 TEST(Patterns, SnapshotClipsAreInStartOrder)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto patterns = rig.makeContainer(Pattern::auxKind);
     addAll(*patterns, {0});
     patterns->getArrangement().addClip({0, 900, 10});
@@ -139,7 +139,7 @@ TEST(Patterns, SnapshotClipsAreInStartOrder)
 
 TEST(Patterns, SavesAndLoadsItsPatternsSelectionAndArrangement)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto source = rig.makeContainer(Pattern::gridKind);
     addAll(*source, {0, 2});
     source->setSelectedIndex(2);
@@ -165,7 +165,7 @@ TEST(Patterns, SavesAndLoadsItsPatternsSelectionAndArrangement)
 
 TEST(Patterns, LoadingKeepsPatternsItNamesAndRemovesTheRest)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto source = rig.makeContainer(Pattern::auxKind);
     addAll(*source, {0, 2});
     const auto element = savedContainer(*source);
@@ -188,7 +188,7 @@ TEST(Patterns, LoadingKeepsPatternsItNamesAndRemovesTheRest)
 
 TEST(Patterns, LoadingEdges)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
 
     // "Open" naming no pattern is kept; no "Open" selects 0; no "Arrangement" keeps the clips.
     const auto patterns = rig.makeContainer(Pattern::auxKind);
@@ -210,7 +210,7 @@ TEST(Patterns, LoadingEdges)
 
 TEST(Patterns, ADocumentOfAnotherKindFailsOnItsFirstPatternWithoutABroadcast)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto mono = rig.makeContainer(Pattern::monoKind);
     addAll(*mono, {4});
     const auto element = savedContainer(*mono);
@@ -235,7 +235,7 @@ TEST(Patterns, HostileIndicesAreRefusedBeforeAnythingChanges)
 
     for (const auto* text : documents)
     {
-        PatternRig rig;
+        testsupport::SequencerRanges rig;
         const auto patterns = rig.makeContainer(Pattern::auxKind);
         addAll(*patterns, {0, 7});
         patterns->setSelectedIndex(7);
@@ -251,7 +251,7 @@ TEST(Patterns, HostileIndicesAreRefusedBeforeAnythingChanges)
 
 TEST(Patterns, DestructionTellsTheDisposalListenersOfEveryPattern)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     DisposedPatterns disposed;
     {
         auto patterns = rig.makeContainer(Pattern::auxKind);
@@ -263,7 +263,7 @@ TEST(Patterns, DestructionTellsTheDisposalListenersOfEveryPattern)
 
 TEST(RtPatternsFeed, PostsASnapshotOnEveryBroadcastAndFreesRemovedPatternsOnceTheAudioSideMovedOn)
 {
-    PatternRig rig;
+    testsupport::SequencerRanges rig;
     const auto patterns = rig.makeContainer(Pattern::monoKind);
     addAll(*patterns, {0, 1});
 

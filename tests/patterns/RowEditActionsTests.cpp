@@ -1,7 +1,7 @@
 #include "patterns/RowEditActions.h"
 #include "values/attributes/SyncNotifier.h"
 
-#include "PatternRig.h"
+#include "support/SequencerRanges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sequencers/SeqPositionCalc.h"
 
-#include "PatternRanges.h"
+#include "support/SequencerRanges.h"
 #include "patterns/PatternKinds.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ struct PositionRig
         }
     }
 
-    TestPatternRanges ranges;
-    std::unique_ptr<Patterns> patterns = ranges.makeMono();
+    testsupport::SequencerRanges ranges;
+    std::unique_ptr<Patterns> patterns = ranges.makeContainer(Pattern::monoKind);
     std::vector<std::unique_ptr<RtPatterns>> snapshots;
     Recorder recorder;
     std::mt19937 random{7};

@@ -9,51 +9,13 @@
 #include "patterns/Patterns.h"
 #include "support/OperatorEngine.h"
 #include "support/SequencerDefaults.h"
+#include "support/SequencerRanges.h"
 #include "values/attributes/PodAttrBase.h"
 
 #include <memory>
 
 namespace testsupport
 {
-
-/** The row ranges the step sequencers give their patterns, shared by every stub sequencer. */
-struct SequencerRanges
-{
-    controller::Range trigger{0, 1, 1};
-    controller::Range multiply{1, 16, 1};
-    controller::Range divide{1, 16, 1};
-    controller::Range count{0, 16, 1};
-    controller::Range speed{0, 200, 1};
-    controller::Range probability{0, 100, 1};
-    controller::Range aux{0, 100, 1};
-    controller::Range velocity{1, 127, 1};
-    controller::Range octave{-5, 5, 1};
-    controller::Range gate{0, 101, 1};
-    controller::Range pitch{0, 127, 1};
-
-    PatternRanges ranges() const
-    {
-        PatternRanges r;
-        r.trigger = &trigger;
-        r.multiply = &multiply;
-        r.divide = &divide;
-        r.count = &count;
-        r.speed = &speed;
-        r.probability = &probability;
-        r.aux[0] = r.aux[1] = r.aux[2] = &aux;
-        r.velocity = &velocity;
-        r.octave = &octave;
-        r.gate = &gate;
-        r.pitch = &pitch;
-        return r;
-    }
-
-    static const SequencerRanges& get()
-    {
-        static const SequencerRanges shared;
-        return shared;
-    }
-};
 
 /**
     A step sequencer of type 1 to 4 as the patterns' views see it: an operator

@@ -6,11 +6,15 @@
 
 #include <memory>
 
+namespace testsupport
+{
+
 /**
-    The ranges a step sequencer gives its patterns, with the values the
+    The row ranges a step sequencer gives its patterns, with the values the
     sequencers use, and containers and patterns of every kind built on them.
+    The three aux rows have ranges of their own so that a test can widen one.
 */
-struct PatternRig
+struct SequencerRanges
 {
     controller::Range trigger{0, 1, 1};
     controller::Range multiply{1, 16, 1};
@@ -62,4 +66,13 @@ struct PatternRig
     {
         return makeContainer(kind, operatorId)->createPattern(index, nullptr);
     }
+
+    /** One set shared by every stub sequencer; never changed. */
+    static const SequencerRanges& get()
+    {
+        static const SequencerRanges shared;
+        return shared;
+    }
 };
+
+} // namespace testsupport
