@@ -44,27 +44,11 @@ struct ArpRig
 
     ~ArpRig()
     {
-        for (auto& [key, p] : probes)
-            p->cleanRunState();
+        wiring.cleanRunState();
         op->cleanRunState();
     }
 
-    Probe& probe(int outletKey)
-    {
-        auto& p = probes[outletKey];
-        if (p == nullptr)
-        {
-            p = std::make_unique<Probe>(engine, 1000 + outletKey);
-            const int kind = outletKey == ArpeggiatorOperator::midiOutletKey ? 1 : 0;
-            patch::CableId cable(op->getId(), outletKey, p->getId(), kind, kind);
-            connections.push_back(std::make_unique<Connection>(cable, op.get(), p.get()));
-            std::map<int, std::vector<Connection*>> byOutlet;
-            for (auto& c : connections)
-                byOutlet[c->getCable().getOutlet()].push_back(c.get());
-            op->installConnections(byOutlet);
-        }
-        return *p;
-    }
+    Probe& probe(int outletKey) { return wiring.probe(*op, outletKey); }
 
     dataflow::CallState state()
     {
@@ -142,8 +126,7 @@ struct ArpRig
     scale::Scales scales;
     std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<ArpeggiatorOperator> op;
-    std::map<int, std::unique_ptr<Probe>> probes;
-    std::vector<std::unique_ptr<Connection>> connections;
+    OutletWiring wiring{engine, ArpeggiatorOperator::midiOutletKey};
     std::int64_t now = 0;
 };
 

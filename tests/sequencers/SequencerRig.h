@@ -89,6 +89,55 @@ public:
 };
 
 /**
+    The receivers cabled behind an operator's outlets in a rig: a probe per
+    outlet, made on first use (MIDI cables from the MIDI outlet, data cables
+    from the others), and any other receiver a test connects.
+*/
+class OutletWiring
+{
+public:
+    OutletWiring(testsupport::OperatorEngine& engine, int midiOutletKey)
+        : engine(engine), midiOutletKey(midiOutletKey)
+    {
+    }
+
+    Probe& probe(Operator& source, int outletKey)
+    {
+        auto& p = probes[outletKey];
+        if (p == nullptr)
+        {
+            p = std::make_unique<Probe>(engine, 1000 + outletKey);
+            const int kind = outletKey == midiOutletKey ? 1 : 0;
+            connect(source, outletKey, *p, kind);
+        }
+        return *p;
+    }
+
+    /** A cable of the kind from the outlet to the receiver's inlet of the same kind. */
+    void connect(Operator& source, int outletKey, Operator& receiver, int kind)
+    {
+        patch::CableId cable(source.getId(), outletKey, receiver.getId(), kind, kind);
+        connections.push_back(std::make_unique<Connection>(cable, &source, &receiver));
+        std::map<int, std::vector<Connection*>> byOutlet;
+        for (auto& c : connections)
+            byOutlet[c->getCable().getOutlet()].push_back(c.get());
+        source.installConnections(byOutlet);
+    }
+
+    void cleanRunState()
+    {
+        for (auto& [key, p] : probes)
+            p->cleanRunState();
+    }
+
+private:
+    testsupport::OperatorEngine& engine;
+    const int midiOutletKey;
+    std::map<int, std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<Connection>> connections;
+};
+
+/**
     One step sequencer of a kind, on the engine's heap, with a probe behind
     each of its outlets and the scale library's built-in scales. Drives the
     tick hooks as the processor core does.
@@ -116,28 +165,12 @@ struct SequencerRig
 
     ~SequencerRig()
     {
-        for (auto& [key, probe] : probes)
-            probe->cleanRunState();
+        wiring.cleanRunState();
         op->cleanRunState();
     }
 
     /** A probe behind the outlet with this key (MIDI cables for the note outlet). */
-    Probe& probe(int outletKey)
-    {
-        auto& p = probes[outletKey];
-        if (p == nullptr)
-        {
-            p = std::make_unique<Probe>(engine, 1000 + outletKey);
-            const int kind = outletKey == NoteStepSequencerOperator::noteOutletKey ? 1 : 0;
-            patch::CableId cable(op->getId(), outletKey, p->getId(), kind, kind);
-            connections.push_back(std::make_unique<Connection>(cable, op.get(), p.get()));
-            std::map<int, std::vector<Connection*>> byOutlet;
-            for (auto& c : connections)
-                byOutlet[c->getCable().getOutlet()].push_back(c.get());
-            op->installConnections(byOutlet);
-        }
-        return *p;
-    }
+    Probe& probe(int outletKey) { return wiring.probe(*op, outletKey); }
 
     /** One patch tick as the core runs it: hooks, inner events, tick. */
     void tick(std::int64_t t, bool playing = true)
@@ -205,8 +238,7 @@ struct SequencerRig
     Collector collector;
     std::vector<InnerEvent> posted;
     std::unique_ptr<Kind> op;
-    std::map<int, std::unique_ptr<Probe>> probes;
-    std::vector<std::unique_ptr<Connection>> connections;
+    OutletWiring wiring{engine, NoteStepSequencerOperator::noteOutletKey};
     bool wasPlaying = false;
 };
 

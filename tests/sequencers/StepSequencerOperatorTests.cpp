@@ -592,8 +592,7 @@ TEST(StepSequencerOperator, AStepSeesTheOffsetsItsTickBeganWithThoughThePatternO
 
     // The pattern output comes back to the begin offset within the tick that starts the first step.
     BeginOffsetWriter writer(rig.engine, *rig.op);
-    patch::CableId cable(rig.op->getId(), StepSequencerOperator::patternOutlet, writer.getId(), 0, 0);
-    rig.connections.push_back(std::make_unique<Connection>(cable, rig.op.get(), &writer));
+    rig.wiring.connect(*rig.op, StepSequencerOperator::patternOutlet, writer, 0);
     auto& steps = rig.probe(StepSequencerOperator::stepOutlet);
 
     rig.op->queuePatternChange(2);
