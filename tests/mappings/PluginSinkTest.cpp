@@ -4,6 +4,7 @@
 #include "mappings/base/ParameterKinds.h"
 #include "mappings/base/PluginSink.h"
 #include "patch/CallState.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace
 {
 
 /** A processor with a "level" and an "on" parameter, both starting at 0. */
-class TwoParameterProcessor : public juce::AudioProcessor
+class TwoParameterProcessor : public testsupport::StubProcessor
 {
 public:
     TwoParameterProcessor()
@@ -25,21 +26,7 @@ public:
     }
 
     const juce::String getName() const override { return "two"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     juce::AudioParameterFloat* level;
     juce::AudioParameterFloat* on;

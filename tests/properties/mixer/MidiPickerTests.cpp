@@ -1,6 +1,7 @@
 #include "properties/mixer/MidiPickers.h"
 
 #include "hosting/mixer/MixerTestSupport.h"
+#include "support/DropDownItems.h"
 #include "support/RecordingEditor.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/attributes/TypedAttributes.h"
@@ -11,28 +12,12 @@ namespace
 {
 struct Device : Accessor<AttrString>
 {
-    Device()
-    {
-        attribute.addNotifier(std::make_unique<SyncNotifier>());
-    }
+    Device() { attribute.addNotifier(std::make_unique<SyncNotifier>()); }
     AttrString* get() const override { return &attribute; }
     mutable AttrString attribute{"None"};
 };
 
-juce::StringArray flatten(const std::vector<DropDown::Item>& items)
-{
-    juce::StringArray texts;
-    for (auto& item : items)
-    {
-        if (item.kind == DropDown::Item::separatorKind)
-            texts.add("-");
-        else if (item.kind == DropDown::Item::subMenuKind)
-            texts.add(item.text + "[" + flatten(item.subItems).joinIntoString(",") + "]");
-        else
-            texts.add(juce::String(item.id) + " " + item.text);
-    }
-    return texts;
-}
+using testsupport::describeItems;
 
 TEST(MidiPickers, TheInputListOffersTheHostOnlyInThePluginAndCountsDevicesOnFromIt)
 {
@@ -53,7 +38,7 @@ TEST(MidiPickers, TheInputListOffersTheHostOnlyInThePluginAndCountsDevicesOnFrom
         auto device = std::make_shared<Device>();
         MidiInputController input(editor, device, [] { return juce::StringArray{"Keys", "Pads"}; });
 
-        EXPECT_EQ(flatten(input.getItems()).joinIntoString(","), c.items);
+        EXPECT_EQ(describeItems(input.getItems()).joinIntoString(","), c.items);
         EXPECT_EQ(input.getSelectedItem(), 1);
 
         input.setSelectedItem(c.firstDevice);
@@ -72,15 +57,16 @@ TEST(MidiPickers, TheOutputListOffersTracksOnlyWhenThereAreAndStoresTheTrackId)
     testsupport::RecordingEditor editor;
     auto device = std::make_shared<Device>();
     juce::StringArray names;
-    MidiOutputController output(editor, h.mixer, device, [&names] { return names; }, nullptr);
+    MidiOutputController output(
+        editor, h.mixer, device, [&names] { return names; }, nullptr);
 
-    EXPECT_EQ(flatten(output.getItems()).joinIntoString(","), "0 None");
+    EXPECT_EQ(describeItems(output.getItems()).joinIntoString(","), "0 None");
 
     names = {"Synth"};
     auto* track = h.mixer.createTrack("Bass", juce::Colours::red,
                                       *mixer::Track::parseId("0123456789abcdef0123456789abcdef"),
                                       {100, 101, 102, 103, 104, 105, 106, 107}, -1);
-    EXPECT_EQ(flatten(output.getItems()).joinIntoString(","), "0 None,Tracks[1 Bass],Devices[2 Synth]");
+    EXPECT_EQ(describeItems(output.getItems()).joinIntoString(","), "0 None,Tracks[1 Bass],Devices[2 Synth]");
 
     output.setSelectedItem(1);
     EXPECT_EQ(device->attribute.getValue(), track->getIdString());
@@ -90,7 +76,7 @@ TEST(MidiPickers, TheOutputListOffersTracksOnlyWhenThereAreAndStoresTheTrackId)
     EXPECT_EQ(editor.steps.size(), 2u);
 
     names.clear();
-    EXPECT_EQ(flatten(output.getItems()).joinIntoString(","), "0 None,Tracks[1 Bass]");
+    EXPECT_EQ(describeItems(output.getItems()).joinIntoString(","), "0 None,Tracks[1 Bass]");
     EXPECT_EQ(output.getSelectedItem(), 0); // the device went away
 }
 } // namespace

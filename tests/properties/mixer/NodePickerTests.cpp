@@ -8,6 +8,7 @@
 #include "hosting/mixer/TrackActions.h"
 #include "properties/mixer/PluginSheetRig.h"
 #include "support/BroadcastCounter.h"
+#include "support/DropDownItems.h"
 #include "support/RecordingEditor.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/attributes/TypedAttributes.h"
@@ -29,18 +30,7 @@ struct Int : Accessor<AttrInt>
 
 juce::String nodeItems(const std::vector<DropDown::Item>& items)
 {
-    juce::StringArray texts;
-    for (auto& item : items)
-    {
-        if (item.kind == DropDown::Item::separatorKind)
-            texts.add("-");
-        else if (item.kind == DropDown::Item::subMenuKind)
-            texts.add(item.text + "[" + nodeItems(item.subItems) + "]");
-        else
-            texts.add(juce::String(item.id) + " " + item.text
-                      + (item.shortText.isNotEmpty() ? " (" + item.shortText + ")" : juce::String()));
-    }
-    return texts.joinIntoString(",");
+    return testsupport::describeItems(items).joinIntoString(",");
 }
 
 struct NodePickerTest : ::testing::Test
@@ -54,17 +44,18 @@ struct NodePickerTest : ::testing::Test
 
     mixer::Track* addTrack(const char* name, int base)
     {
-        return h.mixer.createTrack(name, juce::Colours::red, boost::uuids::random_generator()(),
-                                   {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7},
-                                   -1);
+        return h.mixer.createTrack(
+            name, juce::Colours::red, boost::uuids::random_generator()(),
+            {base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7}, -1);
     }
 
     /** A plug-in of that many parameters, named, at the chain index. */
     void insert(mixer::Track& track, int nodeId, int numParameters, const char* name, int index = -1)
     {
         format->numParameters = numParameters;
-        ASSERT_TRUE(mixer::makeInsertPDNodeAction(h.mixer, track.getId(), nodeId, TestInstance::describe(), index)
-                        ->perform());
+        ASSERT_TRUE(
+            mixer::makeInsertPDNodeAction(h.mixer, track.getId(), nodeId, TestInstance::describe(), index)
+                ->perform());
         h.mixer.findPluginConfig(nodeId)->setName(name);
     }
 
@@ -158,4 +149,4 @@ TEST_F(NodePickerTest, TheParameterListNamesThePluginsParametersAndFollowsThePlu
     NodeParameterDropDownController noGraph(editor, nullptr, plugin, parameter, SyncNotification());
     EXPECT_EQ(nodeItems(noGraph.getItems()), "-1 None");
 }
-} // namespace
+} // namespace nodepickertest

@@ -7,6 +7,7 @@
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
+#include "support/DropDownItems.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/TypedAttributes.h"
 
@@ -203,20 +204,7 @@ TEST_F(StructureSheetTest, ReturnInTheTemplateValueCommitsTheWrappedTextAsOneSte
     EXPECT_EQ(editor->steps(), 1);
 }
 
-juce::StringArray flatten(const std::vector<DropDown::Item>& items)
-{
-    juce::StringArray texts;
-    for (auto& item : items)
-    {
-        if (item.kind == DropDown::Item::separatorKind)
-            texts.add("-");
-        else if (item.kind == DropDown::Item::subMenuKind)
-            texts.add(item.text + "[" + flatten(item.subItems).joinIntoString(",") + "]");
-        else
-            texts.add(juce::String(item.id) + " " + item.text);
-    }
-    return texts;
-}
+using testsupport::describeItems;
 
 TEST_F(StructureSheetTest, TheMidiDevicePickersOfferTheHostOnlyInThePlugin)
 {
@@ -239,14 +227,14 @@ TEST_F(StructureSheetTest, TheMidiDevicePickersOfferTheHostOnlyInThePlugin)
         auto& input = add(6);
         auto inputSheet = show(input);
         auto& source = dynamic_cast<DropDownProperty&>(row("Parameters", "Source")).getController();
-        EXPECT_EQ(flatten(source.getItems()).joinIntoString(","), c.inputs) << c.wrapperType;
+        EXPECT_EQ(describeItems(source.getItems()).joinIntoString(","), c.inputs) << c.wrapperType;
         source.setSelectedItem(c.wrapperType == 7 ? 2 : 3);
         EXPECT_EQ(attributeOf<AttrString>(input, "device").getValue(), "Keys");
 
         auto& output = add(7);
         auto outputSheet = show(output);
         auto& destination = dynamic_cast<DropDownProperty&>(row("Parameters", "Destination")).getController();
-        EXPECT_EQ(flatten(destination.getItems()).joinIntoString(","), c.outputs) << c.wrapperType;
+        EXPECT_EQ(describeItems(destination.getItems()).joinIntoString(","), c.outputs) << c.wrapperType;
     }
 }
 
