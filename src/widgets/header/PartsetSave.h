@@ -1,29 +1,16 @@
 #pragma once
 
-#include "widgets/header/CommandButtonBase.h"
-
-#include <memory>
+#include "widgets/header/PartsetButton.h"
 
 /** The button that saves its slot's partial preset under a name (UI command 1025 with the slot). */
-class PartsetSave : public CommandButtonBase
+class PartsetSave : public PartsetButton
 {
 public:
-    PartsetSave();
+    PartsetSave() noexcept : PartsetButton(1025) {}
 
     PartsetSave& setSlot(int newSlot) noexcept
     {
-        slot = newSlot;
+        storeSlot(newSlot);
         return *this;
     }
-    int getSlot() const noexcept { return slot; }
-
-    void setImages(std::unique_ptr<juce::Drawable> normal, std::unique_ptr<juce::Drawable> pressed,
-                   std::unique_ptr<juce::Drawable> over);
-
-    void execute() override;
-    void paint(juce::Graphics&) override;
-
-private:
-    int slot = 0;
-    std::unique_ptr<juce::Drawable> normalImage, pressedImage, overImage;
 };
