@@ -26,7 +26,8 @@ MidiInputOperator::MidiInputOperator(int id, int serial, operators::TypeId type,
                                      const CommonOpObjs& common, MidiSourceRegistry& registryToUse,
                                      MidiDeviceAccess& devicesToUse)
     : Operator(id, serial, type, parent, common), registry(registryToUse), devices(devicesToUse),
-      directory(registryToUse, devicesToUse)
+      directory(registryToUse, devicesToUse), carryEvents(registryToUse.getCarryArena()),
+      nextCarry(registryToUse.getCarryArena())
 {
     setRuntimeFlags(wantsBeginBlock | wantsTick | showsDisplayText);
     setIconNumber(midiPaletteCategory);
@@ -35,9 +36,6 @@ MidiInputOperator::MidiInputOperator(int id, int serial, operators::TypeId type,
     device = addPersistable("device", std::make_unique<MidiInputDeviceAttribute>(directory));
     device->addNotifier(std::make_unique<SyncNotifier>());
     device->addNotifier(std::make_unique<CallbackNotifier>(static_cast<CallbackNotifier::Listener*>(this)));
-
-    carryEvents.ensureSize(bufferBytes);
-    nextCarry.ensureSize(bufferBytes);
 
     outlet = createOutlet(0);
     getOutlets()->addPin(0, {}, Pins::midi, false);
@@ -244,7 +242,7 @@ void MidiInputOperator::endBlock()
         forgetSourceEvents();
 
     // The next slice refills the source's buffer: what is still unsent moves into our own.
-    nextCarryAppender.clear();
+    nextCarry.clear();
     juce::MidiMessageMetadata event;
     bool fromCarry = false;
 
@@ -256,11 +254,11 @@ void MidiInputOperator::endBlock()
             ++sourceNext;
 
         if (event.data != nullptr && event.numBytes > 0)
-            nextCarryAppender.add(event.data, event.numBytes, event.samplePosition - sliceLength);
+            nextCarry.add(event.data, event.numBytes, event.samplePosition - sliceLength);
     }
 
     carryEvents.swapWith(nextCarry);
-    nextCarryAppender.clear();
+    nextCarry.clear();
     carryNext = carryEnd = {};
     forgetSourceEvents();
     nextDue = std::numeric_limits<int>::max();

@@ -2,7 +2,7 @@
 
 #include "operators/MidiSourceDirectory.h"
 #include "patch/Operator.h"
-#include "timing/midi/MidiAppender.h"
+#include "timing/midi/MidiCarryBuffer.h"
 #include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 
@@ -41,7 +41,6 @@ class MidiInputOperator : public Operator, private CallbackNotifier::Listener, p
 public:
     static constexpr operators::TypeId typeId = 6;
     static constexpr int retryMilliseconds = 250;
-    static constexpr int bufferBytes = 8192;
 
     /** The registry and the device access must outlive the operator. */
     MidiInputOperator(int id, int serial, operators::TypeId type, Operator* parent,
@@ -106,7 +105,7 @@ private:
     MidiDeviceAccess& devices;
     MidiSourceDirectory directory;
     MidiInputDeviceAttribute* device = nullptr;
-    juce::MidiBuffer carryEvents, nextCarry;
-    MidiAppender nextCarryAppender{nextCarry};
+    // In the registry's arena, away from the small objects that every delivery reads.
+    MidiCarryBuffer carryEvents, nextCarry;
     juce::String statusText{"None"};
 };

@@ -3,6 +3,7 @@
 #include "operators/MidiInputOperator.h"
 #include "patch/Pins.h"
 #include "timing/midi/InProcessMidiDevices.h"
+#include "timing/midi/MidiCarryArena.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "values/attributes/MidiDeviceAttribute.h"
@@ -135,6 +136,30 @@ TEST_F(MidiInputOperatorTest, CarriedEventsGoFirstAndThoseOfEqualTimeKeepTheirOr
                                                            {"controller 2 2 1", 200},
                                                            {"controller 2 3 1", 200},
                                                            {"controller 1 3 1", 200}}));
+}
+
+TEST_F(MidiInputOperatorTest, ABurstAfterTheLastTickLargerThanTheCarryBlockIsCarriedWholeAndInOrder)
+{
+    input->getDeviceAttribute().setValue("Host");
+
+    // 9 bytes an event: more than the arena's block holds.
+    constexpr int burst = 2500;
+    static_assert(burst * 9 > (int)MidiCarryArena::blockBytes, "the burst must outgrow the block");
+    for (int i = 0; i < burst; ++i)
+        hostEvent({0xb0, (std::uint8_t)(i % 120), (std::uint8_t)(i / 120)}, 500 + i % 12);
+    slice(512, {0});
+    EXPECT_TRUE(probe.received.empty());
+
+    slice(512, {0});
+
+    ASSERT_EQ(probe.received.size(), (size_t)burst);
+    // The host buffer kept the events of each time in the order they came: so must the carry.
+    std::vector<Probe::Arrival> expected;
+    for (int position = 500; position < 512; ++position)
+        for (int i = position - 500; i < burst; i += 12)
+            expected.push_back(
+                {"controller " + std::to_string(i % 120) + " " + std::to_string(i / 120) + " 1", 0});
+    EXPECT_EQ(probe.received, expected);
 }
 
 TEST_F(MidiInputOperatorTest, ASourceReplacedDuringASliceIsNoLongerReadAndTheNewOneIsFromTheNextSlice)

@@ -66,7 +66,8 @@ TEST(OperatorsRealTime, MidiThroughInputAndOutputAndPrintingAllocateNothingAndTa
         host.hostIn->events.clear();
         host.hostIn->events.addEvent(on, 3, 10);
         host.hostIn->events.addEvent(sysex, 4, 200);
-        host.hostIn->events.addEvent(off, 3, 505);
+        // After the last tick (506): carried into the next slice.
+        host.hostIn->events.addEvent(off, 3, 510);
 
         input.beginBlock(512);
 
@@ -76,6 +77,8 @@ TEST(OperatorsRealTime, MidiThroughInputAndOutputAndPrintingAllocateNothingAndTa
             input.runTick(state);
             counter.runTick(state);
         }
+
+        input.endBlock();
 
         host.sinks.flushAll(44100.0, 0);
         returned.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timing/midi/MidiCarryArena.h"
 #include "timing/midi/MidiIndicators.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/SpinFlag.h"
@@ -10,7 +11,8 @@
 /**
     The MIDI sources of one processor core by name, changed copy-on-write on
     the message thread like the sink registry; the audio thread fills every
-    source once per slice under the spin flag.
+    source once per slice under the spin flag. It also holds the storage in
+    which the readers of its sources carry events from one slice to the next.
 */
 class MidiSourceRegistry
 {
@@ -34,9 +36,13 @@ public:
     /** Audio thread, once per slice: every source's fillBlock. */
     void fillAll(const juce::MidiBuffer& hostMidi, int numSamples);
 
+    /** Where the readers of these sources keep the events they carry into the next slice. */
+    MidiCarryArena& getCarryArena() noexcept { return carryArena; }
+
 private:
     MidiIndicators* indicators;
     std::shared_ptr<Map> current;
     SpinFlag spin;
     double sampleRate = 44100.0;
+    MidiCarryArena carryArena;
 };
