@@ -29,7 +29,9 @@ void UG4Add::renderSum(int n) noexcept
     // each sample is ((in0 + in1) + in2) + in3 in a loop that vectorises (see ugen::writeInGroups).
     constexpr int s0 = Strides & 1, s1 = (Strides >> 1) & 1, s2 = (Strides >> 2) & 1, s3 = (Strides >> 3) & 1;
     const float *a = in[0], *b = in[1], *c = in[2], *d = in[3];
-    ugen::writeInGroups(out, n, [&](int i) { return ((a[i * s0] + b[i * s1]) + c[i * s2]) + d[i * s3]; });
+    const bool apart = ugen::readsApart(out, n, a, s0) && ugen::readsApart(out, n, b, s1) &&
+                       ugen::readsApart(out, n, c, s2) && ugen::readsApart(out, n, d, s3);
+    ugen::writeBlock(out, n, apart, [&](int i) { return ((a[i * s0] + b[i * s1]) + c[i * s2]) + d[i * s3]; });
     in[0] = a + n * s0;
     in[1] = b + n * s1;
     in[2] = c + n * s2;

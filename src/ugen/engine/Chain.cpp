@@ -337,8 +337,9 @@ void Chain::prepare() noexcept
 
 void Chain::recheck() noexcept
 {
+    // A prepare may end the voice, and the modules after it are then left as they are.
     for (int k = 0; k < orderCount; ++k)
-        order[k].prepared = order[k].module->reprepareInChain();
+        order[k].prepared = !active || order[k].module->reprepare();
 }
 
 void Chain::render(int numSamples) noexcept

@@ -15,11 +15,16 @@ bool InputPortTable::init(UgEngine::Impl* e, int numInputs)
         return true;
 
     ports.reset(new (std::nothrow) InputPort[static_cast<std::size_t>(numInputs)]);
+    byBinder.reset(new (std::nothrow) int[static_cast<std::size_t>(numInputs)]);
 
-    if (ports == nullptr)
+    if (ports == nullptr || byBinder == nullptr)
         return false;
 
     count = numInputs;
+
+    for (int i = 0; i < count; ++i)
+        byBinder[i] = i;
+
     return true;
 }
 
@@ -53,8 +58,28 @@ void InputPortTable::bind(int input, const float** cursorSlot) noexcept
 
 void InputPortTable::chooseBinders(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
 {
+    numBound = 0;
+
     for (int i = 0; i < count; ++i)
-        chooseBinder(ports[i], feedbackAllowed, orderIndex, chainIndex);
+    {
+        auto& p = ports[i];
+        chooseBinder(p, feedbackAllowed, orderIndex, chainIndex);
+
+        if (p.binder != InputPort::Binder::unconnected)
+        {
+            byBinder[numBound++] = i;
+        }
+        else
+        {
+            // Set here once: nothing but a new choice of binder changes them.
+            p.silent = p.constant = true;
+            p.audioRate = false;
+        }
+    }
+
+    for (int i = 0, k = numBound; i < count; ++i)
+        if (ports[i].binder == InputPort::Binder::unconnected)
+            byBinder[k++] = i;
 
     dirty = false;
 }

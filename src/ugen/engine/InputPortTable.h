@@ -66,15 +66,27 @@ public:
     void markDirty() noexcept { dirty = true; }
     bool isDirty() const noexcept { return dirty; }
 
-    /** Chooses binders when dirty, then runs every input's binder for this chunk. */
+    /**
+        Chooses binders when dirty, then binds every input for this chunk: the inputs with a source read
+        its flags and buffer; the others keep the flags of silence set when their binder was chosen and
+        only have their cursor put back on the silence buffer.
+    */
     void resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
     {
         if (dirty)
             chooseBinders(feedbackAllowed, orderIndex, chainIndex);
 
-        for (int i = 0; i < count; ++i)
-            runBinder(ports[i]);
+        for (int k = 0; k < numBound; ++k)
+            runBinder(ports[byBinder[k]]);
+
+        for (int k = numBound; k < count; ++k)
+            *ports[byBinder[k]].cursorSlot = silence;
     }
+
+    /** The number of inputs bound to a source (their own or a feedback one) by the last resolution. */
+    int getNumBound() const noexcept { return numBound; }
+    /** The k-th of those inputs, in ascending order. Every other input is silent. */
+    int getBound(int k) const noexcept { return byBinder[k]; }
 
     /** Inputs that close a loop now read their source's buffer from sample 0. */
     void refreshFeedback(int orderIndex, int chainIndex) noexcept;
@@ -91,9 +103,6 @@ private:
         switch (p.binder)
         {
         case InputPort::Binder::unconnected:
-            p.silent = p.constant = true;
-            p.audioRate = false;
-            *p.cursorSlot = silence;
             break;
 
         case InputPort::Binder::feedback:
@@ -120,7 +129,10 @@ private:
     }
 
     std::unique_ptr<InputPort[]> ports;
+    /** The inputs with a source in ascending order (numBound of them), then the others. */
+    std::unique_ptr<int[]> byBinder;
     int count = 0;
+    int numBound = 0;
     UgEngine::Impl* engine = nullptr;
     const float* silence = nullptr;
     bool dirty = true;

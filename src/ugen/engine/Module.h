@@ -99,11 +99,11 @@ public:
     }
 
     /** Rewinds the outputs, binds the inputs without feedback paths and prepares. */
-    bool reprepareInChain() noexcept
-    {
-        if (!chainIsActive())
-            return true;
+    bool reprepareInChain() noexcept { return chainIsActive() ? reprepare() : true; }
 
+    /** reprepareInChain for a caller that knows the chain is active. */
+    bool reprepare() noexcept
+    {
         outputs.rewind();
         inputs.resolve(false, orderIndex, chainIndex);
         return prepare();

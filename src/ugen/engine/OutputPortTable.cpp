@@ -51,35 +51,6 @@ void OutputPortTable::bind(int port, float** cursorSlot) noexcept
     p.lastValue = 0.0f;
 }
 
-void OutputPortTable::mark(int port, bool silent, bool constant, bool audioRate) noexcept
-{
-    if (silent)
-        markSilent(port);
-    else if (constant)
-        markConstant(port);
-
-    if (audioRate)
-        markAudioRate(port);
-}
-
-void OutputPortTable::markSilent(int port) noexcept
-{
-    ports[port].silent = true;
-    ports[port].constant = true;
-    ports[port].audioRate = false;
-}
-
-void OutputPortTable::markConstant(int port) noexcept
-{
-    ports[port].constant = true;
-    ports[port].audioRate = false;
-}
-
-void OutputPortTable::markAudioRate(int port) noexcept
-{
-    ports[port].audioRate = true;
-}
-
 void OutputPortTable::write(int port, float value) noexcept
 {
     auto& cursor = *ports[port].cursorSlot;

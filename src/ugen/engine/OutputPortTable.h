@@ -54,11 +54,32 @@ public:
         }
     }
 
-    void markSilent(int port) noexcept;
-    void markConstant(int port) noexcept;
-    void markAudioRate(int port) noexcept;
+    void markSilent(int port) noexcept
+    {
+        ports[port].silent = true;
+        ports[port].constant = true;
+        ports[port].audioRate = false;
+    }
+
+    void markConstant(int port) noexcept
+    {
+        ports[port].constant = true;
+        ports[port].audioRate = false;
+    }
+
+    void markAudioRate(int port) noexcept { ports[port].audioRate = true; }
+
     /** Marks silent, else constant, then audio-rate where asked: the usual end of a prepare. */
-    void mark(int port, bool silent, bool constant, bool audioRate) noexcept;
+    void mark(int port, bool silent, bool constant, bool audioRate) noexcept
+    {
+        if (silent)
+            markSilent(port);
+        else if (constant)
+            markConstant(port);
+
+        if (audioRate)
+            markAudioRate(port);
+    }
 
     void write(int port, float value) noexcept;
     void skip(int port) noexcept;

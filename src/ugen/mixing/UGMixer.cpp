@@ -1,8 +1,7 @@
 #include "ugen/mixing/UGMixer.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 UGMixer::UGMixer()
 {
@@ -33,142 +32,127 @@ int UGMixer::getInputStride(int i) const noexcept
     return i >= 0 && i < maxInputs && !inputs[i].constant ? 1 : 0;
 }
 
-template <int K>
-void UGMixer::sum(int n) noexcept
-{
-    // Cursors and strides in locals; the list keeps them advanced for per-sample calls.
-    const float* c[K];
-    int s[K];
-
-    for (int k = 0; k < K; ++k)
-    {
-        c[k] = active[k].cursor;
-        s[k] = active[k].stride;
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        float acc = *c[0];
-        c[0] += s[0];
-
-        for (int k = 1; k < K; ++k)
-        {
-            acc += *c[k];
-            c[k] += s[k];
-        }
-
-        *out++ = acc;
-    }
-
-    for (int k = 0; k < K; ++k)
-        active[k].cursor = c[k];
-}
-
-template <std::size_t... K>
-constexpr auto UGMixer::makeVariants(std::index_sequence<K...>)
-{
-    return std::array<Variant, sizeof...(K)>{{&UGMixer::sum<static_cast<int>(K) + 1>...}};
-}
-
 bool UGMixer::prepare()
 {
     activeCount = 0;
 
-    for (int i = 0; i < maxInputs; ++i)
+    // Only inputs with a source can be other than silent.
+    for (int b = 0; b < inputs.getNumBound(); ++b)
     {
+        const int i = inputs.getBound(b);
         const auto& input = inputs[i];
 
         if (!input.silent)
-            active[activeCount++] = {in[i], input.constant ? 0 : 1};
+            active[activeCount++] = {i, input.constant ? 0 : 1};
     }
-
-    static constexpr auto variants = makeVariants(std::make_index_sequence<maxInputs>());
 
     if (activeCount == 0)
-    {
-        variant = nullptr;
         outputs.markSilent(0);
-    }
-    else
-    {
-        variant = variants[static_cast<std::size_t>(activeCount - 1)];
-    }
 
     outputs.markAudioRate(0);
     return true;
 }
 
+namespace
+{
+/** Four samples in one register; the additions on it are the same as four scalar ones. */
+using Four = float __attribute__((vector_size(16)));
+
+inline Four loadFour(const float* x) noexcept
+{
+    Four v;
+    std::memcpy(&v, x, sizeof(v));
+    return v;
+}
+} // namespace
+
 void UGMixer::render(int n)
 {
-    if (variant == nullptr)
+    if (activeCount == 0)
     {
         ++out;
         return;
     }
 
-    // Input by input over groups of samples, each sample's sum still taken in input order, so it is the
-    // same as the per-sample sum. A group of fixed length summed in a local is a loop the compiler
-    // vectorises without run-time alias checks (see ugen::writeInGroups).
-    float* y = out;
-    constexpr int group = 16;
-    int i = 0;
+    // Each input's first sample of the chunk; a constant's value is spread over a row of a whole group
+    // and read like a signal's samples, from the same row for every group.
+    constexpr int group = 32;
+    const float* base[maxInputs];
+    int step[maxInputs];
 
-    auto addInto = [this](float* acc, int from, int length)
+    for (int k = 0; k < activeCount; ++k)
     {
-        for (int k = 0; k < activeCount; ++k)
+        const auto [input, stride] = active[k];
+        base[k] = in[input];
+        step[k] = stride;
+
+        if (stride == 0)
         {
-            const Active a = active[k];
-
-            if (a.stride == 0)
-            {
-                const float v = *a.cursor;
-
-                if (k == 0)
-                    for (int j = 0; j < length; ++j)
-                        acc[j] = v;
-                else
-                    for (int j = 0; j < length; ++j)
-                        acc[j] += v;
-            }
-            else
-            {
-                const float* x = a.cursor + from;
-
-                if (k == 0)
-                    for (int j = 0; j < length; ++j)
-                        acc[j] = x[j];
-                else
-                    for (int j = 0; j < length; ++j)
-                        acc[j] += x[j];
-            }
+            std::fill(held[k], held[k] + group, *in[input]);
+            base[k] = held[k];
         }
-    };
+    }
+
+    // Groups of 32 samples summed in eight registers, input after input: each sample's sum is taken in
+    // input order, as the per-sample sum is, and eight independent sums keep the adder busy.
+    float* y = out;
+    int i = 0;
 
     for (; i + group <= n; i += group)
     {
-        float acc[group];
-        addInto(acc, i, group);
-        std::memcpy(y + i, acc, sizeof(acc));
+        Four sum[group / 4];
+        const float* x = base[0] + step[0] * i;
+
+#pragma GCC unroll 8
+        for (int j = 0; j < group / 4; ++j)
+            sum[j] = loadFour(x + 4 * j);
+
+        for (int k = 1; k < activeCount; ++k)
+        {
+            x = base[k] + step[k] * i;
+
+#pragma GCC unroll 8
+            for (int j = 0; j < group / 4; ++j)
+                sum[j] += loadFour(x + 4 * j);
+        }
+
+        std::memcpy(y + i, sum, sizeof(sum));
     }
 
-    if (i < n)
+    for (; i < n; ++i)
     {
-        float acc[group];
-        addInto(acc, i, n - i);
-        std::memcpy(y + i, acc, sizeof(float) * static_cast<std::size_t>(n - i));
+        float sum = base[0][step[0] * i];
+
+        for (int k = 1; k < activeCount; ++k)
+            sum += base[k][step[k] * i];
+
+        y[i] = sum;
     }
 
     for (int k = 0; k < activeCount; ++k)
-        active[k].cursor += n * active[k].stride;
+        in[active[k].input] += n * active[k].stride;
 
     out = y + n;
 }
 
 void UGMixer::renderOne()
 {
-    // Inside a feedback loop an input may read the held value this very sample overwrites.
-    if (variant == nullptr)
+    if (activeCount == 0)
+    {
         ++out;
-    else
-        (this->*variant)(1);
+        return;
+    }
+
+    // Inside a feedback loop an input may read the held value this very sample overwrites: the sum is
+    // complete before it is written.
+    float sum = 0.0f;
+
+    for (int k = 0; k < activeCount; ++k)
+    {
+        const auto [input, stride] = active[k];
+        sum = k == 0 ? *in[input] : sum + *in[input];
+        in[input] += stride;
+    }
+
+    *out++ = sum;
 }

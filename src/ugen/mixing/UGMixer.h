@@ -2,12 +2,11 @@
 
 #include "ugen/engine/Module.h"
 
-#include <utility>
-
 /**
     Type 21: the sum of up to 32 inputs at unit gain. Only the inputs that are
-    not silent in a chunk are summed: a chunk input by input, a single sample
-    inside a feedback loop by a loop made for that count.
+    not silent in a chunk are summed, each sample in input order: a chunk in
+    groups of 32 samples held in registers while every input is added, a single
+    sample inside a feedback loop straight from the cursors.
 */
 class UGMixer : public Module
 {
@@ -31,22 +30,17 @@ public:
     int getInputStride(int i) const noexcept;
 
 private:
+    /** An input that is summed this chunk; its cursor stays in `in`, where feedback rebinding moves it. */
     struct Active
     {
-        const float* cursor = nullptr;
+        int input = 0;
         int stride = 0;
     };
 
-    template <int K>
-    void sum(int n) noexcept;
-
-    using Variant = void (UGMixer::*)(int);
-    template <std::size_t... K>
-    static constexpr auto makeVariants(std::index_sequence<K...>);
-
     const float* in[maxInputs] = {};
     float* out = nullptr;
-    Variant variant = nullptr;
     Active active[maxInputs];
     int activeCount = 0;
+    /** A constant input's value over a row as long as the block loop's group, read like a signal. */
+    alignas(16) float held[maxInputs][32] = {};
 };

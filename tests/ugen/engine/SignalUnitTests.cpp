@@ -188,6 +188,55 @@ TEST(Mixer, anInputSilentInOneChunkIsLeftOutOfThatChunkOnly)
     EXPECT_EQ(tap->samples(), (std::vector<float>{1, 1, 1, 1, 3, 3, 3, 3}));
 }
 
+TEST(Mixer, anInputFedBackFromItsOwnOutputCountsUpAcrossChunksAndSlices)
+{
+    // Input 1 reads the mixer's own output: one sample late, its held value first in every chunk.
+    for (int slice : {256, 100, 7})
+    {
+        Rig r;
+        r.constant(1, 1.0f);
+        r.add<UGMixer>(UGMixer::typeId, 100);
+        r.connect(1, 0, 100, 0);
+        r.connect(100, 0, 100, 1);
+        auto* tap = r.tap(100);
+        r.run(600, slice);
+
+        std::vector<float> expected;
+        for (int i = 1; i <= 600; ++i)
+            expected.push_back(static_cast<float>(i));
+
+        EXPECT_EQ(tap->samples(), expected) << "slices of " << slice;
+    }
+}
+
+TEST(Mixer, aConstantInputThatSharesTheMixersBufferHoldsItsValueForTheWholeChunk)
+{
+    // A module of the mixer's id in the input chain writes into the mixer's own output buffer; its
+    // constant is read once a chunk, before the mixer writes over it.
+    std::vector<float> signal;
+    for (int i = 0; i < 40; ++i)
+        signal.push_back(1.0f + 0.5f * static_cast<float>(i));
+
+    Rig r;
+    r.engine.createModule(Feed::type, -2, 100);
+    auto* shared = dynamic_cast<Feed*>(r.engine.findModule(-2, 100));
+    ASSERT_NE(shared, nullptr);
+    shared->kind = Feed::Kind::constant;
+    shared->value = 2.0f;
+    r.feed(1, Feed::Kind::block, signal);
+    r.add<UGMixer>(UGMixer::typeId, 100);
+    r.engine.connect(-2, 100, 0, -1, 100, 0);
+    r.connect(1, 0, 100, 1);
+    auto* tap = r.tap(100);
+    r.run(40);
+
+    std::vector<float> expected;
+    for (float x : signal)
+        expected.push_back(2.0f + x);
+
+    EXPECT_EQ(tap->samples(), expected);
+}
+
 TEST(Mixer, addsEachSampleInInputOrderWithAMixedSetOfInputs)
 {
     // 1e8 + 1 rounds back to 1e8, so only the order input 0, 1, 2, ... gives these sums: a signal
