@@ -71,8 +71,12 @@ void UGBounds::render(int n)
         // Bounds and cursors in locals, the stride known at compile time: a loop that vectorises.
         const float* x = in;
         const float lo = lower, hi = upper;
-        ugen::withStride(stride, [&](auto s)
-                         { ugen::writeInGroups(out, n, [&](int i) { return clampTo(x[i * s], lo, hi); }); });
+        ugen::withStride(stride,
+                         [&](auto s)
+                         {
+                             ugen::writeBlock(out, n, ugen::readsApart(out, n, x, s),
+                                              [&](int i) { return clampTo(x[i * s], lo, hi); });
+                         });
         in = x + n * stride;
         out += n;
     }

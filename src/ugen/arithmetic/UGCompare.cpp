@@ -79,14 +79,18 @@ void UGCompare::compare(int n) noexcept
     const float k = c;
     float* y = out;
 
-    ugen::withStrides(
-        stride0, stride1,
-        [&](auto sa, auto sb)
-        {
-            ugen::writeInGroups(
-                y, n,
-                [&](int i) { return relation<Mode>(a[i * sa], WithConstant ? k : b[i * sb]) ? 1.0f : 0.0f; });
-        });
+    ugen::withStrides(stride0, stride1,
+                      [&](auto sa, auto sb)
+                      {
+                          const bool apart = ugen::readsApart(y, n, a, sa) &&
+                                             (WithConstant || ugen::readsApart(y, n, b, sb));
+                          ugen::writeBlock(y, n, apart,
+                                           [&](int i) {
+                                               return relation<Mode>(a[i * sa], WithConstant ? k : b[i * sb])
+                                                          ? 1.0f
+                                                          : 0.0f;
+                                           });
+                      });
 
     in0 = a + n * stride0;
     in1 = b + n * stride1;

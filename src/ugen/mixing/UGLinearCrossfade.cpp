@@ -56,7 +56,9 @@ void UGLinearCrossfade::copyOrFill(int k, int n) noexcept
 {
     const float* x = in[k];
     float* y = out;
-    ugen::withStride(stride[k], [&](auto s) { ugen::writeInGroups(y, n, [&](int i) { return x[i * s]; }); });
+    ugen::withStride(
+        stride[k], [&](auto s)
+        { ugen::writeBlock(y, n, ugen::readsApart(y, n, x, s), [&](int i) { return x[i * s]; }); });
     in[k] += n * stride[k];
     out += n;
 }
@@ -82,16 +84,18 @@ void UGLinearCrossfade::render(int n)
         ugen::withStrides(stride[0], stride[1],
                           [&](auto sa, auto sb)
                           {
-                              ugen::writeInGroups(y, n,
-                                                  [&](int i)
-                                                  {
-                                                      // positionFor() on a local copy of the base position.
-                                                      const float q = base + fade[i];
-                                                      const float p =
-                                                          q <= 0.0f ? 0.0f : (q >= 1.0f ? 1.0f : q);
-                                                      const float x = a[i * sa];
-                                                      return x + p * (b[i * sb] - x);
-                                                  });
+                              const bool apart = ugen::readsApart(y, n, a, sa) &&
+                                                 ugen::readsApart(y, n, b, sb) &&
+                                                 ugen::readsApart(y, n, fade, 1);
+                              ugen::writeBlock(y, n, apart,
+                                               [&](int i)
+                                               {
+                                                   // positionFor() on a local copy of the base position.
+                                                   const float q = base + fade[i];
+                                                   const float p = q <= 0.0f ? 0.0f : (q >= 1.0f ? 1.0f : q);
+                                                   const float x = a[i * sa];
+                                                   return x + p * (b[i * sb] - x);
+                                               });
                           });
 
         for (int k = 0; k < 3; ++k)
@@ -106,15 +110,19 @@ void UGLinearCrossfade::render(int n)
 
     if (inputs[0].silent)
     {
-        ugen::withStride(stride[1],
-                         [&](auto sb) { ugen::writeInGroups(y, n, [&](int i) { return p * b[i * sb]; }); });
+        ugen::withStride(
+            stride[1], [&](auto sb)
+            { ugen::writeBlock(y, n, ugen::readsApart(y, n, b, sb), [&](int i) { return p * b[i * sb]; }); });
         in[1] += n * stride[1];
         out += n;
     }
     else if (inputs[1].silent)
     {
-        ugen::withStride(stride[0], [&](auto sa)
-                         { ugen::writeInGroups(y, n, [&](int i) { return (1.0f - p) * a[i * sa]; }); });
+        ugen::withStride(stride[0],
+                         [&](auto sa) {
+                             ugen::writeBlock(y, n, ugen::readsApart(y, n, a, sa),
+                                              [&](int i) { return (1.0f - p) * a[i * sa]; });
+                         });
         in[0] += n * stride[0];
         out += n;
     }
@@ -130,10 +138,13 @@ void UGLinearCrossfade::render(int n)
     }
     else
     {
-        ugen::withStrides(
-            stride[0], stride[1],
-            [&](auto sa, auto sb)
-            { ugen::writeInGroups(y, n, [&](int i) { return a[i * sa] + p * (b[i * sb] - a[i * sa]); }); });
+        ugen::withStrides(stride[0], stride[1],
+                          [&](auto sa, auto sb)
+                          {
+                              ugen::writeBlock(
+                                  y, n, ugen::readsApart(y, n, a, sa) && ugen::readsApart(y, n, b, sb),
+                                  [&](int i) { return a[i * sa] + p * (b[i * sb] - a[i * sa]); });
+                          });
         in[0] += n * stride[0];
         in[1] += n * stride[1];
         out += n;

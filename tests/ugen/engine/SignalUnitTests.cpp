@@ -1,6 +1,7 @@
 #include "LibraryRig.h"
 
 #include "ugen/arithmetic/UG4Add.h"
+#include "ugen/arithmetic/UGBounds.h"
 #include "ugen/arithmetic/UGCompare.h"
 #include "ugen/arithmetic/UGSelectIn.h"
 #include "ugen/arithmetic/UGStatic.h"
@@ -75,6 +76,97 @@ TEST(Comparison, lessThanAnEqualSignalIsZeroAtEverySample)
 }
 
 //==============================================================================
+TEST(SharedBuffers, aUnitReadingItsOwnBufferThroughAnotherChainGivesWhatItGivesFromABufferApart)
+{
+    // Modules of one id in different chains share their output buffers: a unit may read the very buffer
+    // it writes. Its block loops then take the path for inputs that share the output, which must give
+    // the same samples as the one for inputs held elsewhere.
+    std::vector<float> signal, other;
+    for (int i = 0; i < 40; ++i)
+    {
+        signal.push_back(std::sin(0.37f * static_cast<float>(i)));
+        other.push_back(0.8f - 0.03f * static_cast<float>(i));
+    }
+
+    struct Case
+    {
+        const char* what;
+        int type;
+        int inputs; ///< input 0 reads the signal, inputs 1 and up the other block or the constant
+        bool constantLast;
+        std::vector<UgEvent> events;
+    };
+    const Case cases[] = {
+        {"4-input add", UG4Add::typeId, 4, false, {}},
+        {"4-input add, constant last", UG4Add::typeId, 4, true, {}},
+        {"bounds",
+         UGBounds::typeId,
+         1,
+         false,
+         {UgEvent::makeFloat(UgEvent::upperBound, 0.5f), UgEvent::makeFloat(UgEvent::lowerBound, -0.25f)}},
+        {"comparison of two signals",
+         UGCompare::typeId,
+         2,
+         false,
+         {UgEvent::makeInt(UgEvent::compareMode, 2)}},
+        {"comparison with its constant",
+         UGCompare::typeId,
+         1,
+         false,
+         {UgEvent::makeInt(UgEvent::compareMode, 3), UgEvent::makeFloat(UgEvent::setConstant, 0.1f)}},
+        {"crossfade by a signal", UGLinearCrossfade::typeId, 3, false, {}},
+        {"crossfade at a position", UGLinearCrossfade::typeId, 3, true, {}},
+        {"crossfade into silence", UGLinearCrossfade::typeId, 1, false, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int slice : {256, 7})
+        {
+            std::vector<float> results[2];
+
+            for (bool shared : {false, true})
+            {
+                Rig r;
+                r.add(c.type, 100);
+
+                if (shared)
+                {
+                    r.engine.createModule(Feed::type, -2, 100);
+                    auto* f = dynamic_cast<Feed*>(r.engine.findModule(-2, 100));
+                    f->samples = signal;
+                    r.engine.connect(-2, 100, 0, -1, 100, 0);
+                }
+                else
+                {
+                    r.feed(1, Feed::Kind::block, signal);
+                    r.connect(1, 0, 100, 0);
+                }
+
+                for (int k = 1; k < c.inputs; ++k)
+                {
+                    if (c.constantLast && k == c.inputs - 1)
+                        r.constant(10 + k, 0.3f);
+                    else
+                        r.feed(10 + k, Feed::Kind::block, other);
+
+                    r.connect(10 + k, 0, 100, k);
+                }
+
+                for (const auto& e : c.events)
+                    r.send(100, e);
+
+                auto* tap = r.tap(100);
+                r.run(static_cast<int>(signal.size()), slice);
+                results[shared ? 1 : 0] = tap->samples();
+            }
+
+            EXPECT_EQ(results[1], results[0]) << c.what << ", slices of " << slice;
+            EXPECT_NE(std::set<float>(results[0].begin(), results[0].end()).size(), 1u) << c.what;
+        }
+    }
+}
+
 TEST(Mixer, thirtyTwoConstantOnesSumTo32AsAnAudioRateSignal)
 {
     Rig r;
