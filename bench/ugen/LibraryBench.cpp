@@ -36,11 +36,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 // Cost per sample of each unit generator of the library at 44.1 kHz, rendered by the
@@ -218,6 +220,8 @@ private:
 };
 
 constexpr int rampType = 960, constantType = 961, prefilledType = 962;
+/** Half the dump writer's ring in chunks of 256. */
+constexpr int dumpChunksBetweenDrains = DumpFileWriter::ringSamples / 2 / 256;
 constexpr int unitId = 100, prefilledId = 9;
 
 enum Source
@@ -440,7 +444,7 @@ void unitCostPerSample(benchmark::State& state)
         engine.registerModuleType(rampType, [] { return std::make_unique<Ramp>(); });
         engine.registerModuleType(constantType, [] { return std::make_unique<Constant>(); });
         engine.registerModuleType(prefilledType, [] { return std::make_unique<Prefilled>(); });
-        int mapped = unitId;
+        int mapped = unitId, mappedPort = 0;
 
         if (unit.type >= 0)
         {
@@ -474,13 +478,22 @@ void unitCostPerSample(benchmark::State& state)
                 engine.connect(-1, source, port, -1, unitId, in.input);
             else
                 mapped = source;
+
+            // A unit without outputs (the dump) renders anyway; its first source goes to the host, so
+            // that the figure holds the same host copy as the baseline's.
+            if (unit.type >= 0 && engine.findModule(-1, unitId)->getNumOutputs() == 0 &&
+                &in == &unit.inputs[0])
+            {
+                mapped = source;
+                mappedPort = port;
+            }
         }
 
         for (auto e : unit.events)
             setup.push_back(e.targetOutputChainModule(unitId));
 
         engine.setNumOutputs(1);
-        engine.setOutputMapping(0, mapped, 0);
+        engine.setOutputMapping(0, mapped, mappedPort);
         engine.setOutputEnabled(0, true);
         engine.setSampleRate(44100.0f);
         engine.enable();
@@ -490,10 +503,22 @@ void unitCostPerSample(benchmark::State& state)
         const std::vector<UgEvent> none;
         engine.process(nullptr, outputs, 256, setup, false);
 
+        // The dump's writer drains its ring every 20 ms, far slower than the engine fills it here, and a
+        // full ring drops the samples unconverted: every half ring the clock stops while it drains.
+        const bool drains = unit.type == UGDbgDump::typeId;
+        std::int64_t chunks = 0;
+
         for (auto _ : state)
         {
             engine.process(nullptr, outputs, 256, none, false);
             benchmark::DoNotOptimize(channel.data());
+
+            if (drains && ++chunks % dumpChunksBetweenDrains == 0)
+            {
+                state.PauseTiming();
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                state.ResumeTiming();
+            }
         }
 
         // Nanoseconds per sample: seconds per iteration over 256 samples.
@@ -506,9 +531,21 @@ void unitCostPerSample(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(unitCostPerSample)
-    ->DenseRange(0, static_cast<int>(units().size()) - 1)
-    ->Unit(benchmark::kMicrosecond);
+const bool unitsRegistered = []
+{
+    for (int i = 0; i < static_cast<int>(units().size()); ++i)
+    {
+        auto* b = benchmark::RegisterBenchmark("unitCostPerSample", unitCostPerSample)
+                      ->Arg(i)
+                      ->Unit(benchmark::kMicrosecond);
+
+        // A fixed count for the dump, whose pauses would make a timed run last minutes.
+        if (units()[static_cast<std::size_t>(i)].type == UGDbgDump::typeId)
+            b->Iterations(dumpChunksBetweenDrains * 100);
+    }
+
+    return true;
+}();
 
 // The same maths as a unit generator, written as the plain loop one would write by hand over a
 // chunk of 256 samples of the ramp: what the unit's own cost per sample, less "baseline" (or, for a

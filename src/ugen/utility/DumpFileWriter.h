@@ -34,6 +34,32 @@ public:
     /** Audio thread. Queues the samples; those that find no room are dropped and counted. */
     void push(const std::int16_t* samples, int count) noexcept;
 
+    /**
+        Audio thread. Queues count samples that fill(destination, first, length) writes straight into the
+        ring: samples first to first + length - 1 of the count, once, or twice where the ring wraps. When
+        the ring has no room, fill is not called and the samples are dropped and counted.
+    */
+    template <typename Fill>
+    void write(int count, Fill&& fill) noexcept
+    {
+        const auto start = index.reserve(count);
+
+        if (start < 0)
+        {
+            dropped.fetch_add(count, std::memory_order_relaxed);
+            return;
+        }
+
+        const int slot = index.slotOf(start);
+        const int first = count < ringSamples - slot ? count : ringSamples - slot;
+        fill(ring.get() + slot, 0, first);
+
+        if (first < count)
+            fill(ring.get(), first, count - first);
+
+        index.commit(start, count);
+    }
+
     /** Audio thread. The rate the header will carry. */
     void setSampleRate(float hz) noexcept { sampleRate.store(hz, std::memory_order_relaxed); }
 

@@ -1,6 +1,5 @@
 #include "ugen/utility/UGDbgDump.h"
 
-#include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UgEngineImpl.h"
 #include "ugen/engine/VoiceManager.h"
 
@@ -87,6 +86,43 @@ inline std::int16_t toSample(float x, float g) noexcept
 
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(v) & 0xffff));
 }
+
+/**
+    toSample over n samples. A group whose values all lie within 32 bits converts through 32-bit integers,
+    which keep the same low 16 bits: a loop the compiler vectorises; any other group goes sample by sample.
+*/
+template <int Stride>
+void toSamples(const float* x, float g, std::int16_t* y, int n) noexcept
+{
+    constexpr int group = 16;
+    int i = 0;
+
+    for (; i + group <= n; i += group)
+    {
+        float v[group];
+        int outside = 0;
+
+        for (int j = 0; j < group; ++j)
+        {
+            v[j] = 32767.0f * x[(i + j) * Stride] * g;
+            outside |= std::abs(v[j]) < 2147483648.0f ? 0 : 1;
+        }
+
+        if (outside != 0)
+        {
+            for (int j = 0; j < group; ++j)
+                y[i + j] = toSample(x[(i + j) * Stride], g);
+
+            continue;
+        }
+
+        for (int j = 0; j < group; ++j)
+            y[i + j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(v[j])));
+    }
+
+    for (; i < n; ++i)
+        y[i] = toSample(x[i * Stride], g);
+}
 } // namespace
 
 std::int16_t UGDbgDump::convert(float x, float g) noexcept
@@ -111,47 +147,53 @@ bool UGDbgDump::prepare()
 void UGDbgDump::render(int n)
 {
     total += n;
-    std::int16_t samples[256];
 
-    if (mode == 1 || mode == 2)
+    if (mode == 1 || mode == 2 || mode == 3)
     {
-        for (int i = 0; i < n; ++i)
+        std::int16_t samples[256];
+
+        if (mode == 3)
         {
-            samples[i] = marker ? 10000 : -10000;
-            marker = false;
-        }
-    }
-    else if (mode == 3)
-    {
-        // Without voices there is no load to report: write 0.
-        int load = 0;
+            // Without voices there is no load to report: write 0.
+            int load = 0;
 
-        if (auto* voices = engine->getVoiceManager(); voices != nullptr && voices->getNumVoices() > 0)
+            if (auto* voices = engine->getVoiceManager(); voices != nullptr && voices->getNumVoices() > 0)
+            {
+                int inUse = 0;
+
+                for (int v = 0; v < voices->getNumVoices(); ++v)
+                    inUse += voices->isVoiceInUse(v) ? 1 : 0;
+
+                load = inUse * 32767 / voices->getNumVoices();
+            }
+
+            for (int i = 0; i < n; ++i)
+                samples[i] = static_cast<std::int16_t>(load);
+        }
+        else
         {
-            int inUse = 0;
-
-            for (int v = 0; v < voices->getNumVoices(); ++v)
-                inUse += voices->isVoiceInUse(v) ? 1 : 0;
-
-            load = inUse * 32767 / voices->getNumVoices();
+            for (int i = 0; i < n; ++i)
+            {
+                samples[i] = marker ? 10000 : -10000;
+                marker = false;
+            }
         }
 
-        for (int i = 0; i < n; ++i)
-            samples[i] = static_cast<std::int16_t>(load);
-    }
-    else
-    {
-        // The cursor and the gain in locals, the conversion inline.
-        const float* x = in;
-        const float g = gain;
-        ugen::withStride(stride,
-                         [&](auto s)
-                         {
-                             for (int i = 0; i < n; ++i)
-                                 samples[i] = toSample(x[i * s], g);
-                         });
-        in = x + n * stride;
+        writer->push(samples, n);
+        return;
     }
 
-    writer->push(samples, n);
+    // The input, converted straight into the writer's ring; the cursor and the gain in locals.
+    const float* x = in;
+    const float g = gain;
+    const int s = stride;
+    writer->write(n,
+                  [x, g, s](std::int16_t* to, int first, int length)
+                  {
+                      if (s == 0)
+                          toSamples<0>(x, g, to, length);
+                      else
+                          toSamples<1>(x + first, g, to, length);
+                  });
+    in = x + n * stride;
 }

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -109,6 +113,82 @@ TEST_F(DebugDump, convertsByGainTruncatesAndKeepsTheLow16Bits)
     {
         EXPECT_EQ(UGDbgDump::convert(c.x, c.gain), c.expected) << c.x;
     }
+}
+
+TEST_F(DebugDump, aSignalIsWrittenSampleBySampleAsConvertGivesIt)
+{
+    // Groups of 16 within 32 bits, groups holding larger, infinite or NaN values, and a remainder.
+    std::vector<float> signal;
+    for (int i = 0; i < 37; ++i)
+        signal.push_back(std::sin(0.3f * static_cast<float>(i)) * (i < 16 ? 1.5f : 40000.0f));
+    signal[20] = 1.0e15f;
+    signal[25] = -std::numeric_limits<float>::infinity();
+    signal[30] = std::nanf("");
+    signal[36] = 70000.0f;
+
+    for (int slice : {512, 7})
+    {
+        fs::remove(folder / "dbgdump7.wav");
+        {
+            Rig r;
+            r.feed(1, Feed::Kind::block, signal);
+            r.add<UGDbgDump>(UGDbgDump::typeId, 7);
+            r.connect(1, 0, 7, 0);
+            r.send(7, UgEvent::makeFloat(UgEvent::setConstant, 3.0f));
+            r.run(static_cast<int>(signal.size()), slice);
+        }
+        const auto bytes = readFile(folder / "dbgdump7.wav");
+        ASSERT_EQ(bytes.size(), 44u + 2u * signal.size());
+
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            EXPECT_EQ(sampleAt(bytes, i), UGDbgDump::convert(signal[i], 3.0f))
+                << i << ", slices of " << slice;
+    }
+}
+
+TEST_F(DebugDump, samplesWrittenStraightIntoTheRingContinueAtItsStartWhereItEnds)
+{
+    auto valueOf = [](int i) { return static_cast<std::int16_t>(i * 7); };
+    const int early = DumpFileWriter::ringSamples - 72, late = 200;
+    DumpFileWriter writer(folder.string(), "ring");
+
+    writer.write(early,
+                 [&](std::int16_t* to, int first, int length)
+                 {
+                     for (int i = 0; i < length; ++i)
+                         to[i] = valueOf(first + i);
+                 });
+    ASSERT_EQ(writer.getDroppedSamples(), 0);
+
+    // The rest fits once the writer thread has drained the ring; a write that finds no room is dropped
+    // whole and tried again.
+    std::vector<std::pair<int, int>> pieces;
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
+        const auto before = writer.getDroppedSamples();
+        pieces.clear();
+        writer.write(late,
+                     [&](std::int16_t* to, int first, int length)
+                     {
+                         pieces.emplace_back(first, length);
+                         for (int i = 0; i < length; ++i)
+                             to[i] = valueOf(early + first + i);
+                     });
+
+        if (writer.getDroppedSamples() == before)
+            break;
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    writer.finish();
+    EXPECT_EQ(pieces, (std::vector<std::pair<int, int>>{{0, 72}, {72, late - 72}}));
+
+    const auto bytes = readFile(writer.getPath());
+    ASSERT_EQ(bytes.size(), 44u + 2u * static_cast<std::size_t>(early + late));
+
+    for (int i = 0; i < early + late; ++i)
+        ASSERT_EQ(sampleAt(bytes, static_cast<std::size_t>(i)), valueOf(i)) << i;
 }
 
 TEST_F(DebugDump, marksTheFirstSampleOfEachSliceOrOfEachChunk)
