@@ -1,3 +1,4 @@
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/arithmetic/UG4Add.h"
 #include "ugen/arithmetic/UGBounds.h"
 #include "ugen/arithmetic/UGCompare.h"
@@ -424,6 +425,14 @@ const std::vector<Unit>& units()
          {{0, prefilled, pattern::ramp},
           {1, prefilled, pattern::audioCutoff},
           {2, prefilled, pattern::steady05}},
+         {}},
+        {"UG2Add (pre-filled)",
+         UG2Add::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}},
+         {}},
+        {"UG2Multiply (by a constant, pre-filled)",
+         UG2Multiply::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady03}},
          {}},
     };
 
@@ -1054,6 +1063,33 @@ void referenceCopy(benchmark::State& state)
                   { std::memcpy(y, x, sizeof(float) * static_cast<std::size_t>(count)); });
 }
 BENCHMARK(referenceCopy)->Unit(benchmark::kMicrosecond);
+
+/** Two signals added, as UG2Add fed by the pre-filled ramp and falling ramp. */
+void referenceAdd2(benchmark::State& state)
+{
+    const auto second = pattern::samples(pattern::fallingRamp);
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float* b = second.data();
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] + b[i];
+                  });
+}
+BENCHMARK(referenceAdd2)->Unit(benchmark::kMicrosecond);
+
+/** The signal times 0.3, as UG2Multiply with a constant second input. */
+void referenceScale(benchmark::State& state)
+{
+    const float factor = 0.3f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] * factor;
+                  });
+}
+BENCHMARK(referenceScale)->Unit(benchmark::kMicrosecond);
 
 /** The linear congruential generator of UGNoise, its top 24 bits as the sample. */
 void referenceNoise(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "ugen/arithmetic/BinaryArithmeticUnit.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include <cstring>
 
 namespace arithmetic
@@ -201,6 +203,40 @@ template <typename Operation>
 template <arithmetic::Operands K>
 void BinaryArithmeticUnit<Operation>::renderGeneral(int n) noexcept
 {
+    const float* a = in0;
+    const float* b = in1;
+    float* y = out;
+    bool apart = false;
+
+    // Apart from the output, cursors and the constant in locals and the strides known at compile time:
+    // a loop that vectorises. An input that shares the output is read sample by sample after each write,
+    // as it always was.
+    ugen::withStrides(stride0, stride1,
+                      [&](auto sa, auto sb)
+                      {
+                          apart = ugen::readsApart(y, n, a, sa) && ugen::readsApart(y, n, b, sb);
+
+                          if (apart)
+                          {
+                              const float k = c;
+                              ugen::writeApart(y, n,
+                                               [&](int i)
+                                               {
+                                                   return Operation::template apply<K>(
+                                                       K == Operands::constantFirst ? k : a[i * sa],
+                                                       K == Operands::constantSecond ? k : b[i * sb]);
+                                               });
+                          }
+                      });
+
+    if (apart)
+    {
+        in0 = a + n * stride0;
+        in1 = b + n * stride1;
+        out = y + n;
+        return;
+    }
+
     for (int i = 0; i < n; ++i, in0 += stride0, in1 += stride1)
         *out++ = compute<K>(*in0, *in1);
 }
@@ -225,9 +261,29 @@ void BinaryArithmeticUnit<Operation>::scale(const float*& from, const float*& ot
         return;
     }
 
-    for (int i = 0; i < n; ++i, ++from)
-        *out++ = factorFirst ? Operation::template apply<Operands::bothConnected>(factor, *from)
-                             : Operation::template apply<Operands::bothConnected>(*from, factor);
+    if (ugen::readsApart(out, n, from, 1))
+    {
+        // Straight into the output: a loop that vectorises.
+        const float* x = from;
+
+        if (factorFirst)
+            ugen::writeApart(out, n,
+                             [&](int i)
+                             { return Operation::template apply<Operands::bothConnected>(factor, x[i]); });
+        else
+            ugen::writeApart(out, n,
+                             [&](int i)
+                             { return Operation::template apply<Operands::bothConnected>(x[i], factor); });
+
+        out += n;
+        from += n;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i, ++from)
+            *out++ = factorFirst ? Operation::template apply<Operands::bothConnected>(factor, *from)
+                                 : Operation::template apply<Operands::bothConnected>(*from, factor);
+    }
 
     other += n * otherStride;
 }

@@ -1,5 +1,6 @@
 #include "LibraryRig.h"
 
+#include "ugen/arithmetic/BinaryArithmeticUnit.h"
 #include "ugen/arithmetic/UG4Add.h"
 #include "ugen/arithmetic/UGBounds.h"
 #include "ugen/arithmetic/UGCompare.h"
@@ -117,6 +118,14 @@ TEST(SharedBuffers, aUnitReadingItsOwnBufferThroughAnotherChainGivesWhatItGivesF
         {"crossfade by a signal", UGLinearCrossfade::typeId, 3, false, {}},
         {"crossfade at a position", UGLinearCrossfade::typeId, 3, true, {}},
         {"crossfade into silence", UGLinearCrossfade::typeId, 1, false, {}},
+        {"2-input add", UG2Add::typeId, 2, false, {}},
+        {"multiplication by its constant",
+         UG2Multiply::typeId,
+         1,
+         false,
+         {UgEvent::makeFloat(UgEvent::setConstant, 0.3f)}},
+        {"multiplication by a constant input", UG2Multiply::typeId, 2, true, {}},
+        {"division by a signal", UG2Divide::typeId, 2, false, {}},
     };
 
     for (const auto& c : cases)
