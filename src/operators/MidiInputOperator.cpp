@@ -5,6 +5,7 @@
 #include "patch/CallState.h"
 #include "patch/Outlet.h"
 #include "patch/Pins.h"
+#include "timing/midi/MidiBufferBytes.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "values/attributes/MidiDeviceAttribute.h"
@@ -12,6 +13,7 @@
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -134,35 +136,33 @@ juce::String MidiInputOperator::getDisplayText()
 }
 
 //==============================================================================
-bool MidiInputOperator::peekNext(juce::MidiMessageMetadata& event, bool& fromCarry) const noexcept
+const juce::uint8* MidiInputOperator::takeNext(int time) noexcept
 {
-    const bool haveCarry = carryNext != carryEnd;
+    using Bytes = MidiBufferBytes;
     const bool haveSource = sourceNext != sourceEnd;
 
-    if (haveCarry)
+    // A carried event goes first on an equal time: it was there before the slice's own.
+    if (carryNext != carryEnd && (!haveSource || Bytes::timeOf(carryNext) <= Bytes::timeOf(sourceNext)))
     {
-        // A carried event goes first on an equal time: it was there before the slice's own.
-        const auto carriedEvent = *carryNext;
+        if (Bytes::timeOf(carryNext) > time)
+            return nullptr;
 
-        if (!haveSource || carriedEvent.samplePosition <= (*sourceNext).samplePosition)
-        {
-            event = carriedEvent;
-            fromCarry = true;
-            return true;
-        }
+        const auto* event = carryNext;
+        carryNext = Bytes::next(event);
+        return event;
     }
 
-    if (!haveSource)
-        return false;
+    if (!haveSource || Bytes::timeOf(sourceNext) > time)
+        return nullptr;
 
-    event = *sourceNext;
-    fromCarry = false;
-    return true;
+    const auto* event = sourceNext;
+    sourceNext = Bytes::next(event);
+    return event;
 }
 
 void MidiInputOperator::forgetSourceEvents() noexcept
 {
-    sourceNext = sourceEnd = {};
+    sourceNext = sourceEnd = nullptr;
 }
 
 void MidiInputOperator::beginBlock(int numSamples)
@@ -178,8 +178,8 @@ void MidiInputOperator::beginBlock(int numSamples)
 
     if (source != nullptr)
     {
-        sourceNext = source->events.cbegin();
-        sourceEnd = source->events.cend();
+        sourceNext = MidiBufferBytes::begin(source->events);
+        sourceEnd = MidiBufferBytes::end(source->events);
         readingChanges = sourceChanges;
     }
     else
@@ -189,16 +189,16 @@ void MidiInputOperator::beginBlock(int numSamples)
         forgetSourceEvents();
     }
 
-    carryNext = carryEvents.cbegin();
-    carryEnd = carryEvents.cend();
+    carryNext = carryEvents.begin();
+    carryEnd = carryEvents.end();
     sliceLength = numSamples;
     updateNextDue();
 }
 
 void MidiInputOperator::onTick(dataflow::CallState& state)
 {
-    // Most ticks have nothing due: they touch neither the flag nor the events.
-    if (state.sampleOffset < nextDue)
+    // Reached directly (not through runTick), a tick with nothing due still takes no flag.
+    if (state.sampleOffset < getIdleUntil())
         return;
 
     const SpinFlag::Holder holder(sourceLock);
@@ -209,29 +209,21 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
     if (readingChanges != sourceChanges)
         forgetSourceEvents();
 
-    juce::MidiMessageMetadata event;
-    bool fromCarry = false;
-
-    while (peekNext(event, fromCarry) && state.sampleOffset >= event.samplePosition)
-    {
-        // Stepping on first keeps a send that throws (a full pool) from repeating the event forever.
-        if (fromCarry)
-            ++carryNext;
-        else
-            ++sourceNext;
-
-        if (event.data != nullptr && event.numBytes > 0)
-            sendMessage(event.data, event.numBytes, state);
-    }
+    // Stepped past before it is sent, so that a send that throws (a full pool) cannot repeat it forever.
+    while (const auto* event = takeNext(state.sampleOffset))
+        if (const int length = MidiBufferBytes::sizeOf(event); length > 0)
+            sendMessage(MidiBufferBytes::dataOf(event), length, state);
 
     updateNextDue();
 }
 
 void MidiInputOperator::updateNextDue() noexcept
 {
-    juce::MidiMessageMetadata event;
-    bool fromCarry = false;
-    nextDue = peekNext(event, fromCarry) ? event.samplePosition : std::numeric_limits<int>::max();
+    using Bytes = MidiBufferBytes;
+    const int carryDue = carryNext != carryEnd ? Bytes::timeOf(carryNext) : std::numeric_limits<int>::max();
+    const int sourceDue =
+        sourceNext != sourceEnd ? Bytes::timeOf(sourceNext) : std::numeric_limits<int>::max();
+    setIdleUntil(std::min(carryDue, sourceDue));
 }
 
 void MidiInputOperator::endBlock()
@@ -243,25 +235,16 @@ void MidiInputOperator::endBlock()
 
     // The next slice refills the source's buffer: what is still unsent moves into our own.
     nextCarry.clear();
-    juce::MidiMessageMetadata event;
-    bool fromCarry = false;
 
-    while (peekNext(event, fromCarry))
-    {
-        if (fromCarry)
-            ++carryNext;
-        else
-            ++sourceNext;
-
-        if (event.data != nullptr && event.numBytes > 0)
-            nextCarry.add(event.data, event.numBytes, event.samplePosition - sliceLength);
-    }
+    while (const auto* event = takeNext(std::numeric_limits<int>::max()))
+        nextCarry.add(MidiBufferBytes::dataOf(event), MidiBufferBytes::sizeOf(event),
+                      MidiBufferBytes::timeOf(event) - sliceLength);
 
     carryEvents.swapWith(nextCarry);
     nextCarry.clear();
-    carryNext = carryEnd = {};
+    carryNext = carryEnd = nullptr;
     forgetSourceEvents();
-    nextDue = std::numeric_limits<int>::max();
+    setIdleUntil(std::numeric_limits<int>::max());
     carried = true;
 }
 

@@ -80,17 +80,20 @@ private:
     void attributeChanged(Attribute& changed) override;
     void timerCallback() override;
     void setSource(std::shared_ptr<MidiSource> newSource);
-    /** The next unsent event in time order, carried ones first on equal times; false when none. */
-    bool peekNext(juce::MidiMessageMetadata& event, bool& fromCarry) const noexcept;
+    /**
+        The next unsent event in time order (carried ones first on equal times) when it stands
+        at or before `time`, stepped past; null otherwise. Its bytes are read with MidiBufferBytes.
+    */
+    const juce::uint8* takeNext(int time) noexcept;
     void forgetSourceEvents() noexcept;
     void updateNextDue() noexcept;
     void sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state);
 
     // What a tick reads comes first, on as few cache lines as it fits: a patch may hold hundreds of
     // these, every one of them ticked and sending the same events.
+    // The time of the next unsent event is the operator's idle mark (setIdleUntil()): ticks before it
+    // touch neither the flag nor the events.
     Outlet* outlet = nullptr;
-    // The time of the next unsent event: audio thread only, read before taking the flag.
-    int nextDue = std::numeric_limits<int>::max();
     mutable SpinFlag sourceLock;
     // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
     bool carried = false;
@@ -98,7 +101,11 @@ private:
     // while the count it started with holds, since a replaced source may be gone.
     std::uint32_t sourceChanges = 0;
     std::uint32_t readingChanges = 0;
-    juce::MidiBufferIterator carryNext, carryEnd, sourceNext, sourceEnd;
+    // The unsent events of the carry and of the source, as bytes.
+    const juce::uint8* carryNext = nullptr;
+    const juce::uint8* carryEnd = nullptr;
+    const juce::uint8* sourceNext = nullptr;
+    const juce::uint8* sourceEnd = nullptr;
     std::shared_ptr<MidiSource> source;
     int sliceLength = 0;
     MidiSourceRegistry& registry;

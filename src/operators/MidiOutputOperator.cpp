@@ -156,6 +156,7 @@ void MidiOutputOperator::setSink(std::shared_ptr<MidiSink> newSink)
         // the flag is released: no sink is ever destroyed while the flag is held.
         const SpinFlag::Holder holder(sinkLock);
         sink.swap(newSink);
+        bound.store(sink != nullptr, std::memory_order_relaxed);
     }
 
     if (sink != nullptr)
@@ -218,6 +219,11 @@ juce::String MidiOutputOperator::getDisplayText()
 //==============================================================================
 bool MidiOutputOperator::doReceive(int, const vm::Object* value, dataflow::CallState& state)
 {
+    // Relaxed: the sink itself is read under the flag; a binding that races this receive
+    // takes effect at the next one, as it would had the flag been taken first.
+    if (!bound.load(std::memory_order_relaxed))
+        return true;
+
     const SpinFlag::Holder holder(sinkLock);
 
     if (sink != nullptr && value != nullptr)

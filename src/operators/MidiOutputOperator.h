@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 
 class MidiDeviceAccess;
@@ -78,11 +79,15 @@ private:
     void disconnect();
     void updateStatus();
 
+    // What a receive reads comes first.
+    // Whether a sink is bound: written under the flag, read before it so that an unbound
+    // operator (a thousand may pass the same notes to "None") takes no flag at all.
+    std::atomic<bool> bound{false};
+    mutable SpinFlag sinkLock;
+    std::shared_ptr<MidiSink> sink;
     MidiSinkRegistry& registry;
     MidiDeviceAccess& devices;
     MidiSinkDirectory directory;
     MidiOutputDeviceAttribute* device = nullptr;
-    std::shared_ptr<MidiSink> sink;
-    mutable SpinFlag sinkLock;
     juce::String statusText;
 };

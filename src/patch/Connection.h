@@ -89,7 +89,7 @@ public:
     void setOperators(Operator* newSource, Operator* newDestination) noexcept;
 
 private:
-    // Starts a cache line, so that the 64 counter bytes of channel 1 fill exactly one.
+    // Starts a cache line, so that the tracker's totals and each channel's counters fill one each.
     struct alignas(64) Tracker
     {
         HeldNotes notes;

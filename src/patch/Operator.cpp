@@ -337,15 +337,9 @@ bool Operator::depthExceeded(dataflow::CallState& state)
     return false;
 }
 
-void Operator::runTick(dataflow::CallState& state)
+void Operator::callLimitExceeded()
 {
-    if (++state.calls > state.callLimit)
-    {
-        raiseError(dataflow::errorText(dataflow::Error::callCountExceeded), 0);
-        return;
-    }
-
-    onTick(state);
+    raiseError(dataflow::errorText(dataflow::Error::callCountExceeded), 0);
 }
 
 void Operator::runReset(dataflow::CallState& state)

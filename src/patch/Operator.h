@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,7 +304,18 @@ public:
 
     //==============================================================================
     // Audio thread, driven by the processor core.
-    void runTick(dataflow::CallState& state);
+    /** Counts the call, then onTick() unless the operator said it has nothing to do this early. */
+    void runTick(dataflow::CallState& state)
+    {
+        if (++state.calls > state.callLimit)
+            return callLimitExceeded();
+
+        // A patch may tick hundreds of idle operators: skipping them reads one word of each.
+        if (state.sampleOffset < idleUntil)
+            return;
+
+        onTick(state);
+    }
     void runReset(dataflow::CallState& state);
     void initialiseRuntime();
     void resetRuntime();
@@ -350,6 +362,14 @@ public:
     virtual void release() {}
 
 protected:
+    /**
+        Ticks of the slice before that sample offset skip onTick(); the default never skips.
+        The operator sets it again whenever its next work moves, at least at every slice's
+        start. Audio thread.
+    */
+    void setIdleUntil(int sampleOffset) noexcept { idleUntil = sampleOffset; }
+    int getIdleUntil() const noexcept { return idleUntil; }
+
     void setRuntimeFlags(std::uint8_t flags) noexcept { runtimeFlags = flags; }
     void setGraphFlags(std::uint8_t flags) noexcept { graphFlags = flags; }
     void setModuleStyle(int style) noexcept { moduleStyle = style; }
@@ -386,6 +406,7 @@ private:
 
     bool inletAccepts(int inlet, const vm::Object* value);
     bool depthExceeded(dataflow::CallState& state);
+    void callLimitExceeded();
     void setInitialised(bool isInitialised) noexcept;
     void markErrorLocked(int level) noexcept;
 
@@ -395,15 +416,17 @@ private:
     // Which inlets have a matcher, so that a receive looks nothing up for the others.
     static constexpr unsigned maskedInlets = 64;
     std::uint64_t matcherMask = 0;
+    // A tick reads this alone when the operator is idle.
+    int idleUntil = std::numeric_limits<int>::min();
     bool matchersBeyondMask = false;
     std::atomic<bool> active{false};
     const int id;
     const int serial;
     const operators::TypeId type;
+    int iconNumber = 9;
     events::InnerEventQueue* eventQueue = nullptr;
     Operator* const parent;
     rt::MemoryPool* const pool;
-    int iconNumber = 9;
     PrintBuffer* const consoleBuffer;
     console::OpErrorRaiser errorRaiser{*this};
     std::map<int, InletType> inletTypes;

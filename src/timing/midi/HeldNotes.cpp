@@ -16,15 +16,14 @@ void HeldNotes::noteOn(int note, int channel) noexcept
     if (!isValid(note, channel))
         return;
 
-    auto& c = channels[channel - 1];
-    auto& byte = c.counters[note / 2];
+    auto& byte = counters[channel - 1][note / 2];
     const int shift = shiftOf(note);
     const int value = (byte >> shift) & 0x0f;
 
     if (value <= 14)
     {
         byte = static_cast<std::uint8_t>((byte & ~(0x0f << shift)) | ((value + 1) << shift));
-        ++c.total;
+        ++totals[channel - 1];
     }
 
     empty = 0;
@@ -36,8 +35,7 @@ void HeldNotes::noteOff(int note, int channel) noexcept
     if (!isValid(note, channel))
         return;
 
-    auto& c = channels[channel - 1];
-    auto& byte = c.counters[note / 2];
+    auto& byte = counters[channel - 1][note / 2];
     const int shift = shiftOf(note);
     const int value = (byte >> shift) & 0x0f;
 
@@ -45,7 +43,7 @@ void HeldNotes::noteOff(int note, int channel) noexcept
         return;
 
     byte = static_cast<std::uint8_t>((byte & ~(0x0f << shift)) | ((value - 1) << shift));
-    --c.total;
+    --totals[channel - 1];
 
     if (value == 1)
         stale = 1;
@@ -56,12 +54,12 @@ int HeldNotes::count(int note, int channel) const noexcept
     if (!isValid(note, channel))
         return 0;
 
-    return (channels[channel - 1].counters[note / 2] >> shiftOf(note)) & 0x0f;
+    return (counters[channel - 1][note / 2] >> shiftOf(note)) & 0x0f;
 }
 
 std::int16_t HeldNotes::numHeldOnChannel(int channel) const noexcept
 {
-    return channel >= 1 && channel <= 16 ? channels[channel - 1].total : std::int16_t(0);
+    return channel >= 1 && channel <= 16 ? totals[channel - 1] : std::int16_t(0);
 }
 
 bool HeldNotes::isEmpty() noexcept
@@ -72,8 +70,8 @@ bool HeldNotes::isEmpty() noexcept
     stale = 0;
     empty = 1;
 
-    for (auto& c : channels)
-        if (c.total != 0)
+    for (const auto total : totals)
+        if (total != 0)
             empty = 0;
 
     return empty != 0;
@@ -81,7 +79,9 @@ bool HeldNotes::isEmpty() noexcept
 
 void HeldNotes::clear() noexcept
 {
-    std::memset(channels, 0, sizeof(channels));
+    std::memset(totals, 0, sizeof(totals));
+    std::memset(counters, 0, sizeof(counters));
+    std::memset(unused, 0, sizeof(unused));
     empty = 1;
     stale = 0;
 }

@@ -50,18 +50,16 @@ public:
     }
 
 private:
-    struct Channel
-    {
-        std::uint8_t counters[64];
-        std::int16_t total;
-    };
-
     static bool isValid(int note, int channel) noexcept
     {
         return note >= 0 && note < 128 && channel >= 1 && channel <= 16;
     }
 
-    Channel channels[16];
+    // The totals and flags fill the first 64 bytes and each channel's counters 64 more: placed at
+    // a cache line's start, a counted note touches two lines, its channel's and the first.
+    std::int16_t totals[16];
     std::uint8_t empty;
     std::uint8_t stale;
+    std::uint8_t unused[64 - 16 * sizeof(std::int16_t) - 2];
+    std::uint8_t counters[16][64];
 };

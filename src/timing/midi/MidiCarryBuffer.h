@@ -42,6 +42,10 @@ public:
     void clear() noexcept { used = 0; }
     bool isEmpty() const noexcept { return used == 0; }
 
+    /** The first event's bytes, read with MidiBufferBytes; equal to end() when empty. */
+    const std::uint8_t* begin() const noexcept { return data; }
+    const std::uint8_t* end() const noexcept { return data + used; }
+
     juce::MidiBufferIterator cbegin() const noexcept { return juce::MidiBufferIterator(data); }
     juce::MidiBufferIterator cend() const noexcept { return juce::MidiBufferIterator(data + used); }
 

@@ -34,10 +34,11 @@ TEST(HeldNotes, neighbouringNotesShareAByteWithoutDisturbingEachOther)
     EXPECT_EQ(notes.count(60, 1), 1);
     EXPECT_EQ(notes.count(61, 1), 2);
 
-    // Note 60 sits in the high nibble of byte 30, note 61 in its low nibble.
+    // Channel 1's counters follow the 64 bytes of totals and flags: note 60 sits in the high nibble
+    // of their byte 30, note 61 in its low nibble.
     unsigned char bytes[sizeof(HeldNotes)];
     std::memcpy(bytes, &notes, sizeof(HeldNotes));
-    EXPECT_EQ(bytes[30], 0x12);
+    EXPECT_EQ(bytes[64 + 30], 0x12);
 
     notes.noteOff(60, 1);
     EXPECT_EQ(notes.count(61, 1), 2);
