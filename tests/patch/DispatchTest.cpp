@@ -176,3 +176,44 @@ TEST_F(DispatchTest, AListThatTheFullPoolCannotHoldWholeIsLeftEmpty)
     EXPECT_THROW(source.installConnections({{0, {&toA, &toB}}}), rt::AllocError);
     EXPECT_FALSE(source.outlet->isConnected());
 }
+
+namespace
+{
+/** Counts its ticks; idle before the sample it is told. */
+struct IdleTicker : Operator
+{
+    explicit IdleTicker(Engine& engine) : Operator(9, 9, 1, nullptr, engine.common) {}
+
+    void onTick(dataflow::CallState& state) override { ticked.push_back(state.sampleOffset); }
+    void idleUntil(int sample) { setIdleUntil(sample); }
+
+    std::vector<int> ticked;
+};
+} // namespace
+
+TEST_F(DispatchTest, TicksBeforeAnOperatorsIdleMarkSkipItButStillCountACall)
+{
+    IdleTicker ticker(engine);
+    auto tickAt = [&](int sample, dataflow::CallState& tick)
+    {
+        tick.sampleOffset = sample;
+        ticker.runTick(tick);
+    };
+
+    tickAt(0, state);
+    ticker.idleUntil(100);
+    tickAt(50, state);
+    tickAt(99, state);
+    tickAt(100, state);
+    tickAt(300, state);
+
+    EXPECT_EQ(ticker.ticked, (std::vector<int>{0, 100, 300}));
+    EXPECT_EQ(state.calls, 5);
+
+    // Past the call limit an idle operator raises the error as any other.
+    auto full = Engine::tickState();
+    full.calls = full.callLimit;
+    tickAt(0, full);
+    EXPECT_TRUE(ticker.hasError());
+    EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
+}
