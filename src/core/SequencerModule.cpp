@@ -272,8 +272,19 @@ void SequencerModule::runTick(const UgTransport& transport)
 
     if (tickSnapshot != nullptr)
     {
-        for (auto* op : tickSnapshot->tickList)
-            op->runTick(state);
+        // Operators lie apart in memory: asking for a later operator's first word while this one
+        // ticks overlaps the misses of a long list of idle ones.
+        constexpr std::size_t prefetchDistance = 4;
+        const auto& ticking = tickSnapshot->tickList;
+        const auto numTicking = ticking.size();
+
+        for (std::size_t i = 0; i < numTicking; ++i)
+        {
+            if (i + prefetchDistance < numTicking)
+                ticking[i + prefetchDistance]->prefetchForTick();
+
+            ticking[i]->runTick(state);
+        }
 
         for (auto* op : tickSnapshot->tickHookList)
             op->endTick(playing, tick);

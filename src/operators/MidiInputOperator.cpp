@@ -201,6 +201,9 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
     if (state.sampleOffset < getIdleUntil())
         return;
 
+    // The outlet lies elsewhere: it loads while the event is read and its value made.
+    __builtin_prefetch(outlet);
+
     const SpinFlag::Holder holder(sourceLock);
 
     if (source == nullptr)
@@ -250,6 +253,6 @@ void MidiInputOperator::endBlock()
 
 void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
 {
-    if (const auto* value = operators::makeMidiValue(*getFactory(), bytes, length))
+    if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
         outlet->send(value, state);
 }

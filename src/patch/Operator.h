@@ -304,6 +304,17 @@ public:
 
     //==============================================================================
     // Audio thread, driven by the processor core.
+    /** Asks the processor for the word runTick() reads first, ahead of the tick that reads it. */
+    void prefetchForTick() const noexcept { __builtin_prefetch(&idleUntil); }
+
+    /** Asks the processor for what receive() reads before the value's own work: the dispatch
+        table's pointer and the inlet matchers. */
+    void prefetchForReceive() const noexcept
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&matcherMask);
+    }
+
     /** Counts the call, then onTick() unless the operator said it has nothing to do this early. */
     void runTick(dataflow::CallState& state)
     {

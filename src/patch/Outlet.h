@@ -104,6 +104,9 @@ private:
 
     static bool deliver(const Target& target, const vm::Object* value, dataflow::CallState& state)
     {
+        // The receiver loads while the note is counted.
+        target.destination->prefetchForReceive();
+
         if (target.tracker != nullptr)
             Connection::trackNote(*target.tracker, value);
 

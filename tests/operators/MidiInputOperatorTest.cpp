@@ -162,6 +162,49 @@ TEST_F(MidiInputOperatorTest, ABurstAfterTheLastTickLargerThanTheCarryBlockIsCar
     EXPECT_EQ(probe.received, expected);
 }
 
+TEST_F(MidiInputOperatorTest, InputsOnOneSourceSendOneValuePerEventUntilTheHeapCollects)
+{
+    auto second = makeInput(2);
+    Probe secondProbe{engine, 51};
+    optest::Wiring secondWiring;
+    secondWiring.connect(*second, secondProbe, 1);
+    secondWiring.install();
+    input->getDeviceAttribute().setValue("Host");
+    second->getDeviceAttribute().setValue("Host");
+
+    auto sliceOfBoth = [&]
+    {
+        for (auto* op : {input.get(), second.get()})
+            op->beginBlock(512);
+        for (auto* op : {input.get(), second.get()})
+        {
+            auto state = optest::Engine::tickAt(100);
+            op->onTick(state);
+        }
+        for (auto* op : {input.get(), second.get()})
+            op->endBlock();
+        host->events.clear();
+    };
+
+    const int before = engine.factory.getNumObjects();
+    hostEvent({0x90, 60, 100}, 10);
+    hostEvent({0xb0, 7, 64}, 20);
+    sliceOfBoth();
+    EXPECT_EQ(engine.factory.getNumObjects(), before + 2);
+
+    // After a collection the values of the next slice are new ones, not the freed ones.
+    engine.heap.collect();
+    const int afterCollection = engine.factory.getNumObjects();
+    hostEvent({0x90, 60, 100}, 10);
+    sliceOfBoth();
+    EXPECT_EQ(engine.factory.getNumObjects(), afterCollection + 1);
+
+    const std::vector<Probe::Arrival> expected{
+        {"noteon 60 100 1", 100}, {"controller 7 64 1", 100}, {"noteon 60 100 1", 100}};
+    EXPECT_EQ(probe.received, expected);
+    EXPECT_EQ(secondProbe.received, expected);
+}
+
 TEST_F(MidiInputOperatorTest, ASourceReplacedDuringASliceIsNoLongerReadAndTheNewOneIsFromTheNextSlice)
 {
     auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());

@@ -99,4 +99,17 @@ const vm::Object* makeMidiValue(vm::ObjectFactory& factory, const std::uint8_t* 
     }
 }
 
+const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length)
+{
+    if (const auto* recent = factory.findRecentMidi(bytes, length))
+        return recent;
+
+    const auto* value = makeMidiValue(factory, bytes, length);
+
+    if (value != nullptr)
+        factory.rememberRecentMidi(bytes, length, value);
+
+    return value;
+}
+
 } // namespace operators

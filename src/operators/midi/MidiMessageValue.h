@@ -19,4 +19,11 @@ namespace operators
 */
 const vm::Object* makeMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length);
 
+/**
+    As makeMidiValue(), but a message of up to three bytes gives the value made for the same bytes
+    since the heap's last collection when there is one: the readers of one source then share one
+    value per event.
+*/
+const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length);
+
 } // namespace operators

@@ -216,6 +216,8 @@ void Heap::sweepObjects() noexcept
 
 void Heap::collect() noexcept
 {
+    ++collections;
+
     for (auto* r = roots; r != nullptr; r = r->next)
         r->node->setMarked(true);
 

@@ -115,6 +115,9 @@ public:
 
     int getNumObjects() const noexcept { return count; }
 
+    /** Counts the collections so far: a value remembered since the same count has not been freed. */
+    std::uint32_t getNumCollections() const noexcept { return collections; }
+
 private:
     struct RootRecord
     {
@@ -190,6 +193,7 @@ private:
     RootRecord* roots = nullptr;
     VmNode* objects = nullptr;
     int count = 0;
+    std::uint32_t collections = 0;
     SlabKind kinds[numKinds];
 };
 

@@ -104,6 +104,27 @@ public:
     /** A copy of the complete message, 0xF0 to 0xF7. */
     const SysexObj* makeSysex(int length, const std::uint8_t* bytes);
 
+    /**
+        The value remembered for a MIDI message of 1 to 3 bytes since the heap's last collection,
+        else null. Values never change: hundreds of readers of one event can send the one value made
+        for it instead of a value each, as the cached constants are shared.
+    */
+    const Object* findRecentMidi(const std::uint8_t* bytes, int length) const noexcept
+    {
+        const auto key = midiKey(bytes, length);
+        const auto& entry = recentMidi[slotOfMidiKey(key)];
+        return key != 0 && entry.key == key && entry.collections == heap.getNumCollections() ? entry.value
+                                                                                              : nullptr;
+    }
+
+    /** Remembers the value of a MIDI message of 1 to 3 bytes until the heap's next collection, or until
+        another message takes its place; other lengths are ignored. */
+    void rememberRecentMidi(const std::uint8_t* bytes, int length, const Object* value) noexcept
+    {
+        if (const auto key = midiKey(bytes, length); key != 0)
+            recentMidi[slotOfMidiKey(key)] = {key, heap.getNumCollections(), value};
+    }
+
 private:
     template <class T, class... Args>
     T* create(Args&&... args)
@@ -163,6 +184,33 @@ private:
     static constexpr int lowestCachedInt = -1;
     static constexpr int highestCachedInt = 16;
 
+    struct RecentMidi
+    {
+        std::uint32_t key = 0;
+        std::uint32_t collections = 0;
+        const Object* value = nullptr;
+    };
+
+    static constexpr int numRecentMidi = 64;
+
+    /** The length and bytes packed in one word; 0 for a length outside 1 to 3. */
+    static std::uint32_t midiKey(const std::uint8_t* bytes, int length) noexcept
+    {
+        if (length < 1 || length > 3)
+            return 0;
+
+        std::uint32_t key = static_cast<std::uint32_t>(length) << 24;
+        for (int i = 0; i < length; ++i)
+            key |= static_cast<std::uint32_t>(bytes[i]) << (16 - 8 * i);
+        return key;
+    }
+
+    static int slotOfMidiKey(std::uint32_t key) noexcept
+    {
+        // Status and first data byte (channel, kind, key) spread the events of one slice over the slots.
+        return static_cast<int>(((key >> 8) ^ (key >> 14) ^ (key >> 20)) & (numRecentMidi - 1));
+    }
+
     Heap& heap;
     BoolObj* trueValue = nullptr;
     BoolObj* falseValue = nullptr;
@@ -172,6 +220,7 @@ private:
     TupleObj* emptyTuple = nullptr;
     StringObj* emptyString = nullptr;
     IntObj* smallInts[highestCachedInt - lowestCachedInt + 1] = {};
+    RecentMidi recentMidi[numRecentMidi];
 };
 
 } // namespace vm

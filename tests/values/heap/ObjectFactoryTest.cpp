@@ -88,6 +88,36 @@ TEST_F(ObjectFactoryCache, MakersStoreMidiFieldsUnchanged)
     EXPECT_NE(sysex->getBytes(), message);
 }
 
+TEST_F(ObjectFactoryCache, AShortMidiMessageRememberedIsFoundAgainUntilTheHeapCollects)
+{
+    const std::uint8_t on[] = {0x90, 60, 100}, otherKey[] = {0x90, 61, 100}, bend[] = {0xe0, 60, 100};
+    auto* value = factory.makeNoteOn(60, 100, 1, false);
+
+    EXPECT_EQ(factory.findRecentMidi(on, 3), nullptr);
+    factory.rememberRecentMidi(on, 3, value);
+
+    EXPECT_EQ(factory.findRecentMidi(on, 3), value);
+    EXPECT_EQ(factory.findRecentMidi(otherKey, 3), nullptr);
+    EXPECT_EQ(factory.findRecentMidi(bend, 3), nullptr);
+    EXPECT_EQ(factory.findRecentMidi(on, 2), nullptr);
+
+    // The collection may have freed it: it is never handed out again.
+    heap.collect();
+    EXPECT_EQ(factory.findRecentMidi(on, 3), nullptr);
+}
+
+TEST_F(ObjectFactoryCache, MidiMessagesOfNoneOrMoreThanThreeBytesAreNotRemembered)
+{
+    const std::uint8_t sysex[] = {0xf0, 0x7d, 0x01, 0xf7};
+    auto* value = factory.makeSysex(4, sysex);
+
+    factory.rememberRecentMidi(sysex, 4, value);
+    factory.rememberRecentMidi(sysex, 0, value);
+
+    EXPECT_EQ(factory.findRecentMidi(sysex, 4), nullptr);
+    EXPECT_EQ(factory.findRecentMidi(sysex, 0), nullptr);
+}
+
 TEST(ObjectFactoryExhaustion, AValueThatDoesNotFitThrowsAndIsNotLinkedIntoTheHeap)
 {
     rt::MemoryPool pool(64 * 1024);
