@@ -32,6 +32,8 @@ MidiInputOperator::MidiInputOperator(int id, int serial, operators::TypeId type,
       nextCarry(registryToUse.getCarryArena())
 {
     setRuntimeFlags(wantsBeginBlock | wantsTick | showsDisplayText);
+    // Nothing is due before the first slice starts.
+    setIdleUntil(std::numeric_limits<int>::max());
     setIconNumber(midiPaletteCategory);
     getPropertiesSettings()->addDefaultOpenGroup("Parameters");
 
