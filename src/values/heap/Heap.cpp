@@ -159,9 +159,27 @@ void Heap::removeRoot(const VmNode* node) noexcept
     }
 }
 
+void Heap::releaseClaim(SlabKind& kind) noexcept
+{
+    if (kind.end == nullptr)
+        return;
+
+    auto* slab = reinterpret_cast<Slab*>(kind.end - slotsPerSlab * kind.slotSize) - 1;
+    const auto handedOut = static_cast<int>(static_cast<std::size_t>(kind.next - slab->slots()) / kind.slotSize);
+
+    if (handedOut < slotsPerSlab)
+        slab->used = (std::uint64_t(1) << handedOut) - 1;
+
+    kind.demand -= slotsPerSlab - handedOut;
+    kind.next = kind.end = nullptr;
+}
+
 void Heap::sweepSlabs(SlabKind& kind) noexcept
 {
     static_assert(slotsPerSlab == 64, "a slab's use is one word");
+
+    // The sweep reads the marks of the slots in use only: the unclaimed ones hold no value.
+    releaseClaim(kind);
 
     for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
     {

@@ -26,7 +26,10 @@ namespace vm
     keeps a word with a bit per slot in use: making a value sets the lowest
     clear bit of the first slab with room, and the sweep clears the bits of the
     slots whose value carries no mark, a few words per slab instead of a walk
-    through a linked list. Empty slabs beyond what the interval since the
+    through a linked list. A slab that starts empty (new, or emptied by a
+    collection) is claimed whole and its slots handed out in order by a bump
+    pointer, which is the same order at the cost of a compare and an add; the
+    sweep first gives back the claimed slots not yet handed out. Empty slabs beyond what the interval since the
     previous collection asked for (and beyond a sixteenth of the pool in all)
     go back to the pool; a request the pool cannot meet first gives every
     empty slab back and tries again, and a plain value that finds no slab takes
@@ -140,12 +143,15 @@ private:
     /** The slabs of one slot size, in the order they were made. */
     struct SlabKind
     {
+        // The slots of an empty slab claimed whole, handed out in order; equal when none are left.
+        unsigned char* next = nullptr;
+        unsigned char* end = nullptr;
         std::size_t slotSize = 0;
         Slab* first = nullptr;
         Slab* last = nullptr;
         // No slab before this one has a free slot.
         Slab* cursor = nullptr;
-        // Slots asked for since the last collection.
+        // Slots asked for since the last collection, counting a claimed slab's slots all at once.
         int demand = 0;
         // The most free slots kept in empty slabs after a collection.
         int limit = 0;
@@ -165,7 +171,13 @@ private:
     template <std::size_t slotSize>
     void* takeSlot(SlabKind& kind) noexcept
     {
-        ++kind.demand;
+        if (kind.next != kind.end)
+        {
+            void* slot = kind.next;
+            kind.next += slotSize;
+            return slot;
+        }
+
         auto* slab = kind.cursor;
 
         if (slab == nullptr || slab->used == fullSlab)
@@ -173,13 +185,33 @@ private:
             slab = findRoom(kind);
 
             if (slab == nullptr)
+            {
+                ++kind.demand;
                 return nullptr;
+            }
         }
 
+        if (slab->used == 0)
+            return claimSlab(kind, slab);
+
+        ++kind.demand;
         const int index = __builtin_ctzll(~slab->used);
         slab->used |= std::uint64_t(1) << index;
         return slab->slots() + static_cast<std::size_t>(index) * slotSize;
     }
+
+    /** Marks an empty slab wholly in use and hands out its first slot; the rest follow by bump. */
+    void* claimSlab(SlabKind& kind, Slab* slab) noexcept
+    {
+        slab->used = fullSlab;
+        kind.demand += slotsPerSlab;
+        kind.next = slab->slots() + kind.slotSize;
+        kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
+        return slab->slots();
+    }
+
+    /** Gives the claimed slab's slots not yet handed out back to its bit word. */
+    void releaseClaim(SlabKind& kind) noexcept;
 
     /** The first slab from the cursor on with a free slot, else a new one; null when the pool is full. */
     Slab* findRoom(SlabKind& kind) noexcept;
