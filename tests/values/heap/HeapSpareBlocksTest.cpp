@@ -162,3 +162,65 @@ TEST_F(SmallPool, ASmallValueStillFitsTheLastSmallBlockOfAFullPoolAndGivesItBack
         for (auto* block : *list)
             pool.deallocate(block);
 }
+
+TEST(HeapSpareBlocks, ASlabCollectedWhilePartlyHandedOutGivesEverySlotOnceAndKeepsItsSurvivor)
+{
+    struct Case
+    {
+        int made;
+        int survivor; // index among the values made, or -1 for none
+    };
+
+    // Collections in the middle of a slab, at its last slot, just past it and across several.
+    for (const auto c : {Case{1, -1}, Case{10, 3}, Case{64, 63}, Case{65, 0}, Case{65, 64}, Case{130, -1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.made << " made, survivor " << c.survivor);
+
+        rt::MemoryPool pool(1024 * 1024);
+        Heap heap(pool);
+        ObjectFactory factory(heap);
+        PinnedObject pin(factory);
+
+        std::vector<const void*> deadPlaces;
+        const IntObj* survivor = nullptr;
+        for (int i = 0; i < c.made; ++i)
+        {
+            const auto* value = factory.makeInt(1000 + i);
+            if (i == c.survivor)
+                survivor = value;
+            else
+                deadPlaces.push_back(value);
+        }
+
+        pin.set(survivor);
+        heap.collect();
+        const int survivors = survivor != nullptr ? 1 : 0;
+        ASSERT_EQ(heap.getNumObjects(), survivors);
+
+        // Two rounds: the second refills slabs that the first left claimed and then emptied.
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<const void*> places;
+            for (int i = 0; i < 3 * 64; ++i)
+                places.push_back(factory.makeInt(5000 + i));
+
+            EXPECT_EQ(heap.getNumObjects(), survivors + 3 * 64);
+            if (survivor != nullptr)
+            {
+                EXPECT_EQ(survivor->getValue(), 1000 + c.survivor);
+                EXPECT_EQ(std::count(places.begin(), places.end(), survivor), 0);
+            }
+
+            std::sort(places.begin(), places.end());
+            EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << "a place handed out twice";
+            for (const auto* dead : deadPlaces)
+                EXPECT_TRUE(std::binary_search(places.begin(), places.end(), dead)) << "a dead value's place was skipped";
+
+            heap.collect();
+            EXPECT_EQ(heap.getNumObjects(), survivors);
+            deadPlaces = places;
+        }
+
+        pin.set(nullptr);
+    }
+}
