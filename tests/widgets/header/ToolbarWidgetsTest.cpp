@@ -203,8 +203,7 @@ TEST_F(OnScreen, TheUndoButtonRepaintsOnlyWhenAvailabilityChanges)
 
     undo.undoable = true;
     frames.tick();
-    settle();
-    EXPECT_GT(button.paints, before);
+    EXPECT_TRUE(loop.runUntil([&] { return button.paints > before; }, 3000));
     EXPECT_TRUE(button.isAvailable());
 
     undo.undoable = false;

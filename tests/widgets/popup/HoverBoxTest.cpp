@@ -80,7 +80,8 @@ TEST_F(HoverBoxes, TheBoxFramesItsContentModallyAndEscapeDeletesBothAndReturnsTh
     EXPECT_FALSE(box->isVisible());
     ASSERT_TRUE(loop.runUntil([&] { return box == nullptr; }, 3000));
     EXPECT_TRUE(contentDeleted);
-    EXPECT_TRUE(focusHolder.hasKeyboardFocus(false));
+    // The window system hands the focus back in its own time on a busy machine.
+    EXPECT_TRUE(loop.runUntil([&] { return focusHolder.hasKeyboardFocus(false); }, 3000));
 }
 
 TEST_F(HoverBoxes, AnOutsideClickClosesABoxThatAsksForIt)
