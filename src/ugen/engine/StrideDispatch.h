@@ -74,7 +74,10 @@ inline void writeApart(float* __restrict y, int n, At&& at) noexcept
 
     for (; i + group <= n; i += group)
     {
+        // Unrolled to straight vector code: for the cheapest kernels the four-pass loop inside
+        // each group cost about as much as their arithmetic.
 #pragma GCC ivdep
+#pragma GCC unroll 4
         for (int j = 0; j < group; ++j)
             y[i + j] = at(i + j);
     }
