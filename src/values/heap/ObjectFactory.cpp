@@ -114,16 +114,6 @@ const IntObj* ObjectFactory::makeCachedInt(int value)
     return cached(smallInts[value - lowestCachedInt], static_cast<std::int64_t>(value));
 }
 
-const NoteOnObj* ObjectFactory::makeNoteOn(int key, int velocity, int channel, bool uncoupled)
-{
-    return create<NoteOnObj>(key, velocity, channel, uncoupled);
-}
-
-const NoteOffObj* ObjectFactory::makeNoteOff(int key, int velocity, int channel, bool uncoupled)
-{
-    return create<NoteOffObj>(key, velocity, channel, uncoupled);
-}
-
 const ProgramObj* ObjectFactory::makeProgram(int program, int channel)
 {
     return create<ProgramObj>(program, channel);

@@ -88,8 +88,17 @@ public:
 
     const FloatObj* makeFloat(double value) { return create<FloatObj>(value); }
 
-    const NoteOnObj* makeNoteOn(int key, int velocity, int channel, bool uncoupled);
-    const NoteOffObj* makeNoteOff(int key, int velocity, int channel, bool uncoupled);
+    // Inline with the integers: notes are made by the thousand in a tick.
+    const NoteOnObj* makeNoteOn(int key, int velocity, int channel, bool uncoupled)
+    {
+        return create<NoteOnObj>(key, velocity, channel, uncoupled);
+    }
+
+    const NoteOffObj* makeNoteOff(int key, int velocity, int channel, bool uncoupled)
+    {
+        return create<NoteOffObj>(key, velocity, channel, uncoupled);
+    }
+
     const ProgramObj* makeProgram(int program, int channel);
     const CcObj* makeCc(int controller, int value, int channel);
     const PitchBendObj* makePitchBend(int value, int channel);
