@@ -12,6 +12,7 @@
 
 #include "support/HistoryHandler.h"
 #include "support/LocalMappingsRig.h"
+#include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,11 +125,7 @@ TEST_F(CurveSheetTest, GeneralHoldsNameColourWithoutAlphaAndAMappableEnabledBox)
     // Set TAV_CURVE_SHEET_PNG to a file name to look at the sheet.
     if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_CURVE_SHEET_PNG", {}); file.isNotEmpty())
     {
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 }
 

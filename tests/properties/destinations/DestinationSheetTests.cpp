@@ -23,6 +23,7 @@
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetRig.h"
 #include "support/BroadcastCounter.h"
+#include "support/PngFile.h"
 
 #include <boost/uuid/random_generator.hpp>
 
@@ -287,11 +288,7 @@ TEST_F(DestinationSheetTest, TheNumericDestinationSheetLooksRight)
         display.findGroup("Reference")->setOpen(true, true);
         display.setBounds(0, 0, 300, 520);
         display.updateLayout();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
     EXPECT_EQ(row("Mapping", "Target").getEditorComponent()->getWidth(),
               row("Mapping", "Target").getEditorComponent()->getHeight());

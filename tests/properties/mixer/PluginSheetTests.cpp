@@ -21,6 +21,7 @@
 #include "properties/base/TextProperty.h"
 #include "properties/mixer/PluginSheetEditor.h"
 #include "properties/mixer/PluginSheetRig.h"
+#include "support/PngFile.h"
 #include "widgets/controls/FlatSlider.h"
 
 #include <gtest/gtest.h>
@@ -118,11 +119,7 @@ TEST_F(PluginSheetTest, ALoadedVstPluginShowsEveryGroupWithItsDescriptionAndProg
 
     if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_PLUGIN_SHEET_PNG", {}); file.isNotEmpty())
     {
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 }
 

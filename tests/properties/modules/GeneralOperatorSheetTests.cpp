@@ -8,6 +8,7 @@
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"
+#include "support/PngFile.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/KeyMapDisplay.h"
 
@@ -257,11 +258,7 @@ TEST_F(GeneralOperatorSheetTest, AKeySetInTheDisplayIsStoredAsTextAndUndoShowsTh
         display.findGroup("Parameters")->setOpen(true, true);
         display.setBounds(0, 0, 300, 500);
         display.updateLayout();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 }
 

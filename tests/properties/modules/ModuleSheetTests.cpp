@@ -5,6 +5,7 @@
 #include "properties/base/BoolProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
+#include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/controls/Checkbox.h"
@@ -43,11 +44,7 @@ TEST_F(ModuleSheetTest, AFreshModuleOpensOnlyGeneralAndListsItsArgumentsLastInIn
         display.findGroup("Graph")->setOpen(true, true);
         display.setBounds(0, 0, 300, 700);
         display.updateLayout();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PanelSheetRig.h"
 
 #include "operators/MacroOperator.h"
+#include "support/PngFile.h"
 
 using namespace panelrig;
 
@@ -50,11 +51,8 @@ TEST_F(PanelSheetSnapshotTest, TheDialTableAndMacroSheetsLayOutWithoutOverlaps)
         if (auto folder = juce::SystemStats::getEnvironmentVariable("TAV_PANEL_SHEET_PNG", {});
             folder.isNotEmpty())
         {
-            juce::FileOutputStream out(juce::File(folder).getChildFile(juce::String(name) + ".png"));
-            out.setPosition(0);
-            out.truncate();
-            juce::PNGImageFormat png;
-            png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+            testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()),
+                                  juce::File(folder).getChildFile(juce::String(name) + ".png"));
         }
     }
 }

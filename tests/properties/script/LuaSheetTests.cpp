@@ -10,6 +10,7 @@
 #include "properties/modules/ModuleProperties.h"
 #include "properties/script/LuaPoolControllers.h"
 #include "properties/script/LuaScriptProperty.h"
+#include "support/PngFile.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/ToggleButton.h"
@@ -86,11 +87,7 @@ TEST_F(LuaSheetTest, TheSheetShowsPinsArgumentsScriptAndMemoryWithTheScriptGroup
     {
         display.findGroup("Memory")->setOpen(true, true);
         display.updateLayout();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "sequencers/ArpeggiatorOperator.h"
 #include "sequencers/MonoStepSequencerOperator.h"
+#include "support/PngFile.h"
 
 namespace
 {
@@ -25,11 +26,7 @@ protected:
 
     void write(const juce::Image& image, const juce::String& name)
     {
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(folder).getChildFile(name)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(image, out);
+        testsupport::writePng(image, juce::File(folder).getChildFile(name));
     }
 
     void picture(const juce::String& name, int height)

@@ -6,6 +6,7 @@
 #include "properties/base/HorizontalSliderProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
+#include "support/PngFile.h"
 #include "timing/scales/Scale.h"
 #include "values/attributes/RtStringAttr.h"
 
@@ -59,11 +60,7 @@ protected:
             return;
         display.setBounds(0, 0, 300, 500);
         display.updateLayout();
-        juce::PNGImageFormat png;
-        juce::FileOutputStream out{juce::File(file)};
-        out.setPosition(0);
-        out.truncate();
-        png.writeImageToStream(display.createComponentSnapshot(display.getLocalBounds()), out);
+        testsupport::writePng(display.createComponentSnapshot(display.getLocalBounds()), juce::File(file));
     }
 
     std::unique_ptr<ModuleProperties> sheet;
