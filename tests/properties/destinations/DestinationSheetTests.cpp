@@ -57,21 +57,6 @@ protected:
         return dynamic_cast<DropDownProperty&>(row(group, name)).getController();
     }
 
-    juce::StringArray openGroups()
-    {
-        juce::StringArray names;
-        for (int i = 0; i < display.getNumGroups(); ++i)
-            if (display.getGroup(i)->isOpen())
-                names.add(display.getGroup(i)->getName());
-        return names;
-    }
-
-    template <typename T>
-    static T& attributeOf(Operator& op, const char* name)
-    {
-        return dynamic_cast<T&>(*op.findPersistable(name));
-    }
-
     static juce::String texts(const std::vector<DropDown::Item>& items)
     {
         juce::StringArray result;

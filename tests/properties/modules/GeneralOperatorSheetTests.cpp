@@ -38,21 +38,6 @@ protected:
 
     std::unique_ptr<ModuleProperties> show(Operator& op) { return showWith(makeModuleProperties, op); }
 
-    juce::StringArray openGroups()
-    {
-        juce::StringArray names;
-        for (int i = 0; i < display.getNumGroups(); ++i)
-            if (display.getGroup(i)->isOpen())
-                names.add(display.getGroup(i)->getName());
-        return names;
-    }
-
-    template <typename T>
-    static T& attributeOf(Operator& op, const char* name)
-    {
-        return dynamic_cast<T&>(*op.findPersistable(name));
-    }
-
     KeyPressEvents presses;
     KeyStates held;
     std::unique_ptr<OperatorFactoryImpl> keyFactory;

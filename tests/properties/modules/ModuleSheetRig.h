@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 namespace sheetrig
 {
@@ -208,6 +209,26 @@ protected:
     }
 
     ArgsOp& addArgsOp() { return dynamic_cast<ArgsOp&>(add(argsType)); }
+
+    /** The operator's attribute of that name and type; a missing one fails the test rather than crash it. */
+    template <typename T>
+    static T& attributeOf(Operator& op, const juce::String& name)
+    {
+        auto* found = dynamic_cast<T*>(op.findPersistable(name));
+        if (found == nullptr)
+            throw std::runtime_error("no attribute " + name.toStdString());
+        return *found;
+    }
+
+    /** The names of the display's open groups, in order. */
+    juce::StringArray openGroups()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < display.getNumGroups(); ++i)
+            if (display.getGroup(i)->isOpen())
+                names.add(display.getGroup(i)->getName());
+        return names;
+    }
 
     /** The sheet the maker makes of the operator, on an emptied display, shown and laid out. */
     template <typename Maker>

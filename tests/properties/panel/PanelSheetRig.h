@@ -126,15 +126,6 @@ protected:
         return n;
     }
 
-    template <typename T>
-    static T& attributeOf(Operator& op, const char* name)
-    {
-        auto* found = dynamic_cast<T*>(op.findPersistable(name));
-        if (found == nullptr)
-            throw std::runtime_error(std::string("no attribute ") + name);
-        return *found;
-    }
-
     /** Moves the rig's undo clock past the meld window. */
     void later() { editor->now += 10000; }
 

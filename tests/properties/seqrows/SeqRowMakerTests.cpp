@@ -27,12 +27,6 @@ class SeqRowMakerTest : public SheetFixture
 protected:
     SeqRowMakerTest() { sequencers::registerSequencerOperators(*factory); }
 
-    template <typename T>
-    static T& attributeOf(Operator& op, const char* name)
-    {
-        return dynamic_cast<T&>(*op.findPersistable(name));
-    }
-
     /** Lets the editor's subscriptions carry what the audio-thread attributes announced. */
     void dispatch() { editor->subscriptions.dispatch(); }
 };

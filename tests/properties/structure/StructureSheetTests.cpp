@@ -62,12 +62,6 @@ protected:
         return names;
     }
 
-    template <typename T>
-    static T& attributeOf(Operator& op, const juce::String& name)
-    {
-        return dynamic_cast<T&>(*op.findPersistable(name));
-    }
-
     void connect(Operator& to, int inlet)
     {
         auto& from = addArgsOp();
