@@ -85,12 +85,18 @@ void InletsPinController::setValue(double x)
 }
 
 //==============================================================================
-InletPinController::InletPinController(ActionHandler& handlerToUse, Patch& patch, int id, int pin,
-                                       std::shared_ptr<Accessor<PinsConfig>> access)
-    : PinTypeController(patch, id, pinrows::inlets, pin), handler(handlerToUse), accessor(std::move(access)),
+LuaPinTypeController::LuaPinTypeController(ActionHandler& handlerToUse, Patch& patch, int id, int direction,
+                                           int pin, std::shared_ptr<Accessor<PinsConfig>> access)
+    : PinTypeController(patch, id, direction, pin), handler(handlerToUse), accessor(std::move(access)),
       pins(*accessor->get())
 {
     relay.add(pins);
+}
+
+InletPinController::InletPinController(ActionHandler& handler, Patch& patch, int id, int pin,
+                                       std::shared_ptr<Accessor<PinsConfig>> access)
+    : LuaPinTypeController(handler, patch, id, pinrows::inlets, pin, std::move(access))
+{
 }
 
 std::vector<DropDown::Item> InletPinController::getItems()
@@ -123,12 +129,10 @@ void InletPinController::setSelectedItem(int id)
 }
 
 //==============================================================================
-OutletPinTypeController::OutletPinTypeController(ActionHandler& handlerToUse, Patch& patch, int id, int pin,
+OutletPinTypeController::OutletPinTypeController(ActionHandler& handler, Patch& patch, int id, int pin,
                                                  std::shared_ptr<Accessor<PinsConfig>> access)
-    : PinTypeController(patch, id, pinrows::outlets, pin), handler(handlerToUse), accessor(std::move(access)),
-      pins(*accessor->get())
+    : LuaPinTypeController(handler, patch, id, pinrows::outlets, pin, std::move(access))
 {
-    relay.add(pins);
 }
 
 std::vector<DropDown::Item> OutletPinTypeController::getItems()

@@ -30,13 +30,25 @@ private:
     std::shared_ptr<Accessor<PinsConfig>> accessor;
 };
 
+/** A Lua pin's type row over the module's pin configuration, which it watches. Message thread. */
+class LuaPinTypeController : public PinTypeController
+{
+protected:
+    LuaPinTypeController(ActionHandler& handler, Patch& patch, int operatorId, int direction, int pin,
+                         std::shared_ptr<Accessor<PinsConfig>> accessor);
+
+    ActionHandler& handler;
+    std::shared_ptr<Accessor<PinsConfig>> accessor;
+    PinsConfig& pins;
+};
+
 /**
     The type of one Lua inlet: "Data" (0), "MIDI" (1) or "Active Data" (2).
     Only a data inlet keeps an argument text: choosing "MIDI" or "Active Data"
     clears it in the same undo step. Disabled while a cable ends on the inlet.
     Each choice is one undo step of its own. Message thread.
 */
-class InletPinController : public PinTypeController
+class InletPinController : public LuaPinTypeController
 {
 public:
     InletPinController(ActionHandler& handler, Patch& patch, int operatorId, int pin,
@@ -45,15 +57,10 @@ public:
     std::vector<DropDown::Item> getItems() override;
     int getSelectedItem() const override;
     void setSelectedItem(int id) override;
-
-private:
-    ActionHandler& handler;
-    std::shared_ptr<Accessor<PinsConfig>> accessor;
-    PinsConfig& pins;
 };
 
 /** The type of one Lua outlet: "Data" (0) or "MIDI" (1); disabled while a cable leaves it. Message thread. */
-class OutletPinTypeController : public PinTypeController
+class OutletPinTypeController : public LuaPinTypeController
 {
 public:
     OutletPinTypeController(ActionHandler& handler, Patch& patch, int operatorId, int pin,
@@ -62,11 +69,6 @@ public:
     std::vector<DropDown::Item> getItems() override;
     int getSelectedItem() const override;
     void setSelectedItem(int id) override;
-
-private:
-    ActionHandler& handler;
-    std::shared_ptr<Accessor<PinsConfig>> accessor;
-    PinsConfig& pins;
 };
 
 /**
