@@ -63,15 +63,7 @@ const SheetCase tableCases[] = {
 
 TEST_F(KeyboardTableTextSheetTest, EachSheetShowsItsGroupsInOrderWithItsRows)
 {
-    for (const auto& c : tableCases)
-    {
-        SCOPED_TRACE(juce::String(c.type) + " " + c.group);
-        EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
-        auto sheet = show(add(c.type));
-        EXPECT_EQ(groupNames().joinIntoString(","),
-                  juce::String("General,Events,Reference,Graph,") + c.groups);
-        EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);
-    }
+    expectGroupsAndRows(tableCases);
 }
 
 TEST_F(KeyboardTableTextSheetTest, TextsWrapOverSeveralLinesAndLabelsKeepToOne)

@@ -118,6 +118,22 @@ protected:
         return names;
     }
 
+    /** Each case's type is in the sheet table with its maker, and its sheet shows the common groups, then its
+        own in order, with the case's rows in the case's group. */
+    template <typename Cases>
+    void expectGroupsAndRows(const Cases& cases)
+    {
+        for (const SheetCase& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.type) + " " + c.group);
+            EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
+            auto sheet = show(add(c.type));
+            EXPECT_EQ(groupNames().joinIntoString(","),
+                      juce::String("General,Events,Reference,Graph,") + c.groups);
+            EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);
+        }
+    }
+
     int countGroups(const juce::String& name)
     {
         int n = 0;

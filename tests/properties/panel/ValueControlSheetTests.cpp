@@ -94,15 +94,7 @@ const SheetCase valueCases[] = {
 
 TEST_F(ValueControlSheetTest, EachValueControlShowsItsGroupsInOrderWithItsRows)
 {
-    for (const auto& c : valueCases)
-    {
-        SCOPED_TRACE(juce::String(c.type) + " " + c.group);
-        EXPECT_EQ(findModuleSheetMaker(c.type), c.maker);
-        auto sheet = show(add(c.type));
-        EXPECT_EQ(groupNames().joinIntoString(","),
-                  juce::String("General,Events,Reference,Graph,") + c.groups);
-        EXPECT_EQ(rowsWithFlags(c.group).joinIntoString(","), c.rows);
-    }
+    expectGroupsAndRows(valueCases);
 }
 
 TEST_F(ValueControlSheetTest, TheDialStyleRowsEditFourteenDistinctAttributes)
