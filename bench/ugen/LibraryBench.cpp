@@ -49,6 +49,8 @@
 // Cost per sample of each unit generator of the library at 44.1 kHz, rendered by the
 // engine in chunks of 256. Signal inputs carry a block signal (a ramp); control inputs
 // carry constants, as they usually do. "baseline" is the engine with the source alone.
+// Each "engine share" row is the engine's own work for one more module wired with that many
+// inputs; what a unit costs beyond its twin is the work of the unit itself.
 
 namespace
 {
@@ -220,7 +222,39 @@ private:
     bool filled = false;
 };
 
-constexpr int rampType = 960, constantType = 961, prefilledType = 962;
+/**
+    The engine's share of any module with N connected inputs and one output: it reuses its preparation
+    as the cheapest units do and renders nothing, its cursor moved on over what its buffer held. A unit
+    fed as its twin is, less the twin, leaves what the unit itself costs.
+*/
+template <int N>
+class Idle : public Module
+{
+public:
+    Idle()
+    {
+        numInputs = N;
+        numOutputs = 1;
+        reusesPreparation = true;
+    }
+
+    void declarePorts() override
+    {
+        for (int k = 0; k < N; ++k)
+            inputs.bind(k, &in[k]);
+
+        outputs.bind(0, &out);
+    }
+    bool prepare() override { return true; }
+    void render(int n) override { out += n; }
+    void handleEvent(const UgEvent&) override {}
+
+private:
+    const float* in[N] = {};
+    float* out = nullptr;
+};
+
+constexpr int rampType = 960, constantType = 961, prefilledType = 962, idleType = 970;
 /** Half the dump writer's ring in chunks of 256. */
 constexpr int dumpChunksBetweenDrains = DumpFileWriter::ringSamples / 2 / 256;
 constexpr int unitId = 100, prefilledId = 9;
@@ -434,6 +468,35 @@ const std::vector<Unit>& units()
          UG2Multiply::typeId,
          {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady03}},
          {}},
+        // The engine's share of a module wired as the units above: a unit's own cost less its twin's is
+        // what the unit itself costs.
+        {"engine share, 1 input (pre-filled)", idleType + 1, {{0, prefilled, pattern::ramp}}, {}},
+        {"engine share, 2 inputs (pre-filled)",
+         idleType + 2,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}},
+         {}},
+        {"engine share, 3 inputs (pre-filled)",
+         idleType + 3,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}, {2, prefilled, pattern::steady01}},
+         {}},
+        {"engine share, 4 inputs (pre-filled)",
+         idleType + 4,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::ramp},
+          {3, prefilled, pattern::fallingRamp}},
+         {}},
+        {"engine share, 8 inputs (pre-filled)",
+         idleType + 8,
+         {{0, prefilled, pattern::ramp},
+          {1, prefilled, pattern::fallingRamp},
+          {2, prefilled, pattern::ramp},
+          {3, prefilled, pattern::fallingRamp},
+          {4, prefilled, pattern::ramp},
+          {5, prefilled, pattern::fallingRamp},
+          {6, prefilled, pattern::ramp},
+          {7, prefilled, pattern::fallingRamp}},
+         {}},
     };
 
     return list;
@@ -453,6 +516,11 @@ void unitCostPerSample(benchmark::State& state)
         engine.registerModuleType(rampType, [] { return std::make_unique<Ramp>(); });
         engine.registerModuleType(constantType, [] { return std::make_unique<Constant>(); });
         engine.registerModuleType(prefilledType, [] { return std::make_unique<Prefilled>(); });
+        engine.registerModuleType(idleType + 1, [] { return std::make_unique<Idle<1>>(); });
+        engine.registerModuleType(idleType + 2, [] { return std::make_unique<Idle<2>>(); });
+        engine.registerModuleType(idleType + 3, [] { return std::make_unique<Idle<3>>(); });
+        engine.registerModuleType(idleType + 4, [] { return std::make_unique<Idle<4>>(); });
+        engine.registerModuleType(idleType + 8, [] { return std::make_unique<Idle<8>>(); });
         int mapped = unitId, mappedPort = 0;
 
         if (unit.type >= 0)

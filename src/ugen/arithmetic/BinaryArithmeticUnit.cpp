@@ -84,6 +84,7 @@ BinaryArithmeticUnit<Operation>::BinaryArithmeticUnit()
 {
     numInputs = 2;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 template <typename Operation>

@@ -7,6 +7,7 @@ UG4Add::UG4Add()
 {
     numInputs = 4;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UG4Add::create()

@@ -7,6 +7,7 @@ UGBounds::UGBounds()
 {
     numInputs = 1;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGBounds::create()

@@ -8,6 +8,7 @@ UGCompare::UGCompare()
 {
     numInputs = 2;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGCompare::create()

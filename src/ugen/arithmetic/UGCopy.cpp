@@ -8,6 +8,7 @@ UGCopy::UGCopy()
 {
     numInputs = 1;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGCopy::create()

@@ -6,6 +6,7 @@ UGSelectIn::UGSelectIn()
 {
     numInputs = 3;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGSelectIn::create()

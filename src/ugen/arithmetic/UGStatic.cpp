@@ -5,6 +5,7 @@
 UGStatic::UGStatic()
 {
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGStatic::create()

@@ -6,6 +6,7 @@ UGWrap::UGWrap()
 {
     numInputs = 1;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGWrap::create()

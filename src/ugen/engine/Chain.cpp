@@ -76,6 +76,7 @@ void Chain::setActive(bool shouldBeActive)
     {
         for (auto& entry : modules)
         {
+            entry.module->invalidatePreparation();
             entry.module->reset();
             entry.module->release();
         }
@@ -100,7 +101,10 @@ bool Chain::isFinished() const noexcept
 void Chain::reset()
 {
     for (auto& entry : modules)
+    {
+        entry.module->invalidatePreparation();
         entry.module->reset();
+    }
 }
 
 void Chain::invalidateInputs() noexcept
@@ -157,6 +161,8 @@ void Chain::handleEvent(const UgEvent& event)
 
     if (module == nullptr)
         return;
+
+    module->invalidatePreparation();
 
     if (event.getType() == UgEvent::clearOutputs)
         module->clearOutputs();

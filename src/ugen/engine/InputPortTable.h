@@ -30,6 +30,8 @@ struct InputPort
     Binder binder = Binder::unconnected;
     /** The source output found at the last resolution; read by the binder every chunk. */
     OutputPort* resolvedPort = nullptr;
+    /** Where the cursor was put at the start of the chunk. */
+    const float* boundTo = nullptr;
 };
 
 /**
@@ -70,17 +72,24 @@ public:
         Chooses binders when dirty, then binds every input for this chunk: the inputs with a source read
         its flags and buffer; the others keep the flags of silence set when their binder was chosen and
         only have their cursor put back on the silence buffer.
+
+        Returns false when every input reads what it read in the last chunk: the same source, buffer and
+        flags (an input that closes a loop always counts as changed).
     */
-    void resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
+    bool resolve(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept
     {
+        bool changed = dirty;
+
         if (dirty)
             chooseBinders(feedbackAllowed, orderIndex, chainIndex);
 
         for (int k = 0; k < numBound; ++k)
-            runBinder(ports[byBinder[k]]);
+            changed |= runBinder(ports[byBinder[k]]);
 
         for (int k = numBound; k < count; ++k)
             *ports[byBinder[k]].cursorSlot = silence;
+
+        return changed;
     }
 
     /** The number of inputs bound to a source (their own or a feedback one) by the last resolution. */
@@ -98,7 +107,8 @@ private:
     void chooseBinders(bool feedbackAllowed, int orderIndex, int chainIndex) noexcept;
     void chooseBinder(InputPort&, bool feedbackAllowed, int orderIndex, int chainIndex) noexcept;
 
-    void runBinder(InputPort& p) noexcept
+    /** True when the input's flags or buffer differ from the last chunk's. */
+    bool runBinder(InputPort& p) noexcept
     {
         switch (p.binder)
         {
@@ -112,20 +122,27 @@ private:
             p.silent = p.constant = false;
             p.audioRate = true;
             out.buffer[OutputPortTable::bufferSize - 1] = out.lastValue;
-            *p.cursorSlot = out.buffer + OutputPortTable::bufferSize - 1;
-            break;
+            p.boundTo = out.buffer + OutputPortTable::bufferSize - 1;
+            *p.cursorSlot = p.boundTo;
+            return true;
         }
 
         case InputPort::Binder::source:
         {
             const auto& out = *p.resolvedPort;
+            const float* from = out.silent ? silence : out.buffer;
+            const bool changed = (p.silent != out.silent) | (p.constant != out.constant) |
+                                 (p.audioRate != out.audioRate) | (p.boundTo != from);
             p.silent = out.silent;
             p.constant = out.constant;
             p.audioRate = out.audioRate;
-            *p.cursorSlot = out.silent ? silence : out.buffer;
-            break;
+            p.boundTo = from;
+            *p.cursorSlot = from;
+            return changed;
         }
         }
+
+        return false;
     }
 
     std::unique_ptr<InputPort[]> ports;

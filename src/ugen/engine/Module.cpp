@@ -26,6 +26,7 @@ bool Module::attach(UgEngine::Impl* e, Chain* c, int index, int moduleId)
 
 void Module::connectInput(int input, int sourceChain, int sourceModule, int sourcePort) noexcept
 {
+    preparationValid = false;
     inputs.connect(input, sourceChain, sourceModule, sourcePort);
 }
 
@@ -103,6 +104,7 @@ void Module::updateActivation() noexcept
         }
         else
         {
+            preparationValid = false;
             reset();
             release();
         }

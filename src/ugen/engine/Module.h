@@ -94,6 +94,7 @@ public:
         if (!chainIsActive())
             return true;
 
+        preparationValid = false;
         inputs.resolve(inFeedbackLoop, orderIndex, chainIndex);
         return prepare();
     }
@@ -101,13 +102,32 @@ public:
     /** Rewinds the outputs, binds the inputs without feedback paths and prepares. */
     bool reprepareInChain() noexcept { return chainIsActive() ? reprepare() : true; }
 
-    /** reprepareInChain for a caller that knows the chain is active. */
+    /**
+        reprepareInChain for a caller that knows the chain is active. A unit that reuses its preparation
+        keeps its output flags and the last prepare's result while its inputs read as they did.
+    */
     bool reprepare() noexcept
     {
-        outputs.rewind();
-        inputs.resolve(false, orderIndex, chainIndex);
-        return prepare();
+        if (!reusesPreparation)
+        {
+            outputs.rewind();
+            inputs.resolve(false, orderIndex, chainIndex);
+            return prepare();
+        }
+
+        outputs.rewindCursors();
+
+        if (!inputs.resolve(false, orderIndex, chainIndex) && preparationValid)
+            return lastPrepared;
+
+        outputs.clearFlags();
+        preparationValid = true;
+        lastPrepared = prepare();
+        return lastPrepared;
     }
+
+    /** The next chunk prepares again: an event, a parameter, a reset or a new sample rate reached the unit. */
+    void invalidatePreparation() noexcept { preparationValid = false; }
 
     void clearReachable() noexcept;
     void markReachable() noexcept;
@@ -115,6 +135,14 @@ public:
 
 protected:
     bool chainIsActive() const noexcept { return chain->isActive(); }
+
+    /**
+        Set by a unit whose prepare reads nothing but its inputs' flags and connections and what its
+        events, parameters, reset and sample rate set, and whose render never changes its output flags:
+        the engine then skips prepare while the inputs read as in the last chunk and keeps the flags.
+        Preparing is most of the fixed cost of the cheapest units.
+    */
+    bool reusesPreparation = false;
 
     int chainIndex = 0;
     int id = 0;
@@ -133,6 +161,8 @@ protected:
     bool inFeedbackLoop = false;
     int orderIndex = 0;
     bool onStack = false;
+    bool preparationValid = false;
+    bool lastPrepared = true;
     Chain* chain = nullptr;
     Chain* outputChain = nullptr;
     Chain* inputChain = nullptr;

@@ -54,6 +54,20 @@ public:
         }
     }
 
+    /** Cursors back to sample 0, flags kept. */
+    void rewindCursors() noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (ports[i].cursorSlot != nullptr)
+                *ports[i].cursorSlot = ports[i].buffer;
+    }
+
+    void clearFlags() noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            ports[i].silent = ports[i].constant = ports[i].audioRate = false;
+    }
+
     void markSilent(int port) noexcept
     {
         ports[port].silent = true;

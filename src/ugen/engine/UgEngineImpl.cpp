@@ -291,10 +291,16 @@ void UgEngine::Impl::setModuleParameter(int chain, int moduleId, const ModulePar
     if (chain >= 0)
         for (auto linked : c->getLinkedChains())
             if (auto* m = findModule(linked, moduleId))
+            {
+                m->invalidatePreparation();
                 m->setParameter(parameter);
+            }
 
     if (auto* m = c->findModule(moduleId))
+    {
+        m->invalidatePreparation();
         m->setParameter(parameter);
+    }
 }
 
 void UgEngine::Impl::linkChains(int chain, int linkedChain)
@@ -422,7 +428,10 @@ void UgEngine::Impl::setSampleRate(float hz)
     controlInterval = static_cast<int>(hz / 2500.0f);
 
     for (auto& r : sampleRateCalls)
+    {
+        r.module->invalidatePreparation();
         r.module->setSampleRate(hz);
+    }
 }
 
 void UgEngine::Impl::setTimeSignature(int numerator, int denominator) noexcept

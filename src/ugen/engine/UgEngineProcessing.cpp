@@ -303,7 +303,10 @@ void UgEngine::Impl::process(const float* const* inputs, float* const* outputs, 
     }
 
     for (auto& r : blockCalls)
+    {
+        r.module->invalidatePreparation();
         r.module->beginBlock();
+    }
 
     if (releaseAllRequested)
     {

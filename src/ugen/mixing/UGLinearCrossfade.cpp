@@ -7,6 +7,7 @@ UGLinearCrossfade::UGLinearCrossfade()
 {
     numInputs = 3;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGLinearCrossfade::create()

@@ -7,6 +7,7 @@ UGMixer::UGMixer()
 {
     numInputs = maxInputs;
     numOutputs = 1;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGMixer::create()

@@ -20,6 +20,7 @@ UGPan::UGPan()
 {
     numInputs = 2;
     numOutputs = 2;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGPan::create()

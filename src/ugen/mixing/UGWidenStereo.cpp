@@ -8,6 +8,7 @@ UGWidenStereo::UGWidenStereo()
 {
     numInputs = 3;
     numOutputs = 2;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGWidenStereo::create()
