@@ -282,6 +282,17 @@ struct Unit
     int maxDelayMs = 0;
 };
 
+/** Inputs 0 to count - 1 fed by the pre-filled ramp and falling ramp in turn. */
+std::vector<Input> alternatingRamps(int count)
+{
+    std::vector<Input> inputs;
+
+    for (int i = 0; i < count; ++i)
+        inputs.push_back({i, prefilled, static_cast<float>(i % 2 == 0 ? pattern::ramp : pattern::fallingRamp)});
+
+    return inputs;
+}
+
 UgEvent event(int type, float value)
 {
     return UgEvent::makeFloat(type, value).setInt(static_cast<int>(value));
@@ -367,14 +378,7 @@ const std::vector<Unit>& units()
         {"baseline (pre-filled)", -1, {{0, prefilled, pattern::ramp}}, {}},
         {"UGMixer (8 inputs, pre-filled)",
          UGMixer::typeId,
-         {{0, prefilled, pattern::ramp},
-          {1, prefilled, pattern::fallingRamp},
-          {2, prefilled, pattern::ramp},
-          {3, prefilled, pattern::fallingRamp},
-          {4, prefilled, pattern::ramp},
-          {5, prefilled, pattern::fallingRamp},
-          {6, prefilled, pattern::ramp},
-          {7, prefilled, pattern::fallingRamp}},
+         alternatingRamps(8),
          {}},
         {"UGCompare (pre-filled)",
          UGCompare::typeId,
@@ -394,10 +398,7 @@ const std::vector<Unit>& units()
          {}},
         {"UG4Add (pre-filled)",
          UG4Add::typeId,
-         {{0, prefilled, pattern::ramp},
-          {1, prefilled, pattern::fallingRamp},
-          {2, prefilled, pattern::ramp},
-          {3, prefilled, pattern::fallingRamp}},
+         alternatingRamps(4),
          {}},
         {"UGBounds (pre-filled)",
          UGBounds::typeId,
@@ -462,7 +463,7 @@ const std::vector<Unit>& units()
          {}},
         {"UG2Add (pre-filled)",
          UG2Add::typeId,
-         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}},
+         alternatingRamps(2),
          {}},
         {"UG2Multiply (by a constant, pre-filled)",
          UG2Multiply::typeId,
@@ -473,7 +474,7 @@ const std::vector<Unit>& units()
         {"engine share, 1 input (pre-filled)", idleType + 1, {{0, prefilled, pattern::ramp}}, {}},
         {"engine share, 2 inputs (pre-filled)",
          idleType + 2,
-         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}},
+         alternatingRamps(2),
          {}},
         {"engine share, 3 inputs (pre-filled)",
          idleType + 3,
@@ -481,21 +482,11 @@ const std::vector<Unit>& units()
          {}},
         {"engine share, 4 inputs (pre-filled)",
          idleType + 4,
-         {{0, prefilled, pattern::ramp},
-          {1, prefilled, pattern::fallingRamp},
-          {2, prefilled, pattern::ramp},
-          {3, prefilled, pattern::fallingRamp}},
+         alternatingRamps(4),
          {}},
         {"engine share, 8 inputs (pre-filled)",
          idleType + 8,
-         {{0, prefilled, pattern::ramp},
-          {1, prefilled, pattern::fallingRamp},
-          {2, prefilled, pattern::ramp},
-          {3, prefilled, pattern::fallingRamp},
-          {4, prefilled, pattern::ramp},
-          {5, prefilled, pattern::fallingRamp},
-          {6, prefilled, pattern::ramp},
-          {7, prefilled, pattern::fallingRamp}},
+         alternatingRamps(8),
          {}},
     };
 
