@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -223,38 +224,86 @@ private:
 };
 
 /**
-    The engine's share of any module with N connected inputs and one output: it reuses its preparation
-    as the cheapest units do and renders nothing, its cursor moved on over what its buffer held. A unit
-    fed as its twin is, less the twin, leaves what the unit itself costs.
+    The engine's share of any module with N inputs (those of its row connected) and Outputs outputs: it
+    reuses its preparation as the cheapest units do and renders nothing, its cursors moved on over what
+    its buffers held. A unit fed as its twin is, less the twin, leaves what the unit itself costs.
 */
-template <int N>
+template <int N, int Outputs = 1>
 class Idle : public Module
 {
 public:
     Idle()
     {
         numInputs = N;
-        numOutputs = 1;
+        numOutputs = Outputs;
         reusesPreparation = true;
+        // Without outputs nothing downstream asks for it: rendered anyway, as the meter and the dump are.
+        alwaysRender = Outputs == 0;
     }
 
     void declarePorts() override
     {
         for (int k = 0; k < N; ++k)
-            inputs.bind(k, &in[k]);
+            inputs.bind(k, &in[static_cast<std::size_t>(k)]);
 
-        outputs.bind(0, &out);
+        for (int k = 0; k < Outputs; ++k)
+            outputs.bind(k, &out[static_cast<std::size_t>(k)]);
     }
     bool prepare() override { return true; }
-    void render(int n) override { out += n; }
+    void render(int n) override
+    {
+        for (auto& o : out)
+            o += n;
+    }
     void handleEvent(const UgEvent&) override {}
 
 private:
-    const float* in[N] = {};
-    float* out = nullptr;
+    std::array<const float*, N> in = {};
+    std::array<float*, Outputs> out = {};
+};
+
+/**
+    The twin of a unit without inputs whose outputs are constants, one value a chunk each: the engine
+    reads such an output, in the host's copy too, other than a signal.
+*/
+template <int Outputs>
+class IdleConstant : public Module
+{
+public:
+    IdleConstant()
+    {
+        numOutputs = Outputs;
+        reusesPreparation = true;
+    }
+
+    void declarePorts() override
+    {
+        for (int k = 0; k < Outputs; ++k)
+            outputs.bind(k, &out[static_cast<std::size_t>(k)]);
+    }
+    bool prepare() override
+    {
+        for (int k = 0; k < Outputs; ++k)
+            outputs.markConstant(k);
+
+        return true;
+    }
+    void render(int) override
+    {
+        for (auto& o : out)
+            ++o;
+    }
+    void handleEvent(const UgEvent&) override {}
+
+private:
+    std::array<float*, Outputs> out = {};
 };
 
 constexpr int rampType = 960, constantType = 961, prefilledType = 962, idleType = 970;
+/** Twins with two outputs (the phasors, the oscillator, the chain state) and with none (the dump). */
+constexpr int idleTwoOutputsType = 980, idleNoOutputType = 990;
+/** Twins whose outputs are constants: idleConstantType + the number of outputs. */
+constexpr int idleConstantType = 1000;
 /** Half the dump writer's ring in chunks of 256. */
 constexpr int dumpChunksBetweenDrains = DumpFileWriter::ringSamples / 2 / 256;
 constexpr int unitId = 100, prefilledId = 9;
@@ -280,6 +329,8 @@ struct Unit
     std::vector<Input> inputs;
     std::vector<UgEvent> events;
     int maxDelayMs = 0;
+    /** Sent with the second chunk: a glide starts only from where the first chunk left the unit. */
+    std::vector<UgEvent> later = {};
 };
 
 /** Inputs 0 to count - 1 fed by the pre-filled ramp and falling ramp in turn. */
@@ -469,6 +520,65 @@ const std::vector<Unit>& units()
          UG2Multiply::typeId,
          {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady03}},
          {}},
+        // Mixing and envelope units; those without inputs have no source, their twin neither.
+        {"UGPan (steady position, pre-filled)",
+         UGPan::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady01}},
+         {}},
+        {"UGPan (moving position, pre-filled)",
+         UGPan::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}},
+         {}},
+        {"UGWidenStereo (pre-filled)",
+         UGWidenStereo::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}, {2, prefilled, pattern::steady05}},
+         {event(UgEvent::setConstant, 1.0f)}},
+        {"UGFadeIn (fading, pre-filled)",
+         UGFadeIn::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::attackTime, 4.0e7f), event(UgEvent::gate, 1.0f)}},
+        {"UGFadeIn (open, pre-filled)",
+         UGFadeIn::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::attackTime, 0.0f), event(UgEvent::gate, 1.0f)}},
+        {"UGFadeOut (fading, pre-filled)",
+         UGFadeOut::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::releaseTime, 4.0e7f), event(UgEvent::gate, 1.0f), event(UgEvent::gate, 0.0f)}},
+        {"UGFadeOut (open, pre-filled)", UGFadeOut::typeId, {{0, prefilled, pattern::ramp}}, {event(UgEvent::gate, 1.0f)}},
+        {"UGInertiaV (gliding, pre-filled)",
+         UGInertiaV::typeId,
+         {},
+         {event(UgEvent::riseTime, 4.0e7f)},
+         0,
+         {event(UgEvent::setConstant, 1.0f)}},
+        {"UGInertiaV (resting, pre-filled)", UGInertiaV::typeId, {}, {event(UgEvent::setConstant, 1.0f)}},
+        {"UGSmoother (pre-filled)", UGSmoother::typeId, {{0, prefilled, pattern::ramp}}, {}},
+        {"UGSampleAndHold (pre-filled)",
+         UGSampleAndHold::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::ramp}},
+         {}},
+        {"UGADSR (attack, pre-filled)",
+         UGADSR::typeId,
+         {},
+         {event(UgEvent::attackTime, 4.0e7f), event(UgEvent::decayTime, 100.0f),
+          event(UgEvent::sustainLevel, 0.5f), event(UgEvent::gate, 1.0f)}},
+        {"UGLevelMeter (pre-filled)", UGLevelMeter::typeId, {{0, prefilled, pattern::ramp}}, {}},
+        {"UGState (pre-filled)", UGState::typeId, {}, {}},
+        {"UGStatic (pre-filled)", UGStatic::typeId, {}, {event(UgEvent::setConstant, 0.5f)}},
+        // Their twins where the shared ones below do not fit: the same inputs connected, the same outputs.
+        {"engine share, no input (pre-filled)", idleType, {}, {}},
+        {"engine share, no input, a constant output (pre-filled)", idleConstantType + 1, {}, {}},
+        {"engine share, no input, 5 constant outputs (pre-filled)", idleConstantType + 5, {}, {}},
+        {"engine share, 1 input, no output (pre-filled)", idleNoOutputType + 1, {{0, prefilled, pattern::ramp}}, {}},
+        {"engine share, 2 inputs, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 2,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady01}},
+         {}},
+        {"engine share, 3 inputs, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 3,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::fallingRamp}, {2, prefilled, pattern::steady05}},
+         {}},
         // The engine's share of a module wired as the units above: a unit's own cost less its twin's is
         // what the unit itself costs.
         {"engine share, 1 input (pre-filled)", idleType + 1, {{0, prefilled, pattern::ramp}}, {}},
@@ -512,6 +622,14 @@ void unitCostPerSample(benchmark::State& state)
         engine.registerModuleType(idleType + 3, [] { return std::make_unique<Idle<3>>(); });
         engine.registerModuleType(idleType + 4, [] { return std::make_unique<Idle<4>>(); });
         engine.registerModuleType(idleType + 8, [] { return std::make_unique<Idle<8>>(); });
+        engine.registerModuleType(idleType, [] { return std::make_unique<Idle<0>>(); });
+        engine.registerModuleType(idleTwoOutputsType, [] { return std::make_unique<Idle<0, 2>>(); });
+        engine.registerModuleType(idleTwoOutputsType + 1, [] { return std::make_unique<Idle<1, 2>>(); });
+        engine.registerModuleType(idleTwoOutputsType + 2, [] { return std::make_unique<Idle<2, 2>>(); });
+        engine.registerModuleType(idleTwoOutputsType + 3, [] { return std::make_unique<Idle<3, 2>>(); });
+        engine.registerModuleType(idleNoOutputType + 1, [] { return std::make_unique<Idle<1, 0>>(); });
+        engine.registerModuleType(idleConstantType + 1, [] { return std::make_unique<IdleConstant<1>>(); });
+        engine.registerModuleType(idleConstantType + 5, [] { return std::make_unique<IdleConstant<5>>(); });
         int mapped = unitId, mappedPort = 0;
 
         if (unit.type >= 0)
@@ -570,6 +688,16 @@ void unitCostPerSample(benchmark::State& state)
         float* outputs[1] = {channel.data()};
         const std::vector<UgEvent> none;
         engine.process(nullptr, outputs, 256, setup, false);
+
+        if (!unit.later.empty())
+        {
+            std::vector<UgEvent> later;
+
+            for (auto e : unit.later)
+                later.push_back(e.targetOutputChainModule(unitId));
+
+            engine.process(nullptr, outputs, 256, later, false);
+        }
 
         // The dump's writer drains its ring every 20 ms, far slower than the engine fills it here, and a
         // full ring drops the samples unconverted: every half ring the clock stops while it drains.
@@ -1149,6 +1277,157 @@ void referenceScale(benchmark::State& state)
                   });
 }
 BENCHMARK(referenceScale)->Unit(benchmark::kMicrosecond);
+
+/** The signal at a steady pan position of 0.6 (the pre-filled 0.1 and the default offset of 0.5), as
+    UGPan once its position has settled: left 1 - p^2, right 1 - (1 - p)^2. */
+void referencePan(benchmark::State& state)
+{
+    std::vector<float> right(256);
+    const float p = 0.1f + 0.5f, gainLeft = 1.0f - p * p, gainRight = 1.0f - (1.0f - p) * (1.0f - p);
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      float* r = right.data();
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = x[i] * gainLeft;
+                          r[i] = x[i] * gainRight;
+                      }
+                  });
+}
+BENCHMARK(referencePan)->Unit(benchmark::kMicrosecond);
+
+/** The pan position following the falling ramp plus 0.5, held within 0 and 1 and smoothed by 0.005 a
+    sample with the library's denormal guard, as UGPan with a moving position. */
+void referencePanMoving(benchmark::State& state)
+{
+    const auto positions = pattern::samples(pattern::fallingRamp);
+    std::vector<float> right(256);
+    float p = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float* q = positions.data();
+                      float* r = right.data();
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float target = std::min(std::max(q[i] + 0.5f, 0.0f), 1.0f);
+                          p = p + (target - p) * 0.005f + 1.0e-8f;
+                          y[i] = x[i] * (1.0f - p * p);
+                          r[i] = x[i] * (1.0f - (1.0f - p) * (1.0f - p));
+                      }
+                  });
+}
+BENCHMARK(referencePanMoving)->Unit(benchmark::kMicrosecond);
+
+/** A linear fade-in of 40,000 s (longer than any run of the benchmark) applied to the signal, as
+    UGFadeIn while it fades. */
+void referenceFadeIn(benchmark::State& state)
+{
+    float step = 1.0f / (44100.0f * (4.0e7f / 1000.0f));
+    benchmark::DoNotOptimize(step);
+    float level = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          level = std::min(level + step, 1.0f);
+                          y[i] = level * x[i];
+                      }
+                  });
+}
+BENCHMARK(referenceFadeIn)->Unit(benchmark::kMicrosecond);
+
+/** A linear fade-out of 40,000 s applied to the signal, as UGFadeOut while it fades. */
+void referenceFadeOut(benchmark::State& state)
+{
+    // The step comes from an event in the unit: kept from the compiler, which would otherwise find that
+    // 1 less so small a step stays 1 and turn the loop into a copy.
+    float step = 1.0f / (44100.0f * (4.0e7f / 1000.0f));
+    benchmark::DoNotOptimize(step);
+    float level = 1.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          level = std::max(level - step, 0.0f);
+                          y[i] = level * x[i];
+                      }
+                  });
+}
+BENCHMARK(referenceFadeOut)->Unit(benchmark::kMicrosecond);
+
+/** A linear glide from 0 to 1 over 40,000 s, as UGInertiaV after its target moved. */
+void referenceGlide(benchmark::State& state)
+{
+    const float goal = 1.0f;
+    float step = 1.0f / (44100.0f / 1000.0f * 4.0e7f);
+    benchmark::DoNotOptimize(step);
+    float value = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = value;
+                          value = std::min(value + step, goal);
+                      }
+                  });
+}
+BENCHMARK(referenceGlide)->Unit(benchmark::kMicrosecond);
+
+/** A peak with instant attack and a release of 0.9999 a sample, and whether any sample clipped, as
+    UGLevelMeter. */
+void referenceLevelMeter(benchmark::State& state)
+{
+    float peak = 0.0f;
+    bool clipped = false;
+    referenceLoop(state,
+                  [&](const float* x, float*, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float a = std::abs(x[i]);
+                          peak = a >= peak ? a : peak * 0.9999f;
+                          clipped = clipped || a > 1.0f;
+                      }
+                      benchmark::DoNotOptimize(peak);
+                      benchmark::DoNotOptimize(clipped);
+                  });
+}
+BENCHMARK(referenceLevelMeter)->Unit(benchmark::kMicrosecond);
+
+/** One value written for the whole chunk, as UGStatic (and UGInertiaV at rest): a constant output holds
+    one sample. */
+void referenceStatic(benchmark::State& state)
+{
+    const float value = 0.5f;
+    referenceLoop(state, [&](const float*, float* y, int) { y[0] = value; });
+}
+BENCHMARK(referenceStatic)->Unit(benchmark::kMicrosecond);
+
+/** Five values written for the whole chunk, one into each output, as UGState without a glide. */
+void referenceState(benchmark::State& state)
+{
+    std::array<std::vector<float>, 4> others;
+    for (auto& o : others)
+        o.resize(256);
+
+    const float tempo = 120.0f, sixteenth = 1000.0f / (120.0f / 15.0f), sampleRate = 44100.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int)
+                  {
+                      y[0] = tempo;
+                      others[0][0] = sixteenth;
+                      others[1][0] = 0.0f;
+                      others[2][0] = 0.0f;
+                      others[3][0] = sampleRate;
+                      benchmark::DoNotOptimize(others.data());
+                  });
+}
+BENCHMARK(referenceState)->Unit(benchmark::kMicrosecond);
 
 /** The linear congruential generator of UGNoise, its top 24 bits as the sample. */
 void referenceNoise(benchmark::State& state)
