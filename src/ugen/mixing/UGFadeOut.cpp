@@ -120,11 +120,13 @@ void UGFadeOut::render(int n)
 
     if (fadeState == open)
     {
+        const int m = n - i;
+        const float* rest = x + i * s;
+        float* to = y + i;
         ugen::withStride(s,
-                         [&](auto k)
-                         {
-                             for (int j = i; j < n; ++j)
-                                 y[j] = x[j * k];
+                         [&](auto k) {
+                             ugen::writeBlock(to, m, ugen::readsApart(to, m, rest, k),
+                                              [&](int j) { return rest[j * k]; });
                          });
     }
     else

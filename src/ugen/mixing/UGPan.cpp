@@ -14,6 +14,50 @@ float limitToUnit(float x) noexcept
 
     return x >= 1.0f ? 1.0f : x;
 }
+
+/**
+    16 samples of x scaled by two gains into l and r. The cursors as restricted parameters: with the
+    outputs known apart from the input, each input vector is loaded once for both outputs.
+*/
+template <int Stride>
+inline void scaleGroupApart(const float* __restrict x, float* __restrict l, float* __restrict r, float gainLeft,
+                            float gainRight) noexcept
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < 16; ++j)
+    {
+        const float v = x[j * Stride];
+        l[j] = v * gainLeft;
+        r[j] = v * gainRight;
+    }
+}
+
+/** x scaled into l and r in whole groups of 16; the rest is one more group that ends at n, if any. */
+template <int Stride>
+void scaleApart(const float* x, float* l, float* r, int n, float gainLeft, float gainRight) noexcept
+{
+    constexpr int group = 16;
+    int i = 0;
+
+    for (; i + group <= n; i += group)
+        scaleGroupApart<Stride>(x + i * Stride, l + i, r + i, gainLeft, gainRight);
+
+    if (i == n)
+        return;
+
+    if (n >= group)
+    {
+        i = n - group;
+        scaleGroupApart<Stride>(x + i * Stride, l + i, r + i, gainLeft, gainRight);
+        return;
+    }
+
+    for (; i < n; ++i)
+    {
+        l[i] = x[i * Stride] * gainLeft;
+        r[i] = x[i * Stride] * gainRight;
+    }
+}
 } // namespace
 
 UGPan::UGPan()
@@ -110,15 +154,26 @@ void UGPan::render(int n)
         const float gainLeft = 1.0f - target * target;
         const float gainRight = 1.0f - (1.0f - target) * (1.0f - target);
 
-        ugen::withStride(xs,
-                         [&](auto s)
-                         {
-                             for (int j = i; j < n; ++j)
-                             {
-                                 l[j] = x[j * s] * gainLeft;
-                                 r[j] = x[j * s] * gainRight;
-                             }
-                         });
+        const int m = n - i;
+        const float* rest = x + i * xs;
+        float* restLeft = l + i;
+        float* restRight = r + i;
+
+        ugen::withStride(
+            xs,
+            [&](auto s)
+            {
+                if (ugen::readsApart(restLeft, m, rest, s) && ugen::readsApart(restRight, m, rest, s))
+                {
+                    scaleApart<s>(rest, restLeft, restRight, m, gainLeft, gainRight);
+                    return;
+                }
+
+                // One pass per output: each sample depends on its own input sample alone, so an output
+                // sharing the input's buffer gets what a loop over both outputs at once gave it.
+                ugen::writeInGroups(restLeft, m, [&](int j) { return rest[j * s] * gainLeft; });
+                ugen::writeInGroups(restRight, m, [&](int j) { return rest[j * s] * gainRight; });
+            });
 
         return;
     }

@@ -1,6 +1,7 @@
 #include "ugen/mixing/UGWidenStereo.h"
 
 #include "ugen/engine/StrideDispatch.h"
+#include "ugen/mixing/PairWrite.h"
 
 #include <cstring>
 
@@ -95,6 +96,14 @@ void UGWidenStereo::render(int n)
             toLeft = mid - side;
             toRight = mid + side;
         };
+
+        if (ugen::readsApart(yl, n, left, sl) && ugen::readsApart(yl, n, right, sr) &&
+            ugen::readsApart(yr, n, left, sl) && ugen::readsApart(yr, n, right, sr) &&
+            (!widthVaries || (ugen::readsApart(yl, n, width, 1) && ugen::readsApart(yr, n, width, 1))))
+        {
+            ugen::writePairApart(yl, yr, n, sample);
+            return;
+        }
 
         // Whole groups through locals: see ugen::writeInGroups.
         constexpr int group = 16;

@@ -577,6 +577,73 @@ TEST(Routing, stereoWidthIsTransparentAtOneAndFoldsTheSidesAtThree)
     }
 }
 
+TEST(Routing, aSettledPanScalesEverySampleButEachSlicesFirstByItsTargetsGains)
+{
+    // The first sample of each slice still takes a step of the glide; the rest are exact products.
+    std::vector<float> signal(8192);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 0.01f * static_cast<float>(i % 53) - 0.2f;
+
+    const float target = 0.1f + 0.5f;
+    const float gainLeft = 1.0f - target * target, gainRight = 1.0f - (1.0f - target) * (1.0f - target);
+
+    for (int slice : {256, 37, 7})
+    {
+        Rig r;
+        r.feed(1, Feed::Kind::block, signal);
+        r.constant(2, 0.1f);
+        r.add(UGPan::typeId, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(2, 0, 10, 1);
+        auto* tap = r.tap(10, 0, 10, 1);
+        r.run(static_cast<int>(signal.size()), slice);
+
+        // Settled within 0.00004 of the target after about 2300 samples of the glide.
+        for (int i = 4096; i < static_cast<int>(signal.size()); ++i)
+        {
+            if (i % slice == 0)
+                continue;
+
+            const auto k = static_cast<std::size_t>(i);
+            ASSERT_EQ(tap->samples(0)[k], signal[k] * gainLeft) << "slices of " << slice << ", " << i;
+            ASSERT_EQ(tap->samples(1)[k], signal[k] * gainRight) << "slices of " << slice << ", " << i;
+        }
+    }
+}
+
+TEST(Routing, stereoWidthWeighsEveryMidAndSideSampleOfTwoSignals)
+{
+    std::vector<float> left(300), right(300);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.01f * static_cast<float>(i % 41) - 0.3f;
+        right[i] = 0.5f - 0.02f * static_cast<float>(i % 17);
+    }
+
+    for (int slice : {256, 7})
+    {
+        Rig r;
+        r.feed(1, Feed::Kind::block, left);
+        r.feed(2, Feed::Kind::block, right);
+        r.constant(3, 1.5f);
+        r.add(UGWidenStereo::typeId, 10);
+        r.connect(1, 0, 10, 0);
+        r.connect(2, 0, 10, 1);
+        r.connect(3, 0, 10, 2);
+        auto* tap = r.tap(10, 0, 10, 1);
+        r.run(static_cast<int>(left.size()), slice);
+
+        const float w = 1.5f, s = 1.0f / (w + 1.0f);
+
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            const float mid = s * (left[i] + right[i]), side = s * w * (right[i] - left[i]);
+            ASSERT_EQ(tap->samples(0)[i], mid - side) << "slices of " << slice << ", " << i;
+            ASSERT_EQ(tap->samples(1)[i], mid + side) << "slices of " << slice << ", " << i;
+        }
+    }
+}
+
 TEST(Routing, inputSelectorTakesTheSecondInputFromHalfOrItsAlternative)
 {
     struct Case
