@@ -3,7 +3,9 @@
 #include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -20,8 +22,8 @@ float limitToUnit(float x) noexcept
     outputs known apart from the input, each input vector is loaded once for both outputs.
 */
 template <int Stride>
-inline void scaleGroupApart(const float* __restrict x, float* __restrict l, float* __restrict r, float gainLeft,
-                            float gainRight) noexcept
+inline void scaleGroupApart(const float* __restrict x, float* __restrict l, float* __restrict r,
+                            float gainLeft, float gainRight) noexcept
 {
 #pragma GCC unroll 4
     for (int j = 0; j < 16; ++j)
@@ -163,9 +165,28 @@ void UGPan::render(int n)
             xs,
             [&](auto s)
             {
-                if (ugen::readsApart(restLeft, m, rest, s) && ugen::readsApart(restRight, m, rest, s))
+                if (ugen::readsApart(l, n, x, s) && ugen::readsApart(r, n, x, s))
                 {
-                    scaleApart<s>(rest, restLeft, restRight, m, gainLeft, gainRight);
+                    // From the sample at or before i where the buffers' vectors start, so that no load or
+                    // store straddles two lines of the cache; the glide's samples before i are put back.
+                    const int from =
+                        std::max(0, i - static_cast<int>(reinterpret_cast<std::uintptr_t>(restLeft) / 4 % 4));
+                    float glideLeft[4], glideRight[4];
+
+                    for (int j = from; j < i; ++j)
+                    {
+                        glideLeft[j - from] = l[j];
+                        glideRight[j - from] = r[j];
+                    }
+
+                    scaleApart<s>(x + from * s, l + from, r + from, n - from, gainLeft, gainRight);
+
+                    for (int j = from; j < i; ++j)
+                    {
+                        l[j] = glideLeft[j - from];
+                        r[j] = glideRight[j - from];
+                    }
+
                     return;
                 }
 
