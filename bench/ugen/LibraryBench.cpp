@@ -30,6 +30,8 @@
 #include "ugen/oscillators/UGPhasorTempo.h"
 #include "ugen/oscillators/UGPhasorTuned.h"
 #include "ugen/oscillators/UGSuperOsc.h"
+#include "ugen/utility/UGBuffer.h"
+#include "ugen/utility/UGChainState.h"
 #include "ugen/utility/UGDbgDump.h"
 #include "ugen/utility/UGLevelMeter.h"
 #include "ugen/utility/UGState.h"
@@ -608,6 +610,91 @@ const std::vector<Unit>& units()
          idleType + 8,
          alternatingRamps(8),
          {}},
+        // More twins of units' own shapes: two outputs, inputs left unconnected.
+        {"engine share, no input, 2 outputs (pre-filled)", idleTwoOutputsType, {}, {}},
+        {"engine share, 1 of 1 input, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 1,
+         {{0, prefilled, pattern::steady07}},
+         {}},
+        {"engine share, 1 of 2 inputs, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 2,
+         {{0, prefilled, pattern::steady01}},
+         {}},
+        {"engine share, 1 of 3 inputs, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 3,
+         {{0, prefilled, pattern::steady01}},
+         {}},
+        {"engine share, inputs 0 and 2 of 3, 2 outputs (pre-filled)",
+         idleTwoOutputsType + 3,
+         {{0, prefilled, pattern::steady01}, {2, prefilled, pattern::steady03}},
+         {}},
+        {"engine share, 1 of 2 inputs (pre-filled)", idleType + 2, {{0, prefilled, pattern::ramp}}, {}},
+        {"engine share, inputs 0 and 2 of 3 (pre-filled)",
+         idleType + 3,
+         {{0, prefilled, pattern::ramp}, {2, prefilled, pattern::steady05}},
+         {}},
+        {"engine share, no input, 2 constant outputs (pre-filled)", idleConstantType + 2, {}, {}},
+        {"UGPhasorTuned (pre-filled)", UGPhasorTuned::typeId, {{0, prefilled, pattern::steady01}}, {}},
+        {"UGPhasorHz (constant, pre-filled)", UGPhasorHz::typeId, {{0, prefilled, pattern::steady07}}, {}},
+        {"UGPhasorTempo (pre-filled)", UGPhasorTempo::typeId, {}, {}},
+        {"UGLFO (sine, pre-filled)",
+         UGLFO::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::waveform, 1.0f)}},
+        {"UGLFO (triangle, pre-filled)",
+         UGLFO::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::waveform, 3.0f)}},
+        {"UGLFO (saw, pre-filled)",
+         UGLFO::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::waveform, 0.0f)}},
+        {"UGLFO (square, pre-filled)",
+         UGLFO::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::waveform, 4.0f)}},
+        {"UGNoise (pre-filled)", UGNoise::typeId, {}, {}},
+        {"UGSuperOsc (saw, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}},
+         {event(UgEvent::waveform, 0.0f)}},
+        {"UGSuperOsc (sine, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}},
+         {event(UgEvent::waveform, 1.0f)}},
+        {"UGSuperOsc (pulse, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}, {2, prefilled, pattern::steady03}},
+         {event(UgEvent::waveform, 2.0f)}},
+        {"UGSuperOsc (triangle, pre-filled)",
+         UGSuperOsc::typeId,
+         {{0, prefilled, pattern::steady01}},
+         {event(UgEvent::waveform, 3.0f)}},
+        {"UGWrap (pre-filled)",
+         UGWrap::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::setConstant, 0.3f)}},
+        {"UG2Subtract (pre-filled)", UG2Subtract::typeId, alternatingRamps(2), {}},
+        {"UG2Divide (pre-filled)", UG2Divide::typeId, alternatingRamps(2), {}},
+        {"UG2Divide (by a constant, pre-filled)",
+         UG2Divide::typeId,
+         {{0, prefilled, pattern::ramp}, {1, prefilled, pattern::steady03}},
+         {}},
+        {"UGDelay (pre-filled)",
+         UGDelay::typeId,
+         {{0, prefilled, pattern::ramp}},
+         {event(UgEvent::setConstant, 250.5f)},
+         1000},
+        {"EchoModule (pre-filled)",
+         EchoModule::typeId,
+         {{0, prefilled, pattern::ramp}, {2, prefilled, pattern::steady05}},
+         {event(UgEvent::setConstant, 250.5f)},
+         1000},
+        {"UGBuffer (checking silence, pre-filled)",
+         UGBuffer::typeId,
+         {},
+         {event(UgEvent::checkSilence, 1.0f)}},
+        {"UGChainState (pre-filled)", UGChainState::typeId, {}, {}},
     };
 
     return list;
@@ -640,6 +727,7 @@ void unitCostPerSample(benchmark::State& state)
         engine.registerModuleType(idleNoOutputType + 1, [] { return std::make_unique<Idle<1, 0>>(); });
         engine.registerModuleType(idleConstantType + 1, [] { return std::make_unique<IdleConstant<1>>(); });
         engine.registerModuleType(idleConstantType + 5, [] { return std::make_unique<IdleConstant<5>>(); });
+        engine.registerModuleType(idleConstantType + 2, [] { return std::make_unique<IdleConstant<2>>(); });
         int mapped = unitId, mappedPort = 0;
 
         if (unit.type >= 0)
@@ -1718,5 +1806,211 @@ void referenceSawSynced(benchmark::State& state)
                         });
 }
 BENCHMARK(referenceSawSynced)->Unit(benchmark::kMicrosecond);
+
+/** A phase ramp at pitch 0.1 (the engine's pitch-to-frequency function, about 476 Hz) from its start at
+    0.5, and its increment once per chunk, as UGPhasorTuned with a constant pitch and no sync. */
+void referencePhasorTuned(benchmark::State& state)
+{
+    const float inc = fastExp2(0.1f) / 44100.0f;
+    float phase = 0.5f, increment = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      increment = inc;
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = phase;
+                          phase += inc;
+                          if (phase >= 1.0f)
+                              phase -= 1.0f;
+                      }
+                      benchmark::DoNotOptimize(increment);
+                  });
+}
+BENCHMARK(referencePhasorTuned)->Unit(benchmark::kMicrosecond);
+
+/** A phase ramp at 0.7 Hz and its increment once per chunk, as UGPhasorHz with the pre-filled constant. */
+void referencePhasorHzSteady(benchmark::State& state)
+{
+    const float inc = 0.7f / 44100.0f;
+    float phase = 0.0f, increment = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      increment = inc;
+                      for (int i = 0; i < count; ++i)
+                      {
+                          y[i] = phase;
+                          phase += inc;
+                          if (phase >= 1.0f)
+                              phase -= 1.0f;
+                      }
+                      benchmark::DoNotOptimize(increment);
+                  });
+}
+BENCHMARK(referencePhasorHzSteady)->Unit(benchmark::kMicrosecond);
+
+/** The parabolic sine of a phase, as UGLFO's sine shape fed by the ramp. */
+void referenceLFOSine(benchmark::State& state)
+{
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float b = (x[i] - 0.5f) * 6.2831855f;
+                          y[i] = -(1.2732395f * b - 0.4052847f * b * std::abs(b));
+                      }
+                  });
+}
+BENCHMARK(referenceLFOSine)->Unit(benchmark::kMicrosecond);
+
+/** A triangle of a phase, as UGLFO's triangle shape fed by the ramp. */
+void referenceLFOTriangle(benchmark::State& state)
+{
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] < 0.5f ? 4.0f * x[i] - 1.0f : 3.0f - 4.0f * x[i];
+                  });
+}
+BENCHMARK(referenceLFOTriangle)->Unit(benchmark::kMicrosecond);
+
+/** A saw of a phase smoothed by a one-pole of 0.25, as UGLFO's saw shape fed by the ramp. */
+void referenceLFOSaw(benchmark::State& state)
+{
+    float last = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = last = last + (2.0f * x[i] - 1.0f - last) * 0.25f;
+                  });
+}
+BENCHMARK(referenceLFOSaw)->Unit(benchmark::kMicrosecond);
+
+/** A square of a phase smoothed by a one-pole of 0.2, as UGLFO's square shape fed by the ramp. */
+void referenceLFOSquare(benchmark::State& state)
+{
+    float last = 0.0f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = last = last + ((x[i] < 0.5f ? -1.0f : 1.0f) - last) * 0.2f;
+                  });
+}
+BENCHMARK(referenceLFOSquare)->Unit(benchmark::kMicrosecond);
+
+/** The sine polynomial of UGSuperOsc over a phase at pitch 0.1 (about 476 Hz), with its sync output, as
+    UGSuperOsc (sine, pre-filled). */
+void referenceSineTuned(benchmark::State& state)
+{
+    const float inc = fastExp2(0.1f) / 44100.0f;
+    float phase = 0.0f;
+    std::vector<float> syncOut(256);
+    referenceLoop(state,
+                  [&](const float*, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                      {
+                          const float h = phase <= 0.5f ? phase : phase - 1.0f;
+                          const float l = std::abs(h);
+                          y[i] = (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) *
+                                 (l * (l + 1.05802f) + 0.436501f) * (l * (l - 2.05802f) + 1.21551f) *
+                                 60.2522f * h;
+                          phase += inc;
+                          float s = 0.0f;
+                          if (phase >= 1.0f)
+                          {
+                              phase -= 1.0f;
+                              s = phase / inc + 1.0e-20f;
+                          }
+                          syncOut[static_cast<std::size_t>(i)] = s;
+                      }
+                  });
+}
+BENCHMARK(referenceSineTuned)->Unit(benchmark::kMicrosecond);
+
+/** The falling ramp taken from the ramp, as UG2Subtract fed by the pre-filled ramp and falling ramp. */
+void referenceSubtract2(benchmark::State& state)
+{
+    const auto second = pattern::samples(pattern::fallingRamp);
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float* b = second.data();
+                      for (int i = 0; i < count; ++i)
+                          y[i] = x[i] - b[i];
+                  });
+}
+BENCHMARK(referenceSubtract2)->Unit(benchmark::kMicrosecond);
+
+/** The ramp over the falling ramp, a divisor within 1e-6 of 0 giving a zero that keeps a NaN or infinite
+    numerator visible, as UG2Divide fed by the pre-filled ramp and falling ramp. */
+void referenceDivide2(benchmark::State& state)
+{
+    const auto second = pattern::samples(pattern::fallingRamp);
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      const float* b = second.data();
+                      for (int i = 0; i < count; ++i)
+                          y[i] = b[i] <= 1.0e-6f && b[i] >= -1.0e-6f ? b[i] * (x[i] * 0.0f) : x[i] / b[i];
+                  });
+}
+BENCHMARK(referenceDivide2)->Unit(benchmark::kMicrosecond);
+
+/** The ramp over 0.3, with the same zero guard, as UG2Divide with the pre-filled constant as divisor. */
+void referenceDivideByConstant(benchmark::State& state)
+{
+    const float divisor = 0.3f;
+    referenceLoop(state,
+                  [&](const float* x, float* y, int count)
+                  {
+                      for (int i = 0; i < count; ++i)
+                          y[i] = divisor <= 1.0e-6f && divisor >= -1.0e-6f ? divisor * (x[i] * 0.0f)
+                                                                           : x[i] / divisor;
+                  });
+}
+BENCHMARK(referenceDivideByConstant)->Unit(benchmark::kMicrosecond);
+
+/** A scan of a silent chunk for a sample that is not 0, as UGBuffer checking silence on a host input that
+    brings nothing. */
+void referenceSilenceCheck(benchmark::State& state)
+{
+    std::vector<float> chunk(256);
+    bool silent = false;
+    referenceLoop(state,
+                  [&](const float*, float*, int count)
+                  {
+                      const float* b = chunk.data();
+                      benchmark::DoNotOptimize(b);
+                      silent = true;
+                      for (int i = 0; i < count; ++i)
+                          if (!(b[i] == 0.0f))
+                          {
+                              silent = false;
+                              break;
+                          }
+                      benchmark::DoNotOptimize(silent);
+                  });
+}
+BENCHMARK(referenceSilenceCheck)->Unit(benchmark::kMicrosecond);
+
+/** Two values written once per chunk, as UGChainState's constant index and voice tag. */
+void referenceChainState(benchmark::State& state)
+{
+    std::vector<float> tags(256);
+    const float index = 0.0f, tag = 0.0f;
+    referenceLoop(state,
+                  [&](const float*, float* y, int)
+                  {
+                      y[0] = index;
+                      tags[0] = tag;
+                  });
+}
+BENCHMARK(referenceChainState)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ugen/arithmetic/LaneSelect.h"
 #include "ugen/engine/Module.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
@@ -111,16 +112,25 @@ struct Division : OperationDefaults
     static constexpr bool constantMayTakeFirst = true;
     static constexpr bool zeroDivisorGivesZero = true;
 
-    /** A divisor that counts as zero gives a zero that keeps a NaN or infinite numerator visible. */
+    /**
+        A divisor that counts as zero gives a zero that keeps a NaN or infinite numerator visible. Both
+        candidates are computed and one taken without a branch (a division by zero only yields a value
+        that is dropped), so that the block loop vectorises.
+    */
     template <Operands K>
     static float apply(float a, float b) noexcept
     {
-        if constexpr (K == Operands::constantFirst)
-            return ugen::countsAsZero(b) ? b * 0.0f : a / b;
-        else if constexpr (K == Operands::constantSecond)
+        if constexpr (K == Operands::constantSecond)
+        {
             return a / b; // a zero c makes the output silent before this is reached
+        }
         else
-            return ugen::countsAsZero(b) ? b * (a * 0.0f) : a / b;
+        {
+            const float quotient = a / b;
+            const float zero = K == Operands::constantFirst ? b * 0.0f : b * (a * 0.0f);
+            const bool tiny = (b <= ugen::zeroThreshold) & (b >= -ugen::zeroThreshold);
+            return ugen::selectLane(tiny, zero, quotient);
+        }
     }
 
     static OutputNature nature(Operands k, const InputPort& a, const InputPort& b, float c) noexcept;

@@ -1,5 +1,7 @@
 #include "ugen/arithmetic/UGWrap.h"
 
+#include "ugen/engine/StrideDispatch.h"
+
 #include <cmath>
 
 UGWrap::UGWrap()
@@ -51,10 +53,20 @@ void UGWrap::render(int n)
         return;
     }
 
+    // A block input (a constant one took the path above): the cursors and the modulus in locals, a
+    // loop over whole groups that vectorises.
     const float m = modulus;
+    const float* x = in;
+    float* y = out;
+    const bool apart = ugen::readsApart(y, n, x, 1);
 
-    for (int i = 0; i < n; ++i, in += stride)
-        *out++ = wrap(*in, m);
+    if (m == 0.0f)
+        ugen::writeBlock(y, n, apart, [&](int i) { return x[i]; });
+    else
+        ugen::writeBlock(y, n, apart, [&](int i) { return wrapBy(x[i], m); });
+
+    in = x + n;
+    out = y + n;
 }
 
 void UGWrap::renderOne()

@@ -1,5 +1,6 @@
 #include "ugen/oscillators/UGLFO.h"
 
+#include "ugen/arithmetic/LaneSelect.h"
 #include "ugen/engine/StrideDispatch.h"
 
 #include <cmath>
@@ -48,44 +49,52 @@ bool UGLFO::prepare()
 
 void UGLFO::render(int n)
 {
-    // The phase cursor and the output in locals, the stride known at compile time: the sine and the
-    // triangle have no recurrence and vectorise.
-    float y = lastOutput;
+    // The phase cursor and the output in locals, the stride known at compile time. The sine and the
+    // triangle have no recurrence and write whole groups straight into the output (loops the compiler
+    // vectorises); the smoothed shapes keep their last value in a local of the loop, where no store to
+    // the output can touch it.
     const float* x = in;
     float* o = out;
+    float y = lastOutput;
 
     ugen::withStride(stride,
                      [&](auto s)
                      {
+                         const bool apart = ugen::readsApart(o, n, x, s);
+                         float v = y;
+
                          switch (shape)
                          {
                          case saw:
                              for (int i = 0; i < n; ++i)
-                                 o[i] = y = y + (2.0f * x[i * s] - 1.0f - y) * 0.25f;
+                                 o[i] = v = v + (2.0f * x[i * s] - 1.0f - v) * 0.25f;
                              break;
 
                          case sine:
-                             for (int i = 0; i < n; ++i)
-                                 o[i] = sineOf(x[i * s]);
+                             ugen::writeBlock(o, n, apart, [&](int i) { return sineOf(x[i * s]); });
                              if (n > 0)
-                                 y = o[n - 1];
+                                 v = o[n - 1];
                              break;
 
                          case square:
                              for (int i = 0; i < n; ++i)
-                                 o[i] = y = y + ((x[i * s] < 0.5f ? -1.0f : 1.0f) - y) * 0.2f;
+                                 o[i] = v = v + ((x[i * s] < 0.5f ? -1.0f : 1.0f) - v) * 0.2f;
                              break;
 
                          default:
-                             for (int i = 0; i < n; ++i)
-                             {
-                                 const float p = x[i * s];
-                                 o[i] = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
-                             }
+                             ugen::writeBlock(o, n, apart,
+                                              [&](int i)
+                                              {
+                                                  const float p = x[i * s];
+                                                  return ugen::selectLane(p < 0.5f, 4.0f * p - 1.0f,
+                                                                          3.0f - 4.0f * p);
+                                              });
                              if (n > 0)
-                                 y = o[n - 1];
+                                 v = o[n - 1];
                              break;
                          }
+
+                         y = v;
                      });
 
     in = x + n * stride;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ugen/arithmetic/LaneSelect.h"
 #include "ugen/engine/Module.h"
 #include "ugen/oscillators/BandLimitedTables.h"
 
@@ -42,10 +43,11 @@ public:
     void setSampleRate(float hz) override;
     void handleEvent(const UgEvent& event) override;
 
-    /** The sine polynomial for a phase in [0, 1); inline, so that loops over it vectorise. */
+    /** The sine polynomial for a phase in [0, 1); inline and without branches, so that loops over it
+        vectorise. */
     static float sineOf(float phase) noexcept
     {
-        const float h = phase <= 0.5f ? phase : phase - 1.0f;
+        const float h = ugen::selectLane(phase <= 0.5f, phase, phase - 1.0f);
         const float l = std::abs(h);
         return (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) * (l * (l + 1.05802f) + 0.436501f) *
                (l * (l - 2.05802f) + 1.21551f) * 60.2522f * h;

@@ -6,6 +6,7 @@ UGChainState::UGChainState()
 {
     numInputs = 0;
     numOutputs = 2;
+    reusesPreparation = true;
 }
 
 std::unique_ptr<Module> UGChainState::create()
@@ -22,7 +23,6 @@ void UGChainState::declarePorts()
 
 bool UGChainState::prepare()
 {
-    voiceTagValue = static_cast<float>(chain->getVoiceTag());
     outputs.markConstant(0);
     outputs.markConstant(1);
     return true;
@@ -31,5 +31,7 @@ bool UGChainState::prepare()
 void UGChainState::render(int)
 {
     *indexOut++ = chainIndexValue;
-    *tagOut++ = voiceTagValue;
+    // Read here rather than in prepare, which the engine skips while nothing about the unit changed:
+    // a voice's tag is set by the events dispatched before the chunk, never between prepare and render.
+    *tagOut++ = static_cast<float>(chain->getVoiceTag());
 }

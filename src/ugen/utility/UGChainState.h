@@ -20,5 +20,4 @@ private:
     float* indexOut = nullptr;
     float* tagOut = nullptr;
     float chainIndexValue = 0.0f;
-    float voiceTagValue = 0.0f;
 };

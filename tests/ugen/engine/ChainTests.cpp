@@ -378,6 +378,25 @@ TEST_F(Voices, aRangeEventReachesEveryVoiceOnceInIndexOrderAndCanIncludeTheMainC
     EXPECT_EQ(moduleAs<TestCounter>(engine, 3, 5)->events.size(), 2u);
 }
 
+TEST_F(Voices, chainStateFollowsItsVoiceTagWhileTheVoiceSounds)
+{
+    // The unit keeps its preparation from chunk to chunk: a voice taken over with a new tag (as a stolen
+    // voice is) must still show the new tag.
+    engine.createModule(UGChainState::typeId, 0, 8);
+    engine.createModule(TestProbe::type, 0, 9);
+    engine.connect(0, 8, 1, 0, 9, 0);
+    engine.enable();
+    run(4, {allocate(60)});
+    auto* probe = moduleAs<TestProbe>(engine, 0, 9);
+    ASSERT_FALSE(probe->samples.empty());
+    EXPECT_EQ(probe->samples.back(), 60.0f);
+
+    engine.getImpl()->getChain(0)->setVoiceTag(67);
+    run(4);
+    EXPECT_TRUE(probe->constant);
+    EXPECT_EQ(probe->samples.back(), 67.0f);
+}
+
 TEST_F(Voices, anEventForTheVoicesOfAKeyReachesTheVoicesThatSoundIt)
 {
     counter(0, 5, "v");
