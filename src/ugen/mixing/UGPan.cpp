@@ -3,9 +3,7 @@
 #include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -135,66 +133,50 @@ void UGPan::render(int n)
     if (panConstant)
     {
         const float target = limitToUnit(*pan + panOffset);
-
-        for (; i < n; ++i)
-        {
-            p = p + (target - p) * smooth + ugen::denormalGuard;
-            const float v = x[i * xs];
-            l[i] = v * (1.0f - p * p);
-            r[i] = v * (1.0f - (1.0f - p) * (1.0f - p));
-
-            if (std::abs(target - p) <= 0.00004f)
-            {
-                ++i;
-                break;
-            }
-        }
-
-        position = p;
-
-        // Settled: the rest of the chunk uses the target's gains.
         const float gainLeft = 1.0f - target * target;
         const float gainRight = 1.0f - (1.0f - target) * (1.0f - target);
 
-        const int m = n - i;
-        const float* rest = x + i * xs;
-        float* restLeft = l + i;
-        float* restRight = r + i;
-
-        ugen::withStride(
-            xs,
-            [&](auto s)
+        // The glide towards the target, sample by sample until it settles; the rest of the chunk uses the
+        // target's gains. Where the outputs share nothing with the input, the whole chunk is scaled first in
+        // whole vector groups from its aligned start and the glide then writes over its own samples.
+        auto glide = [&]
+        {
+            for (; i < n; ++i)
             {
-                if (ugen::readsApart(l, n, x, s) && ugen::readsApart(r, n, x, s))
+                p = p + (target - p) * smooth + ugen::denormalGuard;
+                const float v = x[i * xs];
+                l[i] = v * (1.0f - p * p);
+                r[i] = v * (1.0f - (1.0f - p) * (1.0f - p));
+
+                if (std::abs(target - p) <= 0.00004f)
                 {
-                    // From the sample at or before i where the buffers' vectors start, so that no load or
-                    // store straddles two lines of the cache; the glide's samples before i are put back.
-                    const int from =
-                        std::max(0, i - static_cast<int>(reinterpret_cast<std::uintptr_t>(restLeft) / 4 % 4));
-                    float glideLeft[4], glideRight[4];
-
-                    for (int j = from; j < i; ++j)
-                    {
-                        glideLeft[j - from] = l[j];
-                        glideRight[j - from] = r[j];
-                    }
-
-                    scaleApart<s>(x + from * s, l + from, r + from, n - from, gainLeft, gainRight);
-
-                    for (int j = from; j < i; ++j)
-                    {
-                        l[j] = glideLeft[j - from];
-                        r[j] = glideRight[j - from];
-                    }
-
-                    return;
+                    ++i;
+                    break;
                 }
+            }
 
-                // One pass per output: each sample depends on its own input sample alone, so an output
-                // sharing the input's buffer gets what a loop over both outputs at once gave it.
-                ugen::writeInGroups(restLeft, m, [&](int j) { return rest[j * s] * gainLeft; });
-                ugen::writeInGroups(restRight, m, [&](int j) { return rest[j * s] * gainRight; });
-            });
+            position = p;
+        };
+
+        ugen::withStride(xs,
+                         [&](auto s)
+                         {
+                             if (ugen::readsApart(l, n, x, s) && ugen::readsApart(r, n, x, s))
+                             {
+                                 scaleApart<s>(x, l, r, n, gainLeft, gainRight);
+                                 glide();
+                                 return;
+                             }
+
+                             glide();
+
+                             // One pass per output: each sample depends on its own input sample alone, so an
+                             // output sharing the input's buffer gets what a loop over both outputs gave it.
+                             const int m = n - i;
+                             const float* rest = x + i * s;
+                             ugen::writeInGroups(l + i, m, [&](int j) { return rest[j * s] * gainLeft; });
+                             ugen::writeInGroups(r + i, m, [&](int j) { return rest[j * s] * gainRight; });
+                         });
 
         return;
     }
