@@ -910,10 +910,9 @@ void referenceNotch(benchmark::State& state)
 }
 BENCHMARK(referenceNotch)->Unit(benchmark::kMicrosecond);
 
-/** A phase accumulator read through the sine polynomial of UGSuperOsc, with its sync output. */
-void referenceSine(benchmark::State& state)
+/** A phase accumulator advancing by inc, read through the sine polynomial of UGSuperOsc, with its sync output. */
+void referenceSineLoop(benchmark::State& state, float inc)
 {
-    const float inc = 440.0f / 44100.0f;
     float phase = 0.0f;
     std::vector<float> syncOut(256);
     referenceLoop(state,
@@ -936,6 +935,12 @@ void referenceSine(benchmark::State& state)
                           syncOut[static_cast<std::size_t>(i)] = s;
                       }
                   });
+}
+
+/** The sine at 440 Hz, as UGSuperOsc (sine). */
+void referenceSine(benchmark::State& state)
+{
+    referenceSineLoop(state, 440.0f / 44100.0f);
 }
 BENCHMARK(referenceSine)->Unit(benchmark::kMicrosecond);
 
@@ -1903,33 +1908,10 @@ void referenceLFOSquare(benchmark::State& state)
 }
 BENCHMARK(referenceLFOSquare)->Unit(benchmark::kMicrosecond);
 
-/** The sine polynomial of UGSuperOsc over a phase at pitch 0.1 (about 476 Hz), with its sync output, as
-    UGSuperOsc (sine, pre-filled). */
+/** The sine at pitch 0.1 (about 476 Hz), as UGSuperOsc (sine, pre-filled). */
 void referenceSineTuned(benchmark::State& state)
 {
-    const float inc = fastExp2(0.1f) / 44100.0f;
-    float phase = 0.0f;
-    std::vector<float> syncOut(256);
-    referenceLoop(state,
-                  [&](const float*, float* y, int count)
-                  {
-                      for (int i = 0; i < count; ++i)
-                      {
-                          const float h = phase <= 0.5f ? phase : phase - 1.0f;
-                          const float l = std::abs(h);
-                          y[i] = (l - 0.5f) * (l - 0.924933f) * (l + 0.424933f) *
-                                 (l * (l + 1.05802f) + 0.436501f) * (l * (l - 2.05802f) + 1.21551f) *
-                                 60.2522f * h;
-                          phase += inc;
-                          float s = 0.0f;
-                          if (phase >= 1.0f)
-                          {
-                              phase -= 1.0f;
-                              s = phase / inc + 1.0e-20f;
-                          }
-                          syncOut[static_cast<std::size_t>(i)] = s;
-                      }
-                  });
+    referenceSineLoop(state, fastExp2(0.1f) / 44100.0f);
 }
 BENCHMARK(referenceSineTuned)->Unit(benchmark::kMicrosecond);
 
