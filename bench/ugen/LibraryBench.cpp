@@ -36,6 +36,8 @@
 #include "ugen/utility/UGLevelMeter.h"
 #include "ugen/utility/UGState.h"
 
+#include "support/HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -813,6 +815,18 @@ void unitCostPerSample(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
                 state.ResumeTiming();
             }
+        }
+
+        // What rendering asks of the heap and of locks once set up, counted over more chunks outside the
+        // clock (the benchmark's own loop takes locks of its own).
+        {
+            HeapCounter counter;
+
+            for (int k = 0; k < 64; ++k)
+                engine.process(nullptr, outputs, 256, none, false);
+
+            state.counters["allocations"] = static_cast<double>(counter.allocations());
+            state.counters["locks"] = static_cast<double>(counter.locks());
         }
 
         // Nanoseconds per sample: seconds per iteration over 256 samples.
