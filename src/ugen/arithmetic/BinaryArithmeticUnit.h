@@ -128,8 +128,7 @@ struct Division : OperationDefaults
         {
             const float quotient = a / b;
             const float zero = K == Operands::constantFirst ? b * 0.0f : b * (a * 0.0f);
-            const bool tiny = (b <= ugen::zeroThreshold) & (b >= -ugen::zeroThreshold);
-            return ugen::selectLane(tiny, zero, quotient);
+            return ugen::selectLane(ugen::countsAsZero(b), zero, quotient);
         }
     }
 

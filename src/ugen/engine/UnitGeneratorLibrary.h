@@ -16,9 +16,10 @@ namespace ugen
 constexpr float zeroThreshold = 1.0e-6f;
 constexpr float denormalGuard = 1.0e-8f;
 
+/** Both comparisons are always made (no branch between them), so that block loops over it vectorise. */
 inline bool countsAsZero(float x) noexcept
 {
-    return x <= zeroThreshold && x >= -zeroThreshold;
+    return (x <= zeroThreshold) & (x >= -zeroThreshold);
 }
 
 inline bool countsAsOne(float x) noexcept

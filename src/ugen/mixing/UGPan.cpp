@@ -2,6 +2,7 @@
 
 #include "ugen/engine/StrideDispatch.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
+#include "ugen/mixing/PairWrite.h"
 
 #include <cmath>
 
@@ -13,50 +14,6 @@ float limitToUnit(float x) noexcept
         return 0.0f;
 
     return x >= 1.0f ? 1.0f : x;
-}
-
-/**
-    16 samples of x scaled by two gains into l and r. The cursors as restricted parameters: with the
-    outputs known apart from the input, each input vector is loaded once for both outputs.
-*/
-template <int Stride>
-inline void scaleGroupApart(const float* __restrict x, float* __restrict l, float* __restrict r,
-                            float gainLeft, float gainRight) noexcept
-{
-#pragma GCC unroll 4
-    for (int j = 0; j < 16; ++j)
-    {
-        const float v = x[j * Stride];
-        l[j] = v * gainLeft;
-        r[j] = v * gainRight;
-    }
-}
-
-/** x scaled into l and r in whole groups of 16; the rest is one more group that ends at n, if any. */
-template <int Stride>
-void scaleApart(const float* x, float* l, float* r, int n, float gainLeft, float gainRight) noexcept
-{
-    constexpr int group = 16;
-    int i = 0;
-
-    for (; i + group <= n; i += group)
-        scaleGroupApart<Stride>(x + i * Stride, l + i, r + i, gainLeft, gainRight);
-
-    if (i == n)
-        return;
-
-    if (n >= group)
-    {
-        i = n - group;
-        scaleGroupApart<Stride>(x + i * Stride, l + i, r + i, gainLeft, gainRight);
-        return;
-    }
-
-    for (; i < n; ++i)
-    {
-        l[i] = x[i * Stride] * gainLeft;
-        r[i] = x[i * Stride] * gainRight;
-    }
 }
 } // namespace
 
@@ -163,7 +120,13 @@ void UGPan::render(int n)
                          {
                              if (ugen::readsApart(l, n, x, s) && ugen::readsApart(r, n, x, s))
                              {
-                                 scaleApart<s>(x, l, r, n, gainLeft, gainRight);
+                                 ugen::writePairApart(l, r, n,
+                                                      [&](int j, float& toLeft, float& toRight)
+                                                      {
+                                                          const float v = x[j * s];
+                                                          toLeft = v * gainLeft;
+                                                          toRight = v * gainRight;
+                                                      });
                                  glide();
                                  return;
                              }
