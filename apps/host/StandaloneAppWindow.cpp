@@ -1,8 +1,8 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "core/root/PluginProcess.h"
-#include "core/root/UIEditor.h"
+#include "root/PluginProcess.h"
+#include "root/UIEditor.h"
 #include "editor/AudioDeviceSelectorComponent.h"
 #include "foundation/settings/Settings.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"

@@ -1,7 +1,7 @@
 #include "library/LibraryRig.h"
 #include "support/TempFolder.h"
 
-#include "core/FactoryPresets.h"
+#include "core/presets/FactoryPresets.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/files/OutsideXml.h"
 #include "foundation/undo/CompoundAction.h"

@@ -7,7 +7,7 @@
 #include "mappings/base/SourceProviders.h"
 #include "mappings/sources/MidiCcSourceProvider.h"
 #include "mappings/sources/SourceTags.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include <benchmark/benchmark.h>
 

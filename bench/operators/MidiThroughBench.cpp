@@ -4,9 +4,9 @@
 
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
-#include "patch/CallState.h"
-#include "patch/Connection.h"
-#include "patch/Operator.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/cables/Connection.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/MidiAppender.h"
 #include "values/attributes/MidiDeviceAttribute.h"
 

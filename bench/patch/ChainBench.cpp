@@ -2,10 +2,10 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
-#include "patch/CallState.h"
-#include "patch/Connection.h"
-#include "patch/Operator.h"
-#include "patch/Outlet.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/cables/Connection.h"
+#include "patch/operators/Operator.h"
+#include "patch/cables/Outlet.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 

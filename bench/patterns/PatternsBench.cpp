@@ -1,6 +1,6 @@
 #include "foundation/queues/InnerEventQueue.h"
 #include "mappings/base/Range.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "patterns/Patterns.h"
 #include "patterns/Playlist.h"
 #include "patterns/RtPlaylist.h"

@@ -14,7 +14,7 @@
 #include "mappings/ControllerMappings.h"
 #include "mappings/LocalMappings.h"
 #include "mappings/base/SourceProviders.h"
-#include "properties/base/PropertiesDisplay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "properties/mixer/PluginSheetEditor.h"
 #include "properties/mixer/PluginSheetRig.h"
 

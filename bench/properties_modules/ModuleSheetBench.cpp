@@ -1,7 +1,7 @@
 // The sheet of each operator kind the factory makes, shown for one operator of
 // a 1,000-operator patch: built, filled and laid out. Goal: each under 10 ms.
 
-#include "core/GraphOrder.h"
+#include "core/runtime/GraphOrder.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
@@ -12,12 +12,12 @@
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 #include "operators/BuiltInOperators.h"
-#include "patch/ModuleTypeInfo.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
-#include "patch/RackSettings.h"
-#include "properties/base/PropertiesDisplay.h"
+#include "patch/settings/RackSettings.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"

@@ -2,8 +2,8 @@
 // audio thread runs it: each frame polls "Memory Used". Goal: a poll never
 // waits for the running script; the worst frame stays in the microseconds.
 
-#include "core/GraphOrder.h"
-#include "editor/perframe/PerFrame.h"
+#include "core/runtime/GraphOrder.h"
+#include "widgets/perframe/PerFrame.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
@@ -15,12 +15,12 @@
 #include "mappings/LocalMappings.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
-#include "patch/CallState.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
-#include "patch/RackSettings.h"
-#include "properties/base/PropertiesDisplay.h"
-#include "properties/base/TextProperty.h"
+#include "patch/settings/RackSettings.h"
+#include "widgets/properties/PropertiesDisplay.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"

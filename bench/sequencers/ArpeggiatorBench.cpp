@@ -1,4 +1,4 @@
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "sequencers/ArpeggiatorOperator.h"
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"

@@ -2,8 +2,8 @@
 
 #include "arrangement/ArrLanes.h"
 #include "editor/OpenModule.h"
-#include "patch/Operator.h"
-#include "patch/OperatorSelection.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 
 #include <algorithm>
 

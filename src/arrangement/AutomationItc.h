@@ -1,8 +1,8 @@
 #pragma once
 
 #include "arrangement/AutomationCurves.h"
-#include "core/SequencerModule.h"
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SequencerModule.h"
+#include "core/runtime/SnapshotQueue.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "foundation/notification/Broadcaster.h"
 

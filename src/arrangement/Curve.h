@@ -3,7 +3,7 @@
 #include "arrangement/CurveSegment.h"
 #include "foundation/notification/AsyncSubject.h"
 #include "foundation/notification/Broadcaster.h"
-#include "properties/PropertiesProvider.h"
+#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -1,9 +1,9 @@
 #include "core/PluginCore.h"
 
-#include "core/FactoryPresets.h"
-#include "core/PartsetRegistry.h"
-#include "core/PresetReader.h"
-#include "core/PresetWriter.h"
+#include "core/presets/FactoryPresets.h"
+#include "core/presets/PartsetRegistry.h"
+#include "core/presets/PresetReader.h"
+#include "core/presets/PresetWriter.h"
 #include "core/WrapperType.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/settings/DefaultCommands.h"

@@ -1,7 +1,7 @@
 #include "editor/OpenModule.h"
 
-#include "patch/Operator.h"
-#include "patch/OperatorSelection.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 
 namespace ui
 {

@@ -5,7 +5,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "library/ExportDescriptionDialog.h"
 #include "library/ExportHost.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/PatchActions.h"
 #include "values/attributes/AttrString.h"
 

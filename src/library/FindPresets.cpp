@@ -1,6 +1,6 @@
 #include "library/FindPresets.h"
 
-#include "core/FactoryPresets.h"
+#include "core/presets/FactoryPresets.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/settings/Settings.h"
 #include "library/FolderPresets.h"

@@ -6,7 +6,7 @@
 #include "foundation/undo/CompoundAction.h"
 #include "library/FragmentReader.h"
 #include "library/FreeSpot.h"
-#include "patch/OperatorSelection.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/Patch.h"
 
 #include <stdexcept>

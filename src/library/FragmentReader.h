@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/CableId.h"
+#include "patch/cables/CableId.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>

@@ -2,8 +2,8 @@
 
 #include "foundation/files/XmlHelpers.h"
 #include "foundation/text/ScopedCLocale.h"
-#include "patch/Operator.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorList.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "values/attributes/AreaAttribute.h"

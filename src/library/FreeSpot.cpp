@@ -1,7 +1,7 @@
 #include "library/FreeSpot.h"
 
-#include "patch/Operator.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorList.h"
 #include "patch/Patch.h"
 #include "values/attributes/AreaAttribute.h"
 

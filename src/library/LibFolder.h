@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/FragmentImport.h"
-#include "patch/ModuleTypeInfo.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,9 +6,9 @@
 #include "library/FragmentReader.h"
 #include "library/LibIcons.h"
 #include "library/ModuleActions.h"
-#include "patch/FixedModuleInformation.h"
-#include "patch/Operator.h"
-#include "patch/OperatorSelection.h"
+#include "patch/descriptors/FixedModuleInformation.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/Patch.h"
 #include "values/attributes/AreaAttribute.h"
 

@@ -11,13 +11,13 @@
 #include "mappings/MappingActions.h"
 #include "mappings/base/SinkProvider.h"
 #include "mappings/base/SourceProvider.h"
-#include "patch/Initialiser.h"
-#include "patch/ModuleTypeInfo.h"
-#include "patch/Operator.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/Initialiser.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorList.h"
 #include "patch/Patch.h"
 #include "patch/PatchActions.h"
-#include "patch/UniqueName.h"
+#include "patch/operators/UniqueName.h"
 #include "patterns/Playlist.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/CableId.h"
-#include "patch/TypeId.h"
+#include "patch/cables/CableId.h"
+#include "patch/descriptors/TypeId.h"
 
 #include <memory>
 #include <set>

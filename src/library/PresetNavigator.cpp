@@ -1,6 +1,6 @@
 #include "library/PresetNavigator.h"
 
-#include "core/FactoryPresets.h"
+#include "core/presets/FactoryPresets.h"
 #include "foundation/files/Locations.h"
 #include "foundation/files/URLs.h"
 #include "foundation/settings/Settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/PropertiesProvider.h"
+#include "widgets/properties/PropertiesProvider.h"
 
 #include <juce_core/juce_core.h>
 

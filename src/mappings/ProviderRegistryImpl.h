@@ -2,7 +2,7 @@
 
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
-#include "patch/ControllerProviders.h"
+#include "patch/settings/ControllerProviders.h"
 
 namespace controller
 {

@@ -18,7 +18,7 @@
 #include "operators/timing/DelayOperators.h"
 #include "operators/timing/TransportOperators.h"
 #include "operators/midi/MidiOperators.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
 namespace operators

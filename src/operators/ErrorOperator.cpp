@@ -1,7 +1,7 @@
 #include "operators/ErrorOperator.h"
 
 #include "foundation/memory/PoolString.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ValueFunctions.h"
 
 ErrorOperator::ErrorOperator(int id, int serial, operators::TypeId type, Operator* parent,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 
 /**
     The "error" operator (type 260): each value on the one inlet is turned into

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SequencerModule.h"
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SequencerModule.h"
+#include "core/runtime/SnapshotQueue.h"
 #include "operators/KeyWatchList.h"
 
 #include <juce_core/juce_core.h>

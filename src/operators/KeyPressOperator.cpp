@@ -1,7 +1,7 @@
 #include "operators/KeyPressOperator.h"
 
 #include "operators/KeyPressEvents.h"
-#include "patch/Outlet.h"
+#include "patch/cables/Outlet.h"
 #include "values/heap/ObjectFactory.h"
 
 KeyPressOperator::KeyPressOperator(int id, int serial, operators::TypeId type, Operator* parent,

@@ -1,7 +1,7 @@
 #include "operators/MacroOperator.h"
 
-#include "patch/Pins.h"
-#include "patch/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
+#include "patch/operators/SubComponentFactory.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "operators/UiOperator.h"
-#include "patch/LevelViewPosition.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/LevelViewPosition.h"
+#include "patch/operators/OperatorList.h"
 #include "patch/Patch.h"
-#include "patch/VectorPinSorter.h"
+#include "patch/pins/VectorPinSorter.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "operators/DeviceBinding.h"
 #include "operators/midi/MidiMessageValue.h"
-#include "patch/CallState.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "timing/midi/MidiBufferBytes.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operators/MidiSourceDirectory.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/MidiCarryBuffer.h"
 #include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"

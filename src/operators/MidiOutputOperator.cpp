@@ -1,8 +1,8 @@
 #include "operators/MidiOutputOperator.h"
 
 #include "operators/DeviceBinding.h"
-#include "patch/CallState.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/pins/Pins.h"
 #include "timing/midi/MidiSink.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/PhysicalMidiOutput.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "operators/MidiSinkDirectory.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 

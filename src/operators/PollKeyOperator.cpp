@@ -1,8 +1,8 @@
 #include "operators/PollKeyOperator.h"
 
 #include "operators/KeyStates.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 
 PollKeyOperator::PollKeyOperator(int id, int serial, operators::TypeId type, Operator* parent,

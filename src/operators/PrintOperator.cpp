@@ -2,8 +2,8 @@
 
 #include "foundation/memory/PoolString.h"
 #include "foundation/logging/PrintBuffer.h"
-#include "patch/Debugger.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/Debugger.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ValueFunctions.h"
 
 PrintOperator::PrintOperator(int id, int serial, operators::TypeId type, Operator* parent,

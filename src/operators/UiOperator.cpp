@@ -1,6 +1,6 @@
 #include "operators/UiOperator.h"
 
-#include "patch/ModuleTypeInfo.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"

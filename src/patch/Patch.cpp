@@ -1,13 +1,13 @@
 #include "patch/Patch.h"
 
-#include "patch/Arguments.h"
-#include "patch/ControllerProviders.h"
-#include "patch/Initialiser.h"
-#include "patch/LevelViewPosition.h"
-#include "patch/ModuleTypeInfo.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactory.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/settings/ControllerProviders.h"
+#include "patch/operators/Initialiser.h"
+#include "patch/operators/LevelViewPosition.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactory.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AreaAttribute.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
-#include "patch/CableConfig.h"
-#include "patch/CableId.h"
+#include "patch/cables/CableConfig.h"
+#include "patch/cables/CableId.h"
 #include "patch/Disposer.h"
-#include "patch/OperatorList.h"
-#include "patch/TypeId.h"
+#include "patch/operators/OperatorList.h"
+#include "patch/descriptors/TypeId.h"
 #include "values/attributes/PatchLookup.h"
 #include "values/attributes/Section.h"
 

@@ -1,8 +1,8 @@
 #include "patch/PatchActions.h"
 
 #include "foundation/undo/MeldableAction.h"
-#include "patch/Initialiser.h"
-#include "patch/Operator.h"
+#include "patch/operators/Initialiser.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"

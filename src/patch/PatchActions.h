@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/undo/AbstractAction.h"
-#include "patch/CableConfig.h"
-#include "patch/CableId.h"
-#include "patch/TypeId.h"
+#include "patch/cables/CableConfig.h"
+#include "patch/cables/CableId.h"
+#include "patch/descriptors/TypeId.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,5 +1,5 @@
-#include "patch/Initialiser.h"
-#include "patch/Operator.h"
+#include "patch/operators/Initialiser.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "foundation/settings/ColourPalette.h"
 #include "patterns/PLRowProperties.h"
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 
 namespace pattern
 {

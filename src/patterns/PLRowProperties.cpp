@@ -4,7 +4,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "patterns/PLRow.h"
 #include "patterns/Playlist.h"
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 #include "widgets/controls/StyledTextEditor.h"
 
 namespace pattern

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "properties/base/ColourSwatchProperty.h"
-#include "properties/base/Properties.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/settings/ColourPalette.h"
 #include "foundation/text/TextHelpers.h"
 #include "patterns/PatternDocument.h"
-#include "sequencers/base/StepDurations.h"
+#include "timing/steps/StepDurations.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/grids/SubGridAttrWriter.h"

@@ -1,6 +1,6 @@
 #include "patterns/PatternAccessors.h"
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 #include "patterns/RtPlaylist.h"
 

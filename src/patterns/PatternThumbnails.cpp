@@ -1,7 +1,7 @@
 #include "patterns/PatternThumbnails.h"
 
-#include "patch/ModuleTypeInfo.h"
-#include "patch/Operator.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/Operator.h"
 #include "patterns/PatternThumbnail.h"
 #include "patterns/Patterns.h"
 #include "patterns/RtPlaylist.h"

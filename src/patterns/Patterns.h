@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrangement/clips/Arrangement.h"
+#include "patch/clips/Arrangement.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/text/LexicalConverter.h"
 #include "patch/Disposer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SnapshotQueue.h"
 #include "foundation/notification/Broadcaster.h"
 #include "patterns/Patterns.h"
 

@@ -1,6 +1,6 @@
 #include "patterns/RtPlaylist.h"
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 

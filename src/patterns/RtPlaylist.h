@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SequencerModule.h"
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SequencerModule.h"
+#include "core/runtime/SnapshotQueue.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "patterns/PlaylistCell.h"
 #include "values/attributes/AttrEnum.h"

@@ -1,8 +1,8 @@
 #include "sequencers/ArpEngine.h"
 
 #include "sequencers/ArpSettings.h"
-#include "sequencers/base/StepDurations.h"
-#include "sequencers/base/SwingTiming.h"
+#include "timing/steps/StepDurations.h"
+#include "timing/steps/SwingTiming.h"
 
 #include <juce_core/juce_core.h>
 

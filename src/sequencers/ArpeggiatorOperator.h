@@ -5,7 +5,7 @@
 #include "operators/UiOperator.h"
 #include "sequencers/ArpEngine.h"
 #include "sequencers/SeqObjectSelectionsOwner.h"
-#include "sequencers/base/SwingTiming.h"
+#include "timing/steps/SwingTiming.h"
 #include "sequencers/transforms/RowGroup.h"
 #include "values/attributes/CallbackNotifier.h"
 

@@ -1,6 +1,6 @@
 #include "sequencers/AuxStepSequencerOperator.h"
 
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
 #include "values/attributes/AsyncNotifier.h"

@@ -1,10 +1,10 @@
 #include "sequencers/MonoStepSequencerOperator.h"
 
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
-#include "sequencers/base/PitchRange.h"
+#include "timing/steps/PitchRange.h"
 #include "timing/scales/ScaleMask.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"

@@ -1,8 +1,8 @@
 #include "sequencers/NoteStepSequencerOperator.h"
 
 #include "foundation/queues/InnerEventQueue.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/heap/MidiObjects.h"

@@ -1,6 +1,6 @@
 #include "sequencers/PitchStepSequencerOperator.h"
 
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AsyncNotifier.h"

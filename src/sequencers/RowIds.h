@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencers/base/RowId.h"
+#include "timing/steps/RowId.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "sequencers/SeqStepCalculator.h"
 
-#include "sequencers/base/StepDurations.h"
+#include "timing/steps/StepDurations.h"
 #include "timing/time/MusicalTime.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencers/base/SwingTiming.h"
+#include "timing/steps/SwingTiming.h"
 #include "timing/time/Signature.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "sequencers/SeqTransformItemSources.h"
 
 #include "foundation/undo/CompoundAction.h"
-#include "patch/TypeId.h"
+#include "patch/descriptors/TypeId.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/RowEditActions.h"
 #include "sequencers/RowIds.h"
 #include "sequencers/StepSequencerOperator.h"
-#include "sequencers/base/PitchRange.h"
+#include "timing/steps/PitchRange.h"
 
 #include <algorithm>
 

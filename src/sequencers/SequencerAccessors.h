@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrangement/clips/Arrangement.h"
+#include "patch/clips/Arrangement.h"
 #include "foundation/undo/Accessor.h"
 #include "patch/Patch.h"
 #include "patterns/Patterns.h"

@@ -1,6 +1,6 @@
 #include "sequencers/SequencerOperators.h"
 
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "sequencers/ArpeggiatorOperator.h"
 #include "sequencers/AuxStepSequencerOperator.h"
 #include "sequencers/GridStepSequencerOperator.h"

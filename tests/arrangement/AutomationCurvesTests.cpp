@@ -1,7 +1,7 @@
 #include "ArrangementTestSupport.h"
 
 #include "arrangement/AutomationCurves.h"
-#include "core/DocumentSections.h"
+#include "core/document/DocumentSections.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/settings/ColourPalette.h"
 

@@ -5,7 +5,7 @@
 #include "arrangement/CurveSinkProvider.h"
 #include "foundation/notification/AsyncButler.h"
 #include "mappings/base/SinkProviders.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include <gtest/gtest.h>
 

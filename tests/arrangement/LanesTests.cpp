@@ -1,7 +1,7 @@
 #include "ArrangementTestSupport.h"
 
 #include "arrangement/Lanes.h"
-#include "core/DocumentSections.h"
+#include "core/document/DocumentSections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/EngineEventQueue.h"
+#include "core/runtime/EngineEventQueue.h"
 #include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>

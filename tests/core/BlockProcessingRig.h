@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SequencerModule.h"
-#include "core/root/PluginProcess.h"
+#include "core/runtime/SequencerModule.h"
+#include "root/PluginProcess.h"
 #include "ugen/engine/UgEngine.h"
 #include "ugen/engine/UgEngineImpl.h"
 

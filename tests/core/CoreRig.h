@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/root/PluginProcess.h"
-#include "patch/MetronomeSettings.h"
+#include "root/PluginProcess.h"
+#include "patch/settings/MetronomeSettings.h"
 
 #include <juce_events/juce_events.h>
 

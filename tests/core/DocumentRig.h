@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/DocumentSections.h"
-#include "core/DocumentState.h"
-#include "core/ModifiedFlag.h"
+#include "core/document/DocumentSections.h"
+#include "core/document/DocumentState.h"
+#include "core/document/ModifiedFlag.h"
 #include "foundation/parameters/ParameterChanger.h"
 #include "values/attributes/Section.h"
 

@@ -1,6 +1,6 @@
 #include "DocumentRig.h"
 
-#include "core/PresetValidator.h"
+#include "core/presets/PresetValidator.h"
 
 #include <gtest/gtest.h>
 

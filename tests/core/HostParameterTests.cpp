@@ -1,7 +1,7 @@
 #include "PerformanceParameters.h"
-#include "core/HostParameter.h"
-#include "core/ModifiedFlag.h"
-#include "core/ParameterManagerImpl.h"
+#include "core/parameters/HostParameter.h"
+#include "core/document/ModifiedFlag.h"
+#include "core/parameters/ParameterManagerImpl.h"
 #include "foundation/notification/AsyncBroadcaster.h"
 #include "support/StubProcessor.h"
 

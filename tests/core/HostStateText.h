@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/HostState.h"
+#include "core/document/HostState.h"
 
 #include <juce_core/juce_core.h>
 

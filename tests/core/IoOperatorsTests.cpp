@@ -5,7 +5,7 @@
 #include "operators/io/CvOutOperator.h"
 #include "operators/io/PluginAutomationOperator.h"
 #include "operators/midi/MidiTypeIds.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "patch/Patch.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"

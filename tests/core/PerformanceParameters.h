@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterManagerImpl.h"
+#include "core/parameters/ParameterManagerImpl.h"
 
 /** The core's 256 performance parameters: "Param000".., 0..1 onto the engine, shown 0 to 100 "%". */
 inline void setUpPerformanceParameters(ParameterManagerImpl& manager)

@@ -1,5 +1,5 @@
 #include "TestDevice.h"
-#include "core/Player.h"
+#include "core/transport/Player.h"
 #include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>

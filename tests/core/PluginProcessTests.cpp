@@ -1,11 +1,11 @@
 #include "CoreRig.h"
 #include "TestHome.h"
 #include "core/WrapperType.h"
-#include "core/root/PluginProcess.h"
+#include "root/PluginProcess.h"
 #include "foundation/logging/LogFile.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/settings/Shortcuts.h"
-#include "patch/MetronomeSettings.h"
+#include "patch/settings/MetronomeSettings.h"
 
 #include <gtest/gtest.h>
 

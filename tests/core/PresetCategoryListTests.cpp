@@ -1,4 +1,4 @@
-#include "core/PresetCategoryList.h"
+#include "core/presets/PresetCategoryList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "HostStateText.h"
-#include "core/FactoryPresets.h"
-#include "core/HostState.h"
-#include "core/PresetReader.h"
+#include "core/presets/FactoryPresets.h"
+#include "core/document/HostState.h"
+#include "core/presets/PresetReader.h"
 #include "foundation/files/FileSystemImpl.h"
 
 #include <gtest/gtest.h>

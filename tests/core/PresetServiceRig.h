@@ -2,10 +2,10 @@
 
 #include "DocumentRig.h"
 
-#include "core/FactoryPresets.h"
-#include "core/PresetReader.h"
-#include "core/PresetService.h"
-#include "core/PresetWriter.h"
+#include "core/presets/FactoryPresets.h"
+#include "core/presets/PresetReader.h"
+#include "core/presets/PresetService.h"
+#include "core/presets/PresetWriter.h"
 #include "foundation/files/FileSystemImpl.h"
 
 #include <mutex>

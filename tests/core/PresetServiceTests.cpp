@@ -1,10 +1,10 @@
 #include "HostStateText.h"
 #include "PresetServiceRig.h"
-#include "core/FactoryPresets.h"
-#include "core/HostState.h"
-#include "core/PresetReader.h"
-#include "core/PresetService.h"
-#include "core/PresetWriter.h"
+#include "core/presets/FactoryPresets.h"
+#include "core/document/HostState.h"
+#include "core/presets/PresetReader.h"
+#include "core/presets/PresetService.h"
+#include "core/presets/PresetWriter.h"
 #include "foundation/files/FileSystemImpl.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "CoreRig.h"
-#include "core/DocumentState.h"
-#include "core/root/PluginProcess.h"
+#include "core/document/DocumentState.h"
+#include "root/PluginProcess.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 

@@ -1,8 +1,8 @@
 #include "CoreRig.h"
 #include "TestHome.h"
-#include "core/DocumentState.h"
-#include "core/PresetWriter.h"
-#include "core/root/PluginProcess.h"
+#include "core/document/DocumentState.h"
+#include "core/presets/PresetWriter.h"
+#include "root/PluginProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SnapshotQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/TavPresetValidator.h"
-#include "patch/RackSettings.h"
+#include "core/presets/TavPresetValidator.h"
+#include "patch/settings/RackSettings.h"
 #include "values/attributes/PatchLookup.h"
 
 #include <gtest/gtest.h>

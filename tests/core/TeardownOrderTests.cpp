@@ -1,6 +1,6 @@
 #include "CoreRig.h"
-#include "core/root/PluginProcess.h"
-#include "core/root/TeardownStack.h"
+#include "root/PluginProcess.h"
+#include "root/TeardownStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/root/PluginProcess.h"
+#include "root/PluginProcess.h"
 #include "foundation/undo/AbstractAction.h"
 
 #include <gtest/gtest.h>

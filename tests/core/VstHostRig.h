@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/root/PluginProcess.h"
+#include "root/PluginProcess.h"
 #include "operators/MidiInputOperator.h"
 #include "operators/MidiOutputOperator.h"
-#include "patch/CableId.h"
+#include "patch/cables/CableId.h"
 #include "patch/Patch.h"
 #include "values/attributes/MidiDeviceAttribute.h"
 

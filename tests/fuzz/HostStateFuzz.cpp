@@ -1,7 +1,7 @@
 // The host-state decoder, the first thing a host's bytes meet. What it accepts
 // must come back the same through the program's own encoder and decoder.
 
-#include "core/HostState.h"
+#include "core/document/HostState.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // a "Patch" section, restored as a host would restore a document that holds
 // it. A refused or invalid patch must leave the core working.
 
-#include "core/root/PluginProcess.h"
+#include "root/PluginProcess.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,7 +2,7 @@
 // check every preset must pass.
 
 #include "FuzzFile.h"
-#include "core/PresetReader.h"
+#include "core/presets/PresetReader.h"
 #include "foundation/files/PresetFileReaders.h"
 
 #include <stdexcept>

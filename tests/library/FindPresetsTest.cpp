@@ -2,7 +2,7 @@
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 
-#include "core/FactoryPresets.h"
+#include "core/presets/FactoryPresets.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "library/FindPresets.h"
 #include "library/FolderPresets.h"

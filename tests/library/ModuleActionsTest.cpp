@@ -6,7 +6,7 @@
 #include "library/LaneActions.h"
 #include "library/ModuleActions.h"
 #include "mappings/sinks/PlaySinkProvider.h"
-#include "patch/ModuleTypeInfo.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 
 #include <gtest/gtest.h>
 

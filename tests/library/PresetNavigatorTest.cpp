@@ -1,6 +1,6 @@
 #include "support/TempFolder.h"
 
-#include "core/FactoryPresets.h"
+#include "core/presets/FactoryPresets.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/files/URLs.h"
 #include "library/FolderPresets.h"

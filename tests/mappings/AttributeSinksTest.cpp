@@ -7,7 +7,7 @@
 #include "mappings/base/TargetTags.h"
 #include "mappings/modules/AttributeSinks.h"
 #include "mappings/modules/ModuleSinkProvider.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "support/BroadcastCounter.h"
 #include "support/SequencerPatch.h"
 #include "values/attributes/AttrEnum.h"

@@ -4,7 +4,7 @@
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
 #include "mappings/sinks/ExternalParameterSinkProvider.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include "MappingsTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mappings/base/Sink.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "support/FakePatch.h"
 #include "values/attributes/Attribute.h"
 #include "values/attributes/AttributeOwner.h"

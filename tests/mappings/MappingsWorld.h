@@ -8,7 +8,7 @@
 #include "mappings/base/Range.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "mappings/base/TriggerResponse.h"
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "mappings/sinks/PatternSinks.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "support/SequencerPatch.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/ParameterKinds.h"
 #include "mappings/base/PluginSink.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "core/Player.h"
+#include "core/transport/Player.h"
 #include "core/WrapperType.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/sinks/TransportSinkProvider.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include "MappingsTestSupport.h"
 

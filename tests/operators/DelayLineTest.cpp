@@ -2,7 +2,7 @@
 
 #include "operators/flow/DelayLine.h"
 #include "operators/flow/NoteMatchList.h"
-#include "patch/Outlet.h"
+#include "patch/cables/Outlet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "OperatorRig.h"
 
-#include "patch/AutomationValues.h"
-#include "patch/Debugger.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/settings/AutomationValues.h"
+#include "patch/dataflow/Debugger.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "support/OperatorEngine.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"

@@ -6,8 +6,8 @@
 #include "operators/KeyPressOperator.h"
 #include "operators/KeyStates.h"
 #include "operators/PollKeyOperator.h"
-#include "patch/OperatorFactoryImpl.h"
-#include "patch/Pins.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 
 #include <gtest/gtest.h>

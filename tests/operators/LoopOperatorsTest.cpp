@@ -1,8 +1,8 @@
 #include "FlowRig.h"
 
-#include "patch/Arguments.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ValueFunctions.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "operators/BuiltInOperators.h"
 #include "operators/MacroOperator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"

@@ -1,6 +1,6 @@
 #include "FlowRig.h"
 
-#include "core/HostParameterChanges.h"
+#include "core/parameters/HostParameterChanges.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/InternalMappingSources.h"

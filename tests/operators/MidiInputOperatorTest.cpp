@@ -1,7 +1,7 @@
 #include "OperatorRig.h"
 
 #include "operators/MidiInputOperator.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "timing/midi/InProcessMidiDevices.h"
 #include "timing/midi/MidiCarryArena.h"
 #include "timing/midi/MidiSource.h"

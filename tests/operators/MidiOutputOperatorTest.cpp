@@ -1,7 +1,7 @@
 #include "OperatorRig.h"
 
 #include "operators/MidiOutputOperator.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "timing/midi/GenericMidiOutput.h"
 #include "timing/midi/InProcessMidiDevices.h"
 #include "timing/midi/MidiSinkRegistry.h"

@@ -4,10 +4,10 @@
 #include "operators/BuiltInOperators.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
-#include "patch/FixedModuleInformation.h"
-#include "patch/GenericOpDescriptors.h"
-#include "patch/OperatorFactoryImpl.h"
-#include "patch/Pins.h"
+#include "patch/descriptors/FixedModuleInformation.h"
+#include "patch/generic/GenericOpDescriptors.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Pins.h"
 #include "support/OperatorEngine.h"
 
 #include <gtest/gtest.h>

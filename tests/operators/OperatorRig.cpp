@@ -1,7 +1,7 @@
 #include "OperatorRig.h"
 
 #include "foundation/memory/PoolString.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/ValueFunctions.h"
 

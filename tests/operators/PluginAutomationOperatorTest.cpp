@@ -1,6 +1,6 @@
 #include "FlowRig.h"
 
-#include "core/PluginParameterAccess.h"
+#include "core/parameters/PluginParameterAccess.h"
 #include "operators/io/PluginAutomationOperator.h"
 #include "operators/midi/MidiTypeIds.h"
 #include "support/HeapCounter.h"

@@ -3,8 +3,8 @@
 #include "operators/ErrorOperator.h"
 #include "operators/MacroOperator.h"
 #include "operators/PrintOperator.h"
-#include "patch/Debugger.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/Debugger.h"
+#include "patch/pins/Pins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "FlowRig.h"
 
-#include "patch/Arguments.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/pins/Pins.h"
 
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"

@@ -1,10 +1,10 @@
 #include "FlowRig.h"
 
-#include "patch/Arguments.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/pins/Pins.h"
 
 #include "operators/BuiltInOperators.h"
-#include "patch/ConnectionSet.h"
+#include "patch/cables/ConnectionSet.h"
 #include "patch/Patch.h"
 #include "values/attributes/AttrString.h"
 

@@ -1,4 +1,4 @@
-#include "patch/AccessOpAsType.h"
+#include "patch/operators/AccessOpAsType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DataflowFixture.h"
 
-#include "patch/Arguments.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 #include "values/types/TypeMatcher.h"
 

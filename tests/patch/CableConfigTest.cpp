@@ -2,8 +2,8 @@
 #include "Recorders.h"
 
 #include "foundation/undo/MeldableAction.h"
-#include "patch/CableConfig.h"
-#include "patch/Debugger.h"
+#include "patch/cables/CableConfig.h"
+#include "patch/dataflow/Debugger.h"
 
 using namespace patchtest;
 using patch::CableConfig;

@@ -1,6 +1,6 @@
 #include "PatchFixture.h"
 
-#include "patch/CleanOperatorRtCommand.h"
+#include "patch/dataflow/CleanOperatorRtCommand.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,8 +1,8 @@
 #include "PatchFixture.h"
 
-#include "patch/CableId.h"
-#include "patch/Connection.h"
-#include "patch/ConnectionSet.h"
+#include "patch/cables/CableId.h"
+#include "patch/cables/Connection.h"
+#include "patch/cables/ConnectionSet.h"
 #include "values/attributes/AttrString.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "DataflowFixture.h"
 
-#include "patch/DataflowErrors.h"
+#include "patch/dataflow/DataflowErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "patch/FixedModuleInformation.h"
+#include "patch/descriptors/FixedModuleInformation.h"
 
 #include <gtest/gtest.h>
 

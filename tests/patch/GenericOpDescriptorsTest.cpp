@@ -1,4 +1,4 @@
-#include "patch/GenericOpDescriptors.h"
+#include "patch/generic/GenericOpDescriptors.h"
 #include "foundation/memory/ErrorRaiser.h"
 #include "foundation/memory/MemoryPool.h"
 #include "values/heap/Heap.h"

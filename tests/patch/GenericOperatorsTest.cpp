@@ -1,9 +1,9 @@
 #include "DataflowFixture.h"
 
-#include "patch/Arguments.h"
-#include "patch/GenericOperators.h"
-#include "patch/NullaryOp.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/generic/GenericOperators.h"
+#include "patch/generic/NullaryOp.h"
+#include "patch/pins/Pins.h"
 #include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"

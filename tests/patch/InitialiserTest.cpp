@@ -1,6 +1,6 @@
 #include "PatchFixture.h"
 
-#include "patch/Initialiser.h"
+#include "patch/operators/Initialiser.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/AttrString.h"

@@ -1,4 +1,4 @@
-#include "patch/ModuleTypeInfo.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PatchFixture.h"
 
-#include "patch/OperatorFactoryImpl.h"
-#include "patch/Pins.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Pins.h"
 
 #include <random>
 

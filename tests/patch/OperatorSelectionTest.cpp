@@ -2,8 +2,8 @@
 #include "Recorders.h"
 
 #include "foundation/undo/ActionHandler.h"
-#include "patch/OperatorSelection.h"
-#include "patch/RackSettings.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/settings/RackSettings.h"
 
 using namespace patchtest;
 using patch::CableId;

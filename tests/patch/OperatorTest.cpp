@@ -1,6 +1,6 @@
 #include "PatchFixture.h"
 
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"

@@ -3,7 +3,7 @@
 #include "foundation/undo/MeldableAction.h"
 #include "foundation/undo/NotifyAction.h"
 #include "foundation/undo/UndoHistory.h"
-#include "patch/Initialiser.h"
+#include "patch/operators/Initialiser.h"
 #include "patch/PatchActions.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"

@@ -1,11 +1,11 @@
 #include "PatchFixture.h"
 
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/PodAttrBase.h"
 
-#include "patch/ModuleTypeInfo.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 
 namespace patchtest
 {

@@ -2,12 +2,12 @@
 
 #include "foundation/memory/MemoryPool.h"
 #include "foundation/logging/PrintBuffer.h"
-#include "patch/LevelViewPosition.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactory.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/LevelViewPosition.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactory.h"
+#include "patch/operators/OperatorList.h"
 #include "patch/Patch.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 

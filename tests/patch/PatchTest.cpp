@@ -1,7 +1,7 @@
 #include "PatchFixture.h"
 
-#include "patch/ModuleTypeInfo.h"
-#include "patch/UniqueName.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/UniqueName.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 

@@ -1,5 +1,5 @@
-#include "patch/Pins.h"
-#include "patch/VectorPinSorter.h"
+#include "patch/pins/Pins.h"
+#include "patch/pins/VectorPinSorter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "Recorders.h"
 
 #include "foundation/undo/ActionHandler.h"
-#include "patch/ArrangerSettings.h"
-#include "patch/ChangeSettingsAction.h"
-#include "patch/DashboardSettings.h"
-#include "patch/MetronomeSettings.h"
-#include "patch/RackSettings.h"
+#include "patch/settings/ArrangerSettings.h"
+#include "patch/settings/ChangeSettingsAction.h"
+#include "patch/settings/DashboardSettings.h"
+#include "patch/settings/MetronomeSettings.h"
+#include "patch/settings/RackSettings.h"
 
 using namespace patchtest;
 

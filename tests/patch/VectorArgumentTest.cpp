@@ -1,4 +1,4 @@
-#include "patch/VectorArgument.h"
+#include "patch/pins/VectorArgument.h"
 #include "support/OperatorEngine.h"
 #include "support/ValueText.h"
 

@@ -1,4 +1,4 @@
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/PatternActions.h"

@@ -1,4 +1,4 @@
-#include "core/DocumentSections.h"
+#include "core/document/DocumentSections.h"
 #include "foundation/settings/ColourPalette.h"
 #include "patterns/Playlist.h"
 #include "support/BroadcastCounter.h"

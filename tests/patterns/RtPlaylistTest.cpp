@@ -1,6 +1,6 @@
 #include "patterns/RtPlaylist.h"
-#include "patch/CallState.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "support/HeapCounter.h"

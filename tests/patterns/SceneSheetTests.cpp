@@ -4,9 +4,9 @@
 #include "patterns/PLRow.h"
 #include "patterns/PLRowProperties.h"
 #include "patterns/Playlist.h"
-#include "properties/base/EditorBase.h"
-#include "properties/base/Properties.h"
-#include "properties/base/PropertiesDisplay.h"
+#include "widgets/properties/EditorBase.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "support/BroadcastCounter.h"
 #include "support/WindowFixture.h"
 

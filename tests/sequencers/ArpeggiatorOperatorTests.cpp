@@ -1,5 +1,5 @@
 #include "ArpRig.h"
-#include "patch/VectorPinSorter.h"
+#include "patch/pins/VectorPinSorter.h"
 #include "values/attributes/RtStringAttr.h"
 #include "values/pins/OptionalPinCategories.h"
 

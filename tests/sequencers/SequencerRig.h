@@ -1,11 +1,11 @@
 #pragma once
 
 #include "foundation/queues/InnerEventQueue.h"
-#include "patch/CallState.h"
-#include "patch/Connection.h"
-#include "patch/Operator.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/cables/Connection.h"
+#include "patch/operators/Operator.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
 #include "sequencers/AuxStepSequencerOperator.h"

@@ -2,7 +2,7 @@
 
 #include "support/MessageLoop.h"
 
-#include "patch/VectorPinSorter.h"
+#include "patch/pins/VectorPinSorter.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/ColourProperty.h"

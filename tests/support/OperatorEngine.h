@@ -2,8 +2,8 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 

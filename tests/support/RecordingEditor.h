@@ -3,7 +3,7 @@
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "mappings/base/Range.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
-#include "patch/TypeId.h"
+#include "patch/descriptors/TypeId.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
 #include "support/OperatorEngine.h"

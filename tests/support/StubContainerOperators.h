@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/Operator.h"
-#include "patch/OperatorList.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorList.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PodAttrBase.h"
 

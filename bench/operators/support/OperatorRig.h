@@ -3,10 +3,10 @@
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"
 
-#include "patch/CallState.h"
-#include "patch/Connection.h"
-#include "patch/Operator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/cables/Connection.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginParameterAccess.h"
+#include "core/parameters/PluginParameterAccess.h"
 #include "foundation/notification/ListenerList.h"
 #include "foundation/undo/Accessor.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"

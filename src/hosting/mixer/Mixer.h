@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CvOutput.h"
+#include "core/runtime/CvOutput.h"
 #include "foundation/notification/Broadcaster.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/MuteSoloGroup.h"

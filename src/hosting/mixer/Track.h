@@ -4,7 +4,7 @@
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/MidiEndpoint.h"
 #include "hosting/mixer/PluginConfig.h"
-#include "properties/PropertiesProvider.h"
+#include "widgets/properties/PropertiesProvider.h"
 #include "timing/midi/MidiSink.h"
 #include "values/attributes/PropertiesSettings.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "lua/module/ScriptEnvironments.h"
 #include "patch/Patch.h"
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"

@@ -1,7 +1,7 @@
 #include "lua/module/LuaOperators.h"
 
 #include "lua/module/LuaScriptOperator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 namespace lua
 {

@@ -2,9 +2,9 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "lua/module/ScriptEnvironments.h"
-#include "patch/Arguments.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"

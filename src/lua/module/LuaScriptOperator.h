@@ -2,7 +2,7 @@
 
 #include "lua/engine/PrinterStack.h"
 #include "lua/module/TavLuaEngine.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 

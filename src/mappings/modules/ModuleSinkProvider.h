@@ -2,7 +2,7 @@
 
 #include "mappings/base/SinkProvider.h"
 #include "mappings/modules/SinkLink.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/TriggerResponse.h"
 #include "mappings/sinks/FixedActionsList.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "patterns/RtPlaylist.h"

@@ -1,6 +1,6 @@
 #include "mappings/sinks/TransportSinkProvider.h"
 
-#include "core/Player.h"
+#include "core/transport/Player.h"
 #include "core/WrapperType.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/sinks/FixedActionsList.h"

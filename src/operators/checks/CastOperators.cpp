@@ -1,8 +1,8 @@
 #include "operators/checks/CastOperators.h"
 
 #include "foundation/memory/PoolString.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 

@@ -4,8 +4,8 @@
 #include "operators/checks/DebugOperators.h"
 #include "operators/checks/TypeCheck.h"
 #include "operators/flow/LoopOperators.h"
-#include "patch/OperatorFactoryImpl.h"
-#include "patch/Pins.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Pins.h"
 
 namespace operators
 {

@@ -2,9 +2,9 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/PoolString.h"
-#include "patch/Debugger.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/Debugger.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ValueFunctions.h"
 
 namespace operators

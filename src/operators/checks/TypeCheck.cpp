@@ -2,9 +2,9 @@
 
 #include "foundation/memory/MemoryPool.h"
 #include "foundation/memory/PoolString.h"
-#include "patch/Arguments.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/memory/ErrorRaiser.h"
 #include "operators/collections/CollectionValues.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
-#include "patch/VectorArgument.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
+#include "patch/pins/VectorArgument.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/PinnedObject.h"
 #include "values/heap/ValueFunctions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operators/collections/CallOperator.h"
-#include "patch/Arguments.h"
+#include "patch/pins/Arguments.h"
 
 namespace vm
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/DataflowErrors.h"
-#include "patch/Operator.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/operators/Operator.h"
 
 #include <initializer_list>
 #include <memory>

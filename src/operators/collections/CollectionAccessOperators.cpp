@@ -1,8 +1,8 @@
 #include "operators/collections/CollectionAccessOperators.h"
 
 #include "operators/collections/CollectionValues.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ValueFunctions.h"
 
 namespace module

@@ -5,7 +5,7 @@
 #include "operators/collections/ListOperators.h"
 #include "operators/collections/TupleOperators.h"
 #include "operators/strings/StringOperators.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 namespace operators
 {

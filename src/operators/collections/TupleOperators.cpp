@@ -1,9 +1,9 @@
 #include "operators/collections/TupleOperators.h"
 
 #include "operators/collections/CollectionValues.h"
-#include "patch/Arguments.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"

@@ -1,7 +1,7 @@
 #include "operators/flow/DelayLine.h"
 
 #include "foundation/memory/MemoryPool.h"
-#include "patch/Outlet.h"
+#include "patch/cables/Outlet.h"
 
 #include <limits>
 #include <new>

@@ -5,8 +5,8 @@
 #include "operators/flow/RoutingOperators.h"
 #include "operators/flow/SendReceiveOperators.h"
 #include "operators/flow/StateOperators.h"
-#include "patch/OperatorFactoryImpl.h"
-#include "patch/Pins.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Pins.h"
 
 namespace operators
 {

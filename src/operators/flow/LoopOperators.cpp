@@ -1,9 +1,9 @@
 #include "operators/flow/LoopOperators.h"
 
-#include "patch/Arguments.h"
-#include "patch/DataflowErrors.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ElementListObj.h"
 #include "values/heap/MapObj.h"

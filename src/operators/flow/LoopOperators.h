@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/Operator.h"
-#include "patch/Outlet.h"
+#include "patch/operators/Operator.h"
+#include "patch/cables/Outlet.h"
 
 namespace operators
 {

@@ -1,7 +1,7 @@
 #include "operators/flow/MemoryOperators.h"
 
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 
 namespace operators

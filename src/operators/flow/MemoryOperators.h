@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 
 namespace operators
 {

@@ -1,7 +1,7 @@
 #include "operators/flow/PassThroughOperator.h"
 
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 
 namespace operators
 {

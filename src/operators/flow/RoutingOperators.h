@@ -1,7 +1,7 @@
 #pragma once
 
 #include "operators/flow/NoteMatchList.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <cstdint>

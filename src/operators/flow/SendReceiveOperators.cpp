@@ -1,7 +1,7 @@
 #include "operators/flow/SendReceiveOperators.h"
 
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"

@@ -1,8 +1,8 @@
 #include "operators/flow/StateOperators.h"
 
-#include "patch/DataflowErrors.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/MidiConversion.h"
 #include "values/heap/MidiObjects.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patch/Arguments.h"
-#include "patch/Operator.h"
+#include "patch/pins/Arguments.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/HeldNotes.h"
 
 class AttrString;

@@ -1,7 +1,7 @@
 #include "operators/io/CvOutOperator.h"
 
-#include "core/CvOutput.h"
-#include "patch/Pins.h"
+#include "core/runtime/CvOutput.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"

@@ -2,9 +2,9 @@
 
 #include "operators/io/ControllerChase.h"
 #include "operators/midi/MidiMessageValue.h"
-#include "patch/Arguments.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/StringObj.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/HeldNotes.h"
 #include "timing/pools/PoolSnapshotQueue.h"
 #include "timing/time/TickFollower.h"

@@ -1,7 +1,7 @@
 #include "operators/io/PluginAutomationOperator.h"
 
-#include "core/PluginParameterAccess.h"
-#include "patch/Pins.h"
+#include "core/parameters/PluginParameterAccess.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"

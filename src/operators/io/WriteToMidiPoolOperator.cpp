@@ -1,7 +1,7 @@
 #include "operators/io/WriteToMidiPoolOperator.h"
 
 #include "foundation/undo/ActionHandler.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PropertiesSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mappings/modules/ModuleSinkProvider.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 
 #include <atomic>
 #include <memory>

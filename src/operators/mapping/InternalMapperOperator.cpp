@@ -3,7 +3,7 @@
 #include "foundation/queues/InnerEventQueue.h"
 #include "mappings/base/InternalMappingSources.h"
 #include "mappings/modules/InternalSourceEvents.h"
-#include "patch/Pins.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AttrString.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/types/TypeMatcher.h"

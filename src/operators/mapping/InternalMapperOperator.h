@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mappings/modules/InternalMappingSourceProvider.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

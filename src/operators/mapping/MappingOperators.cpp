@@ -3,7 +3,7 @@
 #include "operators/mapping/DestinationModules.h"
 #include "operators/mapping/InternalMapperOperator.h"
 #include "operators/mapping/ParameterModule.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 namespace operators
 {

@@ -1,8 +1,8 @@
 #include "operators/mapping/ParameterModule.h"
 
-#include "core/HostParameterChanges.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "core/parameters/HostParameterChanges.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"

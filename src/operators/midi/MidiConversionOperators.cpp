@@ -2,8 +2,8 @@
 
 #include "operators/collections/CallOperator.h"
 #include "operators/midi/MidiTypeIds.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/MidiConversion.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/types/TypeMatcher.h"

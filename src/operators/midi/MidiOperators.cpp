@@ -7,7 +7,7 @@
 #include "operators/midi/MidiConversionOperators.h"
 #include "operators/midi/MidiTypeIds.h"
 #include "operators/midi/PackOperators.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 namespace operators
 {

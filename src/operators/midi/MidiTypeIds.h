@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/TypeId.h"
+#include "patch/descriptors/TypeId.h"
 
 namespace operators::types
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/text/LexicalConverter.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "timing/midi/HeldNotes.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "operators/panel/MidiKeyboardOperator.h"
 
 #include "operators/panel/PanelAttributes.h"
-#include "patch/Outlet.h"
-#include "patch/Pins.h"
-#include "patch/SubComponentFactory.h"
+#include "patch/cables/Outlet.h"
+#include "patch/pins/Pins.h"
+#include "patch/operators/SubComponentFactory.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"

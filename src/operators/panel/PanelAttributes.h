@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/ColourProperty.h"
 #include "values/attributes/SyncNotifier.h"

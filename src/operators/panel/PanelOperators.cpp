@@ -10,7 +10,7 @@
 #include "operators/panel/TableOperator.h"
 #include "operators/panel/TemplateOperator.h"
 #include "operators/panel/XyPad1Operator.h"
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 
 namespace operators
 {

@@ -2,7 +2,7 @@
 
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "operators/panel/UiValueOperator.h"
-#include "patch/Arguments.h"
+#include "patch/pins/Arguments.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "operators/panel/TemplateOperator.h"
 
 #include "operators/panel/PanelAttributes.h"
-#include "patch/Outlet.h"
-#include "patch/SubComponentFactory.h"
+#include "patch/cables/Outlet.h"
+#include "patch/operators/SubComponentFactory.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/literals/ValueLiteral.h"

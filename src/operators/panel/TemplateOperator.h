@@ -1,8 +1,8 @@
 #pragma once
 
 #include "operators/panel/LiteralQueue.h"
-#include "patch/Operator.h"
-#include "patch/Pins.h"
+#include "patch/operators/Operator.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/CallbackNotifier.h"
 #include "values/heap/VmNode.h"
 #include "values/literals/ValueNode.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/memory/PoolString.h"
 #include "operators/collections/CollectionValues.h"
-#include "patch/Outlet.h"
+#include "patch/cables/Outlet.h"
 #include "values/heap/StringObj.h"
 #include "values/heap/ValueFunctions.h"
 

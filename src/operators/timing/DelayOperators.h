@@ -2,8 +2,8 @@
 
 #include "operators/flow/DelayLine.h"
 #include "operators/flow/NoteMatchList.h"
-#include "patch/Operator.h"
-#include "sequencers/base/SwingTiming.h"
+#include "patch/operators/Operator.h"
+#include "timing/steps/SwingTiming.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "properties/catalog/ModuleSheets.h"
 
-#include "patch/Operator.h"
-#include "patch/TypeId.h"
+#include "patch/operators/Operator.h"
+#include "patch/descriptors/TypeId.h"
 #include "properties/destinations/DestinationSheets.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"

@@ -2,10 +2,10 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/TargetTags.h"
-#include "mappings/gui/MappableFactories.h"
+#include "editor/mappings/MappableFactories.h"
 #include "patch/Patch.h"
 #include "patterns/Patterns.h"
-#include "properties/base/ChoiceControllers.h"
+#include "widgets/properties/ChoiceControllers.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "properties/modules/PinRows.h"
 #include "properties/modules/RowMakers.h"

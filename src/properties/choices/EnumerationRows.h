@@ -2,7 +2,7 @@
 
 #include "foundation/text/LexicalConverter.h"
 #include "patterns/PatternAccessors.h"
-#include "properties/base/DropDownProperty.h"
+#include "widgets/properties/DropDownProperty.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/undo/Accessor.h"
-#include "properties/base/DropDownProperty.h"
+#include "widgets/properties/DropDownProperty.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

@@ -6,11 +6,11 @@
 #include "arrangement/CurveSinkProvider.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "foundation/undo/ActionHandler.h"
-#include "mappings/gui/MappableFactories.h"
-#include "properties/base/BoolProperty.h"
-#include "properties/base/ColourSwatchProperty.h"
-#include "properties/base/Properties.h"
-#include "properties/base/TextProperty.h"
+#include "editor/mappings/MappableFactories.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/TextProperty.h"
 #include "widgets/controls/StyledTextEditor.h"
 
 namespace

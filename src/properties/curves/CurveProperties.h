@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <memory>
 

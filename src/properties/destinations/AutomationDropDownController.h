@@ -3,8 +3,8 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/undo/Accessor.h"
 #include "patch/Disposer.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/Notification.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/Notification.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

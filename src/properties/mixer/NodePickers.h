@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/undo/Accessor.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/Notification.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/Notification.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/perframe/PerFrame.h"
+#include "widgets/perframe/PerFrame.h"
 #include "foundation/text/LexicalConverter.h"
-#include "properties/base/HorizontalSliderProperty.h"
-#include "properties/base/Properties.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/Properties.h"
 #include "widgets/buttons/PushButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

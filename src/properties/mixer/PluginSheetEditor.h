@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 
 class FilterGraph;
 class PerFrame;

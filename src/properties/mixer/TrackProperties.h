@@ -1,10 +1,10 @@
 #pragma once
 
 #include "hosting/mixer/Track.h"
-#include "properties/base/ColourSwatchProperty.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/Properties.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <memory>
 

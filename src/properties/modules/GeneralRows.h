@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/PropertiesDisplay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "properties/modules/ModuleProperties.h"
 
-#include "patch/FixedModuleInformation.h"
-#include "patch/Operator.h"
-#include "properties/base/SpinnerProperty.h"
-#include "properties/base/TextProperty.h"
+#include "patch/descriptors/FixedModuleInformation.h"
+#include "patch/operators/Operator.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "properties/modules/RowMakers.h"

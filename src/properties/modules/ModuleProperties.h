@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/Properties.h"
+#include "widgets/properties/Properties.h"
 
 class ModuleSheetEditor;
 class Operator;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/EditorBase.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "properties/modules/ParameterSheet.h"
 
-#include "properties/base/PropertyEditor.h"
+#include "widgets/properties/PropertyEditor.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "properties/modules/RowMakers.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "patch/Patch.h"
-#include "properties/base/Notification.h"
+#include "widgets/properties/Notification.h"
 #include "properties/modules/Reachable.h"
 #include "values/actions/SetNumPinsAction.h"
 #include "values/actions/SetPinNameAction.h"

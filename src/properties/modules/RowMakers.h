@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/text/LexicalConverter.h"
-#include "properties/base/PropertiesDisplay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 
 #include <memory>

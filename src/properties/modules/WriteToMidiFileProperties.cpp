@@ -1,10 +1,10 @@
 #include "properties/modules/WriteToMidiFileProperties.h"
 
 #include "operators/io/WriteToMidiPoolOperator.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "properties/base/SpinnerProperty.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "properties/modules/PinRows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/perframe/PerFrame.h"
-#include "properties/base/PropertyEditor.h"
+#include "widgets/perframe/PerFrame.h"
+#include "widgets/properties/PropertyEditor.h"
 #include "properties/modules/ModuleProperties.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/buttons/ToggleButton.h"

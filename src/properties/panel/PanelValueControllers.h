@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/notification/SignalReceiver.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/HorizontalSliderProperty.h"
-#include "properties/base/SpinnerProperty.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "values/attributes/AttributeRelay.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/base/PropertyEditor.h"
+#include "widgets/properties/PropertyEditor.h"
 #include "widgets/buttons/PushButton.h"
 
 class SignalButtonOperator;

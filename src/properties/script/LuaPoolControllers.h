@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/perframe/PerFrame.h"
+#include "widgets/perframe/PerFrame.h"
 #include "foundation/undo/Accessor.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "lua/editor/LuaEditorComp.h"
 #include "lua/module/LuaScriptOperator.h"
-#include "properties/base/PropertyEditor.h"
+#include "widgets/properties/PropertyEditor.h"
 #include "values/attributes/AttributeRelay.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "mappings/base/Tag.h"
 #include "patterns/PatternAccessors.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/modules/ModuleProperties.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/buttons/PushButton.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
-#include "properties/base/AttributeController.h"
-#include "properties/base/Notification.h"
+#include "widgets/properties/AttributeController.h"
+#include "widgets/properties/Notification.h"
 #include "properties/modules/Reachable.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/TypedAttributes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/undo/Accessor.h"
-#include "properties/base/SpinnerProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "properties/sequencers/SequencerRows.h"
 
-#include "properties/base/BoolProperty.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/HorizontalSliderProperty.h"
-#include "properties/base/SpinnerProperty.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
 #include "properties/modules/PinRows.h"
 
 namespace sequencerrows

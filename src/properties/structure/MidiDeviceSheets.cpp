@@ -1,9 +1,9 @@
 #include "properties/structure/MidiDeviceSheets.h"
 
 #include "foundation/notification/Broadcaster.h"
-#include "patch/Operator.h"
+#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "properties/base/DropDownProperty.h"
+#include "widgets/properties/DropDownProperty.h"
 #include "properties/mixer/MidiPickers.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"

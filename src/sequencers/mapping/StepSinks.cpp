@@ -4,7 +4,7 @@
 #include "foundation/text/NumericHelpers.h"
 #include "patterns/PatternKinds.h"
 #include "sequencers/PatternResolver.h"
-#include "sequencers/base/PitchRange.h"
+#include "timing/steps/PitchRange.h"
 #include "values/grids/GridAttr.h"
 #include "values/grids/RowAttr.h"
 

@@ -1,7 +1,7 @@
 #include "timing/pools/MidiPoolElement.h"
 
 #include "foundation/text/TimeAndSizeText.h"
-#include "properties/base/Properties.h"
+#include "widgets/properties/Properties.h"
 #include "timing/ui/MidiFileSheet.h"
 
 namespace midi

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "properties/PropertiesProvider.h"
+#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

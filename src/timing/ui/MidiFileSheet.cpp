@@ -2,10 +2,10 @@
 
 #include "foundation/text/TimeAndSizeText.h"
 #include "foundation/undo/ActionHandler.h"
-#include "properties/base/ColourSwatchProperty.h"
-#include "properties/base/EditorBase.h"
-#include "properties/base/Properties.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/EditorBase.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/TextProperty.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolActions.h"
 

@@ -3,7 +3,7 @@
 #include "hosting/graph/PluginWindow.h"
 #include "mappings/base/PluginSink.h"
 #include "mappings/base/Tag.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 #include "support/HeapCounter.h"
 #include "support/TempFolder.h"
 

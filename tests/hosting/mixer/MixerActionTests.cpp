@@ -9,7 +9,7 @@
 #include "hosting/mixer/UniqueIds.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "mappings/base/PluginSink.h"
-#include "patch/CallState.h"
+#include "patch/dataflow/CallState.h"
 
 #include <gtest/gtest.h>
 

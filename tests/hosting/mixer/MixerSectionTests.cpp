@@ -1,6 +1,6 @@
 #include "MixerTestSupport.h"
 
-#include "core/DocumentSections.h"
+#include "core/document/DocumentSections.h"
 
 #include <gtest/gtest.h>
 

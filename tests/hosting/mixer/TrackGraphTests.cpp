@@ -1,7 +1,7 @@
 #include "../graph/GraphTestSupport.h"
 #include "MixerTestSupport.h"
 
-#include "core/DocumentSections.h"
+#include "core/document/DocumentSections.h"
 #include "hosting/mixer/UniqueIds.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "hosting/mixer/nodes/TrackMidiInputNode.h"

@@ -2,8 +2,8 @@
 
 #include "../modules/ModuleSheetRig.h"
 
-#include "mappings/gui/MappableFactories.h"
-#include "properties/base/DropDownProperty.h"
+#include "editor/mappings/MappableFactories.h"
+#include "widgets/properties/DropDownProperty.h"
 #include "properties/choices/EnumerationRows.h"
 #include "properties/modules/PinRows.h"
 #include "sequencers/SequencerOperators.h"

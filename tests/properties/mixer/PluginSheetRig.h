@@ -4,7 +4,7 @@
 // processor of format "VST" with programs, a latency it may change and as many
 // parameters as asked, and the editor as the sheet sees it.
 
-#include "editor/perframe/PerFrame.h"
+#include "widgets/perframe/PerFrame.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"

@@ -1,7 +1,7 @@
 #include "properties/mixer/TrackProperties.h"
 
 #include "hosting/mixer/MixerTestSupport.h"
-#include "properties/base/PropertiesDisplay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 #include "support/RecordingEditor.h"
 
 #include <gtest/gtest.h>

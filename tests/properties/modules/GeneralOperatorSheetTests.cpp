@@ -3,7 +3,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
-#include "properties/base/BoolProperty.h"
+#include "widgets/properties/BoolProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/GeneralOperatorSheets.h"
 #include "properties/modules/ModuleProperties.h"

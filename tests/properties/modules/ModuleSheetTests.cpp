@@ -1,8 +1,8 @@
 #include "ModuleSheetRig.h"
 
-#include "patch/CableId.h"
-#include "patch/ModuleTypeInfo.h"
-#include "properties/base/BoolProperty.h"
+#include "patch/cables/CableId.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "widgets/properties/BoolProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "support/PngFile.h"

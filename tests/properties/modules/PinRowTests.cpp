@@ -1,8 +1,8 @@
 #include "ModuleSheetRig.h"
 
 #include "foundation/text/LexicalConverter.h"
-#include "patch/CableId.h"
-#include "properties/base/BoolProperty.h"
+#include "patch/cables/CableId.h"
+#include "widgets/properties/BoolProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/PinRows.h"

@@ -1,8 +1,8 @@
 #include "PanelSheetRig.h"
 
 #include "operators/MacroOperator.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/panel/MacroProperties.h"
 #include "properties/panel/PanelSheets.h"
 #include "values/attributes/AreaAttribute.h"

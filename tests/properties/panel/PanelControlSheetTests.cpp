@@ -1,8 +1,8 @@
 #include "PanelSheetRig.h"
 
 #include "operators/panel/ConstantTypeOperator.h"
-#include "properties/base/BoolProperty.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/panel/PanelSheet.h"
 #include "properties/panel/PanelSheets.h"
 #include "properties/panel/PanelValueControllers.h"

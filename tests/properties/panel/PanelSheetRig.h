@@ -9,8 +9,8 @@
 #include "values/attributes/ArrayAttribute.h"
 #include "values/grids/Bitgrid.h"
 
-#include "properties/base/ColourSwatchProperty.h"
-#include "properties/base/HorizontalSliderProperty.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "support/BroadcastCounter.h"

@@ -3,9 +3,9 @@
 #include "operators/panel/ButtonOperators.h"
 #include "operators/panel/ComboOperator.h"
 #include "operators/panel/RotaryOperators.h"
-#include "properties/base/BoolProperty.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/TextProperty.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/TextProperty.h"
 #include "properties/panel/PanelSheets.h"
 #include "properties/panel/SignalButtonValueProperty.h"
 

@@ -4,7 +4,7 @@
 #include "library/LaneActions.h"
 #include "mappings/sinks/PlaySinkProvider.h"
 #include "patterns/PatternItem.h"
-#include "properties/base/NullProperty.h"
+#include "widgets/properties/NullProperty.h"
 #include "sequencers/AuxStepSequencerOperator.h"
 #include "sequencers/GridStepSequencerOperator.h"
 #include "sequencers/MonoStepSequencerOperator.h"

@@ -1,9 +1,9 @@
 #include "ModuleSheetRig.h"
 
-#include "editor/perframe/PerFrame.h"
+#include "widgets/perframe/PerFrame.h"
 #include "hosting/mixer/MixerTestSupport.h"
 #include "operators/io/WriteToMidiPoolOperator.h"
-#include "properties/base/DropDownProperty.h"
+#include "widgets/properties/DropDownProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/WriteToMidiFileProperties.h"

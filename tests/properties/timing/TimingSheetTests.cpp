@@ -1,9 +1,9 @@
 #include "../modules/ModuleSheetRig.h"
 
 #include "mappings/base/TargetTags.h"
-#include "mappings/gui/MappableFactories.h"
-#include "properties/base/DropDownProperty.h"
-#include "properties/base/HorizontalSliderProperty.h"
+#include "editor/mappings/MappableFactories.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/ModuleProperties.h"
 #include "support/PngFile.h"

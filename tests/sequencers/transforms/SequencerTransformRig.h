@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patterns/Patterns.h"
 #include "sequencers/ArpeggiatorOperator.h"

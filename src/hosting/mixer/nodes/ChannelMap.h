@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SnapshotQueue.h"
 
 #include <array>
 #include <memory>

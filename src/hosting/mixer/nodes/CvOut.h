@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SnapshotQueue.h"
+#include "core/runtime/SnapshotQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CvOutput.h"
-#include "core/SequencerModule.h"
+#include "core/runtime/CvOutput.h"
+#include "core/runtime/SequencerModule.h"
 #include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
 #include "hosting/mixer/nodes/ChannelMap.h"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "patch/generic/GenericOpDescriptors.h"
+#include "patch/operators/Operator.h"
+
+namespace module
+{
+
+/**
+    A function of two to four operands: one argument inlet per operand (named
+    and typed by the descriptor, with an empty default text), then the trigger
+    inlet "call", which computes with the stored operands and sends the result.
+    A missing operand raises "missing argument" and sends nothing.
+*/
+template <int numOperands, typename Descriptor>
+class ArgumentVOp : public Operator
+{
+public:
+    ArgumentVOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
+                const Descriptor& descriptor);
+
+    const Descriptor& getDescriptor() const noexcept { return descriptor; }
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
+
+private:
+    const Descriptor& descriptor;
+    Outlet* outlet = nullptr;
+};
+
+class BinaryVOp final : public ArgumentVOp<2, BinaryDescriptor>
+{
+public:
+    using ArgumentVOp::ArgumentVOp;
+};
+
+class TernaryVOp final : public ArgumentVOp<3, TernaryDescriptor>
+{
+public:
+    using ArgumentVOp::ArgumentVOp;
+};
+
+class QuaternaryVOp final : public ArgumentVOp<4, QuaternaryDescriptor>
+{
+public:
+    using ArgumentVOp::ArgumentVOp;
+};
+
+extern template class ArgumentVOp<2, BinaryDescriptor>;
+extern template class ArgumentVOp<3, TernaryDescriptor>;
+extern template class ArgumentVOp<4, QuaternaryDescriptor>;
+
+} // namespace module

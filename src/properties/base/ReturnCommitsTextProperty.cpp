@@ -1,7 +1,0 @@
-#include "properties/base/ReturnCommitsTextProperty.h"
-
-void ReturnCommitsTextProperty::textEditorReturnKeyPressed(juce::TextEditor& editor)
-{
-    editor.setHighlightedRegion({editor.getCaretPosition(), editor.getCaretPosition()});
-    commitText();
-}

@@ -1,6 +1,0 @@
-#include "sequencers/base/RowId.h"
-
-RowId rowIdOf(const juce::String& rowName) noexcept
-{
-    return rowName.hashCode();
-}
