@@ -1,6 +1,6 @@
 #include "library/ExportHost.h"
 
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 #include "widgets/popup/HoverBox.h"
 
 namespace module

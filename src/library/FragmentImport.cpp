@@ -1,6 +1,6 @@
 #include "library/FragmentImport.h"
 
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 #include "foundation/files/OutsideXml.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"

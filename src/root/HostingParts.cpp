@@ -6,7 +6,7 @@
 #include "root/RealTimeRuntime.h"
 #include "root/TavGraphPlayHead.h"
 #include "root/TeardownStack.h"
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 #include "hosting/PluginCache.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/InternalPluginFormat.h"

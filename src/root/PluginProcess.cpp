@@ -4,7 +4,7 @@
 #include "core/transport/Player.h"
 #include "core/WrapperType.h"
 #include "root/UIEditor.h"
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/PropertiesXml.h"

@@ -1,6 +1,6 @@
 #include "editor/mappings/NewMappingDialog.h"
 
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 #include "editor/UiState.h"
 #include "foundation/undo/ActionHandler.h"
 #include "mappings/ControllerMapper.h"

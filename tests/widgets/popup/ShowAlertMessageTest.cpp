@@ -1,6 +1,6 @@
 #include "support/WindowFixture.h"
 
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 
 #include <memory>
 
@@ -13,10 +13,10 @@ struct Outcome
     bool deleted = false;
 };
 
-struct RecordingCallback : PopupAlertDialogCallback
+struct RecordingAlertCallback : PopupAlertDialogCallback
 {
-    explicit RecordingCallback(Outcome& o) : outcome(o) {}
-    ~RecordingCallback() override { outcome.deleted = true; }
+    explicit RecordingAlertCallback(Outcome& o) : outcome(o) {}
+    ~RecordingAlertCallback() override { outcome.deleted = true; }
 
     void callback(int result) override
     {
@@ -69,7 +69,7 @@ TEST_F(ShowAlertMessageTest, TheCallbackHearsOnlyWhileItsComponentLivesAndIsDele
         Outcome outcome;
         auto owner = c.component == Component::none ? nullptr : std::make_unique<juce::Component>();
 
-        showAlertMessage(3, "Saved.", new RecordingCallback(outcome), owner.get());
+        showAlertMessage(3, "Saved.", new RecordingAlertCallback(outcome), owner.get());
         auto* alert = currentAlert();
         ASSERT_NE(alert, nullptr);
 

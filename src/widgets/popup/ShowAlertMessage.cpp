@@ -1,4 +1,4 @@
-#include "editor/ShowAlertMessage.h"
+#include "widgets/popup/ShowAlertMessage.h"
 
 #include "foundation/settings/ProductInfo.h"
 
