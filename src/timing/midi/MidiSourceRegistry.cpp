@@ -2,45 +2,12 @@
 
 #include <cmath>
 
-MidiSourceRegistry::MidiSourceRegistry(MidiIndicators* i) : indicators(i), current(std::make_shared<Map>()) {}
+MidiSourceRegistry::MidiSourceRegistry(MidiIndicators* i) : indicators(i) {}
 
 void MidiSourceRegistry::add(const juce::String& name, std::shared_ptr<MidiSource> source)
 {
     source->prepare(sampleRate);
-
-    auto copy = std::make_shared<Map>(*current);
-    copy->emplace(name, std::move(source));
-
-    auto old = current;
-    {
-        const SpinFlag::Holder holder(spin);
-        current = copy;
-    }
-}
-
-void MidiSourceRegistry::remove(const MidiSource* source)
-{
-    auto copy = std::make_shared<Map>(*current);
-
-    for (auto it = copy->begin(); it != copy->end();)
-        it = it->second.get() == source ? copy->erase(it) : std::next(it);
-
-    auto old = current;
-    {
-        const SpinFlag::Holder holder(spin);
-        current = copy;
-    }
-}
-
-bool MidiSourceRegistry::contains(const juce::String& name) const
-{
-    return current->count(name) > 0;
-}
-
-std::shared_ptr<MidiSource> MidiSourceRegistry::find(const juce::String& name) const
-{
-    auto it = current->find(name);
-    return it != current->end() ? it->second : nullptr;
+    SwappedRegistry::add(name, std::move(source));
 }
 
 void MidiSourceRegistry::setSampleRate(double rate)
@@ -49,16 +16,10 @@ void MidiSourceRegistry::setSampleRate(double rate)
         return;
 
     sampleRate = rate;
-    const SpinFlag::Holder holder(spin);
-
-    for (auto& entry : *current)
-        entry.second->prepare(rate);
+    forEach([rate](MidiSource& source) { source.prepare(rate); });
 }
 
 void MidiSourceRegistry::fillAll(const juce::MidiBuffer& hostMidi, int numSamples)
 {
-    const SpinFlag::Holder holder(spin);
-
-    for (auto& entry : *current)
-        entry.second->fillBlock(hostMidi, numSamples);
+    forEach([&](MidiSource& source) { source.fillBlock(hostMidi, numSamples); });
 }

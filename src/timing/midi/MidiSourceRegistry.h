@@ -3,10 +3,7 @@
 #include "timing/midi/MidiCarryArena.h"
 #include "timing/midi/MidiIndicators.h"
 #include "timing/midi/MidiSource.h"
-#include "timing/midi/SpinFlag.h"
-
-#include <map>
-#include <memory>
+#include "timing/midi/SwappedRegistry.h"
 
 /**
     The MIDI sources of one processor core by name, changed copy-on-write on
@@ -14,20 +11,15 @@
     source once per slice under the spin flag. It also holds the storage in
     which the readers of its sources carry events from one slice to the next.
 */
-class MidiSourceRegistry
+class MidiSourceRegistry : public SwappedRegistry<MidiSource>
 {
 public:
-    using Map = std::map<juce::String, std::shared_ptr<MidiSource>>;
-
     explicit MidiSourceRegistry(MidiIndicators* indicators);
 
     MidiIndicators* getIndicators() const noexcept { return indicators; }
 
     /** Message thread. Prepares the source with the current rate; a name already present keeps its source. */
     void add(const juce::String& name, std::shared_ptr<MidiSource> source);
-    void remove(const MidiSource* source);
-    bool contains(const juce::String& name) const;
-    std::shared_ptr<MidiSource> find(const juce::String& name) const;
 
     /** When the processor is prepared: a changed rate prepares every source. */
     void setSampleRate(double rate);
@@ -41,8 +33,6 @@ public:
 
 private:
     MidiIndicators* indicators;
-    std::shared_ptr<Map> current;
-    SpinFlag spin;
     double sampleRate = 44100.0;
     MidiCarryArena carryArena;
 };
