@@ -1,7 +1,6 @@
 #pragma once
 
-#include "foundation/undo/Accessor.h"
-#include "foundation/undo/MeldableAction.h"
+#include "patterns/KeyedEditAction.h"
 #include "values/grids/GridAttr.h"
 #include "values/grids/GridBits.h"
 #include "values/grids/RowAttr.h"
@@ -14,69 +13,41 @@
 
 /**
     An edit of a row of per-step numbers, as the values before and after it
-    of every step that changed. Performing sets the after values, undoing the
-    before values, each time without notifying per step and then notifying the
-    row once (when there is anything to set).
-
-    Melds with a later ChangeRowAction whose target resolves to the same row:
-    steps it also touched take its after values, new steps join. The target is
-    resolved on every use; when it cannot be found (the operator or pattern
-    is gone) perform and undo return false, changing nothing, and nothing
-    melds. Message thread.
+    of every step that changed: performing sets the after values, undoing the
+    before values. Melds with a later ChangeRowAction of the same row: steps it
+    also touched take its after values, new steps join. Message thread.
 */
-class ChangeRowAction : public MeldableAction
+struct RowStepChange
+{
+    double before = 0.0;
+    double after = 0.0;
+};
+
+class ChangeRowAction : public KeyedEditAction<ChangeRowAction, RowAttr, int, RowStepChange>
 {
 public:
-    struct Change
-    {
-        double before = 0.0;
-        double after = 0.0;
-    };
+    using Change = RowStepChange;
+    using KeyedEditAction::KeyedEditAction;
 
-    ChangeRowAction(std::shared_ptr<Accessor<RowAttr>> target, std::map<int, Change> changes);
-
-    bool perform() override;
-    bool undo() override;
-    bool canMeldWith(const MeldableAction* later) const override;
-    void meldWith(const MeldableAction* later) override;
-
-    const std::map<int, Change>& getChanges() const noexcept { return changes; }
-
-private:
-    bool apply(bool after);
-    RowAttr* resolve() const;
-
-    std::shared_ptr<Accessor<RowAttr>> target;
-    std::map<int, Change> changes;
+    static void write(RowAttr& row, int step, const Change& change, bool forward);
+    static void meld(Changes& changes, int step, const Change& later);
 };
 
 /**
     An edit of a grid of on/off cells (the poly sequencer's pitches), as the
     new state of every cell that changed; the old state is its negation. Melds
     with a later edit of the same grid: a cell switched back cancels out.
-    Resolution and failure as for ChangeRowAction.
 */
-class ChangePolyPitchAction : public MeldableAction
+class ChangePolyPitchAction
+    : public KeyedEditAction<ChangePolyPitchAction, GridAttr, std::pair<std::int8_t, std::int16_t>, bool>
 {
 public:
     /** Row 0 .. 127, then step 0 .. 32767; ordered by row, then step. */
     using Cell = std::pair<std::int8_t, std::int16_t>;
+    using KeyedEditAction::KeyedEditAction;
 
-    ChangePolyPitchAction(std::shared_ptr<Accessor<GridAttr>> target, std::map<Cell, bool> changes);
-
-    bool perform() override;
-    bool undo() override;
-    bool canMeldWith(const MeldableAction* later) const override;
-    void meldWith(const MeldableAction* later) override;
-
-    const std::map<Cell, bool>& getChanges() const noexcept { return changes; }
-
-private:
-    bool apply(bool forward);
-    GridAttr* resolve() const;
-
-    std::shared_ptr<Accessor<GridAttr>> target;
-    std::map<Cell, bool> changes;
+    static void write(GridAttr& grid, const Cell& cell, bool on, bool forward);
+    static void meld(Changes& changes, const Cell& cell, bool later);
 };
 
 /**
@@ -92,7 +63,7 @@ std::shared_ptr<ChangeRowAction> makeChangeRowAction(const StepValues& before, c
     state differs between the copies, clamped to the copies' size and to rows
     0 .. 127 and steps 0 .. 32767.
 */
-std::shared_ptr<ChangePolyPitchAction> makeChangePolyPitchAction(const GridBits& before, const GridBits& after,
-                                                                 int firstStep, int firstRow, int endStep,
-                                                                 int endRow,
+std::shared_ptr<ChangePolyPitchAction> makeChangePolyPitchAction(const GridBits& before,
+                                                                 const GridBits& after, int firstStep,
+                                                                 int firstRow, int endStep, int endRow,
                                                                  std::shared_ptr<Accessor<GridAttr>> target);
