@@ -3,10 +3,10 @@
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/modules/AttributeSinks.h"
 #include "mappings/modules/ModuleSinkProvider.h"
-#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AsyncNotifier.h"
@@ -275,28 +275,28 @@ void SwingerModule::onTick(dataflow::CallState& state)
 }
 
 //==============================================================================
-WaitModule::WaitModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                       bool midi)
+HeldValueTimer::HeldValueTimer(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
+                               bool midi, const char* valueInletName,
+                               std::unique_ptr<vm::TypeMatcher> timeType)
     : Operator(id, serial, type, parent, common)
 {
     setIconNumber(midi ? midiIcon : dataIcon);
     setRuntimeFlags(wantsTick);
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
-    addTimeArgument(*this, "time", "960", vm::makeNonNegIntMatcher());
-    getInlets()->addPin(1, "value", midi ? Pins::midi : Pins::data, true);
+    addTimeArgument(*this, "time", "960", std::move(timeType));
+    getInlets()->addPin(1, valueInletName, midi ? Pins::midi : Pins::data, true);
     getInlets()->addPin(2, "cancel", Pins::data, true);
     getOutlets()->addPin(0, {}, midi ? Pins::midi : Pins::data, false);
     outlet = createOutlet(0);
 }
 
-void WaitModule::resetRunState()
+void HeldValueTimer::stop()
 {
-    pending = false;
-    remaining = 0;
+    running = false;
     getHeldValue().set(nullptr);
 }
 
-bool WaitModule::doReceive(int inlet, const vm::Object* value, dataflow::CallState&)
+bool HeldValueTimer::doReceive(int inlet, const vm::Object* value, dataflow::CallState&)
 {
     if (inlet == 0)
     {
@@ -305,8 +305,7 @@ bool WaitModule::doReceive(int inlet, const vm::Object* value, dataflow::CallSta
     }
     if (inlet == 2)
     {
-        pending = false;
-        getHeldValue().set(nullptr);
+        stop();
         return true;
     }
 
@@ -314,17 +313,29 @@ bool WaitModule::doReceive(int inlet, const vm::Object* value, dataflow::CallSta
     if (time == nullptr)
         return missingArgument(*this);
     getHeldValue().set(value);
-    pending = true;
-    remaining = static_cast<std::int32_t>(std::clamp<std::int64_t>(vm::toInt(time), 0, INT32_MAX));
+    running = true;
+    startCount(time);
     return true;
+}
+
+//==============================================================================
+WaitModule::WaitModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
+                       bool midi)
+    : HeldValueTimer(id, serial, type, parent, common, midi, "value", vm::makeNonNegIntMatcher())
+{
+}
+
+void WaitModule::startCount(const vm::Object* time)
+{
+    remaining = static_cast<std::int32_t>(std::clamp<std::int64_t>(vm::toInt(time), 0, INT32_MAX));
 }
 
 void WaitModule::onTick(dataflow::CallState& state)
 {
-    if (!pending || --remaining >= 0)
+    if (!running || --remaining >= 0)
         return;
 
-    pending = false;
+    running = false;
     const auto* value = getHeldValue().getObject();
     // Sent unpinned: the value is on its way, and a collection never runs inside a tick.
     getHeldValue().set(nullptr);
@@ -334,51 +345,19 @@ void WaitModule::onTick(dataflow::CallState& state)
 //==============================================================================
 RepeatModule::RepeatModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
                            bool midi)
-    : Operator(id, serial, type, parent, common)
+    : HeldValueTimer(id, serial, type, parent, common, midi, midi ? "MIDI" : "data",
+                     vm::makeNonNegFloatMatcher())
 {
-    setIconNumber(midi ? midiIcon : dataIcon);
-    setRuntimeFlags(wantsTick);
-    setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
-    addTimeArgument(*this, "time", "960", vm::makeNonNegFloatMatcher());
-    getInlets()->addPin(1, midi ? "MIDI" : "data", midi ? Pins::midi : Pins::data, true);
-    getInlets()->addPin(2, "cancel", Pins::data, true);
-    getOutlets()->addPin(0, {}, midi ? Pins::midi : Pins::data, false);
-    outlet = createOutlet(0);
 }
 
-void RepeatModule::resetRunState()
+void RepeatModule::startCount(const vm::Object* time)
 {
-    active = false;
-    remaining = 0.0;
-    getHeldValue().set(nullptr);
-}
-
-bool RepeatModule::doReceive(int inlet, const vm::Object* value, dataflow::CallState&)
-{
-    if (inlet == 0)
-    {
-        getArguments().setValue(0, value);
-        return true;
-    }
-    if (inlet == 2)
-    {
-        active = false;
-        getHeldValue().set(nullptr);
-        return true;
-    }
-
-    const auto* time = getArguments().getValue(0);
-    if (time == nullptr)
-        return missingArgument(*this);
-    getHeldValue().set(value);
-    active = true;
     remaining = vm::toDouble(time);
-    return true;
 }
 
 void RepeatModule::onTick(dataflow::CallState& state)
 {
-    if (!active)
+    if (!running)
         return;
     remaining -= 1.0;
     if (remaining > 0.0)
@@ -387,14 +366,9 @@ void RepeatModule::onTick(dataflow::CallState& state)
     // The remainder carries over, so a fractional time keeps its average rate.
     outlet->send(getHeldValue().getObject(), state);
     if (const auto* time = getArguments().getValue(0))
-    {
         remaining += vm::toDouble(time);
-    }
     else
-    {
-        active = false;
-        getHeldValue().set(nullptr);
-    }
+        stop();
 }
 
 //==============================================================================

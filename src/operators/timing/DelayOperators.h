@@ -24,6 +24,11 @@ namespace module
 class ModuleSinkProvider;
 }
 
+namespace vm
+{
+class TypeMatcher;
+}
+
 /*
     The operators that move values later on the patch's time axis, counted in
     patch ticks (960 to a quarter note, ticking whether the transport plays or
@@ -105,35 +110,55 @@ private:
     std::unique_ptr<module::ModuleSinkProvider> sinks;
 };
 
+/**
+    The shape of wait and repeat: inlet 0 is the time argument in ticks, a
+    value at inlet 1 is held (a heap root until sent or forgotten) and starts
+    the count, and any value at inlet 2 ("cancel") stops it and forgets the
+    value.
+*/
+class HeldValueTimer : public Operator
+{
+public:
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
+    void resetRunState() override { stop(); }
+
+protected:
+    HeldValueTimer(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common, bool midi,
+                   const char* valueInletName, std::unique_ptr<vm::TypeMatcher> timeType);
+
+    /** A value was just held; time is the current time argument. */
+    virtual void startCount(const vm::Object* time) = 0;
+    void stop();
+
+    Outlet* outlet = nullptr;
+    bool running = false;
+};
+
 /** "data wait" (301) and "MIDI wait" (302): holds the last value `time` ticks, then sends it. */
-class WaitModule final : public Operator
+class WaitModule final : public HeldValueTimer
 {
 public:
     WaitModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common, bool midi);
 
-    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
     void onTick(dataflow::CallState& state) override;
-    void resetRunState() override;
 
 private:
-    Outlet* outlet = nullptr;
-    bool pending = false;
+    void startCount(const vm::Object* time) override;
+
     std::int32_t remaining = 0;
 };
 
 /** "data repeat" (299) and "MIDI repeat" (300): resends the value every `time` ticks until cancelled. */
-class RepeatModule final : public Operator
+class RepeatModule final : public HeldValueTimer
 {
 public:
     RepeatModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common, bool midi);
 
-    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
     void onTick(dataflow::CallState& state) override;
-    void resetRunState() override;
 
 private:
-    Outlet* outlet = nullptr;
-    bool active = false;
+    void startCount(const vm::Object* time) override;
+
     double remaining = 0.0;
 };
 
