@@ -1,5 +1,6 @@
 #include "lua/values/ScriptValues.h"
 #include "lua/values/TypeSupport.h"
+#include "lua/values/UserdataType.h"
 
 namespace lua::types
 {
@@ -8,21 +9,6 @@ namespace
 
 //==============================================================================
 // Shared by every container.
-
-int referenceOf(lua_State* L, int index, const char* type)
-{
-    if (type == tupleType)
-        return static_cast<TupleBlock*>(luaL_checkudata(L, index, type))->reference;
-
-    // Maps and arrays hold nothing but the reference.
-    return static_cast<MapBlock*>(luaL_checkudata(L, index, type))->reference;
-}
-
-void checkIndex(lua_State* L, lua_Integer index, lua_Integer size)
-{
-    if (index < 0 || index >= size)
-        luaL_argerror(L, 2, "index out of range");
-}
 
 /** Pushes an iterator over the backing table's entries 1..n as (i - 1, element). */
 int elementIterator(lua_State* L)
@@ -80,27 +66,13 @@ void pushArguments(lua_State* L, int count)
     }
 }
 
-/** __index of tuples and arrays: a method of the metatable, else get(key). */
-int indexWithMethods(lua_State* L, const char* type, lua_CFunction get)
+/** Whether the backing tables hold equal elements at 1..size. */
+bool sameElements(lua_State* L, int firstReference, int secondReference, lua_Integer size)
 {
-    luaL_checkudata(L, 1, type);
+    pushBacking(L, firstReference);
+    pushBacking(L, secondReference);
+    const int a = lua_gettop(L) - 1, b = lua_gettop(L);
 
-    if (lua_type(L, 2) == LUA_TSTRING)
-    {
-        luaL_getmetatable(L, type);
-        lua_pushvalue(L, 2);
-
-        if (lua_rawget(L, -2) != LUA_TNIL)
-            return 1;
-
-        lua_pop(L, 2);
-    }
-
-    return get(L);
-}
-
-bool sameElements(lua_State* L, int a, int b, lua_Integer size)
-{
     for (lua_Integer i = 1; i <= size; ++i)
     {
         lua_rawgeti(L, a, i);
@@ -115,19 +87,91 @@ bool sameElements(lua_State* L, int a, int b, lua_Integer size)
     return true;
 }
 
-int releaseReference(lua_State* L, const char* type)
+/** What every container shares: a block holding the registry reference of its backing table. */
+template <class B, void (*Wrap)(lua_State*)>
+struct BackedTraits
 {
-    luaL_unref(L, LUA_REGISTRYINDEX, referenceOf(L, 1, type));
-    return 0;
-}
+    using Block = B;
+
+    static void clone(lua_State* L, const Block& block)
+    {
+        pushBacking(L, block.reference);
+        deepCopy(L, -1);
+        Wrap(L);
+    }
+
+    static void release(lua_State* L, Block& block) { luaL_unref(L, LUA_REGISTRYINDEX, block.reference); }
+
+    /** Replaces the backing table with an empty one. */
+    static void clear(lua_State* L, Block& block)
+    {
+        luaL_unref(L, LUA_REGISTRYINDEX, block.reference);
+        lua_newtable(L);
+        block.reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+
+    /** Tuples and arrays: the element at the 0-based index. */
+    static void pushElement(lua_State* L, const Block& block, lua_Integer index)
+    {
+        pushBacking(L, block.reference);
+        lua_rawgeti(L, -1, index + 1);
+    }
+};
 
 //==============================================================================
 // tav.map
 
-MapBlock* checkMap(lua_State* L, int index = 1)
+struct MapTraits : BackedTraits<MapBlock, wrapMap>
 {
-    return static_cast<MapBlock*>(luaL_checkudata(L, index, mapType));
-}
+    static constexpr const char* name = mapType;
+    static constexpr const char* kind = "map";
+    static constexpr bool indexed = false;
+
+    static lua_Integer size(lua_State* L, const MapBlock& map)
+    {
+        pushBacking(L, map.reference);
+        lua_Integer count = 0;
+        lua_pushnil(L);
+
+        while (lua_next(L, -2) != 0)
+        {
+            ++count;
+            lua_pop(L, 1);
+        }
+
+        lua_pop(L, 1);
+        return count;
+    }
+
+    static bool equal(lua_State* L, const MapBlock& a, const MapBlock& b)
+    {
+        if (size(L, a) != size(L, b))
+            return false;
+
+        pushBacking(L, a.reference);
+        const int first = lua_gettop(L);
+        pushBacking(L, b.reference);
+        const int second = lua_gettop(L);
+        lua_pushnil(L);
+
+        while (lua_next(L, first) != 0)
+        {
+            lua_pushvalue(L, -2);
+            findByKey(L, second);
+
+            if (lua_isnil(L, -1) || !lua_compare(L, -1, -2, LUA_OPEQ))
+                return false;
+
+            lua_pop(L, 2);
+        }
+
+        return true;
+    }
+
+    static int pairs(lua_State* L, MapBlock& map);
+};
+
+using Map = UserdataType<MapTraits>;
 
 void checkMapKey(lua_State* L, int index)
 {
@@ -165,55 +209,10 @@ int mapNew(lua_State* L)
     return 1;
 }
 
-int mapGetType(lua_State* L)
-{
-    requireArguments(L, 1, "getType");
-    checkMap(L);
-    lua_pushliteral(L, "map");
-    return 1;
-}
-
-int mapClone(lua_State* L)
-{
-    requireArguments(L, 1, "clone");
-    pushBacking(L, checkMap(L)->reference);
-    deepCopy(L, -1);
-    wrapMap(L);
-    return 1;
-}
-
-int countEntries(lua_State* L, int reference)
-{
-    pushBacking(L, reference);
-    lua_Integer count = 0;
-    lua_pushnil(L);
-
-    while (lua_next(L, -2) != 0)
-    {
-        ++count;
-        lua_pop(L, 1);
-    }
-
-    lua_pop(L, 1);
-    lua_pushinteger(L, count);
-    return 1;
-}
-
-int mapLength(lua_State* L)
-{
-    requireArguments(L, 1, "length");
-    return countEntries(L, checkMap(L)->reference);
-}
-
-int mapLen(lua_State* L)
-{
-    return countEntries(L, checkMap(L)->reference);
-}
-
 int mapPack(lua_State* L)
 {
     requireArguments(L, 1, "pack");
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, Map::check(L)->reference);
     const int backing = lua_gettop(L);
     lua_newtable(L);
     lua_pushnil(L);
@@ -231,7 +230,7 @@ int mapPack(lua_State* L)
 int mapGet(lua_State* L)
 {
     requireArguments(L, 2, "get");
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, Map::check(L)->reference);
     checkMapKey(L, 2);
     lua_pushvalue(L, 2);
     findByKey(L, -2);
@@ -241,7 +240,7 @@ int mapGet(lua_State* L)
 int mapMember(lua_State* L)
 {
     requireArguments(L, 2, "member");
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, Map::check(L)->reference);
     checkMapKey(L, 2);
     lua_pushvalue(L, 2);
     findByKey(L, -2);
@@ -252,7 +251,7 @@ int mapMember(lua_State* L)
 int mapSet(lua_State* L)
 {
     requireArguments(L, 3, "set");
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, Map::check(L)->reference);
     const int backing = lua_gettop(L);
     checkMapKey(L, 2);
     checkMapValue(L, 3);
@@ -268,78 +267,18 @@ int mapSet(lua_State* L)
 int mapClear(lua_State* L)
 {
     requireArguments(L, 1, "clear");
-    auto* map = checkMap(L);
-    luaL_unref(L, LUA_REGISTRYINDEX, map->reference);
-    lua_newtable(L);
-    map->reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    MapTraits::clear(L, *Map::check(L));
     return 0;
 }
 
 int mapDelete(lua_State* L)
 {
     requireArguments(L, 2, "delete");
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, Map::check(L)->reference);
     checkMapKey(L, 2);
     lua_pushvalue(L, 2);
     removeByKey(L, -2);
     return 0;
-}
-
-int mapGc(lua_State* L)
-{
-    return releaseReference(L, mapType);
-}
-
-int mapEq(lua_State* L)
-{
-    auto* a = static_cast<MapBlock*>(luaL_testudata(L, 1, mapType));
-    auto* b = static_cast<MapBlock*>(luaL_testudata(L, 2, mapType));
-
-    if (a == nullptr || b == nullptr)
-    {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-
-    countEntries(L, a->reference);
-    countEntries(L, b->reference);
-    const bool sameSize = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-
-    if (!sameSize)
-    {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-
-    pushBacking(L, a->reference);
-    const int first = lua_gettop(L);
-    pushBacking(L, b->reference);
-    const int second = lua_gettop(L);
-    lua_pushnil(L);
-
-    while (lua_next(L, first) != 0)
-    {
-        lua_pushvalue(L, -2);
-        findByKey(L, second);
-
-        if (lua_isnil(L, -1) || !lua_compare(L, -1, -2, LUA_OPEQ))
-        {
-            lua_pushboolean(L, 0);
-            return 1;
-        }
-
-        lua_pop(L, 2);
-    }
-
-    lua_pushboolean(L, 1);
-    return 1;
-}
-
-int mapToString(lua_State* L)
-{
-    lua_pushliteral(L, "map");
-    return 1;
 }
 
 int mapIterator(lua_State* L)
@@ -361,9 +300,9 @@ int mapIterator(lua_State* L)
     return 2;
 }
 
-int mapPairs(lua_State* L)
+int MapTraits::pairs(lua_State* L, MapBlock& map)
 {
-    pushBacking(L, checkMap(L)->reference);
+    pushBacking(L, map.reference);
     lua_pushnil(L);
     lua_pushcclosure(L, mapIterator, 2);
     return 1;
@@ -372,16 +311,40 @@ int mapPairs(lua_State* L)
 //==============================================================================
 // tav.tuple
 
-TupleBlock* checkTuple(lua_State* L, int index = 1)
-{
-    return static_cast<TupleBlock*>(luaL_checkudata(L, index, tupleType));
-}
-
 void checkElement(lua_State* L, int index)
 {
     if (valueKind(L, index) == kindOther)
         luaL_error(L, "unexpected type in array");
 }
+
+struct TupleTraits : BackedTraits<TupleBlock, wrapTuple>
+{
+    static constexpr const char* name = tupleType;
+    static constexpr const char* kind = "tuple";
+    static constexpr bool indexed = true;
+
+    static lua_Integer size(lua_State*, const TupleBlock& tuple) { return tuple.count; }
+
+    static bool equal(lua_State* L, const TupleBlock& a, const TupleBlock& b)
+    {
+        return a.count == b.count && sameElements(L, a.reference, b.reference, a.count);
+    }
+
+    static void store(lua_State* L, TupleBlock& tuple, lua_Integer index, int value)
+    {
+        checkElement(L, value);
+        pushBacking(L, tuple.reference);
+        lua_pushvalue(L, value);
+        lua_rawseti(L, -2, index + 1);
+    }
+
+    static int pairs(lua_State* L, TupleBlock& tuple)
+    {
+        return pushElementIterator(L, tuple.reference, tuple.count);
+    }
+};
+
+using Tuple = UserdataType<TupleTraits>;
 
 int tupleNew(lua_State* L)
 {
@@ -395,112 +358,14 @@ int tupleNew(lua_State* L)
     return 1;
 }
 
-int tupleGetType(lua_State* L)
-{
-    requireArguments(L, 1, "getType");
-    checkTuple(L);
-    lua_pushliteral(L, "tuple");
-    return 1;
-}
-
-int tupleClone(lua_State* L)
-{
-    requireArguments(L, 1, "clone");
-    pushBacking(L, checkTuple(L)->reference);
-    deepCopy(L, -1);
-    wrapTuple(L);
-    return 1;
-}
-
-int tupleLength(lua_State* L)
-{
-    requireArguments(L, 1, "length");
-    lua_pushinteger(L, checkTuple(L)->count);
-    return 1;
-}
-
-int tupleLen(lua_State* L)
-{
-    lua_pushinteger(L, checkTuple(L)->count);
-    return 1;
-}
-
 int tuplePack(lua_State* L)
 {
     requireArguments(L, 1, "pack");
-    return packElements(L, checkTuple(L)->reference);
-}
-
-int tupleGet(lua_State* L)
-{
-    requireArguments(L, 2, "get");
-    auto* tuple = checkTuple(L);
-    const lua_Integer index = luaL_checkinteger(L, 2);
-    checkIndex(L, index, tuple->count);
-    pushBacking(L, tuple->reference);
-    lua_rawgeti(L, -1, index + 1);
-    return 1;
-}
-
-int tupleSet(lua_State* L)
-{
-    requireArguments(L, 3, "set");
-    auto* tuple = checkTuple(L);
-    const lua_Integer index = luaL_checkinteger(L, 2);
-    checkIndex(L, index, tuple->count);
-    checkElement(L, 3);
-    pushBacking(L, tuple->reference);
-    lua_pushvalue(L, 3);
-    lua_rawseti(L, -2, index + 1);
-    return 0;
-}
-
-int tupleGc(lua_State* L)
-{
-    return releaseReference(L, tupleType);
-}
-
-int tupleEq(lua_State* L)
-{
-    auto* a = static_cast<TupleBlock*>(luaL_testudata(L, 1, tupleType));
-    auto* b = static_cast<TupleBlock*>(luaL_testudata(L, 2, tupleType));
-    bool equal = a != nullptr && b != nullptr && a->count == b->count;
-
-    if (equal)
-    {
-        pushBacking(L, a->reference);
-        pushBacking(L, b->reference);
-        equal = sameElements(L, lua_gettop(L) - 1, lua_gettop(L), a->count);
-    }
-
-    lua_pushboolean(L, equal);
-    return 1;
-}
-
-int tupleToString(lua_State* L)
-{
-    lua_pushliteral(L, "tuple");
-    return 1;
-}
-
-int tupleIndex(lua_State* L)
-{
-    return indexWithMethods(L, tupleType, tupleGet);
-}
-
-int tuplePairs(lua_State* L)
-{
-    auto* tuple = checkTuple(L);
-    return pushElementIterator(L, tuple->reference, tuple->count);
+    return packElements(L, Tuple::check(L)->reference);
 }
 
 //==============================================================================
 // tav.array
-
-ArrayBlock* checkArray(lua_State* L, int index = 1)
-{
-    return static_cast<ArrayBlock*>(luaL_checkudata(L, index, arrayType));
-}
 
 lua_Integer arrayLength(lua_State* L, int reference)
 {
@@ -517,6 +382,41 @@ void checkArrayValue(lua_State* L, int index, int kind)
     if (valueKindAt == kindOther || (kind >= 0 && !kindsMatch(kind, valueKindAt)))
         luaL_error(L, "invalid type in array");
 }
+
+struct ArrayTraits : BackedTraits<ArrayBlock, wrapArray>
+{
+    static constexpr const char* name = arrayType;
+    static constexpr const char* kind = "array";
+    static constexpr bool indexed = true;
+
+    static lua_Integer size(lua_State* L, const ArrayBlock& array) { return arrayLength(L, array.reference); }
+
+    static bool equal(lua_State* L, const ArrayBlock& a, const ArrayBlock& b)
+    {
+        const lua_Integer length = size(L, a);
+        return length == size(L, b) && sameElements(L, a.reference, b.reference, length);
+    }
+
+    /** The value must be of the kind of the element it replaces. */
+    static void store(lua_State* L, ArrayBlock& array, lua_Integer index, int value)
+    {
+        pushBacking(L, array.reference);
+        const int backing = lua_gettop(L);
+        lua_rawgeti(L, backing, index + 1);
+        const int current = valueKind(L, -1);
+        lua_pop(L, 1);
+        checkArrayValue(L, value, current);
+        lua_pushvalue(L, value);
+        lua_rawseti(L, backing, index + 1);
+    }
+
+    static int pairs(lua_State* L, ArrayBlock& array)
+    {
+        return pushElementIterator(L, array.reference, size(L, array));
+    }
+};
+
+using Array = UserdataType<ArrayTraits>;
 
 int arrayNew(lua_State* L)
 {
@@ -535,74 +435,16 @@ int arrayNew(lua_State* L)
     return 1;
 }
 
-int arrayGetType(lua_State* L)
-{
-    requireArguments(L, 1, "getType");
-    checkArray(L);
-    lua_pushliteral(L, "array");
-    return 1;
-}
-
-int arrayClone(lua_State* L)
-{
-    requireArguments(L, 1, "clone");
-    pushBacking(L, checkArray(L)->reference);
-    deepCopy(L, -1);
-    wrapArray(L);
-    return 1;
-}
-
-int arrayLengthMethod(lua_State* L)
-{
-    requireArguments(L, 1, "length");
-    lua_pushinteger(L, arrayLength(L, checkArray(L)->reference));
-    return 1;
-}
-
-int arrayLen(lua_State* L)
-{
-    lua_pushinteger(L, arrayLength(L, checkArray(L)->reference));
-    return 1;
-}
-
 int arrayPack(lua_State* L)
 {
     requireArguments(L, 1, "pack");
-    return packElements(L, checkArray(L)->reference);
-}
-
-int arrayGet(lua_State* L)
-{
-    requireArguments(L, 2, "get");
-    const int reference = checkArray(L)->reference;
-    const lua_Integer index = luaL_checkinteger(L, 2);
-    checkIndex(L, index, arrayLength(L, reference));
-    pushBacking(L, reference);
-    lua_rawgeti(L, -1, index + 1);
-    return 1;
-}
-
-int arraySet(lua_State* L)
-{
-    requireArguments(L, 3, "set");
-    const int reference = checkArray(L)->reference;
-    const lua_Integer index = luaL_checkinteger(L, 2);
-    checkIndex(L, index, arrayLength(L, reference));
-    pushBacking(L, reference);
-    const int backing = lua_gettop(L);
-    lua_rawgeti(L, backing, index + 1);
-    const int current = valueKind(L, -1);
-    lua_pop(L, 1);
-    checkArrayValue(L, 3, current);
-    lua_pushvalue(L, 3);
-    lua_rawseti(L, backing, index + 1);
-    return 0;
+    return packElements(L, Array::check(L)->reference);
 }
 
 int arrayInsert(lua_State* L)
 {
     requireArguments(L, 2, "insert");
-    const int reference = checkArray(L)->reference;
+    const int reference = Array::check(L)->reference;
     const lua_Integer length = arrayLength(L, reference);
     lua_Integer position = length;
     int value = 2;
@@ -644,14 +486,16 @@ int arrayInsert(lua_State* L)
 int arrayRemove(lua_State* L)
 {
     requireArguments(L, 1, "remove");
-    const int reference = checkArray(L)->reference;
+    const int reference = Array::check(L)->reference;
     const lua_Integer length = arrayLength(L, reference);
     lua_Integer position = length - 1;
 
     if (lua_gettop(L) >= 2)
     {
         position = luaL_checkinteger(L, 2);
-        checkIndex(L, position, length);
+
+        if (position < 0 || position >= length)
+            luaL_argerror(L, 2, "index out of range");
     }
     else if (length == 0)
     {
@@ -676,56 +520,8 @@ int arrayRemove(lua_State* L)
 int arrayClear(lua_State* L)
 {
     requireArguments(L, 1, "clear");
-    auto* array = checkArray(L);
-    luaL_unref(L, LUA_REGISTRYINDEX, array->reference);
-    lua_newtable(L);
-    array->reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    ArrayTraits::clear(L, *Array::check(L));
     return 0;
-}
-
-int arrayGc(lua_State* L)
-{
-    return releaseReference(L, arrayType);
-}
-
-int arrayEq(lua_State* L)
-{
-    auto* a = static_cast<ArrayBlock*>(luaL_testudata(L, 1, arrayType));
-    auto* b = static_cast<ArrayBlock*>(luaL_testudata(L, 2, arrayType));
-    bool equal = a != nullptr && b != nullptr;
-
-    if (equal)
-    {
-        const lua_Integer length = arrayLength(L, a->reference);
-        equal = length == arrayLength(L, b->reference);
-
-        if (equal)
-        {
-            pushBacking(L, a->reference);
-            pushBacking(L, b->reference);
-            equal = sameElements(L, lua_gettop(L) - 1, lua_gettop(L), length);
-        }
-    }
-
-    lua_pushboolean(L, equal);
-    return 1;
-}
-
-int arrayToString(lua_State* L)
-{
-    lua_pushliteral(L, "array");
-    return 1;
-}
-
-int arrayIndex(lua_State* L)
-{
-    return indexWithMethods(L, arrayType, arrayGet);
-}
-
-int arrayPairs(lua_State* L)
-{
-    const int reference = checkArray(L)->reference;
-    return pushElementIterator(L, reference, arrayLength(L, reference));
 }
 
 //==============================================================================
@@ -793,10 +589,6 @@ int isTypeOf(lua_State* L)
     return 1;
 }
 
-constexpr const char* mapTypeName = mapType;
-constexpr const char* tupleTypeName = tupleType;
-constexpr const char* arrayTypeName = arrayType;
-
 } // namespace
 
 //==============================================================================
@@ -833,38 +625,21 @@ void wrapArray(lua_State* L)
 
 void registerContainerTypes(lua_State* L, int tav)
 {
-    const luaL_Reg arrayMethods[] = {
-        {"getType", arrayGetType},     {"clone", arrayClone},   {"length", arrayLengthMethod},
-        {"pack", arrayPack},           {"get", arrayGet},       {"set", arraySet},
-        {"insert", arrayInsert},       {"remove", arrayRemove}, {"clear", arrayClear},
-        {"__len", arrayLen},           {"__gc", arrayGc},       {"__eq", arrayEq},
-        {"__tostring", arrayToString}, {"__index", arrayIndex}, {"__newindex", arraySet},
-        {"__pairs", arrayPairs},       {nullptr, nullptr}};
-    const luaL_Reg arrayFunctions[] = {
-        {"new", arrayNew}, {"isTypeOf", isTypeOf<&arrayTypeName>}, {nullptr, nullptr}};
-    registerType(L, tav, arrayType, "array", arrayMethods, arrayFunctions, false);
-
-    const luaL_Reg mapMethods[] = {{"getType", mapGetType},     {"clone", mapClone},   {"length", mapLength},
-                                   {"pack", mapPack},           {"get", mapGet},       {"set", mapSet},
-                                   {"member", mapMember},       {"clear", mapClear},   {"delete", mapDelete},
-                                   {"__len", mapLen},           {"__gc", mapGc},       {"__eq", mapEq},
-                                   {"__tostring", mapToString}, {"__pairs", mapPairs}, {nullptr, nullptr}};
-    const luaL_Reg mapFunctions[] = {
-        {"new", mapNew}, {"isTypeOf", isTypeOf<&mapTypeName>}, {nullptr, nullptr}};
-    registerType(L, tav, mapType, "map", mapMethods, mapFunctions, true);
+    Array::registerIn(
+        L, tav, arrayNew,
+        {{"pack", arrayPack}, {"insert", arrayInsert}, {"remove", arrayRemove}, {"clear", arrayClear}});
+    Map::registerIn(L, tav, mapNew,
+                    {{"pack", mapPack},
+                     {"get", mapGet},
+                     {"set", mapSet},
+                     {"member", mapMember},
+                     {"clear", mapClear},
+                     {"delete", mapDelete}});
 
     EmptyType<&undefinedTypeName, undefinedKind>::registerIn(L, tav, isTypeOf<&undefinedTypeName>);
     EmptyType<&signalTypeName, signalKind>::registerIn(L, tav, isTypeOf<&signalTypeName>);
 
-    const luaL_Reg tupleMethods[] = {
-        {"getType", tupleGetType},     {"clone", tupleClone},   {"length", tupleLength},
-        {"pack", tuplePack},           {"get", tupleGet},       {"set", tupleSet},
-        {"__len", tupleLen},           {"__gc", tupleGc},       {"__eq", tupleEq},
-        {"__tostring", tupleToString}, {"__index", tupleIndex}, {"__newindex", tupleSet},
-        {"__pairs", tuplePairs},       {nullptr, nullptr}};
-    const luaL_Reg tupleFunctions[] = {
-        {"new", tupleNew}, {"isTypeOf", isTypeOf<&tupleTypeName>}, {nullptr, nullptr}};
-    registerType(L, tav, tupleType, "tuple", tupleMethods, tupleFunctions, false);
+    Tuple::registerIn(L, tav, tupleNew, {{"pack", tuplePack}});
 }
 
 } // namespace lua::types

@@ -1,4 +1,5 @@
 #include "lua/values/TypeSupport.h"
+#include "lua/values/UserdataType.h"
 
 #include <cstddef>
 #include <cstring>
@@ -299,11 +300,6 @@ void registerMidiType(lua_State* L, int tav, const MidiType& type)
 
 constexpr const char* byteText = "value must be between 0 and 127";
 
-SysexBlock* checkSysex(lua_State* L)
-{
-    return static_cast<SysexBlock*>(luaL_checkudata(L, 1, sysexType));
-}
-
 /** Resizes the data with the state's allocator; new bytes are 0. */
 void resizeData(lua_State* L, SysexBlock& sysex, lua_Integer length)
 {
@@ -337,6 +333,78 @@ SysexBlock* newSysex(lua_State* L, lua_Integer length)
     return sysex;
 }
 
+int sysexIterator(lua_State* L)
+{
+    const auto* sysex = static_cast<const SysexBlock*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const lua_Integer next = lua_tointeger(L, lua_upvalueindex(2));
+
+    if (next >= sysex->length)
+        return 0;
+
+    lua_pushinteger(L, next + 1);
+    lua_replace(L, lua_upvalueindex(2));
+    lua_pushinteger(L, next);
+    lua_pushinteger(L, sysex->data[next]);
+    return 2;
+}
+
+struct SysexTraits
+{
+    using Block = SysexBlock;
+    static constexpr const char* name = sysexType;
+    static constexpr const char* kind = "sysex";
+    static constexpr bool indexed = true;
+
+    static lua_Integer size(lua_State*, const SysexBlock& sysex) { return sysex.length; }
+
+    static void clone(lua_State* L, const SysexBlock& source)
+    {
+        auto* copy = newSysex(L, source.length);
+        std::memcpy(copy->data, source.data, static_cast<std::size_t>(source.length));
+    }
+
+    static bool equal(lua_State*, const SysexBlock& a, const SysexBlock& b)
+    {
+        return a.length == b.length && std::memcmp(a.data, b.data, static_cast<std::size_t>(a.length)) == 0;
+    }
+
+    static void release(lua_State* L, SysexBlock& sysex)
+    {
+        if (sysex.data == nullptr)
+            return;
+
+        void* allocatorData = nullptr;
+        lua_getallocf(L, &allocatorData)(allocatorData, sysex.data, static_cast<std::size_t>(sysex.length),
+                                         0);
+        sysex.data = nullptr;
+    }
+
+    static void pushElement(lua_State* L, const SysexBlock& sysex, lua_Integer index)
+    {
+        lua_pushinteger(L, sysex.data[index]);
+    }
+
+    static void store(lua_State* L, SysexBlock& sysex, lua_Integer index, int valueIndex)
+    {
+        const lua_Integer value = luaL_checkinteger(L, valueIndex);
+
+        if (value < 0 || value > 127)
+            luaL_argerror(L, valueIndex, byteText);
+
+        sysex.data[index] = static_cast<std::uint8_t>(value);
+    }
+
+    static int pairs(lua_State* L, SysexBlock&)
+    {
+        lua_pushvalue(L, 1);
+        lua_pushinteger(L, 0);
+        lua_pushcclosure(L, sysexIterator, 2);
+        return 1;
+    }
+};
+
+using Sysex = UserdataType<SysexTraits>;
+
 int sysexNew(lua_State* L)
 {
     const int count = lua_gettop(L);
@@ -353,47 +421,10 @@ int sysexNew(lua_State* L)
     return 1;
 }
 
-int sysexIsTypeOf(lua_State* L)
-{
-    requireArguments(L, 1, "isTypeOf");
-    lua_pushboolean(L, luaL_testudata(L, 1, sysexType) != nullptr);
-    return 1;
-}
-
-int sysexGetType(lua_State* L)
-{
-    requireArguments(L, 1, "getType");
-    checkSysex(L);
-    lua_pushliteral(L, "sysex");
-    return 1;
-}
-
-int sysexClone(lua_State* L)
-{
-    requireArguments(L, 1, "clone");
-    const auto* source = checkSysex(L);
-    auto* copy = newSysex(L, source->length);
-    std::memcpy(copy->data, source->data, static_cast<std::size_t>(source->length));
-    return 1;
-}
-
-int sysexLength(lua_State* L)
-{
-    requireArguments(L, 1, "length");
-    lua_pushinteger(L, checkSysex(L)->length);
-    return 1;
-}
-
-int sysexLen(lua_State* L)
-{
-    lua_pushinteger(L, checkSysex(L)->length);
-    return 1;
-}
-
 int sysexResize(lua_State* L)
 {
     requireArguments(L, 2, "resize");
-    auto* sysex = checkSysex(L);
+    auto* sysex = Sysex::check(L);
     const lua_Integer length = luaL_checkinteger(L, 2);
 
     if (length < 1)
@@ -401,110 +432,6 @@ int sysexResize(lua_State* L)
 
     resizeData(L, *sysex, length);
     return 0;
-}
-
-lua_Integer checkByteIndex(lua_State* L, const SysexBlock& sysex)
-{
-    const lua_Integer index = luaL_checkinteger(L, 2);
-
-    if (index < 0 || index >= sysex.length)
-        luaL_argerror(L, 2, "index out of range");
-
-    return index;
-}
-
-int sysexGet(lua_State* L)
-{
-    requireArguments(L, 2, "get");
-    auto* sysex = checkSysex(L);
-    lua_pushinteger(L, sysex->data[checkByteIndex(L, *sysex)]);
-    return 1;
-}
-
-int sysexSet(lua_State* L)
-{
-    requireArguments(L, 3, "set");
-    auto* sysex = checkSysex(L);
-    const lua_Integer index = checkByteIndex(L, *sysex);
-    const lua_Integer value = luaL_checkinteger(L, 3);
-
-    if (value < 0 || value > 127)
-        luaL_argerror(L, 3, byteText);
-
-    sysex->data[index] = static_cast<std::uint8_t>(value);
-    return 0;
-}
-
-int sysexEq(lua_State* L)
-{
-    const auto* a = static_cast<const SysexBlock*>(luaL_testudata(L, 1, sysexType));
-    const auto* b = static_cast<const SysexBlock*>(luaL_testudata(L, 2, sysexType));
-    lua_pushboolean(L, a != nullptr && b != nullptr && a->length == b->length &&
-                           std::memcmp(a->data, b->data, static_cast<std::size_t>(a->length)) == 0);
-    return 1;
-}
-
-int sysexToString(lua_State* L)
-{
-    lua_pushliteral(L, "sysex");
-    return 1;
-}
-
-int sysexGc(lua_State* L)
-{
-    auto* sysex = checkSysex(L);
-
-    if (sysex->data != nullptr)
-    {
-        void* allocatorData = nullptr;
-        lua_getallocf(L, &allocatorData)(allocatorData, sysex->data, static_cast<std::size_t>(sysex->length),
-                                         0);
-        sysex->data = nullptr;
-    }
-
-    return 0;
-}
-
-int sysexIndex(lua_State* L)
-{
-    checkSysex(L);
-
-    if (lua_type(L, 2) == LUA_TSTRING)
-    {
-        luaL_getmetatable(L, sysexType);
-        lua_pushvalue(L, 2);
-
-        if (lua_rawget(L, -2) != LUA_TNIL)
-            return 1;
-
-        lua_pop(L, 2);
-    }
-
-    return sysexGet(L);
-}
-
-int sysexIterator(lua_State* L)
-{
-    const auto* sysex = static_cast<const SysexBlock*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const lua_Integer next = lua_tointeger(L, lua_upvalueindex(2));
-
-    if (next >= sysex->length)
-        return 0;
-
-    lua_pushinteger(L, next + 1);
-    lua_replace(L, lua_upvalueindex(2));
-    lua_pushinteger(L, next);
-    lua_pushinteger(L, sysex->data[next]);
-    return 2;
-}
-
-int sysexPairs(lua_State* L)
-{
-    checkSysex(L);
-    lua_pushvalue(L, 1);
-    lua_pushinteger(L, 0);
-    lua_pushcclosure(L, sysexIterator, 2);
-    return 1;
 }
 
 } // namespace
@@ -516,15 +443,7 @@ void registerMidiTypes(lua_State* L, int tav)
     for (const auto& type : midiTypes)
         registerMidiType(L, tav, type);
 
-    const luaL_Reg methods[] = {{"getType", sysexGetType}, {"clone", sysexClone},
-                                {"length", sysexLength},   {"resize", sysexResize},
-                                {"get", sysexGet},         {"set", sysexSet},
-                                {"__eq", sysexEq},         {"__tostring", sysexToString},
-                                {"__gc", sysexGc},         {"__len", sysexLen},
-                                {"__index", sysexIndex},   {"__newindex", sysexSet},
-                                {"__pairs", sysexPairs},   {nullptr, nullptr}};
-    const luaL_Reg functions[] = {{"new", sysexNew}, {"isTypeOf", sysexIsTypeOf}, {nullptr, nullptr}};
-    registerType(L, tav, sysexType, "sysex", methods, functions, false);
+    Sysex::registerIn(L, tav, sysexNew, {{"resize", sysexResize}});
 }
 
 } // namespace lua::types
