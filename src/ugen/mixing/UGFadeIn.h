@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ugen/engine/Module.h"
+#include "ugen/mixing/UGFade.h"
 
 /**
     Type 3: silent until gated on (event 7), then opens its input with a linear
     fade of the time of event 8 (15 ms by default) and stays open.
 */
-class UGFadeIn : public Module
+struct FadeInDirection
 {
-public:
     static constexpr int typeId = 3;
 
     enum State
@@ -18,23 +17,17 @@ public:
         open = 2
     };
 
-    UGFadeIn();
-    static std::unique_ptr<Module> create();
+    static constexpr float startLevel = 0.0f;
+    static constexpr float endLevel = 1.0f;
+    static constexpr int endState = open;
 
-    void declarePorts() override;
-    bool prepare() override;
-    void render(int numSamples) override;
-    void handleEvent(const UgEvent& event) override;
-    void reset() override { level = 0.0f; }
-
-    float getLevel() const noexcept { return level; }
-
-private:
-    float fadeMs = 15.0f;
-    float step = 0.0f;
-    int fadeState = closed;
-    float level = 0.0f;
-    const float* in = nullptr;
-    float* out = nullptr;
-    int stride = 0;
+    static float toward(float level, float step) noexcept { return level + step; }
+    static bool reached(float level) noexcept { return level >= 1.0f; }
 };
+
+using UGFadeIn = UGFade<FadeInDirection>;
+
+template <>
+void UGFadeIn::handleEvent(const UgEvent& event);
+
+extern template class UGFade<FadeInDirection>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ugen/engine/Module.h"
+#include "ugen/mixing/UGFade.h"
 
 /**
     Type 4: closed until gated on (event 7), then passes its input; gated off
@@ -8,9 +8,8 @@
     (event 6) it reports its voice releasing when the fade begins and finished
     at the first chunk boundary after the level reached 0.
 */
-class UGFadeOut : public Module
+struct FadeOutDirection
 {
-public:
     static constexpr int typeId = 4;
 
     enum State
@@ -20,25 +19,19 @@ public:
         fading = 2
     };
 
-    UGFadeOut();
-    static std::unique_ptr<Module> create();
+    static constexpr float startLevel = 1.0f;
+    static constexpr float endLevel = 0.0f;
+    static constexpr int endState = closed;
 
-    void declarePorts() override;
-    bool prepare() override;
-    void render(int numSamples) override;
-    void handleEvent(const UgEvent& event) override;
-    void reset() override { level = 1.0f; }
-
-    float getLevel() const noexcept { return level; }
-    int getState() const noexcept { return fadeState; }
-
-private:
-    float fadeMs = 15.0f;
-    float step = 0.0f;
-    int fadeState = closed;
-    int prevState = closed;
-    float level = 1.0f;
-    const float* in = nullptr;
-    float* out = nullptr;
-    int stride = 0;
+    static float toward(float level, float step) noexcept { return level - step; }
+    static bool reached(float level) noexcept { return level <= 0.0f; }
 };
+
+using UGFadeOut = UGFade<FadeOutDirection>;
+
+template <>
+void UGFadeOut::handleEvent(const UgEvent& event);
+template <>
+void UGFadeOut::reportVoice();
+
+extern template class UGFade<FadeOutDirection>;
