@@ -2,12 +2,7 @@
 
 #include "ugen/engine/UgEngineImpl.h"
 
-EchoModule::EchoModule()
-{
-    numInputs = 3;
-    numOutputs = 1;
-    wantsSampleRate = true;
-}
+EchoModule::EchoModule() : DelayLineModule(3) {}
 
 std::unique_ptr<Module> EchoModule::create()
 {
@@ -16,37 +11,14 @@ std::unique_ptr<Module> EchoModule::create()
 
 void EchoModule::declarePorts()
 {
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
+    DelayLineModule::declarePorts();
     inputs.bind(2, &in2);
-    outputs.bind(0, &out);
-}
-
-void EchoModule::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        delayMs = event.getFloat();
-}
-
-void EchoModule::setParameter(const ModuleParameter& parameter)
-{
-    if (parameter.index == 0)
-        maxDelayMs = static_cast<float>(parameter.value);
-}
-
-void EchoModule::setSampleRate(float hz)
-{
-    samplesPerMs = engine->getSampleRate() / 1000.0f;
-    ring.resize(maxDelayMs, hz);
 }
 
 bool EchoModule::prepare()
 {
-    stride0 = inputs[0].constant ? 0 : 1;
-    stride1 = inputs[1].constant ? 0 : 1;
+    beginChunk();
     stride2 = inputs[2].constant ? 0 : 1;
-    ring.beginChunk();
-    outputs.markAudioRate(0);
 
     if (!inputs[0].silent)
         ring.markUsed();

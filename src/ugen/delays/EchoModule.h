@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ugen/delays/DelayBuffer.h"
-#include "ugen/engine/Module.h"
+#include "ugen/delays/DelayLineModule.h"
 
 /**
     Type 20: a delay line whose output is fed back into the ring through the
@@ -10,7 +9,7 @@
     is set. Reads before it writes. Silent while its input is silent and its
     ring is known to be clear, and without a ring.
 */
-class EchoModule : public Module
+class EchoModule : public DelayLineModule
 {
 public:
     static constexpr int typeId = 20;
@@ -22,15 +21,6 @@ public:
     bool prepare() override;
     void render(int numSamples) override;
     void renderOne() override { render(1); }
-    void setSampleRate(float hz) override;
-    void handleEvent(const UgEvent& event) override;
-    void setParameter(const ModuleParameter& parameter) override;
-    void reset() override { ring.reset(); }
-
-    bool allocate(float rate) { return ring.allocate(maxDelayMs, rate); }
-    float* getBuffer() const noexcept { return ring.getBuffer(); }
-    float getBufferLength() const noexcept { return ring.getBufferLength(); }
-    float getBlockStartPosition() const noexcept { return ring.getBlockStartPosition(); }
 
 private:
     float step(float x, float delay, float gain) noexcept
@@ -41,14 +31,7 @@ private:
         return y;
     }
 
-    DelayBuffer ring;
-    float delayMs = 0.0f;
-    float maxDelayMs = -1.0f;
-    const float* in0 = nullptr;
-    const float* in1 = nullptr;
     const float* in2 = nullptr;
-    float* out = nullptr;
-    int stride0 = 0, stride1 = 0, stride2 = 0;
-    float samplesPerMs = 0.0f;
+    int stride2 = 0;
     bool silentOutput = false;
 };

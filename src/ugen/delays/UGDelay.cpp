@@ -3,49 +3,16 @@
 #include "ugen/engine/UgEngineImpl.h"
 #include "ugen/engine/UnitGeneratorLibrary.h"
 
-UGDelay::UGDelay()
-{
-    numInputs = 2;
-    numOutputs = 1;
-    wantsSampleRate = true;
-}
+UGDelay::UGDelay() : DelayLineModule(2) {}
 
 std::unique_ptr<Module> UGDelay::create()
 {
     return std::make_unique<UGDelay>();
 }
 
-void UGDelay::declarePorts()
-{
-    inputs.bind(0, &in0);
-    inputs.bind(1, &in1);
-    outputs.bind(0, &out);
-}
-
-void UGDelay::handleEvent(const UgEvent& event)
-{
-    if (event.getType() == UgEvent::setConstant)
-        delayMs = event.getFloat();
-}
-
-void UGDelay::setParameter(const ModuleParameter& parameter)
-{
-    if (parameter.index == 0)
-        maxDelayMs = static_cast<float>(parameter.value);
-}
-
-void UGDelay::setSampleRate(float hz)
-{
-    samplesPerMs = engine->getSampleRate() / 1000.0f;
-    ring.resize(maxDelayMs, hz);
-}
-
 bool UGDelay::prepare()
 {
-    stride0 = inputs[0].constant ? 0 : 1;
-    stride1 = inputs[1].constant ? 0 : 1;
-    ring.beginChunk();
-    outputs.markAudioRate(0);
+    beginChunk();
     ring.markUsed();
 
     // No ring to render into: say nothing rather than touch missing memory.
