@@ -6,6 +6,7 @@
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
+#include "values/heap/MidiConversion.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/pins/PinsConfig.h"
@@ -42,16 +43,6 @@ namespace
 juce::String trackName(int index)
 {
     return "track " + juce::String(index + 1);
-}
-
-std::uint8_t dataByte(int value) noexcept
-{
-    return static_cast<std::uint8_t>(value & 0x7f);
-}
-
-std::uint8_t status(int kind, int channel) noexcept
-{
-    return static_cast<std::uint8_t>(kind | (juce::jlimit(1, 16, channel) - 1));
 }
 
 } // namespace
@@ -157,75 +148,17 @@ bool WriteToMidiPoolOperator::doReceive(int inlet, const vm::Object* value, data
 
 void WriteToMidiPoolOperator::write(int track, const vm::Object* value)
 {
+    if (const auto* sysex = vm::objectCast<vm::SysexObj>(value))
+    {
+        recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), sysex->getBytes(),
+                              sysex->getLength());
+        return;
+    }
+
+    // Start, stop, continue, clock, song position and data are not recorded.
     std::uint8_t bytes[3] = {};
-    int length = 0;
-    switch (value != nullptr ? value->getTag() : vm::tagUndefined)
-    {
-    case vm::tagNoteOn:
-    case vm::tagNoteOff:
-    {
-        const auto& note = static_cast<const vm::NoteObj&>(*value);
-        bytes[0] = status(value->getTag() == vm::tagNoteOn ? 0x90 : 0x80, note.getChannel());
-        bytes[1] = dataByte(note.getKey());
-        bytes[2] = dataByte(note.getVelocity());
-        length = 3;
-        break;
-    }
-    case vm::tagProgram:
-    {
-        const auto& program = static_cast<const vm::ProgramObj&>(*value);
-        bytes[0] = status(0xc0, program.getChannel());
-        bytes[1] = dataByte(program.getProgram());
-        length = 2;
-        break;
-    }
-    case vm::tagCc:
-    {
-        const auto& cc = static_cast<const vm::CcObj&>(*value);
-        bytes[0] = status(0xb0, cc.getChannel());
-        bytes[1] = dataByte(cc.getController());
-        bytes[2] = dataByte(cc.getValue());
-        length = 3;
-        break;
-    }
-    case vm::tagPitchBend:
-    {
-        const auto& bend = static_cast<const vm::PitchBendObj&>(*value);
-        const int amount = juce::jlimit(0, 16383, bend.getValue());
-        bytes[0] = status(0xe0, bend.getChannel());
-        bytes[1] = dataByte(amount);
-        bytes[2] = dataByte(amount >> 7);
-        length = 3;
-        break;
-    }
-    case vm::tagChannelPressure:
-    {
-        const auto& pressure = static_cast<const vm::ChannelPressureObj&>(*value);
-        bytes[0] = status(0xd0, pressure.getChannel());
-        bytes[1] = dataByte(pressure.getPressure());
-        length = 2;
-        break;
-    }
-    case vm::tagPolyPressure:
-    {
-        const auto& pressure = static_cast<const vm::PolyPressureObj&>(*value);
-        bytes[0] = status(0xa0, pressure.getChannel());
-        bytes[1] = dataByte(pressure.getKey());
-        bytes[2] = dataByte(pressure.getPressure());
-        length = 3;
-        break;
-    }
-    case vm::tagSysex:
-    {
-        const auto& sysex = static_cast<const vm::SysexObj&>(*value);
-        recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), sysex.getBytes(),
-                              sysex.getLength());
-        return;
-    }
-    default: // start, stop, continue, clock, song position and data are not recorded
-        return;
-    }
-    recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), bytes, length);
+    if (const int length = vm::channelMessageBytes(value, bytes); length > 0)
+        recorder->sendMessage(elapsedTicks, static_cast<std::uint8_t>(track), bytes, length);
 }
 
 void WriteToMidiPoolOperator::beginTick(bool, std::int64_t)

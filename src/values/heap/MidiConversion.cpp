@@ -4,6 +4,7 @@
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vm
@@ -386,6 +387,62 @@ const char* midiConversionErrorText(int code) noexcept
 bool isChannelMessage(const Object* value) noexcept
 {
     return value != nullptr && value->getTag() >= tagNoteOn && value->getTag() <= tagPolyPressure;
+}
+
+int channelMessageBytes(const Object* value, std::uint8_t (&bytes)[3]) noexcept
+{
+    if (!isChannelMessage(value))
+        return 0;
+
+    const auto data = [](int field) { return static_cast<std::uint8_t>(field & 0x7f); };
+    bytes[0] = static_cast<std::uint8_t>(std::clamp(getChannel(value), 1, 16) - 1);
+
+    switch (value->getTag())
+    {
+    case tagNoteOn:
+    case tagNoteOff:
+    {
+        auto* n = static_cast<const NoteObj*>(value);
+        bytes[0] |= value->getTag() == tagNoteOn ? 0x90 : 0x80;
+        bytes[1] = data(n->getKey());
+        bytes[2] = data(n->getVelocity());
+        return 3;
+    }
+    case tagProgram:
+        bytes[0] |= 0xc0;
+        bytes[1] = data(static_cast<const ProgramObj*>(value)->getProgram());
+        return 2;
+    case tagCc:
+    {
+        auto* c = static_cast<const CcObj*>(value);
+        bytes[0] |= 0xb0;
+        bytes[1] = data(c->getController());
+        bytes[2] = data(c->getValue());
+        return 3;
+    }
+    case tagPitchBend:
+    {
+        const int amount = std::clamp(static_cast<const PitchBendObj*>(value)->getValue(), 0, 16383);
+        bytes[0] |= 0xe0;
+        bytes[1] = data(amount);
+        bytes[2] = data(amount >> 7);
+        return 3;
+    }
+    case tagChannelPressure:
+        bytes[0] |= 0xd0;
+        bytes[1] = data(static_cast<const ChannelPressureObj*>(value)->getPressure());
+        return 2;
+    case tagPolyPressure:
+    {
+        auto* p = static_cast<const PolyPressureObj*>(value);
+        bytes[0] |= 0xa0;
+        bytes[1] = data(p->getKey());
+        bytes[2] = data(p->getPressure());
+        return 3;
+    }
+    default:
+        return 0;
+    }
 }
 
 int getChannel(const Object* value) noexcept

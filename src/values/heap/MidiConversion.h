@@ -2,6 +2,7 @@
 
 #include "values/heap/Object.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace vm
@@ -34,6 +35,13 @@ const char* midiConversionErrorText(int code) noexcept;
 
 /** Tags 9 to 15. */
 bool isChannelMessage(const Object* value) noexcept;
+
+/** The bytes of a channel message as devices and files take them: the status
+    with the channel clamped to 1 .. 16, then the data bytes, each the low 7
+    bits of its field (a pitch bend clamped to 0 .. 16383 first, low 7 bits
+    first). Returns how many were written (2 or 3); 0, writing nothing, for a
+    value that is no channel message. Safe on any thread. */
+int channelMessageBytes(const Object* value, std::uint8_t (&bytes)[3]) noexcept;
 
 /** The channel of a channel message; 0 for any other value. */
 int getChannel(const Object* value) noexcept;

@@ -240,6 +240,43 @@ TEST_F(MidiConversion, ChannelOperationsCopyOnlyWhenTheChannelChanges)
     EXPECT_EQ(withChannel(number, 3, factory), number);
 }
 
+TEST_F(MidiConversion, ChannelMessagesGiveTheirBytesAndOtherValuesNone)
+{
+    struct Case
+    {
+        const Object* value;
+        std::vector<int> expected;
+    };
+    const std::uint8_t sysexBytes[] = {0xf0, 0x01, 0xf7};
+    const Case cases[] = {
+        {factory.makeNoteOn(60, 100, 1, false), {0x90, 60, 100}},
+        {factory.makeNoteOff(61, 0, 16, false), {0x8f, 61, 0}},
+        {factory.makeProgram(5, 3), {0xc2, 5}},
+        {factory.makeCc(7, 127, 2), {0xb1, 7, 127}},
+        {factory.makePitchBend(8192, 1), {0xe0, 0x00, 0x40}},
+        {factory.makePitchBend(20000, 1), {0xe0, 0x7f, 0x7f}}, // clamped to 16383
+        {factory.makeChannelPressure(9, 10), {0xd9, 9}},
+        {factory.makePolyPressure(64, 1, 4), {0xa3, 64, 1}},
+        {factory.makeNoteOn(60, 100, 0, false), {0x90, 60, 100}},   // channel clamped to 1
+        {factory.makeNoteOn(60, 100, 99, false), {0x9f, 60, 100}},  // and to 16
+        {factory.makeNoteOn(-1, 100, 1, false), {0x90, 0x7f, 100}}, // the low 7 bits
+        {factory.makeClock(), {}},
+        {factory.makeSongPosition(3), {}},
+        {factory.makeSysex(3, sysexBytes), {}},
+        {num(3), {}},
+        {nullptr, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        std::uint8_t bytes[3] = {0xee, 0xee, 0xee};
+        const int length = channelMessageBytes(c.value, bytes);
+        ASSERT_EQ(length, (int)c.expected.size());
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(bytes[i], c.expected[(std::size_t)i]) << "byte " << i;
+    }
+}
+
 TEST_F(MidiConversion, KeyAndUncoupledOperationsApplyOnlyToTheirKinds)
 {
     auto* note = factory.makeNoteOff(60, 0, 2, false);
