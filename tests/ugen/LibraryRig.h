@@ -4,6 +4,8 @@
 #include "ugen/engine/UgEngine.h"
 #include "ugen/engine/UgEngineImpl.h"
 
+#include "SignalSource.h"
+
 #include <vector>
 
 /**
@@ -21,55 +23,7 @@ inline float pitchIsHz(float x)
 }
 
 /** Plays samples (block or audio-rate), or a constant, or silence; positions run on across chunks. */
-class Feed : public Module
-{
-public:
-    enum class Kind
-    {
-        silent,
-        constant,
-        block,
-        audioRate
-    };
-
-    static constexpr int type = 950;
-
-    Feed() { numOutputs = 1; }
-    static std::unique_ptr<Module> create() { return std::make_unique<Feed>(); }
-
-    void declarePorts() override { outputs.bind(0, &out); }
-    bool prepare() override
-    {
-        outputs.mark(0, kind == Kind::silent, kind == Kind::constant, kind == Kind::audioRate);
-        return true;
-    }
-    void render(int n) override
-    {
-        if (kind == Kind::silent)
-        {
-            ++out;
-        }
-        else if (kind == Kind::constant)
-        {
-            *out++ = value;
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i, ++position)
-                *out++ = position < samples.size() ? samples[position] : tail;
-        }
-    }
-    void handleEvent(const UgEvent&) override {}
-
-    Kind kind = Kind::block;
-    float value = 0.0f;
-    float tail = 0.0f;
-    std::vector<float> samples;
-    std::size_t position = 0;
-
-private:
-    float* out = nullptr;
-};
+using Feed = NumberedSource<950>;
 
 /** Records every sample its two inputs read, and the flags of each chunk. */
 class Tap : public Module

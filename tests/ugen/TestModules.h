@@ -4,50 +4,23 @@
 #include "ugen/engine/Module.h"
 #include "ugen/engine/UgEngineImpl.h"
 
+#include "SignalSource.h"
+
 #include <string>
 #include <vector>
 
-/** Writes a signal of a chosen kind: silent, constant, block ramp or audio-rate ramp. */
-class TestSource : public Module
+/** Writes a ramp from 1 by 1 in every chunk unless told otherwise (see SignalSource). */
+class TestSource : public SignalSource
 {
 public:
-    enum class Kind
-    {
-        silent,
-        constant,
-        block,
-        audioRate
-    };
-
     static constexpr int type = 900;
 
-    TestSource() { numOutputs = 1; }
+    TestSource()
+    {
+        value = 1.0f;
+        ramp = true;
+    }
     static std::unique_ptr<Module> create() { return std::make_unique<TestSource>(); }
-
-    void declarePorts() override { outputs.bind(0, &out); }
-    bool prepare() override
-    {
-        outputs.mark(0, kind == Kind::silent, kind == Kind::constant, kind == Kind::audioRate);
-        return true;
-    }
-    void render(int n) override
-    {
-        if (kind == Kind::silent)
-            ++out;
-        else if (kind == Kind::constant)
-            *out++ = value;
-        else
-            for (int i = 0; i < n; ++i)
-                *out++ = value + step * static_cast<float>(i);
-    }
-    void handleEvent(const UgEvent&) override {}
-
-    Kind kind = Kind::block;
-    float value = 1.0f;
-    float step = 1.0f;
-
-private:
-    float* out = nullptr;
 };
 
 /** Reads one input in every chunk and keeps what it read; rendered unconditionally. */
