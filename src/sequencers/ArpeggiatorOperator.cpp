@@ -3,12 +3,13 @@
 #include "foundation/text/LexicalConverters.h"
 #include "foundation/text/NumericHelpers.h"
 #include "mappings/modules/ModuleSinkProvider.h"
-#include "patch/operators/OperatorVisitor.h"
 #include "patch/cables/Outlet.h"
+#include "patch/operators/OperatorVisitor.h"
 #include "patch/pins/Pins.h"
 #include "patch/pins/VectorPinSorter.h"
 #include "sequencers/ArpSettingsImpl.h"
 #include "sequencers/ArpTransformItemSource.h"
+#include "sequencers/InletTable.h"
 #include "sequencers/transforms/SegmentBuilders.h"
 #include "sequencers/transforms/SequencerRowGroups.h"
 #include "sequencers/transforms/TransformSettings.h"
@@ -67,16 +68,6 @@ enum ElementKind
     choiceElements,
 };
 
-constexpr int lastInlet = 57;
-
-template <class A, class T>
-void setIfChanged(A& attribute, T value)
-{
-    const auto constrained = attribute.constrain(value);
-    if (constrained != attribute.getValue())
-        attribute.setValue(constrained);
-}
-
 template <class... A>
 void notifyAsync(AsyncBroadcaster* refresh, A*... attributes)
 {
@@ -117,7 +108,7 @@ public:
         const int n = steps.getValue();
         for (auto* point : {&begin, &end})
             if (point->getValue() >= n)
-                setIfChanged(*point, n - 1);
+                sequencers::setIfChanged(*point, n - 1);
     }
 
 private:
@@ -306,7 +297,7 @@ void ArpeggiatorOperator::setupOptionalPins()
             matcher = vm::makeAutoBooleanMatcher();
             break;
         default:
-            matcher = vm::makeOrMatcher(vm::makeIntegerMatcher(), vm::makeTypeMatcher(3));
+            matcher = vm::makeOrMatcher(vm::makeIntegerMatcher(), vm::makeTypeMatcher(vm::kinds::string));
             break;
         }
         addInletMatcher(key, name.toStdString(), std::move(matcher));
@@ -318,87 +309,87 @@ void ArpeggiatorOperator::setupOptionalPins()
 
         auto element = kind == floatElements     ? vm::makeFloatMatcher()
                        : kind == booleanElements ? vm::makeAutoBooleanMatcher()
-                       : kind == choiceElements
-                           ? vm::makeOrMatcher(vm::makeIntegerMatcher(), vm::makeTypeMatcher(3))
-                           : vm::makeIntegerMatcher();
+                       : kind == choiceElements  ? vm::makeOrMatcher(vm::makeIntegerMatcher(),
+                                                                     vm::makeTypeMatcher(vm::kinds::string))
+                                                 : vm::makeIntegerMatcher();
         addInletMatcher(key, name.toStdString(), attributes::makeChangesMatcher(std::move(element)));
     };
 
-    inlet("Steps", 3, integerElements);
-    inlet("Begin", 4, integerElements);
-    inlet("End", 5, integerElements);
-    inlet("Duration", 6, integerElements);
-    inlet("Multiply", 8, integerElements);
-    inlet("Divide", 7, integerElements);
-    inlet("Speed", 9, floatElements);
+    inlet("Steps", stepsInlet, integerElements);
+    inlet("Begin", beginInlet, integerElements);
+    inlet("End", endInlet, integerElements);
+    inlet("Duration", durationInlet, integerElements);
+    inlet("Multiply", multiplyInlet, integerElements);
+    inlet("Divide", divideInlet, integerElements);
+    inlet("Speed", speedInlet, floatElements);
     {
-        pins.addCategory("Swing Base", false).addPin(10, true, "swing base", Pins::data, 0);
-        addInletMatcher(10, "swing base",
-                        vm::makeOrMatcher(vm::makeTypeMatcher(3), vm::makeIntegerMatcher()));
+        pins.addCategory("Swing Base", false).addPin(swingBaseInlet, true, "swing base", Pins::data, 0);
+        addInletMatcher(swingBaseInlet, "swing base",
+                        vm::makeOrMatcher(vm::makeTypeMatcher(vm::kinds::string), vm::makeIntegerMatcher()));
     }
-    inlet("Swing Amount", 11, floatElements);
-    inlet("Range", 41, choiceElements);
-    inlet("Sort", 42, choiceElements);
-    inlet("Mode", 43, choiceElements);
-    inlet("Channel", 55, integerElements);
-    inlet("Retrigger", 0, booleanElements);
-    inlet("Release", 1, choiceElements);
-    inlet("Transpose", 46, integerElements);
-    inlet("Octave", 47, integerElements);
-    inlet("Tonic", 44, choiceElements);
+    inlet("Swing Amount", swingAmountInlet, floatElements);
+    inlet("Range", rangeInlet, choiceElements);
+    inlet("Sort", sortInlet, choiceElements);
+    inlet("Mode", modeInlet, choiceElements);
+    inlet("Channel", channelInlet, integerElements);
+    inlet("Retrigger", retriggerInlet, booleanElements);
+    inlet("Release", releaseInlet, choiceElements);
+    inlet("Transpose", transposeInlet, integerElements);
+    inlet("Octave", octaveInlet, integerElements);
+    inlet("Tonic", tonicInlet, choiceElements);
     {
-        pins.addCategory("Scale", false).addPin(45, true, "scale", Pins::data, 0);
-        addInletMatcher(45, "scale", vm::makeTypeMatcher(3));
+        pins.addCategory("Scale", false).addPin(scaleInlet, true, "scale", Pins::data, 0);
+        addInletMatcher(scaleInlet, "scale", vm::makeTypeMatcher(vm::kinds::string));
     }
-    inlet("+Trigger", 48, choiceElements);
-    inlet("+Probability", 56, integerElements);
-    inlet("+Transpose", 49, integerElements);
-    inlet("+Octave", 50, integerElements);
-    inlet("+Velocity", 51, integerElements);
-    inlet("+Gate", 52, integerElements);
-    inlet("+Tonic", 53, integerElements);
-    inlet("+Source Note", 54, integerElements);
-    inlet("Play Step", 12, integerElements);
-    inlet("+Begin", 13, integerElements);
-    inlet("+End", 14, integerElements);
-    inlet("+Duration", 15, integerElements);
-    inlet("+Divide", 16, integerElements);
-    inlet("+Multiply", 17, integerElements);
-    inlet("+Speed", 18, floatElements);
-    inlet("+Count", 19, integerElements);
-    changes("Pitch Row", 20, integerElements);
-    changes("Octave Row", 23, integerElements);
-    changes("Trigger Row", 21, booleanElements);
-    changes("Velocity Row", 24, integerElements);
-    changes("Velocity Override Row", 25, booleanElements);
-    changes("+Velocity Row", 26, integerElements);
-    changes("Gate Row", 27, integerElements);
-    changes("Count Row", 31, integerElements);
-    changes("Multiply Row", 29, integerElements);
-    changes("Divide Row", 28, integerElements);
-    changes("Speed Row", 30, floatElements);
-    changes("Source Note Row", 22, choiceElements);
-    changes("Probability Row", 57, floatElements);
+    inlet("+Trigger", triggerModInlet, choiceElements);
+    inlet("+Probability", probabilityModInlet, integerElements);
+    inlet("+Transpose", transposeModInlet, integerElements);
+    inlet("+Octave", octaveModInlet, integerElements);
+    inlet("+Velocity", velocityModInlet, integerElements);
+    inlet("+Gate", gateModInlet, integerElements);
+    inlet("+Tonic", tonicModInlet, integerElements);
+    inlet("+Source Note", sourceNoteModInlet, integerElements);
+    inlet("Play Step", playStepInlet, integerElements);
+    inlet("+Begin", beginModInlet, integerElements);
+    inlet("+End", endModInlet, integerElements);
+    inlet("+Duration", durationModInlet, integerElements);
+    inlet("+Divide", divideModInlet, integerElements);
+    inlet("+Multiply", multiplyModInlet, integerElements);
+    inlet("+Speed", speedModInlet, floatElements);
+    inlet("+Count", countModInlet, integerElements);
+    changes("Pitch Row", pitchRowInlet, integerElements);
+    changes("Octave Row", octaveRowInlet, integerElements);
+    changes("Trigger Row", triggerRowInlet, booleanElements);
+    changes("Velocity Row", velocityRowInlet, integerElements);
+    changes("Velocity Override Row", velocityOverrideRowInlet, booleanElements);
+    changes("+Velocity Row", velocityModRowInlet, integerElements);
+    changes("Gate Row", gateRowInlet, integerElements);
+    changes("Count Row", countRowInlet, integerElements);
+    changes("Multiply Row", multiplyRowInlet, integerElements);
+    changes("Divide Row", divideRowInlet, integerElements);
+    changes("Speed Row", speedRowInlet, floatElements);
+    changes("Source Note Row", sourceNoteRowInlet, choiceElements);
+    changes("Probability Row", probabilityRowInlet, floatElements);
     for (int i = 0; i < 3; ++i)
     {
         const auto n = juce::String(i + 1);
-        const int base = 32 + 3 * i;
+        const int base = aux1RowInlet + 3 * i;
         changes(("Aux " + n + " Row").toRawUTF8(), base, floatElements);
         changes(("Aux " + n + " Trigger Row").toRawUTF8(), base + 1, booleanElements);
         inlet(("+Aux " + n + " Trigger").toRawUTF8(), base + 2, choiceElements);
     }
 
     std::vector<int> order;
-    for (int key = 0; key <= 21; ++key)
+    for (int key = retriggerInlet; key <= triggerRowInlet; ++key)
         order.push_back(key);
-    for (int key = 23; key <= 31; ++key)
+    for (int key = octaveRowInlet; key <= countRowInlet; ++key)
         order.push_back(key);
-    order.push_back(22);
-    order.push_back(57);
-    for (int key = 32; key <= 48; ++key)
+    order.push_back(sourceNoteRowInlet);
+    order.push_back(probabilityRowInlet);
+    for (int key = aux1RowInlet; key <= triggerModInlet; ++key)
         order.push_back(key);
-    order.push_back(56);
-    for (int key = 49; key <= 55; ++key)
+    order.push_back(probabilityModInlet);
+    for (int key = transposeModInlet; key <= channelInlet; ++key)
         order.push_back(key);
     inletSorter->setOrder(order);
     getInlets()->setSortPredicate(inletSorter.get());
@@ -592,38 +583,71 @@ int ArpeggiatorOperator::createNote(int pitch)
 //==============================================================================
 bool ArpeggiatorOperator::writeRow(RowAttr& row, const char* name, const vm::Object* value)
 {
-    attributes::SequencerRowUpdater updater(getErrorRaiser(), row, name, *getPool());
-    return attributes::parseChanges(value, updater);
+    return sequencers::writeRowChanges(*this, row, name, value);
 }
 
 bool ArpeggiatorOperator::writeBoolRow(RowAttr& row, const char* name, const vm::Object* value)
 {
-    attributes::SequencerBoolRowUpdater updater(getErrorRaiser(), row, name, *getPool());
-    return attributes::parseChanges(value, updater);
+    return sequencers::writeBoolRowChanges(*this, row, name, value);
 }
 
 bool ArpeggiatorOperator::writeEnum(AttrEnum& target, const char* name, const vm::Object* value,
                                     const char* const* names, int count)
 {
-    return attributes::setEnumFromObject(target, name, *getPool(), value, names, count, getErrorRaiser());
+    return sequencers::writeChoice(*this, target, name, value, names, count);
 }
 
 bool ArpeggiatorOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    const auto asInt = [value]
-    { return (int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX); };
+    using sequencers::InletClamp;
+    using Integer = sequencers::AttributeInlet<ArpeggiatorOperator, CnAttrInt>;
+    using Number = sequencers::AttributeInlet<ArpeggiatorOperator, CnAttrDouble>;
+
+    static constexpr Integer integers[] = {
+        {stepsInlet, [](ArpeggiatorOperator& a) { return a.numStepsAttr; }},
+        {beginInlet, [](ArpeggiatorOperator& a) { return a.beginAttr; }, InletClamp::toLastStep},
+        {endInlet, [](ArpeggiatorOperator& a) { return a.endAttr; }, InletClamp::toLastStep},
+        {divideInlet, [](ArpeggiatorOperator& a) { return a.divideAttr; }},
+        {multiplyInlet, [](ArpeggiatorOperator& a) { return a.multiplyAttr; }},
+        {beginModInlet, [](ArpeggiatorOperator& a) { return a.beginModAttr; }},
+        {endModInlet, [](ArpeggiatorOperator& a) { return a.endModAttr; }},
+        {durationModInlet, [](ArpeggiatorOperator& a) { return a.durationModAttr; }},
+        {divideModInlet, [](ArpeggiatorOperator& a) { return a.divideModAttr; }},
+        {multiplyModInlet, [](ArpeggiatorOperator& a) { return a.multiplyModAttr; }},
+        {countModInlet, [](ArpeggiatorOperator& a) { return a.countModAttr; }},
+        {transposeInlet, [](ArpeggiatorOperator& a) { return a.transposeAttr; }},
+        {octaveInlet, [](ArpeggiatorOperator& a) { return a.octaveAttr; }},
+        {transposeModInlet, [](ArpeggiatorOperator& a) { return a.transposeModAttr; }},
+        {octaveModInlet, [](ArpeggiatorOperator& a) { return a.octaveModAttr; }},
+        {velocityModInlet, [](ArpeggiatorOperator& a) { return a.velocityModAttr; }},
+        {gateModInlet, [](ArpeggiatorOperator& a) { return a.gateModAttr; }},
+        {tonicModInlet, [](ArpeggiatorOperator& a) { return a.tonicModAttr; }},
+        {sourceNoteModInlet, [](ArpeggiatorOperator& a) { return a.sourceNoteModAttr; }},
+        {channelInlet, [](ArpeggiatorOperator& a) { return a.channelAttr; }},
+        {probabilityModInlet, [](ArpeggiatorOperator& a) { return a.probabilityModAttr; }},
+    };
+    static constexpr Number numbers[] = {
+        {speedInlet, [](ArpeggiatorOperator& a) { return a.speedAttr; }},
+        {swingAmountInlet, [](ArpeggiatorOperator& a) { return a.swingAmountAttr; }},
+        {speedModInlet, [](ArpeggiatorOperator& a) { return a.speedModAttr; }},
+    };
+
     const int lastStep = std::max(0, numStepsAttr->getValue() - 1);
+
+    if (sequencers::setFromInlet(integers, *this, inlet, value, lastStep) ||
+        sequencers::setFromInlet(numbers, *this, inlet, value))
+        return true;
 
     switch (inlet)
     {
-    case 0:
+    case retriggerInlet:
     {
         const bool on = vm::toBool(value);
         if (on != retriggerAttr->getValue())
             retriggerAttr->setValue(on);
         return true;
     }
-    case 1:
+    case releaseInlet:
         return writeEnum(*releaseAttr, "release", value, releaseChoices, 2);
     case midiInletKey:
         if (value != nullptr && value->getTag() == vm::tagNoteOn)
@@ -642,103 +666,62 @@ bool ArpeggiatorOperator::doReceive(int inlet, const vm::Object* value, dataflow
             return true;
         }
         return midiOut->send(value, state);
-    case 3:
-        setIfChanged(*numStepsAttr, asInt());
+    case durationInlet:
+        durationAttr->setValue(std::clamp(sequencers::inletInt(value), 0, sequencers::lastDuration));
         return true;
-    case 4:
-        setIfChanged(*beginAttr, std::clamp(asInt(), 0, lastStep));
-        return true;
-    case 5:
-        setIfChanged(*endAttr, std::clamp(asInt(), 0, lastStep));
-        return true;
-    case 6:
-        durationAttr->setValue(std::clamp(asInt(), 0, 20));
-        return true;
-    case 7:
-        setIfChanged(*divideAttr, asInt());
-        return true;
-    case 8:
-        setIfChanged(*multiplyAttr, asInt());
-        return true;
-    case 9:
-        setIfChanged(*speedAttr, vm::toDouble(value));
-        return true;
-    case 10:
+    case swingBaseInlet:
         return writeEnum(*swingBaseAttr, "swing base", value, swingBaseChoices, 8);
-    case 11:
-        setIfChanged(*swingAmountAttr, vm::toDouble(value));
+    case playStepInlet:
+        engine->setPendingStep(sequencers::inletInt(value));
         return true;
-    case 12:
-        engine->setPendingStep(asInt());
-        return true;
-    case 13:
-        setIfChanged(*beginModAttr, asInt());
-        return true;
-    case 14:
-        setIfChanged(*endModAttr, asInt());
-        return true;
-    case 15:
-        setIfChanged(*durationModAttr, asInt());
-        return true;
-    case 16:
-        setIfChanged(*divideModAttr, asInt());
-        return true;
-    case 17:
-        setIfChanged(*multiplyModAttr, asInt());
-        return true;
-    case 18:
-        setIfChanged(*speedModAttr, vm::toDouble(value));
-        return true;
-    case 19:
-        setIfChanged(*countModAttr, asInt());
-        return true;
-    case 20:
+    case pitchRowInlet:
         return writeRow(*rows.pitch, "pitch row", value);
-    case 21:
+    case triggerRowInlet:
         return writeBoolRow(*rows.trigger, "trigger row", value);
-    case 22:
+    case sourceNoteRowInlet:
     {
         attributes::SequencerTextRowUpdater updater(getErrorRaiser(), *rows.sourceNote, "source note row",
                                                     *getPool(), sourceNoteChoices, 10);
         return attributes::parseChanges(value, updater);
     }
-    case 23:
+    case octaveRowInlet:
         return writeRow(*rows.octave, "octave row", value);
-    case 24:
+    case velocityRowInlet:
         return writeRow(*rows.velocity, "velocity row", value);
-    case 25:
+    case velocityOverrideRowInlet:
         return writeBoolRow(*rows.velocityOverride, "velocity override row", value);
-    case 26:
+    case velocityModRowInlet:
         return writeRow(*rows.velocityMod, "+velocity row", value);
-    case 27:
+    case gateRowInlet:
         return writeRow(*rows.gate, "gate row", value);
-    case 28:
+    case divideRowInlet:
         return writeRow(*rows.divide, "divide row", value);
-    case 29:
+    case multiplyRowInlet:
         return writeRow(*rows.multiply, "multiply row", value);
-    case 30:
+    case speedRowInlet:
         return writeRow(*rows.speed, "speed row", value);
-    case 31:
+    case countRowInlet:
         return writeRow(*rows.count, "count row", value);
-    case 32:
-    case 35:
-    case 38:
-        return writeRow(*lanes[(inlet - 32) / 3].row, "aux row", value);
-    case 33:
-    case 36:
-    case 39:
-        return writeBoolRow(*lanes[(inlet - 33) / 3].triggerRow, "aux trigger row", value);
-    case 34:
-    case 37:
-    case 40:
-        return writeEnum(*lanes[(inlet - 34) / 3].triggerMod, "+aux trigger", value, triggerModChoices, 4);
-    case 41:
+    case aux1RowInlet:
+    case aux1RowInlet + 3:
+    case aux1RowInlet + 6:
+        return writeRow(*lanes[(inlet - aux1RowInlet) / 3].row, "aux row", value);
+    case aux1TriggerRowInlet:
+    case aux1TriggerRowInlet + 3:
+    case aux1TriggerRowInlet + 6:
+        return writeBoolRow(*lanes[(inlet - aux1TriggerRowInlet) / 3].triggerRow, "aux trigger row", value);
+    case aux1TriggerModInlet:
+    case aux1TriggerModInlet + 3:
+    case aux1TriggerModInlet + 6:
+        return writeEnum(*lanes[(inlet - aux1TriggerModInlet) / 3].triggerMod, "+aux trigger", value,
+                         triggerModChoices, 4);
+    case rangeInlet:
         return writeEnum(*rangeAttr, "range", value, rangeChoices, 4);
-    case 42:
+    case sortInlet:
         return writeEnum(*sortModeAttr, "sort", value, sortModeChoices, 2);
-    case 43:
+    case modeInlet:
         return writeEnum(*arpModeAttr, "mode", value, arpModeChoices, 6);
-    case 44:
+    case tonicInlet:
     {
         const auto pitchClass = vm::toPitchClass(value);
         if (!pitchClass)
@@ -749,7 +732,7 @@ bool ArpeggiatorOperator::doReceive(int inlet, const vm::Object* value, dataflow
         tonicAttr->setValue(*pitchClass);
         return true;
     }
-    case 45:
+    case scaleInlet:
     {
         const auto* text = vm::objectCast<vm::StringObj>(value);
         if (text == nullptr || services.scales == nullptr)
@@ -766,39 +749,9 @@ bool ArpeggiatorOperator::doReceive(int inlet, const vm::Object* value, dataflow
         scaleAttr->setText(name);
         return true;
     }
-    case 46:
-        setIfChanged(*transposeAttr, asInt());
-        return true;
-    case 47:
-        setIfChanged(*octaveAttr, asInt());
-        return true;
-    case 48:
+    case triggerModInlet:
         return writeEnum(*triggerModAttr, "+trigger", value, triggerModChoices, 4);
-    case 49:
-        setIfChanged(*transposeModAttr, asInt());
-        return true;
-    case 50:
-        setIfChanged(*octaveModAttr, asInt());
-        return true;
-    case 51:
-        setIfChanged(*velocityModAttr, asInt());
-        return true;
-    case 52:
-        setIfChanged(*gateModAttr, asInt());
-        return true;
-    case 53:
-        setIfChanged(*tonicModAttr, asInt());
-        return true;
-    case 54:
-        setIfChanged(*sourceNoteModAttr, asInt());
-        return true;
-    case 55:
-        setIfChanged(*channelAttr, asInt());
-        return true;
-    case 56:
-        setIfChanged(*probabilityModAttr, asInt());
-        return true;
-    case lastInlet:
+    case probabilityRowInlet:
         return writeRow(*rows.probability, "probability row", value);
     default:
         return true;

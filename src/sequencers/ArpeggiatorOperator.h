@@ -5,8 +5,8 @@
 #include "operators/UiOperator.h"
 #include "sequencers/ArpEngine.h"
 #include "sequencers/SeqObjectSelectionsOwner.h"
-#include "timing/steps/SwingTiming.h"
 #include "sequencers/transforms/RowGroup.h"
+#include "timing/steps/SwingTiming.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <algorithm>
@@ -79,6 +79,62 @@ public:
     static constexpr int midiInletKey = 2;
     static constexpr int midiOutletKey = 5;
     static constexpr int numRows = 13;
+
+    /** The data inlets (the MIDI inlet is midiInletKey); aux lane i (0 .. 2) adds 3 * i to the aux keys. */
+    enum InletKey
+    {
+        retriggerInlet = 0,
+        releaseInlet = 1,
+        stepsInlet = 3,
+        beginInlet = 4,
+        endInlet = 5,
+        durationInlet = 6,
+        divideInlet = 7,
+        multiplyInlet = 8,
+        speedInlet = 9,
+        swingBaseInlet = 10,
+        swingAmountInlet = 11,
+        playStepInlet = 12,
+        beginModInlet = 13,
+        endModInlet = 14,
+        durationModInlet = 15,
+        divideModInlet = 16,
+        multiplyModInlet = 17,
+        speedModInlet = 18,
+        countModInlet = 19,
+        pitchRowInlet = 20,
+        triggerRowInlet = 21,
+        sourceNoteRowInlet = 22,
+        octaveRowInlet = 23,
+        velocityRowInlet = 24,
+        velocityOverrideRowInlet = 25,
+        velocityModRowInlet = 26,
+        gateRowInlet = 27,
+        divideRowInlet = 28,
+        multiplyRowInlet = 29,
+        speedRowInlet = 30,
+        countRowInlet = 31,
+        aux1RowInlet = 32,
+        aux1TriggerRowInlet = 33,
+        aux1TriggerModInlet = 34,
+        rangeInlet = 41,
+        sortInlet = 42,
+        modeInlet = 43,
+        tonicInlet = 44,
+        scaleInlet = 45,
+        transposeInlet = 46,
+        octaveInlet = 47,
+        triggerModInlet = 48,
+        transposeModInlet = 49,
+        octaveModInlet = 50,
+        velocityModInlet = 51,
+        gateModInlet = 52,
+        tonicModInlet = 53,
+        sourceNoteModInlet = 54,
+        channelInlet = 55,
+        probabilityModInlet = 56,
+        probabilityRowInlet = 57,
+    };
 
     enum OutletKey
     {

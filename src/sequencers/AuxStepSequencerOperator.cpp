@@ -3,6 +3,7 @@
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
+#include "sequencers/InletTable.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"
@@ -15,8 +16,9 @@
 
 #include <algorithm>
 
-AuxStepSequencerOperator::AuxStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
-                                                   const CommonOpObjs& common, const Services& services)
+AuxStepSequencerOperator::AuxStepSequencerOperator(int id, int serial, operators::TypeId type,
+                                                   Operator* parent, const CommonOpObjs& common,
+                                                   const Services& services)
     : StepSequencerOperator(id, serial, type, parent, common, services)
 {
     probabilityModAttr = addPersistable("probabilityMod", std::make_unique<CnAttrInt>(0, -100, 100));
@@ -30,12 +32,13 @@ AuxStepSequencerOperator::AuxStepSequencerOperator(int id, int serial, operators
     attachPatterns(std::move(kindPatterns));
 
     auto& pins = optionalPins();
-    pins.addCategory("Probability Row", false).addPin(501, true, "probability row", Pins::data, 0);
-    addChangesInlet(501, "probability row", 0);
-    pins.addCategory("+Probability", false).addPin(500, true, "+probability", Pins::data, 0);
-    addIntegerInlet(500, "+probability");
-    insertInletsBefore(404, {501});
-    insertInletsBefore(300, {500});
+    pins.addCategory("Probability Row", false)
+        .addPin(probabilityRowInlet, true, "probability row", Pins::data, 0);
+    addChangesInlet(probabilityRowInlet, "probability row", 0);
+    pins.addCategory("+Probability", false).addPin(probabilityModInlet, true, "+probability", Pins::data, 0);
+    addIntegerInlet(probabilityModInlet, "+probability");
+    insertInletsBefore(aux1RowInlet, {probabilityRowInlet});
+    insertInletsBefore(playStepInlet, {probabilityModInlet});
 
     probabilityModAttr->addNotifier(std::make_unique<AsyncNotifier>(services.refresh));
     setupControllerSinks(*getPatterns());
@@ -54,16 +57,13 @@ void AuxStepSequencerOperator::playStep(std::int64_t, const StepEvent& event, Pa
 
 bool AuxStepSequencerOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    if (inlet == 500)
+    if (inlet == probabilityModInlet)
     {
-        const auto constrained =
-            probabilityModAttr->constrain((int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX));
-        if (constrained != probabilityModAttr->getValue())
-            probabilityModAttr->setValue(constrained);
+        sequencers::setIfChanged(*probabilityModAttr, sequencers::inletInt(value));
         return true;
     }
 
-    if (inlet == 501)
+    if (inlet == probabilityRowInlet)
     {
         auto* aux = dynamic_cast<AuxStepSequencerPattern*>(getResolver().resolve());
         return aux == nullptr || writeRow(aux->probabilityRow(), "probability row", value);

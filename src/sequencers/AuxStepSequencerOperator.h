@@ -10,6 +10,12 @@ class AuxStepSequencerOperator final : public StepSequencerOperator
 {
 public:
     static constexpr operators::TypeId typeId = 2;
+    /** The inlets of this kind. */
+    enum InletKey
+    {
+        probabilityModInlet = 500,
+        probabilityRowInlet = 501,
+    };
 
     AuxStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                              const CommonOpObjs& common, const Services& services);
@@ -20,7 +26,8 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 protected:
-    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern,
+                  dataflow::CallState* state) override;
 
     /** The kind's mapping targets, with the shared ones; once, from the constructor. */
     void setupControllerSinks(Patterns& patterns);

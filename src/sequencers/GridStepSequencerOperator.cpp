@@ -3,6 +3,7 @@
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
+#include "sequencers/InletTable.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/AttrString.h"
@@ -16,8 +17,8 @@
 #include "values/heap/MidiConversion.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/Object.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/StringObj.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/pins/OptionalPinCategories.h"
 #include "values/types/TypeMatcher.h"
 
@@ -25,13 +26,6 @@
 
 namespace
 {
-template <class A>
-void setIfChanged(A& attribute, int value)
-{
-    const auto constrained = attribute.constrain(value);
-    if (constrained != attribute.getValue())
-        attribute.setValue(constrained);
-}
 
 /** The part's note from a number 0 .. 127 or a note name ("C3", "c#-1"): MIDI note names, 60 = "C3". */
 bool setPartNote(AttrEnum& note, const vm::Object* value)
@@ -39,7 +33,8 @@ bool setPartNote(AttrEnum& note, const vm::Object* value)
     if (const auto* text = vm::objectCast<vm::StringObj>(value))
     {
         const auto name = juce::String::fromUTF8(text->getBytes(), text->getLength()).trim();
-        static const char* const classes[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+        static const char* const classes[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                              "F#", "G",  "G#", "A",  "A#", "B"};
         for (int n = 0; n < 128; ++n)
         {
             const auto candidate = juce::String(classes[n % 12]) + juce::String(n / 12 - 2);
@@ -79,21 +74,22 @@ GridStepSequencerOperator::GridStepSequencerOperator(int id, int serial, operato
     auto& pins = optionalPins();
     auto inlet = [&pins](const juce::String& category, int key, const juce::String& name)
     { pins.addCategory(category, false).addPin(key, true, name, Pins::data, 0); };
-    inlet("Channel", 600, "channel");
-    addIntegerInlet(600, "channel");
-    inlet("+Velocity", 601, "+velocity");
-    addIntegerInlet(601, "+velocity");
-    inlet("+Gate", 602, "+gate");
-    addIntegerInlet(602, "+gate");
-    inlet("+Probability", 635, "+probability");
-    addIntegerInlet(635, "+probability");
+    inlet("Channel", channelInlet, "channel");
+    addIntegerInlet(channelInlet, "channel");
+    inlet("+Velocity", velocityModInlet, "+velocity");
+    addIntegerInlet(velocityModInlet, "+velocity");
+    inlet("+Gate", gateModInlet, "+gate");
+    addIntegerInlet(gateModInlet, "+gate");
+    inlet("+Probability", probabilityModInlet, "+probability");
+    addIntegerInlet(probabilityModInlet, "+probability");
 
     for (int n = 1; n <= numParts; ++n)
     {
         const auto category = "Part " + juce::String(n) + " Note";
-        inlet(category, 626 + n, category.toLowerCase());
-        addInletMatcher(626 + n, category.toLowerCase().toStdString(),
-                        vm::makeOrMatcher(vm::makeIntRangeMatcher(0, 127), vm::makeTypeMatcher(3)));
+        inlet(category, partNoteInlet - 1 + n, category.toLowerCase());
+        addInletMatcher(
+            partNoteInlet - 1 + n, category.toLowerCase().toStdString(),
+            vm::makeOrMatcher(vm::makeIntRangeMatcher(0, 127), vm::makeTypeMatcher(vm::kinds::string)));
     }
     for (int n = 1; n <= numParts; ++n)
     {
@@ -103,8 +99,10 @@ GridStepSequencerOperator::GridStepSequencerOperator(int id, int serial, operato
             const char* suffix;
             int key;
             int element;
-        } rows[] = {{" Trigger Row", 602 + n, 2}, {" Velocity Row", 610 + n, 0}, {" Gate Row", 618 + n, 0},
-                    {" Probability Row", 635 + n, 0}};
+        } rows[] = {{" Trigger Row", partTriggerRowInlet - 1 + n, 2},
+                    {" Velocity Row", partVelocityRowInlet - 1 + n, 0},
+                    {" Gate Row", partGateRowInlet - 1 + n, 0},
+                    {" Probability Row", partProbabilityRowInlet - 1 + n, 0}};
         for (const auto& row : rows)
         {
             const auto category = part + row.suffix;
@@ -113,9 +111,11 @@ GridStepSequencerOperator::GridStepSequencerOperator(int id, int serial, operato
         }
     }
 
-    appendInlets({600, 601, 602, 635});
+    appendInlets({channelInlet, velocityModInlet, gateModInlet, probabilityModInlet});
     for (int n = 1; n <= numParts; ++n)
-        insertInletsBefore(400, {602 + n, 610 + n, 618 + n, 635 + n, 626 + n});
+        insertInletsBefore(divideRowInlet, {partTriggerRowInlet - 1 + n, partVelocityRowInlet - 1 + n,
+                                            partGateRowInlet - 1 + n, partProbabilityRowInlet - 1 + n,
+                                            partNoteInlet - 1 + n});
     applyOptionalPins();
 
     selectedRowAttr->addNotifier(std::make_unique<SyncNotifier>());
@@ -124,7 +124,8 @@ GridStepSequencerOperator::GridStepSequencerOperator(int id, int serial, operato
 
     for (int n = 1; n <= numParts; ++n)
     {
-        partNotes[n - 1] = addPersistable("part" + juce::String(n) + "Note", std::make_unique<AttrEnum>(128, 59 + n));
+        partNotes[n - 1] =
+            addPersistable("part" + juce::String(n) + "Note", std::make_unique<AttrEnum>(128, 59 + n));
         partNotes[n - 1]->addNotifier(std::make_unique<AsyncNotifier>(services.refresh));
         partNames[n - 1] = addPersistable("part" + juce::String(n) + "Name", std::make_unique<AttrString>());
         partNames[n - 1]->addNotifier(std::make_unique<SyncNotifier>());
@@ -208,29 +209,20 @@ void GridStepSequencerOperator::recordInput(Pattern& pattern, const vm::Object* 
 
 bool GridStepSequencerOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    const auto asInt = [value] { return (int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX); };
+    using Integer = sequencers::AttributeInlet<GridStepSequencerOperator, CnAttrInt>;
+    static constexpr Integer integers[] = {
+        {channelInlet, [](GridStepSequencerOperator& g) { return g.channelAttr; }},
+        {velocityModInlet, [](GridStepSequencerOperator& g) { return g.velocityModAttr; }},
+        {gateModInlet, [](GridStepSequencerOperator& g) { return g.gateModAttr; }},
+        {probabilityModInlet, [](GridStepSequencerOperator& g) { return g.probabilityModAttr; }},
+    };
 
-    switch (inlet)
-    {
-    case 600:
-        setIfChanged(*channelAttr, asInt());
+    if (sequencers::setFromInlet(integers, *this, inlet, value))
         return true;
-    case 601:
-        setIfChanged(*velocityModAttr, asInt());
-        return true;
-    case 602:
-        setIfChanged(*gateModAttr, asInt());
-        return true;
-    case 635:
-        setIfChanged(*probabilityModAttr, asInt());
-        return true;
-    default:
-        break;
-    }
 
-    if (inlet >= 627 && inlet <= 634)
+    if (inlet >= partNoteInlet && inlet < partNoteInlet + numParts)
     {
-        if (!setPartNote(*partNotes[inlet - 627], value))
+        if (!setPartNote(*partNotes[inlet - partNoteInlet], value))
         {
             raiseError("given value doesn't match the enumeration values", 0);
             return false;
@@ -238,7 +230,8 @@ bool GridStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
         return true;
     }
 
-    const bool partRow = (inlet >= 603 && inlet <= 626) || (inlet >= 636 && inlet <= 643);
+    const bool partRow = (inlet >= partTriggerRowInlet && inlet < partNoteInlet) ||
+                         (inlet >= partProbabilityRowInlet && inlet < partProbabilityRowInlet + numParts);
     if (!partRow)
         return NoteStepSequencerOperator::doReceive(inlet, value, state);
 
@@ -246,9 +239,9 @@ bool GridStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
     if (grid == nullptr)
         return true;
 
-    if (inlet <= 610)
+    if (inlet < partVelocityRowInlet)
     {
-        const int part = inlet - 603;
+        const int part = inlet - partTriggerRowInlet;
         // A sub-row beyond the grid is refused before anything is touched.
         if (part < 0 || part >= grid->onCells()->getNumRows())
         {
@@ -259,9 +252,9 @@ bool GridStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
                                                             *grid->onCells(), part);
         return attributes::parseChanges(value, updater);
     }
-    if (inlet <= 618)
-        return writeRow(grid->velocityRow(inlet - 611), "velocity row", value);
-    if (inlet <= 626)
-        return writeRow(grid->gateRow(inlet - 619), "gate row", value);
-    return writeRow(grid->probabilityRow(inlet - 636), "probability row", value);
+    if (inlet < partGateRowInlet)
+        return writeRow(grid->velocityRow(inlet - partVelocityRowInlet), "velocity row", value);
+    if (inlet < partNoteInlet)
+        return writeRow(grid->gateRow(inlet - partGateRowInlet), "gate row", value);
+    return writeRow(grid->probabilityRow(inlet - partProbabilityRowInlet), "probability row", value);
 }

@@ -12,6 +12,19 @@ class GridStepSequencerOperator final : public NoteStepSequencerOperator
 public:
     static constexpr operators::TypeId typeId = 4;
     static constexpr int numParts = 8;
+    /** The inlets of this kind; part p (0 .. numParts - 1) adds p to the part keys. */
+    enum InletKey
+    {
+        channelInlet = 600,
+        velocityModInlet = 601,
+        gateModInlet = 602,
+        partTriggerRowInlet = 603,
+        partVelocityRowInlet = 611,
+        partGateRowInlet = 619,
+        partNoteInlet = 627,
+        probabilityModInlet = 635,
+        partProbabilityRowInlet = 636,
+    };
 
     GridStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                               const CommonOpObjs& common, const Services& services);
@@ -33,7 +46,8 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 protected:
-    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern,
+                  dataflow::CallState* state) override;
     void recordInput(Pattern& pattern, const vm::Object* midi) override;
 
     /** The kind's mapping targets, with the shared ones; once, from the constructor. */

@@ -4,16 +4,16 @@
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
-#include "timing/steps/PitchRange.h"
 #include "timing/scales/ScaleMask.h"
+#include "timing/steps/PitchRange.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/grids/RowAttr.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/Object.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/ObjectFactory.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/pins/OptionalPinCategories.h"
 
 #include <algorithm>
@@ -39,18 +39,18 @@ MonoStepSequencerOperator::MonoStepSequencerOperator(int id, int serial, operato
     auto& pins = optionalPins();
     auto inlet = [&pins](const char* category, int key, const char* name)
     { pins.addCategory(category, false).addPin(key, true, name, Pins::data, 0); };
-    inlet("Range", 700, "range");
-    addIntOrStringInlet(700, "range");
-    inlet("Pitch Row", 702, "pitch row");
-    addChangesInlet(702, "pitch row", 0);
-    inlet("Trigger Row", 703, "trigger row");
-    addChangesInlet(703, "trigger row", 2);
-    inlet("+Trigger", 701, "+trigger");
-    addIntOrStringInlet(701, "+trigger");
+    inlet("Range", rangeInlet, "range");
+    addIntOrStringInlet(rangeInlet, "range");
+    inlet("Pitch Row", pitchRowInlet, "pitch row");
+    addChangesInlet(pitchRowInlet, "pitch row", 0);
+    inlet("Trigger Row", triggerRowInlet, "trigger row");
+    addChangesInlet(triggerRowInlet, "trigger row", 2);
+    inlet("+Trigger", triggerModInlet, "+trigger");
+    addIntOrStringInlet(triggerModInlet, "+trigger");
     pins.addCategory("Trigger Out", false).addPin(triggerOutletKey, false, "trigger", Pins::data, 0);
 
-    insertInletsBefore(610, {702, 703});
-    insertInletsBefore(605, {700, 701});
+    insertInletsBefore(velocityRowInlet, {pitchRowInlet, triggerRowInlet});
+    insertInletsBefore(tonicModInlet, {rangeInlet, triggerModInlet});
     insertOutletsBefore(noteOutletKey, {triggerOutletKey});
     applyOptionalPins();
 
@@ -68,7 +68,8 @@ int MonoStepSequencerOperator::pitchAt(int step, const Pattern& pattern) const
     const int range = mono->range()->getValue();
     const int pitch = std::clamp((int)mono->pitchRow()->getValue(step), pitchRangeLowestNote(range, root),
                                  pitchRangeHighestNote(range, root));
-    const int octaves = mono->octave()->getValue() + (int)mono->octaveRow()->getValue(step) + octaveMod().getValue();
+    const int octaves =
+        mono->octave()->getValue() + (int)mono->octaveRow()->getValue(step) + octaveMod().getValue();
     return mono->transpose()->getValue() + transposeMod().getValue() + octaves * 12 + pitch;
 }
 
@@ -85,7 +86,8 @@ void MonoStepSequencerOperator::playStep(std::int64_t tick, const StepEvent& eve
     const double t = mono->triggerRow()->getValue(step);
     const int mode = triggerModAttr->getValue();
     const bool triggered = mode == 1 || (mode == 0 && t > 0.0) || (mode == 3 && t <= 0.0);
-    const bool passes = passesProbability(mono->probabilityRow()->getValue(step) + probabilityMod().getValue());
+    const bool passes =
+        passesProbability(mono->probabilityRow()->getValue(step) + probabilityMod().getValue());
 
     if (!(passes && triggered))
     {
@@ -168,10 +170,10 @@ void MonoStepSequencerOperator::recordInput(Pattern& pattern, const vm::Object* 
 
 bool MonoStepSequencerOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    if (inlet == 701)
+    if (inlet == triggerModInlet)
         return writeEnum(*triggerModAttr, "+trigger", value, triggerModChoices, 4);
 
-    if (inlet < 700 || inlet > 703)
+    if (inlet < rangeInlet || inlet > triggerRowInlet)
         return PitchStepSequencerOperator::doReceive(inlet, value, state);
 
     auto* mono = dynamic_cast<MonoStepSequencerPattern*>(getResolver().resolve());
@@ -180,11 +182,11 @@ bool MonoStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
 
     switch (inlet)
     {
-    case 700:
+    case rangeInlet:
         return writeEnum(*mono->range(), "range", value, rangeChoices, 5);
-    case 702:
+    case pitchRowInlet:
         return writeRow(mono->pitchRow(), "pitch row", value);
-    case 703:
+    case triggerRowInlet:
         return writeBoolRow(mono->triggerRow(), "trigger row", value);
     default:
         return true;

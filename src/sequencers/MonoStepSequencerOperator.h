@@ -13,6 +13,14 @@ class MonoStepSequencerOperator final : public PitchStepSequencerOperator
 public:
     static constexpr operators::TypeId typeId = 1;
     static constexpr int triggerOutletKey = 200;
+    /** The inlets of this kind. */
+    enum InletKey
+    {
+        rangeInlet = 700,
+        triggerModInlet = 701,
+        pitchRowInlet = 702,
+        triggerRowInlet = 703,
+    };
 
     MonoStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                               const CommonOpObjs& common, const Services& services);
@@ -25,7 +33,8 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 protected:
-    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern,
+                  dataflow::CallState* state) override;
     void recordInput(Pattern& pattern, const vm::Object* midi) override;
 
     /** The kind's mapping targets, with the shared ones; once, from the constructor. */

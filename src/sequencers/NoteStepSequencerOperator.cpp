@@ -3,12 +3,13 @@
 #include "foundation/queues/InnerEventQueue.h"
 #include "patch/cables/Outlet.h"
 #include "patch/pins/Pins.h"
+#include "sequencers/InletTable.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/heap/MidiObjects.h"
 #include "values/heap/Object.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/ObjectFactory.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/pins/OptionalPinCategories.h"
 #include "values/types/TypeMatcher.h"
 
@@ -26,12 +27,12 @@ NoteStepSequencerOperator::NoteStepSequencerOperator(int id, int serial, operato
     notePreviewAttr->addNotifier(std::make_unique<SyncNotifier>());
 
     auto& pins = optionalPins();
-    pins.addCategory("Write Index", false).addPin(500, true, "record write index", Pins::data, 0);
-    addIntegerInlet(500, "record write index");
-    pins.addCategory("Skip Step", false).addPin(501, true, "skip record step", Pins::data, 0);
-    pins.addCategory("MIDI Input", false).addPin(502, true, "record MIDI input", Pins::midi, 0);
+    pins.addCategory("Write Index", false).addPin(writeIndexInlet, true, "record write index", Pins::data, 0);
+    addIntegerInlet(writeIndexInlet, "record write index");
+    pins.addCategory("Skip Step", false).addPin(skipStepInlet, true, "skip record step", Pins::data, 0);
+    pins.addCategory("MIDI Input", false).addPin(recordInlet, true, "record MIDI input", Pins::midi, 0);
 
-    appendInlets({500, 501, 502});
+    appendInlets({writeIndexInlet, skipStepInlet, recordInlet});
     appendOutlets({noteOutletKey});
 }
 
@@ -99,8 +100,8 @@ void NoteStepSequencerOperator::sendNoteOff(int note, int channel, dataflow::Cal
     noteOut->send(getFactory()->makeNoteOff(note, 0, channel, false), state);
 }
 
-void NoteStepSequencerOperator::startNote(int note, int velocity, int channel, std::int32_t length, bool legato,
-                                          dataflow::CallState& state, bool tieLegato)
+void NoteStepSequencerOperator::startNote(int note, int velocity, int channel, std::int32_t length,
+                                          bool legato, dataflow::CallState& state, bool tieLegato)
 {
     const int found = findPending(note, channel);
 
@@ -215,14 +216,14 @@ bool NoteStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
 {
     switch (inlet)
     {
-    case 500:
-        writeIndex = (int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX);
+    case writeIndexInlet:
+        writeIndex = sequencers::inletInt(value);
         return true;
-    case 501:
+    case skipStepInlet:
         if (auto* pattern = getResolver().resolve())
             advanceWriteIndex(*pattern);
         return true;
-    case 502:
+    case recordInlet:
         if (auto* pattern = getResolver().resolve())
             recordInput(*pattern, value);
         return true;

@@ -32,6 +32,13 @@ public:
     static constexpr int noteOutletKey = 100;
     static constexpr int previewVelocity = 100;
     static constexpr int previewTicks = 960;
+    /** The recording inlets. */
+    enum InletKey
+    {
+        writeIndexInlet = 500,
+        skipStepInlet = 501,
+        recordInlet = 502,
+    };
 
     AttrBool& notePreview() const noexcept { return *notePreviewAttr; }
     int getWriteIndex() const noexcept { return writeIndex; }
@@ -62,7 +69,10 @@ protected:
 
     /** The note length of a step with the gate (percent), at least 1 tick, within the clip. */
     static std::int32_t noteLength(std::int64_t tick, const StepEvent& event, double gatePercent) noexcept;
-    static int clampVelocity(int velocity) noexcept { return velocity <= 0 ? 1 : velocity > 127 ? 127 : velocity; }
+    static int clampVelocity(int velocity) noexcept
+    {
+        return velocity <= 0 ? 1 : velocity > 127 ? 127 : velocity;
+    }
 
     /** Starts a note as the poly and grid kinds and the preview do (a legato entry of it is tied). */
     void startNote(int note, int velocity, int channel, std::int32_t length, bool legato,

@@ -2,6 +2,7 @@
 
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
+#include "sequencers/InletTable.h"
 #include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
@@ -13,8 +14,8 @@
 #include "values/grids/RowAttr.h"
 #include "values/heap/MidiConversion.h"
 #include "values/heap/Object.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/StringObj.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/pins/OptionalPinCategories.h"
 #include "values/types/TypeMatcher.h"
 
@@ -23,13 +24,6 @@
 
 namespace
 {
-template <class A>
-void setIfChanged(A& attribute, int value)
-{
-    const auto constrained = attribute.constrain(value);
-    if (constrained != attribute.getValue())
-        attribute.setValue(constrained);
-}
 } // namespace
 
 PitchStepSequencerOperator::PitchStepSequencerOperator(int id, int serial, operators::TypeId type,
@@ -50,36 +44,36 @@ PitchStepSequencerOperator::PitchStepSequencerOperator(int id, int serial, opera
     auto& pins = optionalPins();
     auto inlet = [&pins](const char* category, int key, const char* name)
     { pins.addCategory(category, false).addPin(key, true, name, Pins::data, 0); };
-    inlet("Tonic", 603, "tonic");
-    addIntOrStringInlet(603, "tonic");
-    inlet("Scale", 604, "scale");
-    addInletMatcher(604, "scale", vm::makeTypeMatcher(3));
-    inlet("Octave", 600, "octave");
-    addIntegerInlet(600, "octave");
-    inlet("Transpose", 601, "transpose");
-    addIntegerInlet(601, "transpose");
-    inlet("Channel", 602, "channel");
-    addIntegerInlet(602, "channel");
-    inlet("+Tonic", 605, "+tonic");
-    addIntegerInlet(605, "+tonic");
-    inlet("+Transpose", 606, "+transpose");
-    addIntegerInlet(606, "+transpose");
-    inlet("+Octave", 607, "+octave");
-    addIntegerInlet(607, "+octave");
-    inlet("+Velocity", 608, "+velocity");
-    addIntegerInlet(608, "+velocity");
-    inlet("+Gate", 609, "+gate");
-    addIntegerInlet(609, "+gate");
-    inlet("+Probability", 613, "+probability");
-    addIntegerInlet(613, "+probability");
-    inlet("Gate Row", 612, "gate row");
-    addChangesInlet(612, "gate row", 0);
-    inlet("Octave Row", 611, "octave row");
-    addChangesInlet(611, "octave row", 0);
-    inlet("Velocity Row", 610, "velocity row");
-    addChangesInlet(610, "velocity row", 0);
-    inlet("Probability Row", 614, "probability row");
-    addChangesInlet(614, "probability row", 0);
+    inlet("Tonic", tonicInlet, "tonic");
+    addIntOrStringInlet(tonicInlet, "tonic");
+    inlet("Scale", scaleInlet, "scale");
+    addInletMatcher(scaleInlet, "scale", vm::makeTypeMatcher(vm::kinds::string));
+    inlet("Octave", octaveInlet, "octave");
+    addIntegerInlet(octaveInlet, "octave");
+    inlet("Transpose", transposeInlet, "transpose");
+    addIntegerInlet(transposeInlet, "transpose");
+    inlet("Channel", channelInlet, "channel");
+    addIntegerInlet(channelInlet, "channel");
+    inlet("+Tonic", tonicModInlet, "+tonic");
+    addIntegerInlet(tonicModInlet, "+tonic");
+    inlet("+Transpose", transposeModInlet, "+transpose");
+    addIntegerInlet(transposeModInlet, "+transpose");
+    inlet("+Octave", octaveModInlet, "+octave");
+    addIntegerInlet(octaveModInlet, "+octave");
+    inlet("+Velocity", velocityModInlet, "+velocity");
+    addIntegerInlet(velocityModInlet, "+velocity");
+    inlet("+Gate", gateModInlet, "+gate");
+    addIntegerInlet(gateModInlet, "+gate");
+    inlet("+Probability", probabilityModInlet, "+probability");
+    addIntegerInlet(probabilityModInlet, "+probability");
+    inlet("Gate Row", gateRowInlet, "gate row");
+    addChangesInlet(gateRowInlet, "gate row", 0);
+    inlet("Octave Row", octaveRowInlet, "octave row");
+    addChangesInlet(octaveRowInlet, "octave row", 0);
+    inlet("Velocity Row", velocityRowInlet, "velocity row");
+    addChangesInlet(velocityRowInlet, "velocity row", 0);
+    inlet("Probability Row", probabilityRowInlet, "probability row");
+    addChangesInlet(probabilityRowInlet, "probability row", 0);
 
     highlightScaleAttr->addNotifier(std::make_unique<SyncNotifier>());
     for (auto* attribute : {channelAttr, tonicModAttr, transposeModAttr, octaveModAttr, velocityModAttr,
@@ -88,9 +82,10 @@ PitchStepSequencerOperator::PitchStepSequencerOperator(int id, int serial, opera
 
     getOutlets()->addPin(noteOutletKey, {}, Pins::midi, true);
 
-    insertInletsBefore(400, {610, 611, 612});
-    insertInletsBefore(404, {614});
-    appendInlets({603, 604, 600, 601, 605, 613, 606, 607, 608, 609, 602});
+    insertInletsBefore(divideRowInlet, {velocityRowInlet, octaveRowInlet, gateRowInlet});
+    insertInletsBefore(aux1RowInlet, {probabilityRowInlet});
+    appendInlets({tonicInlet, scaleInlet, octaveInlet, transposeInlet, tonicModInlet, probabilityModInlet,
+                  transposeModInlet, octaveModInlet, velocityModInlet, gateModInlet, channelInlet});
 }
 
 int PitchStepSequencerOperator::getChannel() const
@@ -134,9 +129,9 @@ std::optional<std::uint32_t> PitchStepSequencerOperator::scaleMaskOf(const Patte
     return entry->mask;
 }
 
-PitchStepSequencerOperator::StepNotes PitchStepSequencerOperator::stepValues(std::int64_t tick,
-                                                                           const StepEvent& event,
-                                                                           const PitchStepSequencerPattern& p)
+PitchStepSequencerOperator::StepNotes
+PitchStepSequencerOperator::stepValues(std::int64_t tick, const StepEvent& event,
+                                       const PitchStepSequencerPattern& p)
 {
     StepNotes values;
     const int step = event.step;
@@ -150,51 +145,38 @@ PitchStepSequencerOperator::StepNotes PitchStepSequencerOperator::stepValues(std
 
 bool PitchStepSequencerOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    const auto asInt = [value] { return (int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX); };
+    using Integer = sequencers::AttributeInlet<PitchStepSequencerOperator, CnAttrInt>;
+    using PatternInteger = sequencers::AttributeInlet<PitchStepSequencerPattern, CnAttrInt>;
+    static constexpr Integer integers[] = {
+        {channelInlet, [](PitchStepSequencerOperator& p) { return p.channelAttr; }},
+        {tonicModInlet, [](PitchStepSequencerOperator& p) { return p.tonicModAttr; }},
+        {transposeModInlet, [](PitchStepSequencerOperator& p) { return p.transposeModAttr; }},
+        {octaveModInlet, [](PitchStepSequencerOperator& p) { return p.octaveModAttr; }},
+        {velocityModInlet, [](PitchStepSequencerOperator& p) { return p.velocityModAttr; }},
+        {gateModInlet, [](PitchStepSequencerOperator& p) { return p.gateModAttr; }},
+        {probabilityModInlet, [](PitchStepSequencerOperator& p) { return p.probabilityModAttr; }},
+    };
+    static constexpr PatternInteger patternIntegers[] = {
+        {octaveInlet, [](PitchStepSequencerPattern& p) { return p.octave(); }},
+        {transposeInlet, [](PitchStepSequencerPattern& p) { return p.transpose(); }},
+    };
 
-    switch (inlet)
-    {
-    case 602:
-        setIfChanged(*channelAttr, asInt());
+    if (sequencers::setFromInlet(integers, *this, inlet, value))
         return true;
-    case 605:
-        setIfChanged(*tonicModAttr, asInt());
-        return true;
-    case 606:
-        setIfChanged(*transposeModAttr, asInt());
-        return true;
-    case 607:
-        setIfChanged(*octaveModAttr, asInt());
-        return true;
-    case 608:
-        setIfChanged(*velocityModAttr, asInt());
-        return true;
-    case 609:
-        setIfChanged(*gateModAttr, asInt());
-        return true;
-    case 613:
-        setIfChanged(*probabilityModAttr, asInt());
-        return true;
-    default:
-        break;
-    }
 
-    if (inlet < 600 || inlet > 614)
+    if (inlet < octaveInlet || inlet > probabilityRowInlet)
         return NoteStepSequencerOperator::doReceive(inlet, value, state);
 
     auto* pattern = dynamic_cast<PitchStepSequencerPattern*>(getResolver().resolve());
     if (pattern == nullptr)
         return true;
 
+    if (sequencers::setFromInlet(patternIntegers, *pattern, inlet, value))
+        return true;
+
     switch (inlet)
     {
-    case 600:
-        setIfChanged(*pattern->octave(), asInt());
-        return true;
-    case 601:
-        setIfChanged(*pattern->transpose(), asInt());
-        return true;
-    case 603:
+    case tonicInlet:
     {
         const auto pitchClass = vm::toPitchClass(value);
         if (!pitchClass)
@@ -205,7 +187,7 @@ bool PitchStepSequencerOperator::doReceive(int inlet, const vm::Object* value, d
         pattern->tonic()->setValue(*pitchClass);
         return true;
     }
-    case 604:
+    case scaleInlet:
     {
         const auto* text = vm::objectCast<vm::StringObj>(value);
         const auto* scales = getServices().scales;
@@ -223,13 +205,13 @@ bool PitchStepSequencerOperator::doReceive(int inlet, const vm::Object* value, d
         pattern->scale()->setText(name);
         return true;
     }
-    case 610:
+    case velocityRowInlet:
         return writeRow(pattern->velocityRow(), "velocity row", value);
-    case 611:
+    case octaveRowInlet:
         return writeRow(pattern->octaveRow(), "octave row", value);
-    case 612:
+    case gateRowInlet:
         return writeRow(pattern->gateRow(), "gate row", value);
-    case 614:
+    case probabilityRowInlet:
         return writeRow(pattern->probabilityRow(), "probability row", value);
     default:
         return true;

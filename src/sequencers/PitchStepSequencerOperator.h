@@ -15,6 +15,26 @@ class PitchStepSequencerPattern;
 class PitchStepSequencerOperator : public NoteStepSequencerOperator
 {
 public:
+    /** The inlets of the pitched kinds; octaveInlet .. probabilityRowInlet are theirs. */
+    enum InletKey
+    {
+        octaveInlet = 600,
+        transposeInlet = 601,
+        channelInlet = 602,
+        tonicInlet = 603,
+        scaleInlet = 604,
+        tonicModInlet = 605,
+        transposeModInlet = 606,
+        octaveModInlet = 607,
+        velocityModInlet = 608,
+        gateModInlet = 609,
+        velocityRowInlet = 610,
+        octaveRowInlet = 611,
+        gateRowInlet = 612,
+        probabilityModInlet = 613,
+        probabilityRowInlet = 614,
+    };
+
     AttrBool& highlightScale() const noexcept { return *highlightScaleAttr; }
     CnAttrInt& channel() const noexcept { return *channelAttr; }
     CnAttrInt& tonicMod() const noexcept { return *tonicModAttr; }

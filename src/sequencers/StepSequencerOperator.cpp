@@ -7,11 +7,13 @@
 #include "foundation/text/NumericHelpers.h"
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "patch/cables/Outlet.h"
-#include "patch/pins/Pins.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/pins/Pins.h"
 #include "patch/pins/VectorPinSorter.h"
 #include "patterns/Patterns.h"
 #include "patterns/Playlist.h"
+#include "sequencers/AuxStepSequencerOperator.h"
+#include "sequencers/InletTable.h"
 #include "sequencers/SeqTransformItemSources.h"
 #include "sequencers/transforms/SegmentBuilders.h"
 #include "sequencers/transforms/SequencerRowGroups.h"
@@ -30,8 +32,8 @@
 #include "values/grids/RowAttr.h"
 #include "values/grids/SequencerRowUpdaters.h"
 #include "values/heap/Object.h"
-#include "values/heap/ValueFunctions.h"
 #include "values/heap/ObjectFactory.h"
+#include "values/heap/ValueFunctions.h"
 #include "values/pins/OptionalPinCategories.h"
 #include "values/types/TypeMatcher.h"
 
@@ -42,14 +44,13 @@ namespace
 {
 const char* const conductChoices[] = {"Auto", "Play", "Timeline", "Modulate"};
 const char* const triggerModChoices[] = {"None", "Always On", "Always Off", "Invert"};
-const char* const quantizeChoices[] = {"8 bars", "7 bars", "6 bars", "5 bars", "4 bars", "3 bars", "2 bars",
-                                       "1 bar",  "1/2",    "1/2t",   "1/4",    "1/4t",   "1/8",    "1/8t",
-                                       "1/16",   "1/16t",  "1/32",   "1/32t",  "1/64",   "1/64t",  "1/128",
-                                       "Off"};
+const char* const quantizeChoices[] = {
+    "8 bars", "7 bars", "6 bars", "5 bars", "4 bars", "3 bars", "2 bars", "1 bar", "1/2",   "1/2t",  "1/4",
+    "1/4t",   "1/8",    "1/8t",   "1/16",   "1/16t",  "1/32",   "1/32t",  "1/64",  "1/64t", "1/128", "Off"};
 const char* const controlChoices[] = {"Restart", "Gate", "Toggle", "One-Shot", "One-Step"};
-const char* const directionChoices[] = {"Forward",   "Reverse",           "Random",
-                                        "Alternate", "Pendulum",          "Reverse Alternate",
-                                        "Reverse Pendulum", "Brownian",   "Stationary"};
+const char* const directionChoices[] = {"Forward",          "Reverse",  "Random",
+                                        "Alternate",        "Pendulum", "Reverse Alternate",
+                                        "Reverse Pendulum", "Brownian", "Stationary"};
 const char* const swingBaseChoices[] = {"1/4", "1/4t", "1/8", "1/8t", "1/16", "1/16t", "1/32", "1/32t"};
 
 constexpr int graphIcon = 3;
@@ -65,14 +66,6 @@ template <class A>
 void notifySync(A* attribute)
 {
     attribute->addNotifier(std::make_unique<SyncNotifier>());
-}
-
-template <class A, class T>
-void setIfChanged(A& attribute, T value)
-{
-    const auto constrained = attribute.constrain(value);
-    if (constrained != attribute.getValue())
-        attribute.setValue(constrained);
 }
 
 enum ElementKind
@@ -122,7 +115,10 @@ class StepSequencerOperator::PatternPersistable : public Operator::Persistable
 public:
     explicit PatternPersistable(Patterns& p) : patterns(p) {}
 
-    void save(juce::XmlElement& element, bool) override { patterns.save(*element.createNewChildElement("Patterns")); }
+    void save(juce::XmlElement& element, bool) override
+    {
+        patterns.save(*element.createNewChildElement("Patterns"));
+    }
 
     bool load(const juce::XmlElement& element, bool) override
     {
@@ -176,7 +172,8 @@ StepSequencerOperator::StepSequencerOperator(int id, int serial, operators::Type
     addModeAttr = addPersistable("addMode", std::make_unique<CnAttrInt>(0, 0, 1));
     expandSelectionAttr = addPersistable("expandSelection", std::make_unique<CnAttrInt>(1, 0, 2));
     selectedTransformAttr = addPersistable("selectedTransfrom", std::make_unique<AttrString>());
-    transformSettingsAttr = addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
+    transformSettingsAttr =
+        addPersistable("transformSettings", std::make_unique<transform::TransformSettings>());
     secondaryRowHeightAttr = addPersistable("secondaryRowHeight", std::make_unique<AttrInt>(40));
     countModAttr = addPersistable("countMod", std::make_unique<CnAttrInt>(0, -32, 32));
     directionModAttr = addPersistable("directionMod", std::make_unique<CnAttrInt>(0, -6, 6));
@@ -203,8 +200,8 @@ StepSequencerOperator::StepSequencerOperator(int id, int serial, operators::Type
     getOutlets()->setSortPredicate(outletSorter.get());
 
     for (int i = 0; i < 3; ++i)
-        auxTriggerModAttrs[i] = addPersistable("aux" + juce::String(i + 1) + "TriggerMod",
-                                               std::make_unique<AttrEnum>(4, 0));
+        auxTriggerModAttrs[i] =
+            addPersistable("aux" + juce::String(i + 1) + "TriggerMod", std::make_unique<AttrEnum>(4, 0));
 
     setRuntimeFlags(wantsTickBracket | wantsTick);
     getPropertiesSettings()->addDefaultOpenGroup("Pattern");
@@ -313,85 +310,87 @@ void StepSequencerOperator::setupOptionalPins()
     auto inlet = [&pins](const char* category, int key, const char* name)
     { pins.addCategory(category, false).addPin(key, true, name, Pins::data, 0); };
 
-    inlet("Enabled", 0, "enabled");
-    addBoolInlet(0, "enabled");
-    inlet("Conduct", 1, "conduct");
-    addIntOrStringInlet(1, "conduct");
-    inlet("Pattern Modulation", 100, "write pattern index");
-    addIntegerInlet(100, "write pattern index");
-    inlet("Pattern Modulation", 101, "play pattern index");
-    addIntegerInlet(101, "play pattern index");
-    inlet("Pattern Modulation", 102, "play pattern control");
-    addBoolInlet(102, "play pattern control");
-    inlet("Steps", 200, "steps");
-    addIntegerInlet(200, "steps");
-    inlet("Begin", 201, "begin");
-    addIntegerInlet(201, "begin");
-    inlet("End", 202, "end");
-    addIntegerInlet(202, "end");
-    inlet("AutoPlayQ", 203, "auto/play quantization");
-    addIntOrStringInlet(203, "auto/play quantization");
-    inlet("Control Action", 204, "control action");
-    addIntOrStringInlet(204, "control action");
-    inlet("Resume", 205, "resume");
-    addBoolInlet(205, "resume");
-    inlet("Direction", 206, "direction");
-    addIntOrStringInlet(206, "direction");
-    inlet("Play Step", 300, "play step");
-    addIntegerInlet(300, "play step");
-    inlet("Duration", 207, "duration");
-    addIntegerInlet(207, "duration");
-    inlet("Multiply", 209, "multiply");
-    addIntegerInlet(209, "multiply");
-    inlet("Divide", 208, "divide");
-    addIntegerInlet(208, "divide");
-    inlet("Speed", 210, "speed");
-    addFloatInlet(210, "speed");
-    inlet("Swing Base", 212, "swing base");
-    addInletMatcher(212, "swing base", vm::makeOrMatcher(vm::makeTypeMatcher(3), vm::makeIntegerMatcher()));
-    inlet("Swing Amount", 213, "swing amount");
-    addFloatInlet(213, "swing amount");
-    inlet("+Count", 308, "+count");
-    addIntegerInlet(308, "+count");
-    inlet("+Begin Mod", 301, "+begin");
-    addIntegerInlet(301, "+begin");
-    inlet("+End Mod", 302, "+end");
-    addIntegerInlet(302, "+end");
-    inlet("+Direction", 303, "+direction");
-    addIntegerInlet(303, "+direction");
-    inlet("+Duration", 304, "+duration");
-    addIntegerInlet(304, "+duration");
-    inlet("+Multiply", 306, "+multiply");
-    addIntegerInlet(306, "+multiply");
-    inlet("+Divide", 305, "+divide");
-    addIntegerInlet(305, "+divide");
-    inlet("+Speed", 307, "+speed");
-    addFloatInlet(307, "+speed");
-    inlet("Count Row", 403, "count row");
-    addChangesInlet(403, "count row", integerElements);
-    inlet("Multiply Row", 401, "multiply row");
-    addChangesInlet(401, "multiply row", integerElements);
-    inlet("Divide Row", 400, "divide row");
-    addChangesInlet(400, "divide row", integerElements);
-    inlet("Speed Row", 402, "speed row");
-    addChangesInlet(402, "speed row", integerElements);
+    inlet("Enabled", enabledInlet, "enabled");
+    addBoolInlet(enabledInlet, "enabled");
+    inlet("Conduct", conductInlet, "conduct");
+    addIntOrStringInlet(conductInlet, "conduct");
+    inlet("Pattern Modulation", writePatternInlet, "write pattern index");
+    addIntegerInlet(writePatternInlet, "write pattern index");
+    inlet("Pattern Modulation", playPatternInlet, "play pattern index");
+    addIntegerInlet(playPatternInlet, "play pattern index");
+    inlet("Pattern Modulation", patternControlInlet, "play pattern control");
+    addBoolInlet(patternControlInlet, "play pattern control");
+    inlet("Steps", stepsInlet, "steps");
+    addIntegerInlet(stepsInlet, "steps");
+    inlet("Begin", beginInlet, "begin");
+    addIntegerInlet(beginInlet, "begin");
+    inlet("End", endInlet, "end");
+    addIntegerInlet(endInlet, "end");
+    inlet("AutoPlayQ", quantizeInlet, "auto/play quantization");
+    addIntOrStringInlet(quantizeInlet, "auto/play quantization");
+    inlet("Control Action", controlActionInlet, "control action");
+    addIntOrStringInlet(controlActionInlet, "control action");
+    inlet("Resume", resumeInlet, "resume");
+    addBoolInlet(resumeInlet, "resume");
+    inlet("Direction", directionInlet, "direction");
+    addIntOrStringInlet(directionInlet, "direction");
+    inlet("Play Step", playStepInlet, "play step");
+    addIntegerInlet(playStepInlet, "play step");
+    inlet("Duration", durationInlet, "duration");
+    addIntegerInlet(durationInlet, "duration");
+    inlet("Multiply", multiplyInlet, "multiply");
+    addIntegerInlet(multiplyInlet, "multiply");
+    inlet("Divide", divideInlet, "divide");
+    addIntegerInlet(divideInlet, "divide");
+    inlet("Speed", speedInlet, "speed");
+    addFloatInlet(speedInlet, "speed");
+    inlet("Swing Base", swingBaseInlet, "swing base");
+    addInletMatcher(swingBaseInlet, "swing base",
+                    vm::makeOrMatcher(vm::makeTypeMatcher(vm::kinds::string), vm::makeIntegerMatcher()));
+    inlet("Swing Amount", swingAmountInlet, "swing amount");
+    addFloatInlet(swingAmountInlet, "swing amount");
+    inlet("+Count", countModInlet, "+count");
+    addIntegerInlet(countModInlet, "+count");
+    inlet("+Begin Mod", beginModInlet, "+begin");
+    addIntegerInlet(beginModInlet, "+begin");
+    inlet("+End Mod", endModInlet, "+end");
+    addIntegerInlet(endModInlet, "+end");
+    inlet("+Direction", directionModInlet, "+direction");
+    addIntegerInlet(directionModInlet, "+direction");
+    inlet("+Duration", durationModInlet, "+duration");
+    addIntegerInlet(durationModInlet, "+duration");
+    inlet("+Multiply", multiplyModInlet, "+multiply");
+    addIntegerInlet(multiplyModInlet, "+multiply");
+    inlet("+Divide", divideModInlet, "+divide");
+    addIntegerInlet(divideModInlet, "+divide");
+    inlet("+Speed", speedModInlet, "+speed");
+    addFloatInlet(speedModInlet, "+speed");
+    inlet("Count Row", countRowInlet, "count row");
+    addChangesInlet(countRowInlet, "count row", integerElements);
+    inlet("Multiply Row", multiplyRowInlet, "multiply row");
+    addChangesInlet(multiplyRowInlet, "multiply row", integerElements);
+    inlet("Divide Row", divideRowInlet, "divide row");
+    addChangesInlet(divideRowInlet, "divide row", integerElements);
+    inlet("Speed Row", speedRowInlet, "speed row");
+    addChangesInlet(speedRowInlet, "speed row", integerElements);
 
     for (int i = 0; i < 3; ++i)
     {
         const auto n = juce::String(i + 1);
-        const int base = 404 + 3 * i;
+        const int base = aux1RowInlet + 3 * i;
         const auto rowName = "aux " + n + " row";
         const auto triggerName = "aux " + n + " trigger row";
         const auto modName = "+aux " + n + " trigger";
         pins.addCategory("Aux " + n + " Row", false).addPin(base, true, rowName, Pins::data, 0);
         addChangesInlet(base, rowName.toRawUTF8(), floatElements);
-        pins.addCategory("Aux " + n + " Trigger Row", false).addPin(base + 1, true, triggerName, Pins::data, 0);
+        pins.addCategory("Aux " + n + " Trigger Row", false)
+            .addPin(base + 1, true, triggerName, Pins::data, 0);
         addChangesInlet(base + 1, triggerName.toRawUTF8(), booleanElements);
         pins.addCategory("+Aux " + n + " Trigger", false).addPin(base + 2, true, modName, Pins::data, 0);
         addIntOrStringInlet(base + 2, modName.toRawUTF8());
     }
 
-    const bool aux = getType() == 2;
+    const bool aux = getType() == AuxStepSequencerOperator::typeId;
     pins.addCategory("Pattern Out", false).addPin(patternOutlet, false, "pattern", Pins::data, 0);
     pins.addCategory("Step", false).addPin(stepOutlet, false, "step", Pins::data, 0);
     pins.addCategory("Aux 1", aux).addPin(aux1Outlet, false, "aux 1", Pins::data, 0);
@@ -416,7 +415,8 @@ void StepSequencerOperator::addBoolInlet(int key, const char* name)
 
 void StepSequencerOperator::addIntOrStringInlet(int key, const char* name)
 {
-    addInletMatcher(key, name, vm::makeOrMatcher(vm::makeIntegerMatcher(), vm::makeTypeMatcher(3)));
+    addInletMatcher(key, name,
+                    vm::makeOrMatcher(vm::makeIntegerMatcher(), vm::makeTypeMatcher(vm::kinds::string)));
 }
 
 void StepSequencerOperator::addChangesInlet(int key, const char* name, int elementKind)
@@ -665,7 +665,8 @@ void StepSequencerOperator::endTick(bool playing, std::int64_t)
         cursor.active.store(true, std::memory_order_release);
         cursor.shownStep.store(cursor.currentStep.load(std::memory_order_relaxed), std::memory_order_release);
         const auto length = cursor.stepLength.load(std::memory_order_relaxed);
-        double r = length > 0 ? double(cursor.ticksSinceStep.load(std::memory_order_relaxed)) / double(length) : 0.0;
+        double r =
+            length > 0 ? double(cursor.ticksSinceStep.load(std::memory_order_relaxed)) / double(length) : 0.0;
         r = std::clamp(r, 0.0, 1.0);
         cursor.progress.store((float)(cursor.reverse.load(std::memory_order_relaxed) ? 1.0 - r : r),
                               std::memory_order_release);
@@ -773,7 +774,8 @@ void StepSequencerOperator::patternChanged(std::int64_t, int index, dataflow::Ca
     }
 }
 
-void StepSequencerOperator::stepTriggered(std::int64_t tick, const StepEvent& event, dataflow::CallState* state)
+void StepSequencerOperator::stepTriggered(std::int64_t tick, const StepEvent& event,
+                                          dataflow::CallState* state)
 {
     cursor.currentStep.store(event.step);
     cursor.stepStart.store(tick);
@@ -817,8 +819,8 @@ void StepSequencerOperator::emitAuxValues(Pattern& pattern, int step, dataflow::
             continue;
 
         const auto range = auxRanges[i]->getRange();
-        const double v = snapToInterval(pattern.auxRow(i)->getValue(step), range.minimum, range.maximum,
-                                        range.interval);
+        const double v =
+            snapToInterval(pattern.auxRow(i)->getValue(step), range.minimum, range.maximum, range.interval);
         auxOutlets[i]->send(getFactory()->makeFloat(v), *state);
     }
 }
@@ -826,46 +828,74 @@ void StepSequencerOperator::emitAuxValues(Pattern& pattern, int step, dataflow::
 //==============================================================================
 bool StepSequencerOperator::writeRow(RowAttr* row, const char* name, const vm::Object* value)
 {
-    if (row == nullptr)
-        return true;
-    attributes::SequencerRowUpdater updater(getErrorRaiser(), *row, name, *getPool());
-    return attributes::parseChanges(value, updater);
+    return row == nullptr || sequencers::writeRowChanges(*this, *row, name, value);
 }
 
 bool StepSequencerOperator::writeBoolRow(RowAttr* row, const char* name, const vm::Object* value)
 {
-    if (row == nullptr)
-        return true;
-    attributes::SequencerBoolRowUpdater updater(getErrorRaiser(), *row, name, *getPool());
-    return attributes::parseChanges(value, updater);
+    return row == nullptr || sequencers::writeBoolRowChanges(*this, *row, name, value);
 }
 
 bool StepSequencerOperator::writeEnum(AttrEnum& target, const char* name, const vm::Object* value,
                                       const char* const* names, int numNames)
 {
-    return attributes::setEnumFromObject(target, name, *getPool(), value, names, numNames, getErrorRaiser());
+    return sequencers::writeChoice(*this, target, name, value, names, numNames);
 }
 
 bool StepSequencerOperator::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
+    using sequencers::InletClamp;
+    using Integer = sequencers::AttributeInlet<StepSequencerOperator, CnAttrInt>;
+    using Number = sequencers::AttributeInlet<StepSequencerOperator, CnAttrDouble>;
+    using PatternInteger = sequencers::AttributeInlet<Pattern, CnAttrInt>;
+    using PatternNumber = sequencers::AttributeInlet<Pattern, CnAttrDouble>;
+
+    static constexpr Integer integers[] = {
+        {beginModInlet, [](StepSequencerOperator& s) { return s.beginModAttr; }},
+        {endModInlet, [](StepSequencerOperator& s) { return s.endModAttr; }},
+        {directionModInlet, [](StepSequencerOperator& s) { return s.directionModAttr; }},
+        {durationModInlet, [](StepSequencerOperator& s) { return s.durationModAttr; }},
+        {divideModInlet, [](StepSequencerOperator& s) { return s.divideModAttr; }},
+        {multiplyModInlet, [](StepSequencerOperator& s) { return s.multiplyModAttr; }},
+        {countModInlet, [](StepSequencerOperator& s) { return s.countModAttr; }},
+    };
+    static constexpr Number numbers[] = {
+        {speedModInlet, [](StepSequencerOperator& s) { return s.speedModAttr; }},
+    };
+    static constexpr PatternInteger patternIntegers[] = {
+        {stepsInlet, [](Pattern& p) { return p.steps(); }},
+        {beginInlet, [](Pattern& p) { return p.begin(); }, InletClamp::toLastStep},
+        {endInlet, [](Pattern& p) { return p.end(); }, InletClamp::toLastStep},
+        {divideInlet, [](Pattern& p) { return p.divide(); }},
+        {multiplyInlet, [](Pattern& p) { return p.multiply(); }},
+    };
+    static constexpr PatternNumber patternNumbers[] = {
+        {speedInlet, [](Pattern& p) { return p.speed(); }},
+        {swingAmountInlet, [](Pattern& p) { return p.swingAmount(); }},
+    };
+
     auto* pattern = resolver->resolve();
-    const auto asInt = [value] { return (int)std::clamp<std::int64_t>(vm::toInt(value), INT32_MIN, INT32_MAX); };
+    const auto asInt = [value] { return sequencers::inletInt(value); };
     const int conduct = conductAttr->getValue();
+
+    if (sequencers::setFromInlet(integers, *this, inlet, value) ||
+        sequencers::setFromInlet(numbers, *this, inlet, value))
+        return true;
 
     switch (inlet)
     {
-    case 0:
+    case enabledInlet:
         enabledAttr->setValue(vm::toBool(value));
         return true;
-    case 1:
+    case conductInlet:
         if (!writeEnum(*conductAttr, "conduct", value, conductChoices, 4))
             return false;
         positionCalc->setConduct(conductAttr->getValue());
         return true;
-    case 100:
+    case writePatternInlet:
         resolver->setPatternIndex(asInt());
         return true;
-    case 101:
+    case playPatternInlet:
         if (conduct == playConduct || conduct == modulateConduct)
         {
             positionCalc->requestPattern(asInt());
@@ -873,7 +903,7 @@ bool StepSequencerOperator::doReceive(int inlet, const vm::Object* value, datafl
             positionCalc->updatePatterns(&state);
         }
         return true;
-    case 102:
+    case patternControlInlet:
     {
         const bool on = vm::toBool(value);
         if (conduct == modulateConduct)
@@ -887,42 +917,19 @@ bool StepSequencerOperator::doReceive(int inlet, const vm::Object* value, datafl
         }
         return true;
     }
-    case 300:
+    case playStepInlet:
         positionCalc->playStep(asInt());
         return true;
-    case 301:
-        setIfChanged(*beginModAttr, asInt());
-        return true;
-    case 302:
-        setIfChanged(*endModAttr, asInt());
-        return true;
-    case 303:
-        setIfChanged(*directionModAttr, asInt());
-        return true;
-    case 304:
-        setIfChanged(*durationModAttr, asInt());
-        return true;
-    case 305:
-        setIfChanged(*divideModAttr, asInt());
-        return true;
-    case 306:
-        setIfChanged(*multiplyModAttr, asInt());
-        return true;
-    case 307:
-        setIfChanged(*speedModAttr, vm::toDouble(value));
-        return true;
-    case 308:
-        setIfChanged(*countModAttr, asInt());
-        return true;
-    case 406:
-    case 409:
-    case 412:
-        return writeEnum(*auxTriggerModAttrs[(inlet - 406) / 3], "+aux trigger", value, triggerModChoices, 4);
+    case aux1TriggerModInlet:
+    case aux1TriggerModInlet + 3:
+    case aux1TriggerModInlet + 6:
+        return writeEnum(*auxTriggerModAttrs[(inlet - aux1TriggerModInlet) / 3], "+aux trigger", value,
+                         triggerModChoices, 4);
     default:
         break;
     }
 
-    if (inlet < 200 || inlet > 412)
+    if (inlet < stepsInlet || inlet > lastPatternInlet)
         return true;
 
     // The rest edit the pattern the resolver answers; without one nothing changes.
@@ -931,59 +938,43 @@ bool StepSequencerOperator::doReceive(int inlet, const vm::Object* value, datafl
 
     const int lastStep = std::max(0, pattern->steps()->getValue() - 1);
 
+    if (sequencers::setFromInlet(patternIntegers, *pattern, inlet, value, lastStep) ||
+        sequencers::setFromInlet(patternNumbers, *pattern, inlet, value))
+        return true;
+
     switch (inlet)
     {
-    case 200:
-        setIfChanged(*pattern->steps(), asInt());
-        return true;
-    case 201:
-        setIfChanged(*pattern->begin(), std::clamp(asInt(), 0, lastStep));
-        return true;
-    case 202:
-        setIfChanged(*pattern->end(), std::clamp(asInt(), 0, lastStep));
-        return true;
-    case 203:
+    case quantizeInlet:
         return writeEnum(*pattern->quantize(), "auto/play quantization", value, quantizeChoices, 22);
-    case 204:
+    case controlActionInlet:
         return writeEnum(*pattern->control(), "control action", value, controlChoices, 5);
-    case 205:
+    case resumeInlet:
         pattern->resume()->setValue(vm::toBool(value));
         return true;
-    case 206:
+    case directionInlet:
         return writeEnum(*pattern->direction(), "direction", value, directionChoices, 9);
-    case 207:
-        setIfChanged(*pattern->duration(), std::clamp(asInt(), 0, 20));
+    case durationInlet:
+        sequencers::setIfChanged(*pattern->duration(), std::clamp(asInt(), 0, sequencers::lastDuration));
         return true;
-    case 208:
-        setIfChanged(*pattern->divide(), asInt());
-        return true;
-    case 209:
-        setIfChanged(*pattern->multiply(), asInt());
-        return true;
-    case 210:
-        setIfChanged(*pattern->speed(), vm::toDouble(value));
-        return true;
-    case 212:
+    case swingBaseInlet:
         return writeEnum(*pattern->swingBase(), "swing base", value, swingBaseChoices, 8);
-    case 213:
-        setIfChanged(*pattern->swingAmount(), vm::toDouble(value));
-        return true;
-    case 400:
+    case divideRowInlet:
         return writeRow(pattern->divideRow(), "divide row", value);
-    case 401:
+    case multiplyRowInlet:
         return writeRow(pattern->multiplyRow(), "multiply row", value);
-    case 402:
+    case speedRowInlet:
         return writeRow(pattern->speedRow(), "speed row", value);
-    case 403:
+    case countRowInlet:
         return writeRow(pattern->countRow(), "count row", value);
-    case 404:
-    case 407:
-    case 410:
-        return writeRow(pattern->auxRow((inlet - 404) / 3), "aux row", value);
-    case 405:
-    case 408:
-    case 411:
-        return writeBoolRow(pattern->auxTriggerRow((inlet - 405) / 3), "aux trigger row", value);
+    case aux1RowInlet:
+    case aux1RowInlet + 3:
+    case aux1RowInlet + 6:
+        return writeRow(pattern->auxRow((inlet - aux1RowInlet) / 3), "aux row", value);
+    case aux1TriggerRowInlet:
+    case aux1TriggerRowInlet + 3:
+    case aux1TriggerRowInlet + 6:
+        return writeBoolRow(pattern->auxTriggerRow((inlet - aux1TriggerRowInlet) / 3), "aux trigger row",
+                            value);
     default:
         return true;
     }

@@ -123,6 +123,50 @@ public:
         modulateConduct = 3,
     };
 
+    /**
+        The inlets every kind has. Those from stepsInlet to lastPatternInlet edit
+        the pattern the resolver answers; aux lane i (0 .. 2) adds 3 * i to the
+        aux keys.
+    */
+    enum InletKey
+    {
+        enabledInlet = 0,
+        conductInlet = 1,
+        writePatternInlet = 100,
+        playPatternInlet = 101,
+        patternControlInlet = 102,
+        stepsInlet = 200,
+        beginInlet = 201,
+        endInlet = 202,
+        quantizeInlet = 203,
+        controlActionInlet = 204,
+        resumeInlet = 205,
+        directionInlet = 206,
+        durationInlet = 207,
+        divideInlet = 208,
+        multiplyInlet = 209,
+        speedInlet = 210,
+        swingBaseInlet = 212,
+        swingAmountInlet = 213,
+        playStepInlet = 300,
+        beginModInlet = 301,
+        endModInlet = 302,
+        directionModInlet = 303,
+        durationModInlet = 304,
+        divideModInlet = 305,
+        multiplyModInlet = 306,
+        speedModInlet = 307,
+        countModInlet = 308,
+        divideRowInlet = 400,
+        multiplyRowInlet = 401,
+        speedRowInlet = 402,
+        countRowInlet = 403,
+        aux1RowInlet = 404,
+        aux1TriggerRowInlet = 405,
+        aux1TriggerModInlet = 406,
+        lastPatternInlet = aux1TriggerModInlet + 6,
+    };
+
     /** The outlets every kind has (shown through their categories). */
     enum OutletKey
     {

@@ -55,7 +55,13 @@ std::unique_ptr<TypeMatcher> makeAnyMatcher();
 /** Every value, which the operator reads as a boolean; "boolean (coerced)". */
 std::unique_ptr<TypeMatcher> makeAutoBooleanMatcher();
 
-/** Exactly one kind: 1 signal, 2 boolean, 3 string, 4 map, 5 tuple, 6 array;
+/** The kind numbers of makeTypeMatcher. */
+namespace kinds
+{
+constexpr int undefined = 0, signal = 1, boolean = 2, string = 3, map = 4, tuple = 5, array = 6;
+}
+
+/** Exactly one kind: 1 signal, 2 boolean, 3 string, 4 map, 5 tuple, 6 array (see kinds);
     0 and any other number mean undefined. Described by the kind's type name. */
 std::unique_ptr<TypeMatcher> makeTypeMatcher(int kind);
 
