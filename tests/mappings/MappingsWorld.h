@@ -3,6 +3,7 @@
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/text/NumericHelpers.h"
 #include "mappings/ControllerMappings.h"
+#include "mappings/MappingTags.h"
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
@@ -162,42 +163,6 @@ public:
 private:
     juce::String ownerId;
 };
-
-inline controller::Tag ccTag(int channel, int cc)
-{
-    controller::Tag tag;
-    tag.setString("OwnerId", "midiCC");
-    tag.setInt("Channel", channel);
-    tag.setInt("CC", cc);
-    return tag;
-}
-
-/** A controller source that the mappings try on every event. */
-inline controller::Tag scannedCcTag(int channel, int cc)
-{
-    auto tag = ccTag(channel, cc);
-    tag.setInt("Scanned", 1);
-    return tag;
-}
-
-inline controller::Tag noteTag(int channel, int note)
-{
-    controller::Tag tag;
-    tag.setString("OwnerId", "midiNote");
-    tag.setInt("Channel", channel);
-    tag.setInt("Note", note);
-    return tag;
-}
-
-inline controller::Tag attributeTag(int operatorId, const juce::String& name,
-                                    const juce::String& type = "attribute")
-{
-    controller::Tag tag;
-    tag.setString("OwnerId", "module-" + juce::String(operatorId));
-    tag.setString("Type", type);
-    tag.setString("Attribute", name);
-    return tag;
-}
 
 /** The registries, the event queue and the collection as the processor core wires them. */
 struct MappingsWorld

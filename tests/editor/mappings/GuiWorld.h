@@ -8,6 +8,7 @@
 #include "mappings/ControllerMapper.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/LocalMappings.h"
+#include "mappings/MappingTags.h"
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/Actions.h"
 #include "mappings/base/BooleanResponse.h"
@@ -148,23 +149,8 @@ private:
     juce::String ownerId, name;
 };
 
-inline controller::Tag ccTag(int channel, int cc)
-{
-    controller::Tag tag;
-    tag.setString("OwnerId", "midiCC");
-    tag.setInt("Channel", channel);
-    tag.setInt("CC", cc);
-    return tag;
-}
-
-inline controller::Tag noteTag(int channel, int note)
-{
-    controller::Tag tag;
-    tag.setString("OwnerId", "midiNote");
-    tag.setInt("Channel", channel);
-    tag.setInt("Note", note);
-    return tag;
-}
+using mappingstest::ccTag;
+using mappingstest::noteTag;
 
 inline controller::Tag triggerTag(int number)
 {
