@@ -4,7 +4,6 @@
 // processor of format "VST" with programs, a latency it may change and as many
 // parameters as asked, and the editor as the sheet sees it.
 
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
@@ -17,9 +16,11 @@
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 #include "properties/mixer/PluginSheetEditor.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include "support/HistoryHandler.h"
 #include "support/LocalMappingsRig.h"
+#include "support/StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,12 +29,11 @@
 namespace pluginsheetrig
 {
 /** A plug-in with named and unnamed programs, a latency it may change, and as many parameters as asked. */
-class TestInstance : public juce::AudioPluginInstance
+class TestInstance : public testsupport::StubOf<juce::AudioPluginInstance>
 {
 public:
     explicit TestInstance(int numParameters, int numPrograms)
-        : AudioPluginInstance(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo())),
-          programs(numPrograms)
+        : StubOf(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo())), programs(numPrograms)
     {
         for (int i = 0; i < numParameters; ++i)
             static_cast<juce::AudioProcessor&>(*this).addParameter(new juce::AudioParameterFloat(
@@ -56,14 +56,6 @@ public:
 
     void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
     const juce::String getName() const override { return "Tester"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
     int getNumPrograms() override { return programs; }
     int getCurrentProgram() override { return current; }
     void setCurrentProgram(int index) override { current = index; }
@@ -71,9 +63,6 @@ public:
     {
         return index == 0 ? juce::String() : "Program " + juce::String(index);
     }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     const int programs;
     int current = 0;
