@@ -2,11 +2,12 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
+#include "patch/Patch.h"
+#include "patch/TestPatch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactory.h"
 #include "patch/operators/OperatorList.h"
 #include "patch/operators/OperatorSelection.h"
-#include "patch/Patch.h"
 #include "patch/pins/Pins.h"
 #include "support/StubContainerOperators.h"
 #include "values/attributes/AreaAttribute.h"
@@ -39,33 +40,21 @@ enum RigTypes
     type), with the core's operator selection and inspected module over it:
     what the editor's selections and open module are built on.
 */
-class PatchRig
+class PatchRig : public TestPatch
 {
 public:
     PatchRig()
     {
-        common.pool = &pool;
-        common.factory = &values;
-        common.console = &console;
-        common.argumentsPending = &argumentsPending;
-        factory = std::make_unique<BareFactory>(common);
-        patch = std::make_unique<Patch>(nullptr, nullptr);
-        patch->setFactory(factory.get());
+        openPatch(std::make_unique<BareFactory>(common));
         selection = std::make_unique<OperatorSelection>(*patch);
         inspected = std::make_unique<InspectedModule>(*patch, *selection);
     }
 
-    virtual ~PatchRig()
+    ~PatchRig() override
     {
         inspected.reset();
         selection.reset();
         patch.reset();
-    }
-
-    Operator* add(operators::TypeId type, int parentId = 0)
-    {
-        return patch->createOperator(patch->nextFreeId(), patch->nextSerial(), type, parentId, -1, 0, 0,
-                                     nullptr);
     }
 
     /** Makes the operator the only selected one, so that it is inspected. */
@@ -97,16 +86,7 @@ private:
         CommonOpObjs common;
     };
 
-    rt::MemoryPool pool{1024 * 1024};
-    vm::Heap heap{pool};
-    vm::ObjectFactory values{heap};
-    PrintBuffer console{1024};
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common;
-    std::unique_ptr<BareFactory> factory;
-
 public:
-    std::unique_ptr<Patch> patch;
     std::unique_ptr<OperatorSelection> selection;
     std::unique_ptr<InspectedModule> inspected;
 };

@@ -8,11 +8,12 @@
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "library/FragmentWriter.h"
+#include "patch/Patch.h"
+#include "patch/TestPatch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactory.h"
 #include "patch/operators/OperatorList.h"
 #include "patch/operators/OperatorSelection.h"
-#include "patch/Patch.h"
 #include "patch/pins/Pins.h"
 #include "patterns/Playlist.h"
 #include "support/StubContainerOperators.h"
@@ -71,23 +72,17 @@ struct RecordingActions : ActionHandler
     A real patch, lanes, playlist and controller mappings with the selections
     the editors keep: what fragments are read into and modules deleted from.
 */
-class LibraryRig
+class LibraryRig : public testsupport::TestPatch
 {
 public:
     LibraryRig()
     {
-        common.pool = &pool;
-        common.factory = &values;
-        common.console = &console;
-        common.argumentsPending = &argumentsPending;
-        factory = std::make_unique<RigFactory>(common, world.moduleProvider);
-        patch = std::make_unique<Patch>(nullptr, nullptr);
-        patch->setFactory(factory.get());
+        openPatch(std::make_unique<RigFactory>(common, world.moduleProvider));
         selection = std::make_unique<OperatorSelection>(*patch);
         cables = std::make_unique<SelectedCables>(patch->getCableDisposer());
     }
 
-    virtual ~LibraryRig()
+    ~LibraryRig() override
     {
         cables.reset();
         selection.reset();
@@ -96,8 +91,7 @@ public:
 
     Operator* add(operators::TypeId type, int parentId = 0, juce::Rectangle<int> bounds = {})
     {
-        auto* op = patch->createOperator(patch->nextFreeId(), patch->nextSerial(), type, parentId, -1, 0, 0,
-                                         nullptr);
+        auto* op = TestPatch::add(type, parentId);
         if (op != nullptr && !bounds.isEmpty())
             op->getGraphBounds()->setBounds(bounds);
         return op;
@@ -183,21 +177,8 @@ private:
         controller::SinkProvider& provider;
     };
 
-    rt::MemoryPool pool{1024 * 1024};
-    vm::Heap heap{pool};
-    vm::ObjectFactory values{heap};
-    PrintBuffer console{1024};
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common;
-
 public:
     mappingstest::MappingsWorld world;
-
-private:
-    std::unique_ptr<RigFactory> factory;
-
-public:
-    std::unique_ptr<Patch> patch;
     arrange::Lanes lanes;
     pattern::Playlist playlist;
     std::unique_ptr<OperatorSelection> selection;

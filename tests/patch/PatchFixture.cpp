@@ -106,26 +106,10 @@ std::string CollectionLog::text(const patch::CableId& c)
            std::to_string(c.getKind());
 }
 
-PatchFixture::PatchFixture()
+PatchFixture::PatchFixture() : TestPatch(4 * 1024 * 1024, 32768)
 {
     console.setEnabled(true);
-    common.pool = &pool;
-    common.factory = &values;
-    common.console = &console;
-    common.argumentsPending = &argumentsPending;
-    factory = std::make_unique<TestFactory>(common);
-    patch = std::make_unique<Patch>(nullptr, nullptr);
-    patch->setFactory(factory.get());
-}
-
-PatchFixture::~PatchFixture()
-{
-    patch.reset();
-}
-
-Operator* PatchFixture::add(operators::TypeId type, int parentId)
-{
-    return patch->createOperator(patch->nextFreeId(), patch->nextSerial(), type, parentId, -1, 0, 0, nullptr);
+    openPatch(std::make_unique<TestFactory>(common));
 }
 
 std::vector<int> PatchFixture::idsIn(int parentId)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "foundation/memory/MemoryPool.h"
 #include "foundation/logging/PrintBuffer.h"
+#include "foundation/memory/MemoryPool.h"
+#include "patch/Patch.h"
+#include "patch/TestPatch.h"
 #include "patch/operators/LevelViewPosition.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactory.h"
 #include "patch/operators/OperatorList.h"
-#include "patch/Patch.h"
 #include "patch/pins/Pins.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
@@ -105,25 +106,13 @@ public:
     std::vector<std::string> events;
 };
 
-class PatchFixture : public ::testing::Test
+class PatchFixture : public ::testing::Test, public testsupport::TestPatch
 {
 protected:
     PatchFixture();
-    ~PatchFixture() override;
 
-    /** Adds an operator of the type at the end of its level, with a fresh id and serial. */
-    Operator* add(operators::TypeId type, int parentId = 0);
     std::vector<int> idsIn(int parentId);
     std::vector<std::string> consoleTexts();
-
-    rt::MemoryPool pool{4 * 1024 * 1024};
-    vm::Heap heap{pool};
-    vm::ObjectFactory values{heap};
-    PrintBuffer console{32768};
-    std::atomic<std::int32_t> argumentsPending{0};
-    CommonOpObjs common;
-    std::unique_ptr<TestFactory> factory;
-    std::unique_ptr<Patch> patch;
 };
 
 } // namespace patchtest
