@@ -227,22 +227,26 @@ int mapPack(lua_State* L)
     return 1;
 }
 
-int mapGet(lua_State* L)
+/** The start of get, member and delete: checks the call and the key, then pushes the backing table and the
+ * key. */
+void pushBackingAndKey(lua_State* L, const char* name)
 {
-    requireArguments(L, 2, "get");
+    requireArguments(L, 2, name);
     pushBacking(L, Map::check(L)->reference);
     checkMapKey(L, 2);
     lua_pushvalue(L, 2);
+}
+
+int mapGet(lua_State* L)
+{
+    pushBackingAndKey(L, "get");
     findByKey(L, -2);
     return 1;
 }
 
 int mapMember(lua_State* L)
 {
-    requireArguments(L, 2, "member");
-    pushBacking(L, Map::check(L)->reference);
-    checkMapKey(L, 2);
-    lua_pushvalue(L, 2);
+    pushBackingAndKey(L, "member");
     findByKey(L, -2);
     lua_pushboolean(L, !lua_isnil(L, -1));
     return 1;
@@ -273,10 +277,7 @@ int mapClear(lua_State* L)
 
 int mapDelete(lua_State* L)
 {
-    requireArguments(L, 2, "delete");
-    pushBacking(L, Map::check(L)->reference);
-    checkMapKey(L, 2);
-    lua_pushvalue(L, 2);
+    pushBackingAndKey(L, "delete");
     removeByKey(L, -2);
     return 0;
 }
