@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check_layers.py on a tiny tree (data/): tav_low, tav_high above it,
-tav_high_base in a sub-folder of high/ as a library of its own, and a test
+tav_high_base in a sub-folder of high/ as a library of its own, a model
+library (tav_model) below the sheets that show it (tav_sheets), and a test
 program whose rig header (Rig.h) no target lists."""
 
 import json
@@ -57,6 +58,9 @@ CASES = [
      add_include("src/high/base/Base.h", "low/Low.h"),
      ["src/high/base/Base.h is a header of tav_high_base and includes low/Low.h of tav_low, "
       "so tav_high_base must link tav_low PUBLIC"]),
+    ("a model library that includes a sheet header, as a model class deriving a sheet base would",
+     add_include("src/model/Model.h", "sheets/Sheet.h"),
+     ["src/model/Model.h includes sheets/Sheet.h of tav_sheets, but tav_model does not link tav_sheets"]),
     ("a PUBLIC link that no header needs",
      link("tav_high_base", "tav_low", public=True),
      ["tav_high_base links tav_low PUBLIC, but none of its headers includes tav_low: link it PRIVATE"]),

@@ -1,0 +1,3 @@
+#include "model/Model.h"
+
+int model() { return 2; }

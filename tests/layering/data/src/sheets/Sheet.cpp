@@ -1,0 +1,3 @@
+#include "sheets/Sheet.h"
+
+int sheet() { return model(); }
