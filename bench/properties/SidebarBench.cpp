@@ -10,18 +10,17 @@
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
+#include "editor/sidebar/ModulePropertiesSource.h"
+#include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/sidebar/SheetLookup.h"
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/text/LexicalConverters.h"
+#include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactory.h"
 #include "patch/operators/OperatorSelection.h"
-#include "patch/Patch.h"
-#include "widgets/properties/Properties.h"
-#include "widgets/properties/SliderController.h"
-#include "editor/sidebar/ModulePropertiesSource.h"
-#include "editor/sidebar/PropertiesDisplayController.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
@@ -29,6 +28,8 @@
 #include "values/heap/ObjectFactory.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/layout/TitleComp.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/SliderController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,6 @@ public:
             addPersistable("p" + juce::String(i), std::make_unique<CnAttrDouble>(0.5, 0.0, 1.0))
                 ->addNotifier(std::make_unique<SyncNotifier>());
     }
-
-    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
 
     Patch* patch = nullptr;
 };
@@ -86,10 +85,15 @@ private:
     SheetOperator& op;
 };
 
-Properties* SheetOperator::createProperties(PropertiesDisplay& display, EditorBase& editor)
+/** The sheet catalogue as far as the bench's operators need it. */
+struct Sheets : SheetLookup
 {
-    return new SheetProperties(display, editor, *this);
-}
+    std::unique_ptr<Properties> makeModuleSheet(Operator& op, PropertiesDisplay& display,
+                                                EditorBase& editor) override
+    {
+        return std::make_unique<SheetProperties>(display, editor, dynamic_cast<SheetOperator&>(op));
+    }
+};
 
 struct Factory : OperatorFactory
 {
@@ -130,7 +134,7 @@ struct Sidebar
         inspected = std::make_unique<InspectedModule>(*patch, *selection);
         open = std::make_unique<ui::OpenModule>(*patch, *inspected);
         uiState = std::make_unique<ui::UiState>(layout, *open);
-        source = std::make_unique<ModulePropertiesSource>(*patch, *inspected);
+        source = std::make_unique<ModulePropertiesSource>(*patch, *inspected, sheets);
         display.setLabelWidth(130);
         display.setRowHeight(23);
         display.setSize(300, 800);
@@ -166,6 +170,7 @@ struct Sidebar
     Dictionary layout;
     std::unique_ptr<ui::OpenModule> open;
     std::unique_ptr<ui::UiState> uiState;
+    Sheets sheets;
     std::unique_ptr<ModulePropertiesSource> source;
     testsupport::RecordingEditor editor;
     PropertiesDisplay display;
@@ -177,12 +182,12 @@ void sheetOfOneOperator(benchmark::State& state)
 {
     testsupport::ignoreXErrors();
     Sidebar sidebar((int)state.range(0));
-    const auto shown = sidebar.ids[sidebar.ids.size() / 2];
-    auto* op = sidebar.patch->findOperator(shown);
+    sidebar.inspect(sidebar.ids[sidebar.ids.size() / 2]);
+    const auto shown = sidebar.source->getProvider();
 
     for (auto _ : state)
     {
-        sidebar.controller->rebuild(op);
+        sidebar.controller->rebuild(shown);
         benchmark::DoNotOptimize(sidebar.controller->getSheet());
     }
 }

@@ -30,10 +30,7 @@ Curve::Curve(zu::AsyncButler& butler, int curveId, const juce::String& curveName
     propertySettings.addDefaultOpenGroup("General");
 }
 
-Curve::~Curve()
-{
-    notifyDisposed();
-}
+Curve::~Curve() = default;
 
 void Curve::setName(const juce::String& newName)
 {
@@ -129,11 +126,6 @@ double Curve::getDirection(int index) const
 {
     const auto delta = getDelta(index);
     return delta > 0.0 ? 1.0 : (delta < 0.0 ? -1.0 : 0.0);
-}
-
-juce::String Curve::getPropertiesTitle()
-{
-    return "Automation Curve";
 }
 
 juce::Colour Curve::defaultColourForId(int curveId)

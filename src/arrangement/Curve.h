@@ -3,7 +3,6 @@
 #include "arrangement/CurveSegment.h"
 #include "foundation/notification/AsyncSubject.h"
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -34,13 +33,12 @@ class CurveSinkProvider;
 
     Created by AutomationCurves, which owns it; its id never changes.
 */
-class Curve : public zu::AsyncSubject, public Broadcaster, public PropertiesProvider
+class Curve : public zu::AsyncSubject, public Broadcaster
 {
 public:
     /** Registers with the butler, which must outlive the curve. Colour: the palette entry for the id. */
     Curve(zu::AsyncButler& butler, int id, const juce::String& name);
 
-    /** Tells the property-sheet disposal listeners still registered. */
     ~Curve() override;
 
     int getId() const noexcept { return id; }
@@ -93,9 +91,6 @@ public:
     /** Which groups of the curve's property sheet are open; owned. */
     PropertiesSettings& getPropertiesSettings() noexcept { return propertySettings; }
     const PropertiesSettings& getPropertiesSettings() const noexcept { return propertySettings; }
-
-    /** "Automation Curve". */
-    juce::String getPropertiesTitle() override;
 
     /** The colour a curve with the id starts with. Any thread. */
     static juce::Colour defaultColourForId(int id);

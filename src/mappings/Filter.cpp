@@ -14,11 +14,6 @@ Filter::Filter() : id(nextFilterId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Filter::~Filter() = default;
 
-juce::String Filter::getPropertiesTitle()
-{
-    return "Mapping";
-}
-
 void Filter::handleNumeric(double, dataflow::CallState&) {}
 
 void Filter::handleBoolean(bool, dataflow::CallState&) {}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widgets/properties/PropertiesProvider.h"
-
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -31,18 +29,16 @@ class Source;
     and call the sink at once; they allocate nothing and take no mutex. Everything
     else runs on the message thread.
 */
-class Filter : public PropertiesProvider
+class Filter
 {
 public:
     Filter();
 
-    /** Tells no disposal listener: the owning mapping does that while the filter is whole. */
-    ~Filter() override;
+    virtual ~Filter();
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
 
     int getId() const noexcept { return id; }
-
-    /** "Mapping". */
-    juce::String getPropertiesTitle() override;
 
     /** Appends one child per setting to the element. */
     virtual void saveState(juce::XmlElement& filterElement) const = 0;

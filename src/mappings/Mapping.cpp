@@ -25,8 +25,6 @@ Mapping::Mapping(const Tag& srcTag, SourceProvider& srcProvider, std::unique_ptr
 
 Mapping::~Mapping()
 {
-    filter->notifyDisposed();
-
     source->removeListener(this);
     sink->removeListener(this);
 

@@ -1,8 +1,6 @@
 #include "patterns/PLRow.h"
 
 #include "foundation/settings/ColourPalette.h"
-#include "patterns/PLRowProperties.h"
-#include "widgets/properties/EditorBase.h"
 
 namespace pattern
 {
@@ -10,11 +8,6 @@ namespace pattern
 PLRow::PLRow(int rowId) : id(rowId), colour(colourPalette::get(0))
 {
     propertySettings.addDefaultOpenGroup("General");
-}
-
-PLRow::~PLRow()
-{
-    notifyDisposed();
 }
 
 void PLRow::setName(const juce::String& newName)
@@ -33,17 +26,6 @@ void PLRow::setColour(juce::Colour newColour)
 
     colour = newColour;
     broadcast();
-}
-
-juce::String PLRow::getPropertiesTitle()
-{
-    return "Scene";
-}
-
-Properties* PLRow::createProperties(PropertiesDisplay& display, EditorBase& editor)
-{
-    auto* playlist = editor.getPlaylist();
-    return playlist != nullptr ? new PLRowProperties(display, editor, *this, *playlist) : nullptr;
 }
 
 } // namespace pattern

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -18,19 +17,16 @@ namespace pattern
     nobody, since the play view sets them while the user drags.
 
     Rows are shared (lookups hand out the pointer) but the playlist is the owner
-    that matters: it tells the row's disposal listeners before the row leaves
+    that matters: its row disposer tells the listeners before the row leaves
     it. Message thread.
 */
-class PLRow : public PropertiesProvider, public Broadcaster
+class PLRow : public Broadcaster
 {
 public:
     /** Pixels along the row axis of a new scene. */
     static constexpr int defaultSize = 100;
 
     explicit PLRow(int id);
-
-    /** Tells the disposal listeners still registered. */
-    ~PLRow() override;
 
     int getId() const noexcept { return id; }
 
@@ -49,12 +45,6 @@ public:
     /** Which groups of the scene's property sheet are open; owned by the row. */
     PropertiesSettings& getPropertiesSettings() noexcept { return propertySettings; }
     const PropertiesSettings& getPropertiesSettings() const noexcept { return propertySettings; }
-
-    /** "Scene". */
-    juce::String getPropertiesTitle() override;
-
-    /** The scene's sheet over the editor's playlist (a PLRowProperties); null when the editor has none. */
-    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
 
 private:
     const int id;

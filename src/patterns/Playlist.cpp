@@ -1,7 +1,7 @@
 #include "patterns/Playlist.h"
 
-#include "foundation/settings/ColourPalette.h"
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/settings/ColourPalette.h"
 #include "patterns/IntAttribute.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ int rowIdOf(const Playlist::RowPtr& row)
 Playlist::~Playlist()
 {
     for (auto& row : rows)
-        row->notifyDisposed();
+        rowDisposer.dispose(row.get());
 }
 
 Playlist::RowPtr Playlist::getRow(int index) const
@@ -146,7 +146,7 @@ void Playlist::removeRow(int rowId)
     // Listeners hear about every leaving row before any of them goes, so a sheet can close in time.
     for (auto& row : rows)
         if (row->getId() == rowId)
-            row->notifyDisposed();
+            rowDisposer.dispose(row.get());
 
     rows.erase(
         std::remove_if(rows.begin(), rows.end(), [rowId](const RowPtr& r) { return r->getId() == rowId; }),
@@ -345,7 +345,8 @@ bool Playlist::doLoad(const juce::XmlElement& element)
     for (const auto* columnElement : columnsElement->getChildWithTagNameIterator("Column"))
     {
         Column column{readIntAttribute(*columnElement, "Id", 0),
-                      xml::getChildInt(*columnElement, "Size", sizeWhenMissing), loadColumnCells(*columnElement)};
+                      xml::getChildInt(*columnElement, "Size", sizeWhenMissing),
+                      loadColumnCells(*columnElement)};
 
         if (!columnIds.insert(column.operatorId).second || !sizeIsValid(column.size))
             return false;
@@ -369,7 +370,7 @@ bool Playlist::doLoad(const juce::XmlElement& element)
 void Playlist::doClear()
 {
     for (auto& row : rows)
-        row->notifyDisposed();
+        rowDisposer.dispose(row.get());
 
     rows.clear();
     columns.clear();

@@ -2,6 +2,7 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/undo/AbstractAction.h"
+#include "patch/Disposer.h"
 #include "patterns/PLRow.h"
 #include "patterns/PlaylistCell.h"
 #include "values/attributes/Section.h"
@@ -49,8 +50,12 @@ public:
     /** Empty: no rows, no columns. */
     Playlist() = default;
 
-    /** Tells the disposal listeners of every row. */
+    /** Tells the row disposer's listeners of every row. */
     ~Playlist() override;
+
+    /** Told about each row as it leaves the playlist (removed, cleared, or with the playlist), before it
+     * goes. */
+    Disposer<PLRow*>& getRowDisposer() noexcept { return rowDisposer; }
 
     int getNumRows() const noexcept { return (int)rows.size(); }
 
@@ -91,7 +96,7 @@ public:
     /** Inserts before index; -1 (or any index outside 0..getNumRows()) appends. */
     void insertRow(std::unique_ptr<PLRow> row, int index);
 
-    /** Tells the disposal listeners of every row with the id, removes those rows, then drops their cells. */
+    /** Tells the row disposer of every row with the id, removes those rows, then drops their cells. */
     void removeRow(int rowId);
 
     /** Appends the column {operatorId, size 40, no cells}. */
@@ -128,8 +133,8 @@ public:
     // to remove or change) or already there (a row or column to add).
 
     /** Inserts a row {rowId, size 100} before index (-1 appends), then sets its name and colour. */
-    std::shared_ptr<AbstractAction> makeInsertRowAction(int rowId, const juce::String& name, juce::Colour colour,
-                                                        int index);
+    std::shared_ptr<AbstractAction> makeInsertRowAction(int rowId, const juce::String& name,
+                                                        juce::Colour colour, int index);
     /** Removes the row; undo restores it at its place with its size, name, colour and cells. */
     std::shared_ptr<AbstractAction> makeRemoveRowAction(int rowId);
     /** Appends the column {operatorId, size 40, no cells}. */
@@ -179,6 +184,7 @@ private:
 
     std::vector<Column> columns;
     std::vector<RowPtr> rows;
+    Disposer<PLRow*> rowDisposer;
 
     JUCE_DECLARE_NON_COPYABLE(Playlist)
 };

@@ -1,6 +1,5 @@
 #include "root/UIEditor.h"
 
-#include "root/PluginProcess.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/settings/ProductInfo.h"
 #include "library/Library.h"
@@ -8,12 +7,16 @@
 #include "operators/KeyIdentity.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
+#include "properties/catalog/SheetCatalog.h"
+#include "root/PluginProcess.h"
 
 UIEditor::UIEditor(PluginProcess& owner) : juce::AudioProcessorEditor(owner), core(owner)
 {
     auto* fileSystem = core.getFileSystem();
     library =
         library::createLibrary(fileSystem != nullptr ? fileSystem->getFolder("Fragments") : juce::String());
+    // No page offers the module, plug-in or curve sheets' editors yet: those objects show their titles.
+    sheets = std::make_unique<SheetCatalog>(SheetCatalog::Editors{});
 
     setSize(800, 500);
     setWantsKeyboardFocus(true);

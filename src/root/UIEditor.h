@@ -5,6 +5,7 @@
 #include <memory>
 
 class PluginProcess;
+class SheetLookup;
 
 namespace library
 {
@@ -23,6 +24,9 @@ public:
 
     /** The building-blocks library, built with the editor over the user's "Fragments" folder. */
     library::Library& getLibrary() noexcept { return *library; }
+
+    /** The sheet catalogue that the sidebar's sources ask for each object's sheet; built with the editor. */
+    SheetLookup& getSheets() noexcept { return *sheets; }
 
     /** True when the editor has taken over a quit request (it then asks about
         unsaved changes and quits or not by itself); false to quit at once.
@@ -50,5 +54,6 @@ public:
 private:
     PluginProcess& core;
     std::unique_ptr<library::Library> library;
+    std::unique_ptr<SheetLookup> sheets;
     juce::Array<juce::KeyPress> pressedKeys;
 };

@@ -136,7 +136,6 @@ TEST(Filter, TheKindFollowsTheSourceKindAndTheFirstResponseTheSinkOffers)
         for (auto* child : saved.getChildIterator())
             names.push_back(child->getTagName());
         EXPECT_EQ(names, c.settings) << static_cast<int>(c.source);
-        EXPECT_EQ(filter->getPropertiesTitle(), "Mapping");
     }
 }
 

@@ -27,10 +27,10 @@ juce::XmlElement saved(Playlist& playlist)
     return element;
 }
 
-struct DisposalLog : PropertiesProvider::DisposalListener
+struct DisposalLog : Disposer<PLRow*>::Listener
 {
-    void providerDisposed(PropertiesProvider* provider) override { disposed.push_back(provider); }
-    std::vector<PropertiesProvider*> disposed;
+    void disposing(PLRow* row) override { disposed.push_back(row); }
+    std::vector<PLRow*> disposed;
 };
 
 PlaylistCell patternCell(int index)
@@ -260,19 +260,17 @@ TEST(Playlist, ClearTellsEveryRowsListenersEmptiesAndBroadcasts)
     DisposalLog log;
     auto first = playlist.getRow(0);
     auto second = playlist.getRow(1);
-    first->addDisposalListener(&log);
-    second->addDisposalListener(&log);
+    playlist.getRowDisposer().addListener(&log);
     BroadcastCounter broadcasts(playlist);
 
     playlist.clear();
 
-    EXPECT_EQ(log.disposed, (std::vector<PropertiesProvider*>{first.get(), second.get()}));
+    EXPECT_EQ(log.disposed, (std::vector<PLRow*>{first.get(), second.get()}));
     EXPECT_EQ(playlist.getNumRows(), 0);
     EXPECT_EQ(playlist.getNumColumns(), 0);
     EXPECT_EQ(broadcasts.count, 1);
 
-    first->removeDisposalListener(&log);
-    second->removeDisposalListener(&log);
+    playlist.getRowDisposer().removeListener(&log);
 }
 
 TEST(Playlist, SetDefaultChangesNothingAndStaysQuiet)
@@ -340,19 +338,17 @@ TEST(Playlist, RemovingARowIdThatTwoRowsShareRemovesBothAndTheirCells)
     DisposalLog log;
     auto a = playlist.getRow(0);
     auto c = playlist.getRow(2);
-    a->addDisposalListener(&log);
-    c->addDisposalListener(&log);
+    playlist.getRowDisposer().addListener(&log);
 
     playlist.removeRow(1);
 
-    EXPECT_EQ(log.disposed, (std::vector<PropertiesProvider*>{a.get(), c.get()}));
+    EXPECT_EQ(log.disposed, (std::vector<PLRow*>{a.get(), c.get()}));
     ASSERT_EQ(playlist.getNumRows(), 1);
     EXPECT_EQ(playlist.getRow(0)->getName(), "b");
     addRow(playlist, 1);
     EXPECT_EQ(playlist.getCell(1, 5), std::nullopt);
 
-    a->removeDisposalListener(&log);
-    c->removeDisposalListener(&log);
+    playlist.getRowDisposer().removeListener(&log);
 }
 
 TEST(Playlist, LooksUpRowsAndColumnsByIdAndOffset)

@@ -4,11 +4,7 @@
 #include "patterns/PLRow.h"
 #include "patterns/PLRowProperties.h"
 #include "patterns/Playlist.h"
-#include "widgets/properties/EditorBase.h"
-#include "widgets/properties/Properties.h"
-#include "widgets/properties/PropertiesDisplay.h"
 #include "support/BroadcastCounter.h"
-#include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,43 +88,6 @@ TEST_F(SceneSheetTest, ActionsOnAVanishedSceneChangeNothingAndStillSucceed)
     EXPECT_TRUE(action->perform());
     EXPECT_TRUE(action->undo());
     EXPECT_EQ(row->getName(), "Intro");
-}
-
-class SceneSheetGuiTest : public testsupport::GuiFixture
-{
-protected:
-    struct Editor : EditorBase
-    {
-        ActionHandler& getActionHandler() override { return handler; }
-        juce::Component& getMainComponent() override { return component; }
-        pattern::Playlist* getPlaylist() override { return playlist; }
-        keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-        void cancelAllModalComponents() override {}
-        void showMainContent() override {}
-        void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-        RecordingHandler handler;
-        keyboard::Shortcuts shortcuts;
-        juce::Component component;
-        pattern::Playlist* playlist = nullptr;
-    };
-};
-
-TEST_F(SceneSheetGuiTest, ASceneMakesItsSheetOnlyInAnEditorWithAPlaylist)
-{
-    pattern::Playlist playlist;
-    playlist.insertRow(std::make_unique<pattern::PLRow>(1), -1);
-    auto row = playlist.findRow(1);
-    PropertiesDisplay display;
-    Editor editor;
-
-    EXPECT_EQ(row->getPropertiesTitle(), "Scene");
-    EXPECT_EQ(row->createProperties(display, editor), nullptr);
-
-    editor.playlist = &playlist;
-    std::unique_ptr<Properties> sheet(row->createProperties(display, editor));
-    ASSERT_NE(sheet, nullptr);
-    sheet->showProperties();
-    EXPECT_EQ(&sheet->getUiState(), &row->getPropertiesSettings());
 }
 
 } // namespace

@@ -1,51 +1,65 @@
 #include "editor/mappings/MappingsPropertiesSource.h"
 
-#include "mappings/Mapping.h"
 #include "editor/mappings/FilterSheets.h"
-#include "widgets/properties/Properties.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/Mapping.h"
 #include "values/attributes/PropertiesSettings.h"
+#include "widgets/properties/Properties.h"
 
-/** Stands for one mapping's filter in the sidebar, and leaves with it. */
+/**
+    Stands for one mapping's filter in the sidebar. It leaves when the
+    collection removes the mapping, or when the source lets go of it: a
+    filter sheet is shown only while its mapping is the selected one.
+*/
 class MappingsPropertiesSource::FilterProvider : public PropertiesProvider,
-                                                 private PropertiesProvider::DisposalListener
+                                                 private ControllerMappings::CollectionListener
 {
 public:
     FilterProvider(MappingsPropertiesSource& o, controller::Mapping& m)
-        : owner(o), mapping(m), filter(m.getFilter())
+        : owner(o), mapping(m), filterId(m.getFilter().getId())
     {
-        filter.addDisposalListener(this);
+        owner.mappings.addCollectionListener(this);
     }
 
-    ~FilterProvider() override
-    {
-        notifyDisposed();
-        if (!disposed)
-            filter.removeDisposalListener(this);
-    }
+    ~FilterProvider() override { retire(); }
 
-    juce::String getPropertiesTitle() override { return filter.getPropertiesTitle(); }
+    juce::String getPropertiesTitle() override { return "Mapping"; }
 
-    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override
+    std::unique_ptr<Properties> createProperties(PropertiesDisplay& display, EditorBase& editor) override
     {
-        if (disposed)
+        if (retired)
             return nullptr;
 
-        return makeFilterSheet(mapping, owner.mappings, owner.settingsFor(filter.getId()), display, editor)
-            .release();
+        return makeFilterSheet(mapping, owner.mappings, owner.settingsFor(filterId), display, editor);
+    }
+
+    /** Stops standing for the filter and tells the sidebar, once; the owner holds a share meanwhile. */
+    void retire()
+    {
+        if (retired)
+            return;
+
+        retired = true;
+        owner.mappings.removeCollectionListener(this);
+        notifyDisposed();
     }
 
 private:
-    void providerDisposed(PropertiesProvider*) override
+    void mappingAdded(controller::Mapping*) override {}
+
+    void mappingRemoved(controller::Mapping* removed) override
     {
-        disposed = true;
-        notifyDisposed();
-        owner.filterDisposed(filter.getId());
+        if (removed != &mapping)
+            return;
+
+        owner.filterDisposed(filterId);
+        retire();
     }
 
     MappingsPropertiesSource& owner;
     controller::Mapping& mapping;
-    controller::Filter& filter;
-    bool disposed = false;
+    const int filterId;
+    bool retired = false;
 };
 
 MappingsPropertiesSource::MappingsPropertiesSource(ControllerMappings& m)
@@ -53,25 +67,32 @@ MappingsPropertiesSource::MappingsPropertiesSource(ControllerMappings& m)
 {
 }
 
-MappingsPropertiesSource::~MappingsPropertiesSource() = default;
+MappingsPropertiesSource::~MappingsPropertiesSource()
+{
+    if (provider != nullptr)
+        provider->retire();
+}
 
 void MappingsPropertiesSource::setMapping(controller::Mapping* newMapping)
 {
     if (newMapping == mapping)
         return;
 
-    // The old provider stays until the sidebar has heard of the new one and let go of it.
+    // The old provider retires once the sidebar has heard of the new one.
     auto old = std::move(provider);
     mapping = newMapping;
     if (mapping != nullptr)
-        provider = std::make_unique<FilterProvider>(*this, *mapping);
+        provider = std::make_shared<FilterProvider>(*this, *mapping);
 
     broadcast();
+
+    if (old != nullptr)
+        old->retire();
 }
 
-PropertiesProvider* MappingsPropertiesSource::getProvider()
+std::shared_ptr<PropertiesProvider> MappingsPropertiesSource::getProvider()
 {
-    return provider.get();
+    return provider;
 }
 
 PropertiesSettings& MappingsPropertiesSource::settingsFor(int filterId)

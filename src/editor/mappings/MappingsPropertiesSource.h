@@ -17,7 +17,8 @@ class Mapping;
 /**
     What the properties sidebar shows for the mappings panel: the filter sheet
     of the selected mapping, titled "Mapping", or nothing. The provider it
-    hands out stands for the mapping's filter and goes when the filter does;
+    hands out stands for the mapping's filter and leaves when the collection
+    removes the mapping or another mapping is selected;
     each filter's open groups and scroll position are kept for as long as the
     filter lives. Broadcasts when the mapping changes. Message thread.
 */
@@ -33,7 +34,7 @@ public:
     void setMapping(controller::Mapping* newMapping);
 
     /** Null without a mapping. */
-    PropertiesProvider* getProvider() override;
+    std::shared_ptr<PropertiesProvider> getProvider() override;
 
 private:
     class FilterProvider;
@@ -44,6 +45,6 @@ private:
 
     ControllerMappings& mappings;
     controller::Mapping* mapping = nullptr;
-    std::unique_ptr<FilterProvider> provider;
+    std::shared_ptr<FilterProvider> provider;
     std::map<int, std::unique_ptr<PropertiesSettings>> settings;
 };

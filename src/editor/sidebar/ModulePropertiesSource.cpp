@@ -1,10 +1,11 @@
 #include "editor/sidebar/ModulePropertiesSource.h"
 
+#include "editor/sidebar/SheetProviders.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 
-ModulePropertiesSource::ModulePropertiesSource(Patch& p, InspectedModule& module)
-    : PropertiesSource(sourceName), patch(p), inspected(module)
+ModulePropertiesSource::ModulePropertiesSource(Patch& p, InspectedModule& module, SheetLookup& lookup)
+    : PropertiesSource(sourceName), patch(p), inspected(module), sheets(lookup)
 {
     update();
     inspected.addListener(this);
@@ -15,9 +16,9 @@ ModulePropertiesSource::~ModulePropertiesSource()
     inspected.removeListener(this);
 }
 
-PropertiesProvider* ModulePropertiesSource::getProvider()
+std::shared_ptr<PropertiesProvider> ModulePropertiesSource::getProvider()
 {
-    return current;
+    return provider;
 }
 
 void ModulePropertiesSource::update()
@@ -28,5 +29,6 @@ void ModulePropertiesSource::update()
         return;
 
     current = op;
+    provider = op != nullptr ? makeModuleProvider(*op, sheets) : nullptr;
     broadcast();
 }

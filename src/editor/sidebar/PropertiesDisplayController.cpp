@@ -1,9 +1,9 @@
 #include "editor/sidebar/PropertiesDisplayController.h"
 
 #include "editor/UiState.h"
+#include "widgets/layout/TitleComp.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/PropertiesSource.h"
-#include "widgets/layout/TitleComp.h"
 
 PropertiesDisplayController::PropertiesDisplayController(PropertiesDisplay& shownIn, TitleComp& title,
                                                          EditorBase& editorWindow, ui::UiState& state)
@@ -69,19 +69,19 @@ void PropertiesDisplayController::setShown(bool shouldShow)
     refresh();
 }
 
-void PropertiesDisplayController::rebuild(PropertiesProvider* newProvider)
+void PropertiesDisplayController::rebuild(std::shared_ptr<PropertiesProvider> newProvider)
 {
     if (provider != nullptr)
         provider->removeDisposalListener(this);
 
     sheet.reset();
     display.clear();
-    provider = newProvider;
+    provider = std::move(newProvider);
 
     if (provider != nullptr)
     {
         titleBar.setTitle(provider->getPropertiesTitle());
-        sheet.reset(provider->createProperties(display, editor));
+        sheet = provider->createProperties(display, editor);
         provider->addDisposalListener(this);
     }
     else
@@ -107,10 +107,10 @@ void PropertiesDisplayController::refresh()
         return;
     }
 
-    auto* wanted = source->getProvider();
+    auto wanted = source->getProvider();
 
     if (!locked ? wanted != provider : (provider == nullptr && wanted != nullptr))
-        rebuild(wanted);
+        rebuild(std::move(wanted));
 }
 
 void PropertiesDisplayController::clearSheet()
@@ -127,7 +127,7 @@ void PropertiesDisplayController::empty(bool modelGone)
     // A disposed provider's rows must not reach for its model while they go.
     display.clear(modelGone ? PropertiesDisplay::PendingInput::drop
                             : PropertiesDisplay::PendingInput::commit);
-    provider = nullptr;
+    provider.reset();
     titleBar.setTitle({});
     display.updateLayout();
     display.setScrollPosition(0);
@@ -144,6 +144,6 @@ void PropertiesDisplayController::broadcasterChanged(Broadcaster& changed)
 void PropertiesDisplayController::providerDisposed(PropertiesProvider* disposed)
 {
     // The source broadcasts by itself when its own provider changes: nothing else is looked for here.
-    if (disposed == provider)
+    if (disposed == provider.get())
         empty(true);
 }

@@ -22,11 +22,12 @@ class UiState;
     bar, rebuilds the sheet when the provider changes, keeps it while locked
     (pinned; a locked sidebar still fills an empty sheet), drops it while the
     sidebar is hidden (the UI state's properties-visible flag) and when its
-    provider is destroyed. Each sheet restores its open groups and scroll
-    position from the provider's remembered settings.
+    provider's object goes. Each sheet restores its open groups and scroll
+    position from the object's remembered settings.
 
     The display, title bar, editor and UI state must outlive the controller;
-    sources and providers are not owned. Message thread.
+    sources are not owned, the shown provider is shared with its source.
+    Message thread.
 */
 class PropertiesDisplayController : private Broadcaster::Listener,
                                     private PropertiesProvider::DisposalListener
@@ -50,13 +51,13 @@ public:
     bool isShown() const noexcept { return shown; }
 
     /** Replaces the sheet by one of the provider (none for null) and restores its scroll position. */
-    void rebuild(PropertiesProvider* provider);
+    void rebuild(std::shared_ptr<PropertiesProvider> provider);
     /** Applies the follow rule: unlocked, shows the source's provider; locked, only fills an empty sheet. */
     void refresh();
     /** Drops the sheet and empties the display and the title. */
     void clearSheet();
 
-    PropertiesProvider* getProvider() const noexcept { return provider; }
+    PropertiesProvider* getProvider() const noexcept { return provider.get(); }
     Properties* getSheet() const noexcept { return sheet.get(); }
 
 private:
@@ -69,7 +70,7 @@ private:
     EditorBase& editor;
     ui::UiState& uiState;
     PropertiesSource* source = nullptr;
-    PropertiesProvider* provider = nullptr;
+    std::shared_ptr<PropertiesProvider> provider;
     std::unique_ptr<Properties> sheet;
     bool locked = false;
     bool shown;

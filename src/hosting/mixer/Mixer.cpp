@@ -63,7 +63,7 @@ Mixer::~Mixer()
     for (auto& track : tracks)
     {
         unregisterSinkProvider(track->getSinkProvider());
-        track->prepareForRemoval();
+        track->clear();
         releaseTrack(*track);
     }
     tracks.clear();
@@ -194,7 +194,7 @@ void Mixer::removeTrack(int index)
         return;
 
     unregisterSinkProvider(track->getSinkProvider());
-    track->prepareForRemoval();
+    track->clear();
     releaseTrack(*track);
     tracks.erase(tracks.begin() + index);
 }
@@ -204,7 +204,7 @@ void Mixer::removeAllTracks()
     for (auto& track : tracks)
     {
         unregisterSinkProvider(track->getSinkProvider());
-        track->prepareForRemoval();
+        track->clear();
         releaseTrack(*track);
     }
     tracks.clear();

@@ -102,8 +102,6 @@ PluginConfig::PluginConfig(const juce::XmlElement& element, Mixer& m) : mixer(m)
 
 PluginConfig::~PluginConfig()
 {
-    notifyDisposed();
-
     auto& graph = mixer.getFilterGraph();
     if (nodeId != 0 && graph.hasNode(nodeId))
         graph.removeNode(nodeId);

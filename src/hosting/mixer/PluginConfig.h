@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,7 +38,7 @@ class Mixer;
     Owned by its track; broadcasts when its name or a switch changes and when
     it is made late. Message thread.
 */
-class PluginConfig : public Broadcaster, public PropertiesProvider
+class PluginConfig : public Broadcaster
 {
 public:
     /** A new plug-in at the node id; it stays missing when the list does not offer the description. */
@@ -98,8 +97,6 @@ public:
     controller::SinkProvider& getSinkProvider() noexcept { return *sinkProvider; }
 
     PropertiesSettings& getPropertiesSettings() noexcept { return propertiesSettings; }
-
-    juce::String getPropertiesTitle() override { return className; }
 
 private:
     Mixer& mixer;

@@ -689,12 +689,6 @@ void Track::clear()
     sends.clear();
 }
 
-void Track::prepareForRemoval()
-{
-    clear();
-    notifyDisposed();
-}
-
 std::optional<Track::Contents> Track::parse(const juce::XmlElement& element)
 {
     if (countChildrenUpTo(element, "Node", maxPlugins) > maxPlugins ||

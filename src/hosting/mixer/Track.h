@@ -4,7 +4,6 @@
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/MidiEndpoint.h"
 #include "hosting/mixer/PluginConfig.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "timing/midi/MidiSink.h"
 #include "values/attributes/PropertiesSettings.h"
 
@@ -50,7 +49,7 @@ class TrackMidiInputNode;
     Made and owned by the mixer. Message thread, but for the bus sink's
     delivery and the MIDI capture flag.
 */
-class Track : public PropertiesProvider
+class Track
 {
 public:
     /** The ids of the eight nodes every track places in the graph. */
@@ -147,7 +146,7 @@ public:
     */
     Track(const juce::String& name, juce::Colour colour, const boost::uuids::uuid& id,
           const FixedNodeIds& nodes, Mixer& mixer);
-    ~Track() override;
+    ~Track();
 
     /** Reads a track id in any text form the UUID parser accepts; nothing when it refuses the text. */
     static std::optional<boost::uuids::uuid> parseId(const juce::String& text);
@@ -267,8 +266,6 @@ public:
 
     /** Releases plug-ins and sends (sendRemoved is not told). */
     void clear();
-    /** clear, then tells open property sheets that the track goes. */
-    void prepareForRemoval();
 
     /** Replaces the track's own part with the element's; false, with the track unchanged, when parse
         refuses it. */
@@ -288,8 +285,6 @@ public:
     const std::shared_ptr<BusSink>& getBusSink() const noexcept { return busSink; }
     PropertiesSettings& getPropertiesSettings() noexcept { return propertiesSettings; }
     Mixer& getMixer() const noexcept { return mixer; }
-
-    juce::String getPropertiesTitle() override { return "Track"; }
 
 private:
     void placeFixedNodes();

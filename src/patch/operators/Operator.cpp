@@ -1,19 +1,19 @@
 #include "patch/operators/Operator.h"
 
+#include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
 #include "foundation/memory/PoolString.h"
-#include "foundation/logging/PrintBuffer.h"
 #include "foundation/text/TextHelpers.h"
-#include "patch/pins/Arguments.h"
-#include "patch/dataflow/CallState.h"
+#include "patch/Patch.h"
 #include "patch/cables/Connection.h"
+#include "patch/cables/Outlet.h"
+#include "patch/dataflow/CallState.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
 #include "patch/operators/OperatorList.h"
-#include "patch/cables/Outlet.h"
-#include "patch/Patch.h"
-#include "patch/pins/Pins.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Arguments.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeWriter.h"
@@ -118,11 +118,6 @@ juce::String Operator::getName() const
     return nameAttribute->getValue();
 }
 
-juce::String Operator::getPropertiesTitle()
-{
-    return operators::getLongName(type);
-}
-
 std::unique_ptr<SubComponentController> Operator::createController(SubComponentFactory& factory)
 {
     return factory.createFor(*this);
@@ -204,7 +199,6 @@ void Operator::removeListener(Listener* listener)
 
 void Operator::notifyRemoved()
 {
-    notifyDisposed();
     listeners.call([this](Listener& listener) { listener.operatorRemoved(this); });
 }
 

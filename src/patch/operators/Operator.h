@@ -4,7 +4,6 @@
 #include "foundation/notification/ListenerList.h"
 #include "patch/dataflow/CallState.h"
 #include "patch/descriptors/TypeId.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/AttributeOwner.h"
 #include "values/attributes/AttributeWriter.h"
 #include "values/heap/PinnedObject.h"
@@ -114,7 +113,7 @@ private:
     Derived constructors set the runtime and graph flags, create pins, outlets,
     inlet matchers and arguments, and register their attributes.
 */
-class Operator : public PropertiesProvider, public AttributeOwner
+class Operator : public AttributeOwner
 {
 public:
     /** Told when the operator leaves the patch. */
@@ -229,7 +228,7 @@ public:
     void addListener(Listener* listener);
     /** Removes every registration, also from inside a notification. */
     void removeListener(Listener* listener);
-    /** Tells the disposal listeners, then every Operator::Listener. Message thread. */
+    /** Tells every Operator::Listener that the operator left its patch. Message thread. */
     void notifyRemoved();
 
     //==============================================================================
@@ -338,7 +337,6 @@ public:
 
     //==============================================================================
     // The virtual operations, in the order the processor core and editors know them.
-    juce::String getPropertiesTitle() override;
     virtual void activate() {}
     virtual void releaseRunState() {}
     /** A macro's inner list, null for every other operator. */

@@ -1,4 +1,4 @@
-#include "timing/ui/JuceRecordingPrompts.h"
+#include "properties/pools/JuceRecordingPrompts.h"
 
 #include "foundation/settings/ProductInfo.h"
 #include "timing/pools/AudioPool.h"

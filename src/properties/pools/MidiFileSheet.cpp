@@ -1,13 +1,13 @@
-#include "timing/ui/MidiFileSheet.h"
+#include "properties/pools/MidiFileSheet.h"
 
 #include "foundation/text/TimeAndSizeText.h"
 #include "foundation/undo/ActionHandler.h"
+#include "timing/pools/MidiPool.h"
+#include "timing/pools/MidiPoolActions.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/EditorBase.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/TextProperty.h"
-#include "timing/pools/MidiPool.h"
-#include "timing/pools/MidiPoolActions.h"
 
 namespace midi::sheet
 {

@@ -91,8 +91,8 @@ private:
 };
 
 /**
-    The on-screen "MIDI File" sheet of an element (what PoolElement::createProperties
-    returns): the rows of buildRows() in their groups, the "Name" and "Colour" rows
+    The on-screen "MIDI File" sheet of an element (what the sheet catalogue
+    shows for it): the rows of buildRows() in their groups, the "Name" and "Colour" rows
     editing through the editor's action handler, one undo step per edit. The open
     groups and the scroll position are the element's own PropertiesSettings.
     Owned by the caller, who then calls showProperties().

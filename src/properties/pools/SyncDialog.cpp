@@ -1,4 +1,4 @@
-#include "timing/ui/SyncDialog.h"
+#include "properties/pools/SyncDialog.h"
 
 #include "foundation/resources/FontHolder.h"
 #include "foundation/resources/SvgResourceHolder.h"

@@ -7,8 +7,5 @@ AudioFile::AudioFile(AudioPool& owner, const juce::String& fullPath) : pool(owne
     settings.addDefaultOpenGroup("General");
 }
 
-AudioFile::~AudioFile()
-{
-    notifyDisposed();
-}
+AudioFile::~AudioFile() = default;
 } // namespace audio

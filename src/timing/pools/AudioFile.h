@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -17,14 +16,12 @@ class AudioPool;
     here ("General" open by default) for as long as the entry does. Message
     thread, or the recorder's thread while it holds the message-manager lock.
 */
-class AudioFile : public PropertiesProvider, public Broadcaster
+class AudioFile : public Broadcaster
 {
 public:
     AudioFile(AudioPool& pool, const juce::String& path);
-    /** Tells an open sheet to let go first. */
     ~AudioFile() override;
 
-    juce::String getPropertiesTitle() override { return "Audio File"; }
     PropertiesSettings& getPropertiesSettings() noexcept { return settings; }
 
     juce::String getPath() const { return path; }

@@ -1,8 +1,6 @@
 #include "timing/pools/MidiPoolElement.h"
 
 #include "foundation/text/TimeAndSizeText.h"
-#include "widgets/properties/Properties.h"
-#include "timing/ui/MidiFileSheet.h"
 
 namespace midi
 {
@@ -14,20 +12,7 @@ PoolElement::PoolElement(Pool& owner, const juce::String& elementName, juce::Col
     groups.addDefaultOpenGroup("Tracks");
 }
 
-PoolElement::~PoolElement()
-{
-    notifyDisposed();
-}
-
-Properties* PoolElement::createProperties(PropertiesDisplay& display, EditorBase& editor)
-{
-    auto self = weak_from_this().lock();
-
-    if (self == nullptr)
-        return nullptr;
-
-    return sheet::makeMidiFileProperties(display, editor, std::move(self)).release();
-}
+PoolElement::~PoolElement() = default;
 
 void PoolElement::setName(const juce::String& newName)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/properties/PropertiesProvider.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,23 +24,16 @@ class Pool;
     message thread. Length, channels and track names are worked out on first
     request and kept.
 
-    As a PropertiesProvider it makes the "MIDI File" sheet. Elements are always
-    shared (std::shared_ptr): the sheet keeps a share, so an element removed from
-    the pool while its sheet is shown stays valid, and the sheet refuses edits.
+    Elements are always shared (std::shared_ptr): the "MIDI File" sheet keeps a
+    share, so an element removed from the pool while its sheet is shown stays
+    valid, and the sheet refuses edits.
 */
-class PoolElement : public Broadcaster,
-                    public PropertiesProvider,
-                    public std::enable_shared_from_this<PoolElement>
+class PoolElement : public Broadcaster
 {
 public:
     PoolElement(Pool& pool, const juce::String& name, juce::Colour colour, juce::Time modificationTime,
                 std::shared_ptr<const juce::MidiFile> file);
     ~PoolElement() override;
-
-    /** "MIDI File". */
-    juce::String getPropertiesTitle() override { return "MIDI File"; }
-    /** The "MIDI File" sheet, owned by the caller; null for an element not held by a shared pointer. */
-    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
 
     Pool& getPool() const noexcept { return pool; }
     const juce::String& getName() const noexcept { return name; }

@@ -4,26 +4,28 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 class EditorBase;
 class Properties;
 class PropertiesDisplay;
 
 /**
-    Anything that can show a property sheet: operators, pool elements, tracks,
-    patterns.
+    What the properties sidebar shows: one inspected object's title and sheet.
 
-    The provider names its sheet and makes it; the sidebar that shows the sheet
-    registers as a DisposalListener so that it drops the sheet before the
-    provider goes. Every concrete provider calls notifyDisposed() in its own
-    destructor, while its members still exist. Message thread.
-
-    Header-only so that libraries below the property-sheet framework (the
-    operator base) can derive from it without linking it.
+    The objects of the model (operators, tracks, curves…) know nothing of
+    sheets: a page's source makes a provider that stands for the object it
+    wants inspected, asks the sheet catalogue for the object's sheet, and
+    watches the object's own removal event. When the object leaves, the
+    provider calls notifyDisposed(), and the sidebar drops the sheet while
+    the object still exists. Sources and the sidebar share providers, so a
+    locked sidebar keeps its provider however the source moves on. Message
+    thread.
 */
 class PropertiesProvider
 {
 public:
-    /** Told that a provider is going away; listeners are never owned. */
+    /** Told that the object a provider stands for is going away; listeners are never owned. */
     class DisposalListener
     {
     public:
@@ -32,7 +34,6 @@ public:
     };
 
     PropertiesProvider() = default;
-    /** Only frees the list: derived destructors must call notifyDisposed() themselves. */
     virtual ~PropertiesProvider() = default;
     PropertiesProvider(const PropertiesProvider&) = delete;
     PropertiesProvider& operator=(const PropertiesProvider&) = delete;
@@ -41,10 +42,10 @@ public:
     virtual juce::String getPropertiesTitle() = 0;
 
     /**
-        A new, still empty sheet owned by the caller, who then calls
-        Properties::showProperties(). Null when the provider has no sheet yet.
+        A new, still empty sheet; the caller then calls Properties::showProperties().
+        Null when the object has no sheet (the title alone is shown) or is gone.
     */
-    virtual Properties* createProperties(PropertiesDisplay&, EditorBase&) { return nullptr; }
+    virtual std::unique_ptr<Properties> createProperties(PropertiesDisplay& display, EditorBase& editor) = 0;
 
     /** Appends without a duplicate check. */
     void addDisposalListener(DisposalListener* listener) { disposalListeners.add(listener); }
@@ -52,13 +53,13 @@ public:
     /** Removes every occurrence; a listener removed during the notification is not called. */
     void removeDisposalListener(DisposalListener* listener) { disposalListeners.remove(listener); }
 
-    /** Tells every listener, in registration order, that this provider is going away. */
+    /** Tells every listener, in registration order, that the object is going away. */
     void notifyDisposed()
     {
         disposalListeners.call([this](DisposalListener& listener) { listener.providerDisposed(this); });
     }
 
 private:
-    // A listener added while the provider goes away hears of it too.
+    // A listener added while the object goes away hears of it too.
     ListenerList<DisposalListener> disposalListeners{ListenerAdditions::joinRunningPass};
 };

@@ -196,7 +196,8 @@ TEST_F(MappingsPanelTest, OneSelectedMappingBecomesTheTargetAndTheSidebarsSheetS
     select({rate});
     EXPECT_EQ(world.mapper->getTarget(), rate->getSinkTag());
     EXPECT_EQ(page->getSource().getMapping(), rate);
-    EXPECT_NE(page->getSource().getProvider(), nullptr);
+    ASSERT_NE(page->getSource().getProvider(), nullptr);
+    EXPECT_EQ(page->getSource().getProvider()->getPropertiesTitle(), "Mapping");
     EXPECT_EQ(uiState.getMappingsSelection(), std::vector<int>{rowOf(rate)});
 
     select({rate, play});

@@ -4,14 +4,15 @@
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
+#include "editor/sidebar/ModulePropertiesSource.h"
+#include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/sidebar/SheetLookup.h"
 #include "foundation/settings/Dictionary.h"
+#include "values/attributes/PropertiesSettings.h"
+#include "widgets/layout/TitleComp.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/PropertiesSource.h"
 #include "widgets/properties/PropertiesSourceList.h"
-#include "editor/sidebar/ModulePropertiesSource.h"
-#include "editor/sidebar/PropertiesDisplayController.h"
-#include "values/attributes/PropertiesSettings.h"
-#include "widgets/layout/TitleComp.h"
 
 #include <gmock/gmock.h>
 
@@ -26,7 +27,7 @@ public:
     ~Provider() override { notifyDisposed(); }
 
     juce::String getPropertiesTitle() override { return title; }
-    Properties* createProperties(PropertiesDisplay& display, EditorBase& editor) override;
+    std::unique_ptr<Properties> createProperties(PropertiesDisplay& display, EditorBase& editor) override;
 
     juce::String title;
     PropertiesSettings settings;
@@ -55,23 +56,23 @@ private:
     Provider& provider;
 };
 
-Properties* Provider::createProperties(PropertiesDisplay& display, EditorBase& editor)
+std::unique_ptr<Properties> Provider::createProperties(PropertiesDisplay& display, EditorBase& editor)
 {
     ++sheetsMade;
-    return new Sheet(display, editor, *this);
+    return std::make_unique<Sheet>(display, editor, *this);
 }
 
 /** A page's source that points wherever the test says. */
 struct Source : PropertiesSource
 {
     explicit Source(const juce::String& name) : PropertiesSource(name) {}
-    PropertiesProvider* getProvider() override { return provider; }
-    void point(PropertiesProvider* p)
+    std::shared_ptr<PropertiesProvider> getProvider() override { return provider; }
+    void point(std::shared_ptr<PropertiesProvider> p)
     {
-        provider = p;
+        provider = std::move(p);
         broadcast();
     }
-    PropertiesProvider* provider = nullptr;
+    std::shared_ptr<PropertiesProvider> provider;
 };
 
 class Sidebar : public testsupport::GuiFixture, public testsupport::PatchRig
@@ -88,7 +89,10 @@ protected:
     PropertiesDisplay display;
     TitleComp titleBar;
     Source page{"graph"};
-    Provider first{"First"}, second{"Second"};
+    std::shared_ptr<Provider> firstShare = std::make_shared<Provider>("First");
+    std::shared_ptr<Provider> secondShare = std::make_shared<Provider>("Second");
+    Provider& first = *firstShare;
+    Provider& second = *secondShare;
     std::unique_ptr<PropertiesDisplayController> controller =
         std::make_unique<PropertiesDisplayController>(display, titleBar, editor, uiState);
 };
@@ -98,15 +102,15 @@ protected:
 TEST_F(Sidebar, SelectingTheSameProviderAgainDoesNotRebuildAndAnotherOneReplacesTheSheet)
 {
     controller->setSource(&page);
-    page.point(&first);
+    page.point(firstShare);
     EXPECT_EQ(title(), "First");
     EXPECT_EQ(first.sheetsMade, 1);
     EXPECT_EQ(display.getNumGroups(), 2);
 
-    page.point(&first);
+    page.point(firstShare);
     EXPECT_EQ(first.sheetsMade, 1);
 
-    page.point(&second);
+    page.point(secondShare);
     EXPECT_EQ(title(), "Second");
     EXPECT_EQ(controller->getProvider(), &second);
 }
@@ -114,15 +118,15 @@ TEST_F(Sidebar, SelectingTheSameProviderAgainDoesNotRebuildAndAnotherOneReplaces
 TEST_F(Sidebar, EachProviderKeepsItsOpenGroupsAndScrollPosition)
 {
     controller->setSource(&page);
-    page.point(&first);
+    page.point(firstShare);
     EXPECT_TRUE(display.findGroup("General")->isOpen());
     EXPECT_FALSE(display.findGroup("Details")->isOpen());
 
     display.findGroup("Details")->setOpen(true, true);
     display.setScrollPosition(150);
-    page.point(&second);
+    page.point(secondShare);
     EXPECT_EQ(display.getScrollPosition(), 0);
-    page.point(&first);
+    page.point(firstShare);
 
     EXPECT_TRUE(display.findGroup("Details")->isOpen());
     EXPECT_EQ(display.getScrollPosition(), 150);
@@ -132,17 +136,17 @@ TEST_F(Sidebar, EachProviderKeepsItsOpenGroupsAndScrollPosition)
 TEST_F(Sidebar, ALockedSidebarKeepsItsSheetFillsAnEmptyOneAndUnlockingJumpsToTheCurrentProvider)
 {
     controller->setSource(&page);
-    page.point(&first);
+    page.point(firstShare);
     controller->setLocked(true);
 
-    page.point(&second);
+    page.point(secondShare);
     EXPECT_EQ(controller->getProvider(), &first);
 
     controller->clearSheet();
     controller->refresh();
     EXPECT_EQ(controller->getProvider(), &second) << "a locked sidebar fills an empty sheet";
 
-    page.point(&first);
+    page.point(firstShare);
     EXPECT_EQ(controller->getProvider(), &second);
     controller->setLocked(false);
     EXPECT_EQ(controller->getProvider(), &first);
@@ -151,12 +155,12 @@ TEST_F(Sidebar, ALockedSidebarKeepsItsSheetFillsAnEmptyOneAndUnlockingJumpsToThe
 TEST_F(Sidebar, HidingDeletesTheSheetAndShowingRebuildsItFromTheSource)
 {
     controller->setSource(&page);
-    page.point(&first);
+    page.point(firstShare);
     uiState.setPropertiesVisible(false);
     EXPECT_EQ(controller->getSheet(), nullptr);
     EXPECT_EQ(display.getNumGroups(), 0);
 
-    page.point(&second);
+    page.point(secondShare);
     EXPECT_EQ(controller->getSheet(), nullptr);
     uiState.setPropertiesVisible(true);
     EXPECT_EQ(controller->getProvider(), &second);
@@ -170,7 +174,7 @@ TEST_F(Sidebar, ASourceWithoutProviderEmptiesTheSidebarAndItsTitle)
 {
     Source empty("mixer");
     controller->setSource(&page);
-    page.point(&first);
+    page.point(firstShare);
     controller->setSource(&empty);
     EXPECT_EQ(title(), "");
     EXPECT_EQ(display.getNumGroups(), 0);
@@ -193,7 +197,7 @@ TEST_F(Sidebar, AListenerRemovedInsideProviderDisposedDisturbsNoOtherListener)
         Listener* other = nullptr;
         int calls = 0;
     };
-    auto provider = std::make_unique<Provider>("Gone");
+    auto provider = std::make_shared<Provider>("Gone");
     Listener a, b, c;
     a.other = &a; // removes itself
     provider->addDisposalListener(&a);
@@ -207,13 +211,15 @@ TEST_F(Sidebar, AListenerRemovedInsideProviderDisposedDisturbsNoOtherListener)
 
 TEST_F(Sidebar, DeletingTheShownOperatorEmptiesALockedSidebarWhichTheNextSelectionFills)
 {
-    ModulePropertiesSource modules(*patch, *inspected);
+    SheetLookup sheets; // no sheets: the titles alone
+    ModulePropertiesSource modules(*patch, *inspected, sheets);
     EXPECT_EQ(modules.getName(), "module");
     controller->setSource(&modules);
     auto* shown = add(7);
     auto* next = add(8);
     inspect(shown);
-    EXPECT_EQ(controller->getProvider(), shown);
+    EXPECT_EQ(modules.getOperator(), shown);
+    EXPECT_EQ(controller->getProvider(), modules.getProvider().get());
     controller->setLocked(true);
 
     remove(shown);
@@ -221,7 +227,8 @@ TEST_F(Sidebar, DeletingTheShownOperatorEmptiesALockedSidebarWhichTheNextSelecti
     EXPECT_EQ(title(), "");
 
     inspect(next);
-    EXPECT_EQ(controller->getProvider(), next);
+    EXPECT_EQ(modules.getOperator(), next);
+    EXPECT_EQ(controller->getProvider(), modules.getProvider().get());
 
     // The source is this test's own and goes before the fixture's controller.
     controller->setSource(nullptr);
@@ -242,13 +249,13 @@ TEST_F(Sidebar, RowsOfADisposedProviderCommitNothingWhileTheyGo)
         bool& committed;
     };
     bool committed = false;
-    auto provider = std::make_unique<Provider>("Gone");
+    auto provider = std::make_shared<Provider>("Gone");
     controller->setSource(&page);
-    page.point(provider.get());
+    page.point(provider);
     display.addRow(std::make_unique<Committing>(committed));
     page.provider = nullptr; // the page stops pointing at it as it goes, without telling yet
 
-    provider.reset();
+    provider->notifyDisposed();
     EXPECT_FALSE(committed);
     EXPECT_EQ(controller->getSheet(), nullptr);
 }

@@ -1,14 +1,16 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
+#include "editor/mappings/MappableFactories.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/settings/Shortcuts.h"
-#include "editor/mappings/MappableFactories.h"
+#include "properties/curves/CurveProperties.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/PropertiesDisplay.h"
 #include "widgets/properties/TextProperty.h"
-#include "properties/curves/CurveProperties.h"
+
+#include "CurveSheetRig.h"
 
 #include "support/HistoryHandler.h"
 #include "support/LocalMappingsRig.h"
@@ -19,26 +21,7 @@
 
 namespace
 {
-/** The editor as a curve's sheet sees it, over a real undo history and real local mappings. */
-class Editor : public CurveSheetEditor, public testsupport::HistoryHandler
-{
-public:
-    explicit Editor(arrange::AutomationCurves& curves) : curves(curves) {}
-
-    ActionHandler& getActionHandler() override { return *this; }
-    juce::Component& getMainComponent() override { return main; }
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    void cancelAllModalComponents() override {}
-    void showMainContent() override {}
-    void showFullWindowView(std::shared_ptr<juce::Component>) override {}
-    arrange::AutomationCurves& getAutomationCurves() override { return curves; }
-    controller::LocalMappings& getLocalMappings() override { return *mappings.local; }
-
-    arrange::AutomationCurves& curves;
-    juce::Component main;
-    keyboard::Shortcuts shortcuts;
-    testsupport::LocalMappingsRig mappings{*this, shortcuts};
-};
+using curvesheetrig::Editor;
 
 /** Counts the curve's broadcasts, as the timeline's lane header hears them. */
 struct Timeline : Broadcaster::Listener

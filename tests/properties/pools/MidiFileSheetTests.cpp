@@ -1,6 +1,6 @@
-#include "PoolTestSupport.h"
 #include "foundation/undo/AbstractAction.h"
-#include "timing/ui/MidiFileSheet.h"
+#include "properties/pools/MidiFileSheet.h"
+#include "timing/PoolTestSupport.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolActions.h"
 

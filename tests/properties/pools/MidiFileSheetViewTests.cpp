@@ -1,16 +1,19 @@
-#include "PoolTestSupport.h"
-#include "support/RecordingEditor.h"
+#include "editor/sidebar/SheetLookup.h"
+#include "editor/sidebar/SheetProviders.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
-#include "widgets/properties/ColourSwatchProperty.h"
-#include "widgets/properties/EditorBase.h"
-#include "widgets/properties/Properties.h"
-#include "widgets/properties/TextProperty.h"
+#include "properties/pools/MidiFileSheet.h"
+#include "support/RecordingEditor.h"
+#include "timing/PoolTestSupport.h"
 #include "timing/pools/AudioFile.h"
 #include "timing/pools/AudioPool.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolActions.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/EditorBase.h"
+#include "widgets/properties/Properties.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ struct ShownSheet
 
     void show()
     {
-        sheet.reset(pool.getElement(0)->createProperties(display, editor));
+        sheet = midi::sheet::makeMidiFileProperties(display, editor, pool.getSharedElement(0));
         sheet->showProperties();
         display.updateLayout();
     }
@@ -83,10 +86,7 @@ struct ShownSheet
         return dynamic_cast<TextProperty&>(row(group, label));
     }
 
-    Swatch& swatch()
-    {
-        return dynamic_cast<ColourSwatchProperty&>(row("General", "Colour")).getSwatch();
-    }
+    Swatch& swatch() { return dynamic_cast<ColourSwatchProperty&>(row("General", "Colour")).getSwatch(); }
 
     pooltest::MessageLoop loop;
     Pool pool;
@@ -99,7 +99,9 @@ struct ShownSheet
 TEST(MidiFileSheetView, ShowsTheElementsNameColourAndFileInItsGroups)
 {
     ShownSheet shown;
-    EXPECT_EQ(shown.pool.getElement(0)->getPropertiesTitle(), "MIDI File");
+    SheetLookup sheets;
+    EXPECT_EQ(makeMidiFileProvider(shown.pool.getSharedElement(0), sheets)->getPropertiesTitle(),
+              "MIDI File");
 
     ASSERT_EQ(shown.display.getNumGroups(), 2);
     EXPECT_EQ(shown.display.getGroup(0)->getName(), "General");
@@ -188,10 +190,10 @@ TEST(MidiFileSheetView, EachTypedColourIsOneStep)
     };
 
     // Short texts keep the prefix digits they shift in; typing the colour there is already is no step.
-    for (auto& c : {Case{"00ff00", juce::Colour(0xff00ff00), 1, "00FF00"},
-                    Case{"abc", juce::Colour(0xff0ffabc), 2, "0FFABC"},
-                    Case{"", juce::Colour(0xff0000ff), 3, "0000FF"},
-                    Case{"0000ff", juce::Colour(0xff0000ff), 3, "0000ff"}})
+    for (auto& c :
+         {Case{"00ff00", juce::Colour(0xff00ff00), 1, "00FF00"},
+          Case{"abc", juce::Colour(0xff0ffabc), 2, "0FFABC"}, Case{"", juce::Colour(0xff0000ff), 3, "0000FF"},
+          Case{"0000ff", juce::Colour(0xff0000ff), 3, "0000ff"}})
     {
         field.setText(c.typed, juce::dontSendNotification);
         pressReturn(field);
@@ -255,25 +257,33 @@ struct DisposalLog : PropertiesProvider::DisposalListener
 
 TEST(MidiFileSheetView, PoolEntriesTellTheirDisposalListenersWhenTheyGo)
 {
+    SheetLookup sheets;
     Pool pool;
     DisposalLog first, second;
     auto element =
         std::make_shared<PoolElement>(pool, "Take", juce::Colours::red, juce::Time(), twoTrackFile());
-    PropertiesProvider* provider = element.get();
-    element->addDisposalListener(&first);
-    element->addDisposalListener(&second);
+    pool.addElement(element);
+    auto shared = makeMidiFileProvider(element, sheets);
+    PropertiesProvider* provider = shared.get();
+    provider->addDisposalListener(&first);
+    provider->addDisposalListener(&second);
     first.removeFrom = provider; // removing itself while told does not skip the next listener
-    element.reset();
+    pool.broadcast();
+    EXPECT_TRUE(first.disposed.empty()) << "a change that keeps the entry is no leaving";
+    pool.removeElement(element.get());
+    pool.broadcast(); // as the pool's removal action does
     EXPECT_EQ(first.disposed, std::vector<PropertiesProvider*>{provider});
     EXPECT_EQ(second.disposed, std::vector<PropertiesProvider*>{provider});
 
     audio::AudioPool audioPool;
     DisposalLog third;
-    auto file = std::make_unique<audio::AudioFile>(audioPool, "/tmp/take.wav");
-    EXPECT_EQ(file->getPropertiesTitle(), "Audio File");
-    EXPECT_TRUE(file->getPropertiesSettings().isGroupOpen("General"));
-    file->addDisposalListener(&third);
-    provider = file.get();
-    file.reset();
-    EXPECT_EQ(third.disposed, std::vector<PropertiesProvider*>{provider});
+    auto owned = std::make_unique<audio::AudioFile>(audioPool, "/tmp/take.wav");
+    auto& file = *owned;
+    audioPool.addFile(std::move(owned));
+    auto fileProvider = makeAudioFileProvider(file, sheets);
+    EXPECT_EQ(fileProvider->getPropertiesTitle(), "Audio File");
+    EXPECT_TRUE(file.getPropertiesSettings().isGroupOpen("General"));
+    fileProvider->addDisposalListener(&third);
+    audioPool.removeFile(&file);
+    EXPECT_EQ(third.disposed, std::vector<PropertiesProvider*>{fileProvider.get()});
 }

@@ -1,5 +1,5 @@
+#include "properties/pools/JuceRecordingPrompts.h"
 #include "timing/pools/AudioPool.h"
-#include "timing/ui/JuceRecordingPrompts.h"
 
 #include "foundation/settings/ProductInfo.h"
 #include "support/WindowFixture.h"

@@ -1,5 +1,5 @@
+#include "properties/pools/SyncDialog.h"
 #include "timing/midi/InProcessMidiDevices.h"
-#include "timing/ui/SyncDialog.h"
 
 #include <gtest/gtest.h>
 
