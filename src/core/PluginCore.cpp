@@ -1,41 +1,19 @@
 #include "core/PluginCore.h"
 
+#include "core/WrapperType.h"
 #include "core/presets/FactoryPresets.h"
 #include "core/presets/PartsetRegistry.h"
 #include "core/presets/PresetReader.h"
 #include "core/presets/PresetWriter.h"
-#include "core/WrapperType.h"
-#include "foundation/undo/AbstractAction.h"
-#include "foundation/settings/DefaultCommands.h"
 #include "foundation/files/FileSystemImpl.h"
+#include "foundation/resources/StringResourceHolder.h"
+#include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/ProductInfo.h"
 #include "foundation/settings/Settings.h"
-#include "foundation/resources/StringResourceHolder.h"
-#include "timing/midi/MidiAppender.h"
+#include "foundation/undo/AbstractAction.h"
 #include "ugen/engine/UgEngine.h"
-#include "widgets/lookandfeel/RYNLookAndFeel.h"
 
 #include <algorithm>
-
-namespace
-{
-/** Pushes forward in time and wraps once at a host's loop end. */
-void advancePosition(juce::AudioPlayHead::PositionInfo& position, double bpm, int samples, double sampleRate,
-                     double reportedPpq)
-{
-    const double seconds = (double)samples / sampleRate;
-    position.setTimeInSamples(position.getTimeInSamples().orFallback(0) + samples);
-    position.setTimeInSeconds(position.getTimeInSeconds().orFallback(0.0) + seconds);
-    auto ppq = position.getPpqPosition().orFallback(0.0) + seconds * bpm / 60.0;
-
-    if (position.getIsLooping())
-        if (auto loop = position.getLoopPoints())
-            if (loop->ppqEnd > reportedPpq && ppq >= loop->ppqEnd)
-                ppq -= loop->ppqEnd - loop->ppqStart;
-
-    position.setPpqPosition(ppq);
-}
-} // namespace
 
 PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, const BusesProperties& buses)
     : juce::AudioProcessor(buses), instanceLog(std::make_unique<logging::InstanceLog>()),
@@ -80,15 +58,8 @@ PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, con
     midiControlMap.setApply([this](int index, int samplePos, float value)
                             { changeParameter(index, samplePos, value); });
 
-    pendingEvents.reserve((size_t)eventQueueCapacity + eventQueue.getOverflowCapacity());
     audioConfig.prepared.store(false);
     audioConfig.sampleRate.store(44100.0f);
-
-    RYNLookAndFeel::makeDefault();
-
-    outputMidi.ensureSize(8192);
-    sliceMidi.ensureSize(4096);
-    heldNoteOffs.reserve((size_t)maxHeldNoteOffs);
 
     keyboard::addCoreCommands(shortcuts);
 }
@@ -143,7 +114,6 @@ void PluginCore::prepareToPlay(double newSampleRate, int blockSize)
     const auto inputs = getTotalNumInputChannels();
     const auto outputs = getTotalNumOutputChannels();
     preparedBlockSize = std::max(1, blockSize);
-    sampleRate = (float)newSampleRate;
 
     const juce::ScopedLock lock(getCallbackLock());
     engine->setSampleRate((float)newSampleRate);
@@ -183,243 +153,17 @@ void PluginCore::reset()
 
 void PluginCore::postEngineEvent(const UgEvent& event)
 {
-    if (audioThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+    if (audioState.audioThread.load(std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         eventQueue.pushFromAudioThread(event);
     else
         eventQueue.push(event);
 }
 
-void PluginCore::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void PluginCore::followController(int samplePos, int controller, float value) noexcept
 {
-    const auto startTicks = juce::Time::getHighResolutionTicks();
-    audioThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-    processedBlocks.fetch_add(1, std::memory_order_relaxed);
-
-    if (!midi.isEmpty())
-        signalMidiIn();
-
-    if (isSuspended())
-    {
-        // They reach the engine with the first slice after processing resumes.
-        eventQueue.drainInto(pendingEvents);
-        cpuLoad = 0.0f;
-        audioState.cpuLoad.store(0.0f);
-        return;
-    }
-
-    const int numSamples = buffer.getNumSamples();
-    const int numChannels = std::min(buffer.getNumChannels(), 32);
-    const bool cut = numSamples > preparedBlockSize;
-    // A cut block's events are read once from front to back and its output is appended slice
-    // after slice: the slices follow each other in time, so neither side searches. Only a cut
-    // block fills outputMidi.
-    outputMidi.clear();
-    MidiAppender output(outputMidi);
-    auto hostEvent = midi.cbegin();
-
-    for (int offset = 0; offset < numSamples;)
-    {
-        const int sliceLength = std::min(preparedBlockSize, numSamples - offset);
-        buffer.setNotClear();
-
-        float* channels[32] = {};
-        for (int c = 0; c < numChannels; ++c)
-            channels[c] = buffer.getWritePointer(c, offset);
-        juce::AudioBuffer<float> slice(channels, numChannels, sliceLength);
-
-        auto& thisSliceMidi = cut ? sliceMidi : midi;
-        if (cut)
-        {
-            sliceMidi.clear();
-            MidiAppender slicePart(sliceMidi);
-            for (; hostEvent != midi.cend(); ++hostEvent)
-            {
-                const auto event = *hostEvent;
-                if (event.samplePosition >= offset + sliceLength)
-                    break;
-                if (event.samplePosition >= offset)
-                    slicePart.add(event.data, event.numBytes, event.samplePosition - offset);
-            }
-        }
-
-        takeSliceTransport(offset, sliceLength);
-
-        processBlockSlice(slice, thisSliceMidi);
-        beginSlice(sampleRate, sliceLength);
-        translateMidi(thisSliceMidi);
-
-        eventQueue.drainInto(pendingEvents);
-        engine->process(channels, channels, sliceLength, pendingEvents, addToOutputs);
-        pendingEvents.clear();
-
-        renderHostedGraph(slice, thisSliceMidi);
-
-        if (cut)
-            output.addEvents(sliceMidi, 0, -1, offset);
-
-        offset += sliceLength;
-    }
-
-    const auto elapsed =
-        (float)juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - startTicks);
-    const float budget = (float)numSamples / std::max(1.0f, sampleRate);
-    const float percent = budget > 0.0f ? elapsed * 100.0f / budget : 0.0f;
-    cpuLoad = juce::jlimit(0.0f, 100.0f, cpuLoad + (percent - cpuLoad) * 0.01f);
-    audioState.cpuLoad.store(cpuLoad);
-    activeVoices.store(engine->getNumActiveVoices(), std::memory_order_relaxed);
-
-    if (cut)
-    {
-        // Copied rather than swapped, so the buffer reserved here stays here.
-        midi.clear();
-        MidiAppender(midi).addEvents(outputMidi, 0, -1, 0);
-    }
-
-    if (!midi.isEmpty())
-        signalMidiOut();
-}
-
-void PluginCore::takeSliceTransport(int offset, int sliceLength)
-{
-    auto* head = getPlayHead();
-    if (head == nullptr)
-        return;
-
-    juce::AudioPlayHead::PositionInfo position;
-    const auto answer = head->getPosition();
-    const bool ok = answer.hasValue();
-    if (ok)
-        position = *answer;
-
-    double bpm = position.getBpm().orFallback(0.0);
-    if (bpm <= 0.0)
-        bpm = 120.0;
-    auto signature = position.getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{0, 0});
-    if (signature.numerator == 0)
-        signature.numerator = 4;
-    if (signature.denominator == 0)
-        signature.denominator = 4;
-
-    const double reportedPpq = position.getPpqPosition().orFallback(0.0);
-    const bool playing = position.getIsPlaying();
-    if (ok && playing)
-        advancePosition(position, bpm, offset, sampleRate, reportedPpq);
-
-    const double ppq = position.getPpqPosition().orFallback(0.0);
-    const auto previous = proxyPlayHead.getPosition();
-    const bool previousPlaying = previous.hasValue() && previous->getIsPlaying();
-    const bool stale = ok && playing && previousPlaying && ppq == lastPpq;
-    lastPpq = ppq;
-
-    const auto loop = position.getLoopPoints().orFallback(juce::AudioPlayHead::LoopPoints{});
-    engine->setTempo((float)bpm);
-    engine->setTransportState(playing, position.getIsRecording());
-    engine->setTimeSignature(signature.numerator, signature.denominator);
-    if (playing && position.getIsLooping())
-        engine->setLoop(true, loop.ppqStart, loop.ppqEnd);
-    else
-        engine->setLoop(false, 0.0, 0.0);
-
-    // A host that repeats one position for consecutive slices: move on as if it had.
-    if (stale)
-    {
-        advancePosition(position, bpm, staleSamples, sampleRate, reportedPpq);
-        staleSamples += sliceLength;
-    }
-    else
-    {
-        staleSamples = sliceLength;
-    }
-
-    engine->setPpqPosition(position.getPpqPosition().orFallback(0.0));
-
-    if (ok)
-    {
-        position.setBpm(bpm);
-        position.setTimeSignature(signature);
-        proxyPlayHead.setPosition(position);
-    }
-}
-
-void PluginCore::translateMidi(const juce::MidiBuffer& midi)
-{
-    for (const auto metadata : midi)
-    {
-        // Raw bytes: building a juce::MidiMessage of a long message would allocate.
-        const auto* data = metadata.data;
-        if (metadata.numBytes < 1 || data[0] < 0x80 || data[0] >= 0xF0)
-            continue;
-
-        const int pos = metadata.samplePosition;
-        const int kind = data[0] & 0xF0;
-        const int channel = (data[0] & 0x0F) + 1;
-        const int first = metadata.numBytes > 1 ? data[1] & 0x7F : 0;
-        const int second = metadata.numBytes > 2 ? data[2] & 0x7F : 0;
-
-        if (kind == 0xB0 && first == 123)
-        {
-            handleAllNotesOff(pos, channel);
-        }
-        else if (kind == 0x90 && second > 0)
-        {
-            handleNoteOn(pos, first, (juce::uint8)second, channel);
-        }
-        else if (kind == 0x80 || kind == 0x90)
-        {
-            if (!sustainHeld)
-            {
-                handleNoteOff(pos, first, channel);
-            }
-            else
-            {
-                // A note already waiting for the pedal needs no second note-off,
-                // and so the list never grows past its reserved room.
-                const HeldNoteOff held{(juce::uint8)first, (juce::uint8)channel};
-                const bool known = std::any_of(heldNoteOffs.begin(), heldNoteOffs.end(),
-                                               [&](const HeldNoteOff& h)
-                                               { return h.note == held.note && h.channel == held.channel; });
-                if (!known)
-                    heldNoteOffs.push_back(held);
-            }
-        }
-        else if (kind == 0xE0)
-        {
-            const int value = first | (second << 7);
-            handleController(pos, {ControllerAddress::pitchWheel, channel}, (float)(value - 8192) / 8192.0f);
-        }
-        else if (kind == 0xA0)
-        {
-            handlePolyPressure(pos, {ControllerAddress::polyPressure, channel}, first,
-                               (float)second / 127.0f);
-        }
-        else if (kind == 0xB0)
-        {
-            const float value01 = (float)second / 127.0f;
-            if (first == 64)
-            {
-                const bool wasHeld = sustainHeld;
-                sustainHeld = value01 >= 0.5f;
-                if (wasHeld && !sustainHeld)
-                    releaseHeldNotes(pos);
-            }
-            // Host parameters bound to this controller follow it, and learning sees it.
-            const auto id = MidiControlId::controller(first);
-            midiControlButler.onController(id);
-            midiControlMap.dispatch(pos, id, value01);
-            handleController(pos, {first, channel}, value01);
-        }
-        else if (kind == 0xD0)
-        {
-            handleController(pos, {ControllerAddress::channelPressure, channel}, (float)first / 127.0f);
-        }
-    }
-}
-
-void PluginCore::releaseHeldNotes(int samplePos)
-{
-    for (const auto& held : heldNoteOffs)
-        handleNoteOff(samplePos, held.note, held.channel);
-    heldNoteOffs.clear();
+    const auto id = MidiControlId::controller(controller);
+    midiControlButler.onController(id);
+    midiControlMap.dispatch(samplePos, id, value);
 }
 
 void PluginCore::getStateInformation(juce::MemoryBlock& destination)
@@ -436,11 +180,6 @@ juce::AudioProcessorParameter* PluginCore::getHostParameter(int index) const
 {
     const auto& parameters = getParameters();
     return juce::isPositiveAndBelow(index, parameters.size()) ? parameters[index] : nullptr;
-}
-
-void PluginCore::parameterChanged(int index, int samplePos, float value)
-{
-    handleParameterChange(samplePos, index, value);
 }
 
 void PluginCore::setParameterNotifyingHost(int index, float value)
@@ -475,18 +214,6 @@ bool PluginCore::performAction(std::shared_ptr<AbstractAction> action, bool allo
     }
     addToHistory(action, allowMeld);
     return true;
-}
-
-void PluginCore::undo()
-{
-    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-    undoHistory.undo();
-}
-
-void PluginCore::redo()
-{
-    const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-    undoHistory.redo();
 }
 
 bool PluginCore::performWithoutHistory(const std::shared_ptr<AbstractAction>& action)

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/runtime/AudioState.h"
-#include "core/runtime/ProcessCoreCallback.h"
 #include "core/document/DocumentSections.h"
 #include "core/document/DocumentState.h"
-#include "core/runtime/EngineEventQueue.h"
+#include "core/document/ModifiedFlag.h"
+#include "core/document/UICommandHandler.h"
 #include "core/parameters/MidiControlMap.h"
 #include "core/parameters/MidiModMatrixButler.h"
-#include "core/document/ModifiedFlag.h"
 #include "core/parameters/ParameterManagerImpl.h"
 #include "core/parameters/ParameterTextProviders.h"
 #include "core/presets/PresetService.h"
-#include "core/document/UndoHandler.h"
+#include "core/runtime/AudioState.h"
+#include "core/runtime/EngineEventQueue.h"
+#include "core/runtime/ProcessCoreCallback.h"
 #include "foundation/logging/InstanceLog.h"
 #include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/parameters/ParameterChanger.h"
@@ -25,7 +25,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class UgEngine;
 class FactoryPresets;
@@ -38,23 +37,6 @@ class FileSystemImpl;
 }
 
 /**
-    Numeric commands that the editor sends to the core from its main menu and
-    from key presses, with argument 0. Message thread.
-*/
-class UICommandHandler
-{
-public:
-    static constexpr int startLearning = 1005;
-    static constexpr int stopLearning = 1006;
-    static constexpr int closeTemporaryViews = 1019;
-
-    virtual ~UICommandHandler() = default;
-
-    /** True when the command was carried out. */
-    virtual bool handleCommand(int commandId, int argument) = 0;
-};
-
-/**
     The abstract base of the processor core: the juce::AudioProcessor that a
     plug-in host or the standalone player drives, and the owner of the
     instance log, the settings file, the library locations, the document with
@@ -65,12 +47,9 @@ public:
     through the instance log; a missing settings file is tolerated everywhere
     (getSettings() then answers null).
 
-    Block processing (processBlock) cuts each block into slices no longer than
-    the prepared block size; per slice it hands the host's transport to the
-    engine, runs processBlockSlice(), turns the slice's MIDI into calls of the
-    handle hooks, runs the engine and runs renderHostedGraph(). The MIDI the slices
-    produce goes back to the caller in the same buffer. Audio thread; it takes
-    no lock and allocates nothing in ordinary use.
+    The concrete core processes each block (processBlock) with the objects it
+    owns; this base prepares the engine for it and keeps the record of what
+    processing left behind (getAudioState()).
 */
 class PluginCore : public juce::AudioProcessor,
                    public ParameterChanger,
@@ -80,7 +59,6 @@ class PluginCore : public juce::AudioProcessor,
                    public ParameterManagerImpl::Core,
                    public MidiIndicators,
                    public UICommandHandler,
-                   public UndoHandler,
                    public ProcessCoreCallback
 {
 public:
@@ -118,19 +96,7 @@ public:
         PositionInfo position;
     };
 
-    /** A controller-like message: 0 to 127 MIDI controllers, or one of the pseudo-numbers. */
-    struct ControllerAddress
-    {
-        static constexpr int pitchWheel = 1000;
-        static constexpr int channelPressure = 1001;
-        static constexpr int polyPressure = 1002;
-
-        int number = 0;
-        int channel = 1;
-    };
-
     static constexpr int eventQueueCapacity = 4096;
-    static constexpr int maxHeldNoteOffs = 128 * 16;
 
     PluginCore(int numInputs, int numOutputs, bool addToOutputs, const BusesProperties& buses);
     ~PluginCore() override;
@@ -139,7 +105,6 @@ public:
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int blockSize) override;
     void releaseResources() override;
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -175,25 +140,24 @@ public:
     FactoryPresets& getFactoryPresets() noexcept { return *factoryPresets; }
     std::recursive_mutex& getDocumentMutex() noexcept { return documentMutex; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    /** Whether the engine adds its output to what the buffer holds, rather than replacing it. */
+    bool addsToOutputs() const noexcept { return addToOutputs; }
 
     /** Any thread: the number of blocks processed so far. */
     juce::int64 getNumProcessedBlocks() const noexcept
     {
-        return processedBlocks.load(std::memory_order_relaxed);
+        return audioState.processedBlocks.load(std::memory_order_relaxed);
     }
 
     /** Any thread: the audio thread's smoothed load, 0 to 100 percent. */
     float getCpuLoad() const noexcept { return audioState.cpuLoad.load(); }
-    /** The record the editor's load meter reads. */
+    /** The record that block processing writes and the editor's meters read. */
     AudioState& getAudioState() noexcept { return audioState; }
     /** Any thread: the engine's voices in use after the last processed block. */
-    int getNumActiveVoices() const override { return activeVoices.load(std::memory_order_relaxed); }
-
-    // UndoHandler: steps of the undo history, each under the document lock. Message thread.
-    bool canUndo() const override { return undoHistory.canUndo(); }
-    bool canRedo() const override { return undoHistory.canRedo(); }
-    void undo() override;
-    void redo() override;
+    int getNumActiveVoices() const override
+    {
+        return audioState.activeVoices.load(std::memory_order_relaxed);
+    }
 
     /** Editor: whether MIDI came in (went out) since the last call. */
     bool consumeMidiInActivity() noexcept { return midiInFlag.exchange(false); }
@@ -209,13 +173,17 @@ public:
     */
     void postEngineEvent(const UgEvent& event);
 
+    /** Audio thread: host parameters bound to a MIDI controller follow its
+        value (0 to 1), and learning sees the controller.
+    */
+    void followController(int samplePos, int controller, float value) noexcept;
+
     ParameterManagerImpl& getParameterManager() noexcept { return *parameterManager; }
     /** The controllers bound to host parameters, kept in the settings, not the document. */
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
     MidiControlConfig& getMidiControlConfig() noexcept { return midiControlButler; }
 
-    // ParameterManagerImpl::Core: an applied value becomes a UgEvent::hostParameter.
-    void parameterChanged(int index, int samplePos, float value) override;
+    // ParameterManagerImpl::Core; the concrete core turns an applied value into a UgEvent::hostParameter.
     /** The registered provider's text for the index, or empty text. */
     juce::String getParameterTextForValue(int index, float value) const override
     {
@@ -278,35 +246,13 @@ public:
 
 protected:
     virtual void numChannelsChanged(int inputs, int outputs) = 0;
-    virtual void beginSlice(float /*sampleRate*/, int /*numSamples*/) {}
-    virtual void handleNoteOn(int samplePos, int note, juce::uint8 velocity, int channel) = 0;
-    virtual void handleNoteOff(int samplePos, int note, int channel) = 0;
-    virtual void handleAllNotesOff(int samplePos, int channel) = 0;
-    virtual void handleController(int samplePos, const ControllerAddress& address, float value) = 0;
-    virtual void handlePolyPressure(int samplePos, const ControllerAddress& address, int note,
-                                    float value) = 0;
-    virtual void handleParameterChange(int samplePos, int parameterIndex, float value) = 0;
-    /** The pre-slice work, after the slice's transport was taken. */
-    virtual void processBlockSlice(juce::AudioBuffer<float>& /*slice*/, juce::MidiBuffer& /*sliceMidi*/) {}
-    /** The post-slice work, after the engine ran; its MIDI is the slice's output. */
-    virtual void renderHostedGraph(juce::AudioBuffer<float>& /*slice*/, juce::MidiBuffer& /*sliceMidi*/) {}
+    /** Under the callback lock, after the engine took the rate and the channels. */
     virtual void prepareProcessing(double sampleRate, int blockSize) = 0;
     virtual void releaseProcessing() = 0;
     virtual void resetEngine() = 0;
 
-    float getEngineSampleRate() const noexcept { return sampleRate; }
-
 private:
-    struct HeldNoteOff
-    {
-        juce::uint8 note;
-        juce::uint8 channel;
-    };
-
     juce::AudioProcessorParameter* getHostParameter(int index) const;
-    void takeSliceTransport(int offset, int sliceLength);
-    void translateMidi(const juce::MidiBuffer& sliceMidi);
-    void releaseHeldNotes(int samplePos);
     juce::StringArray getParameterNames() const;
 
     std::unique_ptr<logging::InstanceLog> instanceLog;
@@ -333,25 +279,13 @@ private:
     std::unique_ptr<DocumentState> document;
     std::unique_ptr<PresetService> presetService;
     std::atomic<bool> midiInFlag{false}, midiOutFlag{false};
-    std::vector<UgEvent> pendingEvents;
     EngineEventQueue eventQueue{eventQueueCapacity};
     std::unique_ptr<UgEngine> engine;
     keyboard::Shortcuts shortcuts;
-    juce::MidiBuffer sliceMidi, outputMidi;
-    std::atomic<void*> audioThread{nullptr};
 
     int appliedInputs = 0, appliedOutputs = 0;
-    float sampleRate = 1000.0f;
     int preparedBlockSize = 128;
-    int staleSamples = 0;
-    double lastPpq = 0.0;
-    bool sustainHeld = false;
-    std::vector<HeldNoteOff> heldNoteOffs;
-    float cpuLoad = 0.0f;
     AudioState audioState;
-    // Counted by the audio thread, which owns the voices; the header reads only this.
-    std::atomic<int> activeVoices{0};
-    std::atomic<juce::int64> processedBlocks{0};
 
     JUCE_DECLARE_NON_COPYABLE(PluginCore)
 };

@@ -307,6 +307,28 @@ void DocumentParts::releaseFactoryAndRegistry()
         patch->setFactory(nullptr);
 }
 
+bool DocumentParts::canUndo() const
+{
+    return core.getUndoHistory().canUndo();
+}
+
+bool DocumentParts::canRedo() const
+{
+    return core.getUndoHistory().canRedo();
+}
+
+void DocumentParts::undo()
+{
+    const std::lock_guard<std::recursive_mutex> lock(core.getDocumentMutex());
+    core.getUndoHistory().undo();
+}
+
+void DocumentParts::redo()
+{
+    const std::lock_guard<std::recursive_mutex> lock(core.getDocumentMutex());
+    core.getUndoHistory().redo();
+}
+
 void DocumentParts::flushAutomation()
 {
     automationItc->handleUpdateNowIfNeeded();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/document/UndoHandler.h"
 #include "core/runtime/SequencerModule.h"
 #include "foundation/notification/BroadcastFlag.h"
 #include "foundation/notification/Broadcaster.h"
-#include "patch/cables/ConnectionSet.h"
 #include "patch/Patch.h"
+#include "patch/cables/ConnectionSet.h"
 
 #include <juce_core/juce_core.h>
 
@@ -91,9 +92,10 @@ class AsyncButler;
     ones, each after what it is made with, and the core's teardown releases
     them in the reverse order. The settings sections and the preset validator
     get their places then and are made by registerSections() and
-    addPresetValidator(). Message thread.
+    addPresetValidator(). It is the editor's undo handler over the core's undo
+    history. Message thread.
 */
-class DocumentParts : private Broadcaster::Listener, private Patch::OpCollectionListener
+class DocumentParts : public UndoHandler, private Broadcaster::Listener, private Patch::OpCollectionListener
 {
 public:
     /** The members, in the order the core builds them. */
@@ -173,6 +175,12 @@ public:
     void rebuildRtPlaylist();
     /** Message thread: hands the metre's current tempos and signatures to the audio thread. */
     void rebuildMetreSnapshot();
+
+    // UndoHandler: steps of the core's undo history, each under the document lock.
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
 
     //==============================================================================
     Patch& getPatch() noexcept { return *patch; }

@@ -1,8 +1,8 @@
 #include "root/PluginProcess.h"
 
+#include "core/WrapperType.h"
 #include "core/parameters/HostParameter.h"
 #include "core/transport/Player.h"
-#include "core/WrapperType.h"
 #include "root/UIEditor.h"
 #include "widgets/popup/ShowAlertMessage.h"
 #include "foundation/queues/InnerEventQueue.h"
@@ -17,9 +17,11 @@
 #include "mappings/ControllerMappings.h"
 #include "patch/cables/CableCleanupJob.h"
 #include "patch/operators/OperatorFactoryImpl.h"
+#include "root/UIEditor.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
+#include "widgets/lookandfeel/RYNLookAndFeel.h"
 
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {
@@ -35,6 +37,8 @@ PluginProcess::PluginProcess()
       document(*this, runtime, mappings), hosting(*this, 2 * numOutputBuses, runtime, mappings, document),
       editor(*this, runtime, document, hosting)
 {
+    RYNLookAndFeel::makeDefault();
+
     try
     {
         buildMembers();
@@ -349,45 +353,14 @@ bool PluginProcess::canRemoveBus(bool isInput) const
     return !isInput && getBusCount(false) > 1;
 }
 
-//==============================================================================
-// Block processing: the runtime does the slice work.
-void PluginProcess::handleNoteOn(int samplePos, int note, juce::uint8, int channel)
+void PluginProcess::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    runtime.handleNoteOn(samplePos, note, channel);
+    runtime.getBlockProcessor().process(buffer, midi);
 }
 
-void PluginProcess::handleNoteOff(int samplePos, int note, int channel)
+void PluginProcess::parameterChanged(int index, int samplePos, float value)
 {
-    runtime.handleNoteOff(samplePos, note, channel);
-}
-
-void PluginProcess::handleAllNotesOff(int, int) {}
-
-void PluginProcess::handleController(int samplePos, const ControllerAddress& address, float value)
-{
-    runtime.handleController(samplePos, address, value);
-}
-
-void PluginProcess::handlePolyPressure(int, const ControllerAddress&, int, float) {}
-
-void PluginProcess::handleParameterChange(int samplePos, int parameterIndex, float value)
-{
-    runtime.handleParameterChange(samplePos, parameterIndex, value);
-}
-
-void PluginProcess::beginSlice(float, int numSamples)
-{
-    runtime.beginSlice(numSamples);
-}
-
-void PluginProcess::processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi)
-{
-    runtime.processBlockSlice(slice, sliceMidi);
-}
-
-void PluginProcess::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi)
-{
-    runtime.renderHostedGraph(slice, sliceMidi);
+    runtime.getBlockProcessor().handleParameterChange(samplePos, index, value);
 }
 
 void PluginProcess::prepareForNewDocument()
@@ -417,6 +390,7 @@ void PluginProcess::numChannelsChanged(int, int)
 
 void PluginProcess::prepareProcessing(double sampleRate, int blockSize)
 {
+    runtime.getBlockProcessor().prepare(sampleRate, blockSize);
     runtime.getInnerEventQueue().setEnabled(true);
     document.getControllerMappings().setActive(true);
     hosting.getFilterGraph().prepareToPlay(sampleRate, blockSize);

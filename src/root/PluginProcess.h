@@ -44,6 +44,10 @@ public:
     ~PluginProcess() override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    /** Audio thread: the runtime's block processor processes the block. */
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** A host parameter's applied value goes to the engine through the block processor. */
+    void parameterChanged(int index, int samplePos, float value) override;
 
     /** When the audio pool keeps recordings with the preset, its folder becomes
         the one beside the file named after it ("Song.xml": "Song"). True: saving goes on.
@@ -78,15 +82,6 @@ public:
 
 protected:
     void numChannelsChanged(int inputs, int outputs) override;
-    void handleNoteOn(int samplePos, int note, juce::uint8 velocity, int channel) override;
-    void handleNoteOff(int samplePos, int note, int channel) override;
-    void handleAllNotesOff(int samplePos, int channel) override;
-    void handleController(int samplePos, const ControllerAddress& address, float value) override;
-    void handlePolyPressure(int samplePos, const ControllerAddress& address, int note, float value) override;
-    void handleParameterChange(int samplePos, int parameterIndex, float value) override;
-    void processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
-    void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override;
-    void beginSlice(float sampleRate, int numSamples) override;
     void prepareForNewDocument() override;
     void prepareProcessing(double sampleRate, int blockSize) override;
     void releaseProcessing() override;

@@ -1,35 +1,32 @@
 #include "root/RealTimeRuntime.h"
 
 #include "arrangement/AutomationItc.h"
+#include "core/PluginCore.h"
+#include "core/WrapperType.h"
 #include "core/runtime/MidiOutputSinkModule.h"
 #include "core/transport/Player.h"
-#include "core/WrapperType.h"
+#include "foundation/queues/InnerEventQueue.h"
+#include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/nodes/Metronome.h"
+#include "operators/KeyPressEvents.h"
+#include "operators/KeyStates.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/settings/ArrangerSettings.h"
+#include "patch/settings/TransportSettings.h"
+#include "patterns/RtPlaylist.h"
 #include "root/DocumentParts.h"
 #include "root/HostingParts.h"
 #include "root/TavGraphPlayHead.h"
 #include "root/TeardownStack.h"
 #include "root/TransportInfoSourceImpl.h"
-#include "foundation/queues/InnerEventQueue.h"
-#include "hosting/graph/FilterGraph.h"
-#include "hosting/mixer/nodes/Metronome.h"
-#include "mappings/ControllerMapper.h"
-#include "operators/KeyPressEvents.h"
-#include "operators/KeyStates.h"
-#include "patch/settings/ArrangerSettings.h"
-#include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/settings/TransportSettings.h"
-#include "patterns/RtPlaylist.h"
 #include "timing/midi/GenericMidiOutput.h"
-#include "timing/midi/MidiAppender.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/midi/SyncListener.h"
 #include "timing/midi/SyncSources.h"
 #include "ugen/engine/UgEngine.h"
-#include "ugen/engine/UgEvent.h"
 
-#include <cstring>
 #include <ctime>
 #include <type_traits>
 
@@ -39,16 +36,6 @@ namespace
 static_assert(std::is_trivially_destructible_v<HostParameterChanges> &&
               std::is_trivially_destructible_v<metre::Signature> &&
               std::is_trivially_destructible_v<SpinFlag> && std::is_trivially_destructible_v<std::mt19937>);
-
-UgEvent makeSequencerEvent(int type, int samplePos)
-{
-    return UgEvent(type).targetInputChainModule(SequencerModule::moduleId).setTime(samplePos);
-}
-
-void note(PrintBuffer& console, const char* text)
-{
-    console.print(text, (int)std::strlen(text), 0);
-}
 } // namespace
 
 /** Hands an external clock's transport commands to the standalone player's queue. */
@@ -66,7 +53,7 @@ private:
 };
 
 RealTimeRuntime::RealTimeRuntime(PluginCore& coreToServe)
-    : core(coreToServe), random((std::mt19937::result_type)std::time(nullptr))
+    : core(coreToServe), blocks(coreToServe, *this), random((std::mt19937::result_type)std::time(nullptr))
 {
 }
 
@@ -105,12 +92,10 @@ void RealTimeRuntime::build(std::initializer_list<Member> members, TeardownStack
             teardown.make("MIDI sink registry", midiSinks, &core);
             break;
         case Member::hostMidiSource:
-            teardown.hold("host MIDI source", hostMidiSource);
-            hostMidiSource = makeRawMidiSource();
+            blocks.makeHostMidiSource(teardown);
             break;
         case Member::hostMidiOutput:
-            teardown.hold("host MIDI output", hostMidiOutput);
-            hostMidiOutput = std::make_shared<GenericMidiOutput>("Host", &core);
+            blocks.makeHostMidiOutput(teardown);
             break;
         case Member::graphOrders:
             teardown.make("reset order", resetOrder);
@@ -139,8 +124,7 @@ void RealTimeRuntime::build(std::initializer_list<Member> members, TeardownStack
             teardown.make("metre snapshot queue", metreSnapshots);
             break;
         case Member::sliceMidi:
-            teardown.make("host MIDI buffer", graphMidi).ensureSize(2048);
-            teardown.make("panic MIDI buffer", panicMidi).ensureSize(16384);
+            blocks.makeSliceBuffers(teardown);
             break;
         case Member::transportInfo:
             teardown.make("transport information", transportInfo);
@@ -224,10 +208,9 @@ void RealTimeRuntime::connectEngine(UgEngine& engine, DocumentParts& document)
 void RealTimeRuntime::start()
 {
     printBuffer->setEnabled(true);
-    slicePanic = false;
 
-    midiSources->add("Host", hostMidiSource);
-    midiSinks->add("Host", hostMidiOutput);
+    midiSources->add("Host", blocks.getHostMidiSource());
+    midiSinks->add("Host", blocks.getHostMidiOutput());
 }
 
 void RealTimeRuntime::connect(DocumentParts& document, HostingParts& hostingParts, ControllerMapper& learn)
@@ -237,7 +220,7 @@ void RealTimeRuntime::connect(DocumentParts& document, HostingParts& hostingPart
     arrangerSettings->addListener(this);
     transportSettings->addListener(this);
     hosting = &hostingParts;
-    learnMode = &learn;
+    blocks.connect(hostingParts, learn);
 }
 
 void RealTimeRuntime::loadClockSources(juce::PropertiesFile* settings)
@@ -262,9 +245,9 @@ void RealTimeRuntime::disconnect()
     if (transportSettings != nullptr)
         transportSettings->removeListener(this);
     if (midiSinks != nullptr)
-        midiSinks->remove(hostMidiOutput.get());
+        midiSinks->remove(blocks.getHostMidiOutput().get());
     if (midiSources != nullptr)
-        midiSources->remove(hostMidiSource.get());
+        midiSources->remove(blocks.getHostMidiSource().get());
 
     // No clock message may reach the player once teardown has begun.
     syncListener.reset();
@@ -289,7 +272,7 @@ void RealTimeRuntime::disconnectEngine()
     transportSettings = nullptr;
     arrangerSettings = nullptr;
     hosting = nullptr;
-    learnMode = nullptr;
+    blocks.disconnect();
 }
 
 void RealTimeRuntime::broadcasterChanged(Broadcaster& source)
@@ -335,45 +318,7 @@ transport::TransportInfoSource& RealTimeRuntime::getTransportInfoSource() noexce
 }
 
 //==============================================================================
-void RealTimeRuntime::handleNoteOn(int samplePos, int note, int channel)
-{
-    learnMode->noteMidiNote(channel, note);
-    core.postEngineEvent(makeSequencerEvent(UgEvent::noteOn, samplePos).setArg1(note).setArg2(channel));
-}
-
-void RealTimeRuntime::handleNoteOff(int samplePos, int note, int channel)
-{
-    core.postEngineEvent(makeSequencerEvent(UgEvent::noteOff, samplePos).setArg1(note).setArg2(channel));
-}
-
-void RealTimeRuntime::handleController(int samplePos, const PluginCore::ControllerAddress& address,
-                                       float value)
-{
-    // Pitch wheel and pressures reach the patch through the "Host" MIDI source only.
-    if (address.number > 127)
-        return;
-
-    learnMode->noteMidiCc(address.channel, address.number);
-    core.postEngineEvent(makeSequencerEvent(UgEvent::controller, samplePos)
-                             .setInt((int)(value * 127.0f))
-                             .setArg1(address.number)
-                             .setArg2(address.channel));
-}
-
-void RealTimeRuntime::handleParameterChange(int samplePos, int parameterIndex, float value)
-{
-    learnMode->notePluginParameter(parameterIndex);
-    core.postEngineEvent(
-        makeSequencerEvent(UgEvent::hostParameter, samplePos).setFloat(value).setInt(parameterIndex));
-}
-
-void RealTimeRuntime::beginSlice(int numSamples)
-{
-    if (sequencerModule != nullptr)
-        sequencerModule->setBlockLength(numSamples);
-}
-
-void RealTimeRuntime::processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi)
+bool RealTimeRuntime::prepareSlice()
 {
     const auto position = graphPlayHead->getPosition();
     if (position.hasValue())
@@ -382,7 +327,7 @@ void RealTimeRuntime::processBlockSlice(juce::AudioBuffer<float>& slice, juce::M
         currentTempo = position->getBpm().orFallback(120.0);
     }
 
-    slicePanic = panicRequest.exchange(false);
+    const bool slicePanic = panicRequest.exchange(false);
     if (slicePanic && sequencerModule != nullptr)
         sequencerModule->panicReset();
 
@@ -403,81 +348,9 @@ void RealTimeRuntime::processBlockSlice(juce::AudioBuffer<float>& slice, juce::M
         core.setLatencySamples(latency);
     }
 
-    copyIntoHostSource(sliceMidi);
-    midiSources->fillAll(sliceMidi, slice.getNumSamples());
-
     if (midiOutputModule != nullptr)
         midiOutputModule->setPanic(slicePanic);
-}
-
-void RealTimeRuntime::copyIntoHostSource(const juce::MidiBuffer& sliceMidi)
-{
-    if (hostMidiSource == nullptr)
-        return;
-
-    auto& events = hostMidiSource->events;
-    events.clear();
-    MidiAppender appender(events);
-
-    // The source's buffer was reserved when it was made (8192 bytes); what
-    // would not fit is left out rather than grown on the audio thread.
-    constexpr int room = 8192;
-    for (const auto metadata : sliceMidi)
-    {
-        if (metadata.numBytes > 0 && metadata.data[0] == 0xF0 && metadata.numBytes > maxHostSysexBytes)
-        {
-            note(*printBuffer, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
-            continue;
-        }
-
-        constexpr int eventHeader = (int)(sizeof(std::int32_t) + sizeof(std::uint16_t));
-        if (events.data.size() + eventHeader + metadata.numBytes > room)
-        {
-            note(*printBuffer,
-                 "Host MIDI: more MIDI in one slice than the host source holds; the rest was dropped");
-            break;
-        }
-
-        appender.add(metadata.data, metadata.numBytes, metadata.samplePosition);
-    }
-}
-
-void RealTimeRuntime::renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi)
-{
-    sliceMidi.clear();
-    hostMidiOutput->takeBlock(sliceMidi, slice.getNumSamples());
-
-    if (slicePanic)
-    {
-        // The "Host" output ends its notes too when the MIDI output module
-        // passes the panic on: the host gets each channel's all-notes-off once,
-        // at the start of the slice, ahead of what else the slice sends.
-        panicMidi->clear();
-        addAllNotesOff(*panicMidi);
-        for (const auto metadata : sliceMidi)
-            if (!isAllNotesOff(metadata.data, metadata.numBytes))
-                panicMidi->addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
-        sliceMidi.clear();
-        sliceMidi.addEvents(*panicMidi, 0, -1, 0);
-    }
-
-    graphMidi->clear();
-    if (slicePanic)
-        addAllNotesOff(*graphMidi);
-
-    hosting->getFilterGraph().processBlock(slice, *graphMidi);
-    MidiAppender(sliceMidi).addEvents(*graphMidi, 0, slice.getNumSamples(), 0);
-}
-
-bool RealTimeRuntime::isAllNotesOff(const juce::uint8* data, int numBytes) noexcept
-{
-    return numBytes == 3 && (data[0] & 0xF0) == 0xB0 && data[1] == 123;
-}
-
-void RealTimeRuntime::addAllNotesOff(juce::MidiBuffer& midi)
-{
-    for (int channel = 1; channel <= 16; ++channel)
-        midi.addEvent(juce::MidiMessage::allNotesOff(channel), 0);
+    return slicePanic;
 }
 
 //==============================================================================

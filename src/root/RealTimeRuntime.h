@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/runtime/GraphOrder.h"
 #include "core/parameters/HostParameterChanges.h"
-#include "core/PluginCore.h"
+#include "core/runtime/GraphOrder.h"
 #include "core/runtime/RuntimeSnapshot.h"
 #include "core/runtime/SequencerModule.h"
 #include "core/runtime/SnapshotQueue.h"
@@ -11,6 +10,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/queues/CommandQueue.h"
 #include "foundation/queues/MessageQueue.h"
+#include "root/BlockProcessor.h"
 #include "timing/midi/SpinFlag.h"
 #include "timing/time/MetreSnapshot.h"
 #include "timing/time/Signature.h"
@@ -28,14 +28,13 @@
 class ArrangerSettings;
 class ControllerMapper;
 class DocumentParts;
-class GenericMidiOutput;
 class HostingParts;
 class KeyPressEvents;
 class KeyStates;
 class MidiOutputSinkModule;
 class MidiSinkRegistry;
-class MidiSource;
 class MidiSourceRegistry;
+class PluginCore;
 class TavGraphPlayHead;
 class TeardownStack;
 class TransportInfoSourceImpl;
@@ -63,9 +62,9 @@ class TransportInfoSource;
     The processor core's real-time runtime: the pool and value heap that the
     operators allocate from, the console's print buffer, the queues that carry
     snapshots, commands, inner events and key presses to the audio thread, the
-    MIDI source and sink registries with the core's "Host" source and output,
-    the clock sync of the standalone program, and the work the core does
-    around every slice (transport, panic, musical-time signature, the hosted graph).
+    MIDI source and sink registries, the block processor with the core's
+    "Host" source and output, the clock sync of the standalone program, and
+    the work done ahead of every slice (transport, panic, musical-time signature).
 
     The core's construction script builds its members among the other parts'
     ones, and the core's teardown releases them in the reverse order; the
@@ -80,9 +79,6 @@ class RealTimeRuntime : public metre::SignatureSource,
                         private Broadcaster::Listener
 {
 public:
-    /** The longest system-exclusive message the "Host" MIDI source takes in. */
-    static constexpr int maxHostSysexBytes = 4096;
-
     /** The members, in the order the core builds them. */
     enum class Member
     {
@@ -144,14 +140,14 @@ public:
     void disconnectEngine();
 
     //==============================================================================
-    // The slice work the core hands on. Audio thread.
-    void handleNoteOn(int samplePos, int note, int channel);
-    void handleNoteOff(int samplePos, int note, int channel);
-    void handleController(int samplePos, const PluginCore::ControllerAddress& address, float value);
-    void handleParameterChange(int samplePos, int parameterIndex, float value);
-    void beginSlice(int numSamples);
-    void processBlockSlice(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi);
-    void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi);
+    /** The road of every host block through the core. */
+    BlockProcessor& getBlockProcessor() noexcept { return blocks; }
+
+    /** Audio thread, ahead of each slice: the transport information, a requested
+        panic, the newest metre, the signature and the hosted graph's latency.
+        True when this slice sends the panic.
+    */
+    bool prepareSlice();
 
     /** Message thread: the next slice sends all-notes-off on channels 1 to 16,
         to the host and to the plug-in graph, once.
@@ -214,13 +210,12 @@ private:
     void updateSignature(double position) override { updateSignature(position, 0); }
     void broadcasterChanged(Broadcaster& source) override;
     void applyArrangerLoop();
-    void copyIntoHostSource(const juce::MidiBuffer& sliceMidi);
     void maintainSignature(const juce::AudioPlayHead::PositionInfo& position);
-    static void addAllNotesOff(juce::MidiBuffer& midi);
-    static bool isAllNotesOff(const juce::uint8* data, int numBytes) noexcept;
 
     // Plain values: nothing to release.
     PluginCore& core;
+    // Its "Host" MIDI and buffers are made by build() and released by the teardown like the members below.
+    BlockProcessor blocks;
     std::mt19937 random;
     mutable SpinFlag signatureLock;
     metre::Signature signature;
@@ -229,7 +224,6 @@ private:
     const metre::MetreSnapshot* currentMetre = nullptr;
     bool newMetreInSlice = false;
     std::atomic<bool> panicRequest{false};
-    bool slicePanic = false;
     std::atomic<bool> signatureResyncRequest{false};
     double currentTempo = 120.0;
     bool externalSync = false;
@@ -244,8 +238,6 @@ private:
     std::optional<PrintBuffer> printBuffer;
     std::unique_ptr<MidiSourceRegistry> midiSources;
     std::unique_ptr<MidiSinkRegistry> midiSinks;
-    std::shared_ptr<MidiSource> hostMidiSource;
-    std::shared_ptr<GenericMidiOutput> hostMidiOutput;
     std::optional<graph::Order> resetOrder, tickOrder, processingOrder;
     std::optional<RuntimeSnapshotQueue> snapshotQueue;
     std::optional<rt::CommandQueue> commandQueue;
@@ -254,7 +246,6 @@ private:
     std::unique_ptr<events::InnerEventQueue> innerEventQueue;
     std::unique_ptr<pattern::RtPlaylist> rtPlaylist;
     std::optional<SnapshotQueue<metre::MetreSnapshot>> metreSnapshots;
-    std::optional<juce::MidiBuffer> graphMidi, panicMidi;
     std::unique_ptr<TransportInfoSourceImpl> transportInfo;
     std::optional<ConnectionChangeQueue> connectionChanges;
     std::unique_ptr<midi::SyncSources> syncSources;
@@ -267,7 +258,6 @@ private:
     TransportSettings* transportSettings = nullptr;
     ArrangerSettings* arrangerSettings = nullptr;
     HostingParts* hosting = nullptr;
-    ControllerMapper* learnMode = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(RealTimeRuntime)
 };

@@ -2,6 +2,9 @@
 
 #include "core/runtime/SequencerModule.h"
 #include "root/PluginProcess.h"
+#include "timing/midi/GenericMidiOutput.h"
+#include "timing/midi/MidiSource.h"
+#include "timing/midi/MidiSourceRegistry.h"
 #include "ugen/engine/UgEngine.h"
 #include "ugen/engine/UgEngineImpl.h"
 
@@ -86,32 +89,51 @@ public:
 };
 
 /** The concrete core with probes: the slice lengths it was cut into, and MIDI
-    that its post-slice work adds at a chosen slice and sample.
+    that the "Host" output sends at a chosen slice and sample. A MIDI source of
+    its own sees every slice, as each source is filled once per slice ahead of
+    the engine.
 */
 class ProbedProcess : public PluginProcess
 {
 public:
+    ProbedProcess()
+    {
+        auto& blocks = getRuntime().getBlockProcessor();
+        getRuntime().getMidiSourceRegistry().add("Slice probe",
+                                                  std::make_shared<SliceProbe>(*this, *blocks.getHostMidiOutput()));
+    }
+
     std::array<int, 64> sliceLengths{};
     int numSlices = 0;
     int injectSlice = -1, injectSample = 0;
 
     void startCounting() noexcept { numSlices = 0; }
 
-protected:
-    void beginSlice(float rate, int numSamples) override
+private:
+    class SliceProbe : public MidiSource
     {
-        if (numSlices < (int)sliceLengths.size())
-            sliceLengths[(size_t)numSlices] = numSamples;
-        ++numSlices;
-        PluginProcess::beginSlice(rate, numSamples);
-    }
+    public:
+        SliceProbe(ProbedProcess& owner, GenericMidiOutput& hostOutput) : owner(owner), hostOutput(hostOutput)
+        {
+            injected.ensureSize(64);
+        }
 
-    void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi) override
-    {
-        PluginProcess::renderHostedGraph(slice, sliceMidi);
-        if (numSlices - 1 == injectSlice)
-            sliceMidi.addEvent(juce::MidiMessage::noteOn(1, 64, (juce::uint8)99), injectSample);
-    }
+        void fillBlock(const juce::MidiBuffer&, int numSamples) override
+        {
+            if (owner.numSlices < (int)owner.sliceLengths.size())
+                owner.sliceLengths[(size_t)owner.numSlices] = numSamples;
+            if (owner.numSlices++ != owner.injectSlice)
+                return;
+            injected.clear();
+            injected.addEvent(juce::MidiMessage::noteOn(1, 64, (juce::uint8)99), owner.injectSample);
+            hostOutput.send(injected, 44100.0, 0);
+        }
+
+    private:
+        ProbedProcess& owner;
+        GenericMidiOutput& hostOutput;
+        juce::MidiBuffer injected;
+    };
 };
 
 /** A probed core in the plug-in form whose sequencer module (chain -2, id 3)

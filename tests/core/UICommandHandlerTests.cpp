@@ -132,7 +132,7 @@ struct CountedAction : AbstractAction
 
 TEST_F(UICommandHandlerTest, TheUndoHandlerStepsThroughTheHistoryThatActionsFill)
 {
-    UndoHandler& undo = *core;
+    UndoHandler& undo = core->getDocumentParts();
     int value = 0;
     EXPECT_FALSE(undo.canUndo());
     ASSERT_TRUE(core->performAction(std::make_shared<CountedAction>(value), false));
@@ -149,7 +149,7 @@ TEST_F(UICommandHandlerTest, TheUndoHandlerStepsThroughTheHistoryThatActionsFill
 
 TEST_F(UICommandHandlerTest, AGestureAlreadyInPlaceIsRecordedWithoutBeingPerformedAgain)
 {
-    UndoHandler& undo = *core;
+    UndoHandler& undo = core->getDocumentParts();
     int value = 1; // the live gesture has already moved the model from 0 to 1
     ActionHandler& handler = *core;
     handler.addToHistory(std::make_shared<CountedAction>(value), false);

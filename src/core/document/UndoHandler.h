@@ -2,8 +2,8 @@
 
 /**
     Undo and redo of the document as the editor's buttons and keys reach
-    them: the processor core answers from its undo history and performs each
-    step under the document lock. Message thread.
+    them: the core's document part answers from the undo history and performs
+    each step under the document lock. Message thread.
 */
 class UndoHandler
 {

@@ -1,14 +1,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 /**
-    The processor core's record of audio state that the editor shows. The
-    audio thread writes the load once per processed block; the editor reads it
-    on its frame tick without a lock.
+    The processor core's record of what block processing left behind. The
+    audio thread writes it once per processed block; the editor reads it on its
+    frame tick and other threads read it, all without a lock.
 */
 struct AudioState
 {
     /** The processing load in percent, kept between 0 and 100. */
     std::atomic<float> cpuLoad{0.0f};
+    /** The engine's voices in use after the last block; the audio thread owns the voices. */
+    std::atomic<int> activeVoices{0};
+    /** The blocks processed so far. */
+    std::atomic<std::int64_t> processedBlocks{0};
+    /** The thread that processed the last block, so that its engine posts take the audio thread's path. */
+    std::atomic<void*> audioThread{nullptr};
 };

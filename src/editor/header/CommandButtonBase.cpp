@@ -1,6 +1,6 @@
 #include "editor/header/CommandButtonBase.h"
 
-#include "core/PluginCore.h"
+#include "core/document/UICommandHandler.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
 CommandButtonBase::CommandButtonBase()

@@ -1,6 +1,6 @@
 #include "editor/header/PartsetButton.h"
 
-#include "core/PluginCore.h"
+#include "core/document/UICommandHandler.h"
 
 void PartsetButton::execute()
 {

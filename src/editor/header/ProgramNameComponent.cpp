@@ -1,6 +1,6 @@
 #include "editor/header/ProgramNameComponent.h"
 
-#include "core/PluginCore.h"
+#include "core/document/UICommandHandler.h"
 #include "foundation/resources/FontHolder.h"
 #include "widgets/lookandfeel/StyleColours.h"
 

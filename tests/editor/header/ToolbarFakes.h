@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/runtime/AudioState.h"
-#include "core/PluginCore.h"
-#include "core/runtime/ProcessCoreCallback.h"
+#include "core/document/UICommandHandler.h"
 #include "core/document/UndoHandler.h"
+#include "core/runtime/AudioState.h"
+#include "core/runtime/ProcessCoreCallback.h"
 
 #include <utility>
 #include <vector>
