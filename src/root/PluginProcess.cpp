@@ -3,8 +3,6 @@
 #include "core/WrapperType.h"
 #include "core/parameters/HostParameter.h"
 #include "core/transport/Player.h"
-#include "root/UIEditor.h"
-#include "widgets/popup/ShowAlertMessage.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/PropertiesXml.h"
@@ -22,6 +20,7 @@
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
+#include "widgets/popup/ShowAlertMessage.h"
 
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {

@@ -4,25 +4,16 @@
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
-#include "editor/header/DisplayLook.h"
 
 TempoComponent::TempoComponent(Metre& metreToEdit, metre::SignatureSource& signatureSource, PerFrame& frames,
                                ActionHandler& handler)
-    : perFrame(frames),
-      metre(metreToEdit),
-      signatures(signatureSource),
-      actionHandler(handler),
-      font(displaylook::monospacedFont())
+    : HeaderReadout(frames, Overflow::clipped), metre(metreToEdit), signatures(signatureSource),
+      actionHandler(handler)
 {
-    setWantsKeyboardFocus(true);
     setSize(50, 22);
-    perFrame.addListener(this);
 }
 
-TempoComponent::~TempoComponent()
-{
-    perFrame.removeListener(this);
-}
+TempoComponent::~TempoComponent() = default;
 
 bool TempoComponent::isEditable() const
 {
@@ -48,18 +39,6 @@ void TempoComponent::onFrame()
         return;
 
     shownTempo = bpm;
-    repaint();
-}
-
-void TempoComponent::mouseEnter(const juce::MouseEvent&)
-{
-    hover = isEditable();
-    repaint();
-}
-
-void TempoComponent::mouseExit(const juce::MouseEvent&)
-{
-    hover = false;
     repaint();
 }
 
@@ -122,64 +101,10 @@ void TempoComponent::mouseUp(const juce::MouseEvent& e)
     dragging = false;
 }
 
-bool TempoComponent::keyPressed(const juce::KeyPress& key)
+void TempoComponent::applyTypedText(const juce::String& typed)
 {
-    if (!isEditable() || key.getKeyCode() != juce::KeyPress::returnKey)
-        return false;
+    const auto bpm = juce::jlimit(1.0, 999.0, typed.getDoubleValue());
 
-    showEditor();
-    return true;
-}
-
-void TempoComponent::showEditor()
-{
-    if (!isEditable())
-        return;
-
-    hover = false;
-    InlineEditor::Options options;
-    options.justification = juce::Justification(juce::Justification::right);
-    inlineEditor.show(juce::String(shownTempo, 2), getLocalBounds(), false, *this, true, options);
-
-    if (auto* editor = inlineEditor.getTextEditor())
-    {
-        editor->applyFontToAllText(font);
-        editor->setFont(font);
-    }
-}
-
-void TempoComponent::editingFinished(InlineEditor*, bool changed, const juce::String& typed)
-{
-    if (changed && isEditable())
-    {
-        const auto bpm = juce::jlimit(1.0, 999.0, typed.getDoubleValue());
-
-        if (bpm != firstTempo())
-            recordTempo(bpm);
-    }
-
-    grabKeyboardFocus();
-    focusedByTab = true;
-}
-
-void TempoComponent::paint(juce::Graphics& g)
-{
-    displaylook::paint(g, *this, juce::String(shownTempo, 2), font, hover,
-                       hasKeyboardFocus(false) && focusedByTab, false);
-}
-
-void TempoComponent::focusGained(FocusChangeType cause)
-{
-    focusedByTab = cause == focusChangedByTabKey;
-    repaint();
-}
-
-void TempoComponent::focusLost(FocusChangeType)
-{
-    repaint();
-}
-
-void TempoComponent::resized()
-{
-    font.setHeight(static_cast<float>(getHeight()));
+    if (bpm != firstTempo())
+        recordTempo(bpm);
 }

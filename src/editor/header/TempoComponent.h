@@ -1,11 +1,8 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
+#include "editor/header/HeaderReadout.h"
 #include "timing/time/Signature.h"
 #include "widgets/buttons/MouseSourceFilter.h"
-#include "widgets/text/InlineEditor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 
@@ -19,7 +16,7 @@ class Metre;
     one undoable step when released; a click or Return opens a box to type a
     tempo (1 to 999). Message thread.
 */
-class TempoComponent : public juce::Component, public PerFrame::Listener, public InlineEditor::Listener
+class TempoComponent : public HeaderReadout
 {
 public:
     TempoComponent(Metre& metre, metre::SignatureSource& signatures, PerFrame& perFrame,
@@ -27,44 +24,30 @@ public:
     ~TempoComponent() override;
 
     double getShownTempo() const noexcept { return shownTempo; }
-    bool isHovered() const noexcept { return hover; }
     bool isDragging() const noexcept { return dragging; }
-    bool isEditable() const;
-    void showEditor();
-    InlineEditor& getInlineEditor() noexcept { return inlineEditor; }
+    bool isEditable() const override;
+    juce::String getShownText() const override { return juce::String(shownTempo, 2); }
 
-    void mouseEnter(const juce::MouseEvent&) override;
-    void mouseExit(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
-    void paint(juce::Graphics&) override;
-    bool keyPressed(const juce::KeyPress&) override;
-    void focusGained(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
-    void resized() override;
 
     void onFrame() override;
-    void editingFinished(InlineEditor*, bool changed, const juce::String& text) override;
 
 private:
+    void applyTypedText(const juce::String& text) override;
     double firstTempo() const;
     void recordTempo(double bpm);
 
     MouseSourceFilter pointerFilter;
-    PerFrame& perFrame;
-    InlineEditor inlineEditor{*this};
     Metre& metre;
     metre::SignatureSource& signatures;
     ActionHandler& actionHandler;
     double shownTempo = 120.0;
     double startTempo = 120.0;
-    juce::Font font;
-    bool hover = false;
     std::optional<double> tempoBeforeDrag;
     bool dragging = false;
     int startY = 0;
-    bool focusedByTab = false;
 
     JUCE_DECLARE_NON_COPYABLE(TempoComponent)
 };

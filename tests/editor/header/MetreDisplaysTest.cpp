@@ -205,3 +205,32 @@ TEST_F(MetreDisplays, InAHostThePositionUsesTheHostSignatureAndCannotBeEdited)
     EXPECT_FALSE(position.isHovered());
     EXPECT_FALSE(position.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
 }
+
+TEST_F(MetreDisplays, EveryEditableReadoutHoversAndOpensItsShownTextOnReturn)
+{
+    TickDisplay position(metre, transport, signatures, frames, player);
+    TempoComponent tempo(metre, signatures, frames, actions);
+    TimeSignatureComponent numerator(false, metre, signatures, frames, actions, settings);
+    transport.info.position = 5.0;
+    frames.tick();
+
+    struct Case
+    {
+        HeaderReadout* readout;
+        const char* shown;
+    };
+    for (const auto c : {Case{&position, "2.2.001"}, Case{&tempo, "120.00"}, Case{&numerator, "4"}})
+    {
+        c.readout->mouseEnter(mouseAt(*c.readout, {2, 2}));
+        EXPECT_TRUE(c.readout->isHovered()) << c.shown;
+        ASSERT_TRUE(c.readout->keyPressed(juce::KeyPress(juce::KeyPress::returnKey))) << c.shown;
+        EXPECT_FALSE(c.readout->isHovered()) << c.shown;
+        auto* editor = c.readout->getInlineEditor().getTextEditor();
+        ASSERT_NE(editor, nullptr) << c.shown;
+        EXPECT_EQ(editor->getText(), c.shown);
+        c.readout->getInlineEditor().commit();
+    }
+
+    EXPECT_TRUE(actions.performed.empty()) << "confirming the shown text changes nothing";
+    EXPECT_TRUE(player.positions.empty());
+}
