@@ -2,7 +2,7 @@
 
 #include "arrangement/Curve.h"
 #include "foundation/notification/Broadcaster.h"
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 #include "values/attributes/Section.h"
 
 #include <map>

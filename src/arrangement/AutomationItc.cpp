@@ -202,7 +202,7 @@ void AutomationItc::evaluate(std::int64_t tick) noexcept
             entry.second->evaluate(tick);
 }
 
-void AutomationItc::evaluate(std::int64_t tick, SequencerModule::Mappings& target)
+void AutomationItc::evaluate(std::int64_t tick, SequencerClients::Mappings& target)
 {
     evaluate(tick);
 

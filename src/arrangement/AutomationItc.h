@@ -1,10 +1,10 @@
 #pragma once
 
 #include "arrangement/AutomationCurves.h"
-#include "core/runtime/SequencerModule.h"
-#include "core/runtime/SnapshotQueue.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/queues/SnapshotQueue.h"
+#include "patch/dataflow/SequencerClients.h"
 
 #include <juce_events/juce_events.h>
 
@@ -41,7 +41,7 @@ class AutomationItc : private juce::AsyncUpdater,
                       private Broadcaster::Listener,
                       private zu::AsyncObserver,
                       private AutomationCurves::CurveDisposer::Listener,
-                      public SequencerModule::Automation
+                      public SequencerClients::Automation
 {
 public:
     /** One curve's segments, flattened for evaluation, with the audio side's evaluation state. */
@@ -125,7 +125,7 @@ public:
     void evaluate(std::int64_t tick) noexcept;
 
     /** Audio thread: evaluate(tick), then hands each pair, in ascending id, to the target. */
-    void evaluate(std::int64_t tick, SequencerModule::Mappings& target) override;
+    void evaluate(std::int64_t tick, SequencerClients::Mappings& target) override;
 
     /** Audio thread: the current pairs; begin() == end() before the first snapshot. */
     Iterator begin() const noexcept;

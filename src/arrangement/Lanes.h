@@ -2,7 +2,7 @@
 
 #include "arrangement/Lane.h"
 #include "foundation/notification/Broadcaster.h"
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 #include "values/attributes/Section.h"
 
 #include <memory>

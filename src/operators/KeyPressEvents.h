@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/runtime/SequencerModule.h"
-#include "core/runtime/SnapshotQueue.h"
+#include "foundation/queues/SnapshotQueue.h"
 #include "operators/KeyWatchList.h"
+#include "patch/dataflow/SequencerClients.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +23,7 @@
     keys be pressed between two ticks than drain() has room for, the rest are
     kept for the next tick rather than lost.
 */
-class KeyPressEvents : public SequencerModule::KeyPresses, public KeyWatchList
+class KeyPressEvents : public SequencerClients::KeyPresses, public KeyWatchList
 {
 public:
     /** Distinct identities one drain takes; reserved at construction. */

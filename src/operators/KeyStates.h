@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/runtime/SnapshotQueue.h"
+#include "foundation/queues/SnapshotQueue.h"
 #include "operators/KeyWatchList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "operators/MidiSourceDirectory.h"
 #include "patch/operators/Operator.h"
 #include "timing/midi/MidiCarryBuffer.h"
-#include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

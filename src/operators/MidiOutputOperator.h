@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/queues/SpinFlag.h"
 #include "operators/MidiSinkDirectory.h"
 #include "patch/operators/Operator.h"
-#include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <juce_events/juce_events.h>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "foundation/notification/ListenerList.h"
 #include "patch/cables/CableConfig.h"
 #include "patch/cables/CableId.h"
-#include "patch/Disposer.h"
-#include "patch/operators/OperatorList.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/operators/OperatorList.h"
 #include "values/attributes/PatchLookup.h"
 #include "values/attributes/Section.h"
 

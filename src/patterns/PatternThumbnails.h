@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 #include "patch/Patch.h"
 
 #include <map>

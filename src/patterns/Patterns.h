@@ -1,9 +1,9 @@
 #pragma once
 
-#include "patch/clips/Arrangement.h"
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "foundation/text/LexicalConverter.h"
-#include "patch/Disposer.h"
+#include "patch/clips/Arrangement.h"
 #include "patterns/Pattern.h"
 
 #include <atomic>
@@ -59,7 +59,7 @@ private:
 
     A removed pattern leaves the map at once but lives on in the removed list
     until the next snapshot takes it over; the snapshot deletes it once the
-    audio thread has let go (see RtPatternsFeed). Disposal listeners (the
+    audio thread has let go (a SnapshotQueue hands it over). Disposal listeners (the
     arrangement first, which drops the pattern's clips) hear of each pattern
     before it leaves.
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "foundation/undo/AbstractAction.h"
-#include "patch/Disposer.h"
 #include "patterns/PLRow.h"
 #include "patterns/PlaylistCell.h"
 #include "values/attributes/Section.h"

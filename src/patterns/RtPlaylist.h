@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/runtime/SequencerModule.h"
-#include "core/runtime/SnapshotQueue.h"
 #include "foundation/queues/InnerEventQueue.h"
+#include "foundation/queues/SnapshotQueue.h"
+#include "patch/dataflow/SequencerClients.h"
 #include "patterns/PlaylistCell.h"
 #include "values/attributes/AttrEnum.h"
 
@@ -49,7 +49,7 @@ class Playlist;
     whatever road), and the patch's removed operators are emptied and
     destroyed only after the audio thread has taken it (hasPendingHandOver()).
 */
-class RtPlaylist : public events::InnerEventQueue::Handler, public SequencerModule::BlockClient
+class RtPlaylist : public events::InnerEventQueue::Handler, public SequencerClients::BlockClient
 {
 public:
     static constexpr int innerEventKind = 3;

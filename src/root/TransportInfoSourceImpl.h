@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/transport/TransportInfoSource.h"
-#include "timing/midi/SpinFlag.h"
+#include "foundation/queues/SpinFlag.h"
 
 /** The transport summary the audio thread stores at every slice; readers on
     any thread copy both values under the same spin flag.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 #include "timing/time/Signature.h"
 
 #include <atomic>

@@ -481,9 +481,9 @@ void StepSequencerOperator::attachPatterns(std::unique_ptr<Patterns> kindPattern
     patterns->addPattern(0);
     patterns->setSelectedIndex(0);
 
-    snapshots.push(patterns->makeRtSnapshot());
+    postPatternsSnapshot();
     // Nothing runs the operator yet: its first snapshot is current from the start.
-    const auto* first = snapshots.take();
+    const auto* first = snapshots.takeNewest();
 
     positionCalc = std::make_unique<SeqPositionCalc>(patterns->getDisposer(), this, random);
     positionCalc->setOffsetSource(&tickOffsets);
@@ -507,7 +507,17 @@ void StepSequencerOperator::broadcasterChanged(Broadcaster& source)
         return;
 
     if (&source == patterns.get() || &source == static_cast<Broadcaster*>(&patterns->getArrangement()))
-        snapshots.push(patterns->makeRtSnapshot());
+        postPatternsSnapshot();
+}
+
+void StepSequencerOperator::postPatternsSnapshot()
+{
+    // A snapshot the audio thread never took is dropped; the removed patterns it owned pass to
+    // its successor, so a removed pattern lives until the audio thread has let go of every
+    // snapshot that names it.
+    snapshots.postReplacingUntaken(patterns->makeRtSnapshot(),
+                                   [](RtPatterns& takenBack, RtPatterns& replacement)
+                                   { replacement.adoptRemoved(takenBack); });
 }
 
 void StepSequencerOperator::followIndex(int index)
@@ -633,7 +643,7 @@ void StepSequencerOperator::handleCommonInnerEvent(const InnerEvent& event)
 //==============================================================================
 void StepSequencerOperator::beginTick(bool playing, std::int64_t tick)
 {
-    const auto* snapshot = snapshots.take();
+    const auto* snapshot = snapshots.takeNewest();
     resolver->setSnapshot(snapshot);
     positionCalc->setPatternMap(snapshot);
     positionCalc->setPlaying(playing);

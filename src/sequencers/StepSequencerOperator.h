@@ -1,13 +1,13 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/queues/SnapshotQueue.h"
 #include "foundation/text/LexicalConverter.h"
 #include "mappings/base/Range.h"
 #include "operators/UiOperator.h"
 #include "patterns/Pattern.h"
 #include "patterns/RtPlaylist.h"
 #include "sequencers/PatternResolver.h"
-#include "sequencers/PatternsSnapshotQueue.h"
 #include "sequencers/SeqObjectSelectionsOwner.h"
 #include "sequencers/SeqPositionCalc.h"
 #include "sequencers/transforms/RowGroup.h"
@@ -243,7 +243,7 @@ public:
 
     SeqPositionCalc& getPositionCalc() noexcept { return *positionCalc; }
     PatternResolver& getResolver() noexcept { return *resolver; }
-    const PatternsSnapshotQueue& getSnapshotQueue() const noexcept { return snapshots; }
+    const SnapshotQueue<RtPatterns>& getSnapshotQueue() const noexcept { return snapshots; }
 
     /** The editors' selections: appended as views open, every occurrence removed as they close. */
     void addSelection(seq::SeqObjectSelection* selection) { selections.push_back(selection); }
@@ -342,7 +342,7 @@ protected:
     /** Whether a step with this probability (row value + offset, percent) sounds; draws once. */
     bool passesProbability(double percent) noexcept;
 
-    const RtPatterns* getSnapshot() const noexcept { return snapshots.getLatest(); }
+    const RtPatterns* getSnapshot() const noexcept { return snapshots.getCurrent(); }
     const Services& getServices() const noexcept { return services; }
     /** Whether the tick last acted on an enabled operator; the note kinds wrap the tick around it. */
     bool isEnabledNow() const noexcept { return lastEnabled; }
@@ -391,6 +391,7 @@ private:
     };
 
     void broadcasterChanged(Broadcaster& source) override;
+    void postPatternsSnapshot();
     void attributeChanged(Attribute& changed) override;
     void setupOptionalPins();
     void setupTransforms();
@@ -425,7 +426,8 @@ private:
     std::vector<int> inletOrder;
     std::vector<int> outletOrder;
 
-    PatternsSnapshotQueue snapshots;
+    // Edits made while the audio thread does not tick keep one pending snapshot, not one per edit.
+    SnapshotQueue<RtPatterns> snapshots;
 
     OptionalPinCategories* optionalPinsAttr = nullptr;
     AttrBool* enabledAttr = nullptr;

@@ -1,5 +1,6 @@
 #include "arrangement/AutomationItc.h"
 #include "foundation/notification/AsyncButler.h"
+#include "patch/dataflow/SequencerClients.h"
 #include "support/HeapCounter.h"
 #include "support/MessageLoop.h"
 
@@ -19,7 +20,7 @@ namespace
 {
 
 /** Records the pairs the interconnect hands on, as the controller mappings would get them. */
-struct MappingsLog : SequencerModule::Mappings
+struct MappingsLog : SequencerClients::Mappings
 {
     MappingsLog() { pairs.reserve(16); }
     void handlePluginParameter(int, double) override {}

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-#include <thread>
-
 using namespace seqtest;
 
 namespace
@@ -25,14 +22,6 @@ struct BroadcastCounter : Broadcaster::Listener
 {
     void broadcasterChanged(Broadcaster&) override { ++count; }
     int count = 0;
-};
-
-/** A payload that counts its deaths. */
-struct Counted
-{
-    explicit Counted(int* deaths) : deaths(deaths) {}
-    ~Counted() { ++*deaths; }
-    int* deaths;
 };
 
 /** Runs the message loop on this thread until done() or about five seconds passed. */
@@ -303,79 +292,4 @@ TEST(RuntimeSnapshot, operatorsJoinOnlyTheListsTheirFlagsAskFor)
                        &snapshot->resetList, &snapshot->pollList, &snapshot->collectionHintList})
         EXPECT_EQ(idsOf(*list), std::vector<int>{busy->getId()});
     EXPECT_TRUE(snapshot->argumentList.empty());
-}
-
-TEST(SnapshotQueue, theConsumersPayloadLivesUntilItTakesANewerOneAndPassedOnesAreFreedByTheProducer)
-{
-    int deaths = 0;
-    {
-        SnapshotQueue<Counted> queue;
-        EXPECT_EQ(queue.takeNewest(), nullptr);
-
-        queue.post(std::make_unique<Counted>(&deaths));
-        auto* first = queue.takeNewest();
-        ASSERT_NE(first, nullptr);
-
-        queue.post(std::make_unique<Counted>(&deaths));
-        queue.post(std::make_unique<Counted>(&deaths));
-        EXPECT_EQ(deaths, 0);
-        EXPECT_TRUE(queue.hasPending());
-
-        auto* newest = queue.takeNewest();
-        EXPECT_NE(newest, first);
-        EXPECT_EQ(newest, queue.getNewestPosted());
-        EXPECT_EQ(deaths, 0);
-
-        queue.freePassed();
-        EXPECT_EQ(deaths, 2);
-        EXPECT_EQ(queue.getCurrent(), newest);
-
-        int taken = 0;
-        queue.post(std::make_unique<Counted>(&deaths));
-        queue.post(std::make_unique<Counted>(&deaths));
-        queue.takeEach([&](Counted&) { ++taken; });
-        EXPECT_EQ(taken, 2);
-        EXPECT_FALSE(queue.hasPending());
-    }
-    EXPECT_EQ(deaths, 5);
-}
-
-TEST(SnapshotQueue, aConsumerOnAnotherThreadSeesEveryPayloadWholeAndInOrder)
-{
-    struct Numbered
-    {
-        explicit Numbered(int n) : number(n), check(n * 7 + 1) {}
-        ~Numbered() { check = -1; }
-        int number, check;
-    };
-
-    constexpr int count = 20000;
-    SnapshotQueue<Numbered> queue;
-    std::atomic<bool> producing{true};
-    int lastSeen = -1;
-    int torn = 0, backwards = 0;
-
-    std::thread consumer(
-        [&]
-        {
-            while (producing.load() || queue.hasPending())
-            {
-                if (auto* payload = queue.takeNewest())
-                {
-                    torn += payload->check != payload->number * 7 + 1 ? 1 : 0;
-                    backwards += payload->number < lastSeen ? 1 : 0;
-                    lastSeen = payload->number;
-                }
-            }
-        });
-
-    for (int i = 0; i < count; ++i)
-        queue.post(std::make_unique<Numbered>(i));
-
-    producing.store(false);
-    consumer.join();
-
-    EXPECT_EQ(torn, 0);
-    EXPECT_EQ(backwards, 0);
-    EXPECT_EQ(lastSeen, count - 1);
 }

@@ -1,6 +1,6 @@
+#include "foundation/queues/SnapshotQueue.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
-#include "patterns/RtPatternsFeed.h"
 #include "support/BroadcastCounter.h"
 #include "support/XmlFixture.h"
 
@@ -19,6 +19,35 @@ struct DisposedPatterns : Disposer<Pattern*>::Listener
 {
     void disposing(Pattern* pattern) override { indices.push_back(pattern->getIndex()); }
     std::vector<int> indices;
+};
+
+// Posts a snapshot of the container into the real queue at construction and on every
+// broadcast of the container or its arrangement, as a sequencer does.
+class RtPatternsFeed : private Broadcaster::Listener
+{
+public:
+    explicit RtPatternsFeed(Patterns& p) : patterns(p)
+    {
+        post();
+        patterns.addListener(this);
+        patterns.getArrangement().Broadcaster::addListener(this);
+    }
+
+    ~RtPatternsFeed() override
+    {
+        patterns.getArrangement().Broadcaster::removeListener(this);
+        patterns.removeListener(this);
+    }
+
+    const RtPatterns* takeNewest() noexcept { return snapshots.takeNewest(); }
+    const RtPatterns* getCurrent() const noexcept { return snapshots.getCurrent(); }
+
+private:
+    void post() { snapshots.post(patterns.makeRtSnapshot()); }
+    void broadcasterChanged(Broadcaster&) override { post(); }
+
+    Patterns& patterns;
+    SnapshotQueue<RtPatterns> snapshots;
 };
 
 juce::XmlElement savedContainer(const Patterns& patterns)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/queues/FifoIndex.h"
-#include "timing/midi/SpinFlag.h"
+#include "foundation/queues/SpinFlag.h"
 #include "ugen/engine/UgEvent.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/runtime/SnapshotQueue.h"
+#include "foundation/queues/SnapshotQueue.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "mappings/base/Tag.h"
-#include "patch/Disposer.h"
 #include "patterns/CellId.h"
 #include "patterns/ClipSet.h"
 #include "patterns/PlaylistCell.h"

@@ -1,35 +1,23 @@
 #include "foundation/notification/AsyncBroadcaster.h"
 
-#include <algorithm>
-
 AsyncBroadcaster::AsyncBroadcaster(int intervalMilliseconds) : AsyncCallback(intervalMilliseconds) {}
 
 void AsyncBroadcaster::addListener(Listener* listener)
 {
-    listeners.push_back(listener);
+    listeners.add(listener);
 }
 
 void AsyncBroadcaster::removeListener(Listener* listener)
 {
-    auto found = std::find(listeners.begin(), listeners.end(), listener);
-
-    if (found != listeners.end())
-        listeners.erase(found);
+    listeners.removeFirst(listener);
 }
 
 bool AsyncBroadcaster::hasListener(Listener* listener) const
 {
-    return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
+    return listeners.contains(listener);
 }
 
 void AsyncBroadcaster::handleAsyncCallback()
 {
-    if (listeners.empty())
-        return;
-
-    const auto snapshot = listeners;
-
-    for (auto* listener : snapshot)
-        if (hasListener(listener))
-            listener->asyncBroadcasterChanged(*this);
+    listeners.call([this](Listener& listener) { listener.asyncBroadcasterChanged(*this); });
 }

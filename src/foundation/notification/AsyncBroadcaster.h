@@ -1,17 +1,17 @@
 #pragma once
 
 #include "foundation/notification/AsyncCallback.h"
-
-#include <vector>
+#include "foundation/notification/ListenerList.h"
 
 /**
     A change broadcaster that any thread may raise and the message thread delivers.
 
     triggerAsync() (inherited) raises the flag from any thread; at the next tick of
     the timer the listeners are called on the message thread, once however often
-    the flag was raised. Delivery walks a copy of the listener list and skips a
-    listener no longer registered at its turn; one added meanwhile waits for the
-    next delivery. Listeners do not unregister themselves on destruction.
+    the flag was raised. Delivery calls the listeners registered when it starts
+    that are still registered at their turn; one added meanwhile waits for the next
+    delivery (ListenerAdditions::returnToOldTurn). Listeners do not unregister
+    themselves on destruction.
 
     Registration: message thread only.
 */
@@ -40,8 +40,9 @@ public:
     bool hasListener(Listener* listener) const;
 
 protected:
+    /** Allocates nothing. */
     void handleAsyncCallback() override;
 
 private:
-    std::vector<Listener*> listeners;
+    ListenerList<Listener> listeners{ListenerAdditions::returnToOldTurn};
 };

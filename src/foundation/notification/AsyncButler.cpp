@@ -3,8 +3,6 @@
 #include "foundation/notification/AsyncBroadcaster.h"
 #include "foundation/notification/AsyncSubject.h"
 
-#include <algorithm>
-
 namespace zu
 {
 
@@ -14,22 +12,17 @@ AsyncButler::~AsyncButler() = default;
 
 void AsyncButler::addSubject(AsyncSubject* subject)
 {
-    subjects.emplace_back(subject->getChangeCount(), subject);
+    subjects.add(subject, subject->getChangeCount());
 }
 
 void AsyncButler::removeSubject(AsyncSubject* subject)
 {
-    auto found = std::find_if(subjects.begin(), subjects.end(),
-                              [subject](const auto& entry) { return entry.second == subject; });
-
-    if (found != subjects.end())
-        subjects.erase(found);
+    subjects.removeFirst(subject);
 }
 
 bool AsyncButler::isRegistered(AsyncSubject* subject) const
 {
-    return std::any_of(subjects.begin(), subjects.end(),
-                       [subject](const auto& entry) { return entry.second == subject; });
+    return subjects.contains(subject);
 }
 
 void AsyncButler::requestDispatch() noexcept
@@ -40,29 +33,14 @@ void AsyncButler::requestDispatch() noexcept
 
 bool AsyncButler::dispatchChanges()
 {
-    std::vector<AsyncSubject*> changed;
-
-    for (auto& [lastSeen, subject] : subjects)
-    {
-        const auto count = subject->getChangeCount();
-
-        if (count != lastSeen)
-        {
-            lastSeen = count;
-            changed.push_back(subject);
-        }
-    }
-
     bool dispatched = false;
 
-    for (auto* subject : changed)
-    {
-        if (isRegistered(subject))
-        {
-            subject->dispatch();
-            dispatched = true;
-        }
-    }
+    subjects.poll([](AsyncSubject* subject) { return subject->getChangeCount(); },
+                  [&dispatched](AsyncSubject* subject)
+                  {
+                      subject->dispatch();
+                      dispatched = true;
+                  });
 
     return dispatched;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <utility>
-#include <vector>
+#include "foundation/notification/ChangeCountDispatcher.h"
 
 class AsyncBroadcaster;
 
@@ -52,7 +51,7 @@ public:
 
 private:
     AsyncBroadcaster* wakeUp;
-    std::vector<std::pair<int, AsyncSubject*>> subjects; // last seen change count, subject
+    ChangeCountDispatcher<AsyncSubject*> subjects;
 };
 
 } // namespace zu

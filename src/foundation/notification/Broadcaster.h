@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "foundation/notification/ListenerList.h"
 
 /**
     Synchronous change notification for model objects.
@@ -8,10 +8,11 @@
     A watched object derives from Broadcaster and calls broadcast() after it has
     changed; every registered Listener is called at once, on the calling thread.
 
-    Each broadcast walks a copy of the listener list taken when it starts, and
-    skips a copied listener that is no longer registered at its turn. A listener
-    added meanwhile is first called by the next broadcast. Neither side
-    unregisters on destruction: a listener must be removed before it dies.
+    A broadcast calls the listeners registered when it starts that are still
+    registered at their turn; a listener added meanwhile is first called by the
+    next broadcast, unless it was removed before its turn and comes back, which
+    keeps its turn (ListenerAdditions::returnToOldTurn). Neither side unregisters
+    on destruction: a listener must be removed before it dies.
 
     Not thread-safe: registration and broadcasts of one broadcaster happen on one
     thread at a time (the message thread throughout the system).
@@ -47,12 +48,11 @@ public:
 
     /**
         Calls every listener registered now that is still registered at its turn.
-        A broadcast with no listeners allocates nothing. Nested broadcasts run to the
-        end before the outer one goes on. A listener's exception ends the broadcast
-        and passes to the caller.
+        Allocates nothing. Nested broadcasts run to the end before the outer one
+        goes on. A listener's exception ends the broadcast and passes to the caller.
     */
     void broadcast();
 
 private:
-    std::vector<Listener*> listeners;
+    ListenerList<Listener> listeners{ListenerAdditions::returnToOldTurn};
 };

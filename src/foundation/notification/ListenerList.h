@@ -12,7 +12,14 @@ enum class ListenerAdditions
     /** First called by the next notification: the usual choice. */
     waitForNextPass,
     /** Called by every running pass too, after the listeners that were there before it. */
-    joinRunningPass
+    joinRunningPass,
+    /**
+        First called by the next notification, except a listener removed during a
+        pass and added again before its turn: the passes that were running call it
+        at its old turn, as if it had never left (its new registration is beyond
+        their end).
+    */
+    returnToOldTurn
 };
 
 /** The tag of a list whose registrations carry nothing but the listener. */
@@ -25,9 +32,10 @@ struct NoListenerTag
     listeners through it, in registration order, while callbacks change it.
 
     - A listener removed during a notification is never called afterwards, by
-      the running pass or by any pass it is nested in. Its slot is emptied in
-      place, so every running pass keeps its position, and the list is compacted
-      when the outermost notification ends.
+      the running pass or by any pass it is nested in, unless it comes back under
+      ListenerAdditions::returnToOldTurn. Its slot is marked in place, so every
+      running pass keeps its position, and the list is compacted when the
+      outermost notification ends.
     - A listener added during a notification is called as the list's
       ListenerAdditions option says.
     - A callback may notify the same list again; the nested pass runs to its end
@@ -57,7 +65,7 @@ public:
     ListenerList& operator=(const ListenerList&) = delete;
 
     /** Appends a registration. */
-    void add(Listener* listener, Tag tag = {}) { slots.push_back({listener, std::move(tag)}); }
+    void add(Listener* listener, Tag tag = {}) { slots.push_back({listener, std::move(tag), false}); }
 
     /** Removes every registration of the listener; nothing when it has none. */
     void remove(Listener* listener)
@@ -65,8 +73,8 @@ public:
         if (depth > 0)
         {
             for (auto& slot : slots)
-                if (slot.listener == listener)
-                    empty(slot);
+                if (slot.holds(listener))
+                    markRemoved(slot);
 
             return;
         }
@@ -80,13 +88,13 @@ public:
     void removeFirst(Listener* listener)
     {
         const auto found = std::find_if(slots.begin(), slots.end(),
-                                        [listener](const Slot& slot) { return slot.listener == listener; });
+                                        [listener](const Slot& slot) { return slot.holds(listener); });
 
         if (found == slots.end())
             return;
 
         if (depth > 0)
-            empty(*found);
+            markRemoved(*found);
         else
             slots.erase(found);
     }
@@ -97,13 +105,16 @@ public:
         if (depth > 0)
         {
             for (auto& slot : slots)
-                empty(slot);
+                markRemoved(slot);
 
             return;
         }
 
         slots.clear();
     }
+
+    /** Whether the listener has a registration. */
+    bool contains(Listener* listener) const noexcept { return isRegisteredFrom(listener, 0); }
 
     /**
         Calls function(listener) or function(listener, tag) for each registration,
@@ -121,7 +132,8 @@ public:
         {
             auto* listener = slots[i].listener;
 
-            if (listener == nullptr)
+            if (slots[i].removed &&
+                !(additions == ListenerAdditions::returnToOldTurn && isRegisteredFrom(listener, end)))
                 continue;
 
             if constexpr (std::is_invocable_v<Function&, Listener&, const Tag&>)
@@ -140,8 +152,11 @@ public:
 private:
     struct Slot
     {
+        bool holds(const Listener* other) const noexcept { return listener == other && !removed; }
+
         Listener* listener;
         Tag tag;
+        bool removed = false;
     };
 
     // Ends a pass on every way out, exceptions included.
@@ -158,18 +173,23 @@ private:
         ListenerList& list;
     };
 
-    // Erasing would shift the slots under the running passes: empty the slot, compact later.
-    void empty(Slot& slot) noexcept
+    // Erasing would shift the slots under the running passes: mark the slot, compact later.
+    void markRemoved(Slot& slot) noexcept
     {
-        slot.listener = nullptr;
+        slot.removed = true;
         compactionPending = true;
+    }
+
+    bool isRegisteredFrom(const Listener* listener, std::size_t first) const noexcept
+    {
+        return std::any_of(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.end(),
+                           [listener](const Slot& slot) { return slot.holds(listener); });
     }
 
     void compact()
     {
         compactionPending = false;
-        slots.erase(std::remove_if(slots.begin(), slots.end(),
-                                   [](const Slot& slot) { return slot.listener == nullptr; }),
+        slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& slot) { return slot.removed; }),
                     slots.end());
     }
 

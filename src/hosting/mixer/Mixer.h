@@ -2,13 +2,13 @@
 
 #include "core/runtime/CvOutput.h"
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/MuteSoloGroup.h"
 #include "hosting/mixer/NodeIds.h"
 #include "hosting/mixer/Track.h"
 #include "mappings/base/ProcessorSlot.h"
 #include "mappings/base/SinkProvider.h"
-#include "patch/Disposer.h"
 #include "timing/pools/AudioFileWriter.h"
 #include "values/attributes/Section.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 
 #include <juce_core/juce_core.h>
 

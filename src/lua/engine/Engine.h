@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timing/midi/SpinFlag.h"
+#include "foundation/queues/SpinFlag.h"
 
 #include <juce_core/juce_core.h>
 

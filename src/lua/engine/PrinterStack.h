@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "lua/engine/Engine.h"
-#include "timing/midi/SpinFlag.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "lua/engine/PrinterStack.h"
 #include "lua/module/TavLuaEngine.h"
 #include "patch/operators/Operator.h"
-#include "timing/midi/SpinFlag.h"
 #include "values/attributes/CallbackNotifier.h"
 
 #include <atomic>

@@ -15,7 +15,7 @@ Range::Range(double min, double max, double step) noexcept
 
 Range::Values Range::getRange() const
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     return {minimumValue, maximumValue, intervalValue};
 }
 
@@ -44,7 +44,7 @@ bool Range::storeMember(int member, double value)
         return false;
     }
 
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     if (*target == value)
         return false;
 
@@ -81,7 +81,7 @@ bool Range::loadFromXml(const juce::XmlElement& element)
         return false;
 
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         minimumValue = min;
         maximumValue = max;
         intervalValue = validInterval(step);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/Accessor.h"
 #include "values/attributes/PersistableAttribute.h"
 #include "values/attributes/RangeSource.h"
-#include "values/attributes/SpinLock.h"
 
 #include <memory>
 
@@ -77,7 +77,7 @@ public:
 private:
     static double validInterval(double value) noexcept;
 
-    SpinLock lock;
+    SpinFlag lock;
     double minimumValue;
     double maximumValue;
     double intervalValue;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "patch/clips/Clip.h"
 #include "foundation/notification/Broadcaster.h"
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
+#include "patch/clips/Clip.h"
 
 #include <juce_core/juce_core.h>
 

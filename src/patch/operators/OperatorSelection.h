@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "patch/cables/CableId.h"
-#include "patch/Disposer.h"
+#include "foundation/notification/Disposer.h"
 #include "patch/Patch.h"
+#include "patch/cables/CableId.h"
 
 #include <set>
 #include <utility>

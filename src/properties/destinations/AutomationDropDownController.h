@@ -1,11 +1,11 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
 #include "foundation/undo/Accessor.h"
-#include "patch/Disposer.h"
+#include "values/attributes/AttributeRelay.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/Notification.h"
-#include "values/attributes/AttributeRelay.h"
 
 #include <memory>
 #include <vector>

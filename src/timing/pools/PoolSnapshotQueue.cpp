@@ -4,22 +4,7 @@
 
 namespace midi
 {
-PoolSnapshotQueue::PoolSnapshotQueue(const Pool& poolToWatch) : pool(poolToWatch)
-{
-    first = new Node(); // the list owns its nodes; freed in publish() and the destructor
-    divider = first;
-    last = first;
-}
-
-PoolSnapshotQueue::~PoolSnapshotQueue()
-{
-    while (first != nullptr)
-    {
-        auto* next = first->next.load();
-        delete first;
-        first = next;
-    }
-}
+PoolSnapshotQueue::PoolSnapshotQueue(const Pool& poolToWatch) : pool(poolToWatch) {}
 
 void PoolSnapshotQueue::publish()
 {
@@ -31,34 +16,6 @@ void PoolSnapshotQueue::publish()
         (*snapshot)[element->getName().toStdString()] = element->getMidiFile();
     }
 
-    auto* node = new Node();
-    node->snapshot = std::move(snapshot);
-    last.load()->next.store(node);
-    last.store(node);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-
-    while (first != divider.load())
-    {
-        auto* old = first;
-        first = first->next.load();
-        delete old;
-    }
-}
-
-void PoolSnapshotQueue::takeNewest() noexcept
-{
-    auto* reached = divider.load();
-
-    if (reached == last.load())
-        return;
-
-    while (reached != last.load())
-    {
-        reached = reached->next.load();
-        divider.store(reached);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-    }
-
-    current = reached->snapshot.get();
+    post(std::move(snapshot));
 }
 } // namespace midi

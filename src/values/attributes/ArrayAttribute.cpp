@@ -65,7 +65,7 @@ std::unique_ptr<ArrayAttribute::Buffer> ArrayAttribute::copyValues() const
     {
         copy->values.reserve(static_cast<size_t>(getSize()));
 
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         if (copy->values.capacity() >= buffer->values.size())
         {
             copy->values.assign(buffer->values.begin(), buffer->values.end());
@@ -77,7 +77,7 @@ std::unique_ptr<ArrayAttribute::Buffer> ArrayAttribute::copyValues() const
 
 void ArrayAttribute::exchangeBuffer(std::unique_ptr<Buffer>& other) noexcept
 {
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     size.store(other->count, std::memory_order_release);
     buffer.swap(other);
 }

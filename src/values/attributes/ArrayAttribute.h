@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
-#include "values/attributes/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,8 +46,8 @@ public:
     /** The current count, read without the lock. Any thread. */
     int getSize() const noexcept { return size.load(std::memory_order_acquire); }
 
-    void lock() const noexcept { spin.enter(); }
-    void unlock() const noexcept { spin.exit(); }
+    void lock() const noexcept { spin.acquire(); }
+    void unlock() const noexcept { spin.release(); }
 
     /** One value of the current buffer; the caller holds the lock. Throws std::out_of_range outside 0 ..
      * count - 1. */
@@ -123,7 +123,7 @@ public:
 private:
     std::atomic<std::int32_t> size{0};
     std::unique_ptr<Buffer> buffer;
-    SpinLock spin;
+    SpinFlag spin;
 };
 
 } // namespace attr

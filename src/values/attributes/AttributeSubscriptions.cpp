@@ -2,7 +2,6 @@
 
 #include "values/attributes/AsyncNotifier.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 void AttributeSubscriptions::subscribe(Attribute& attribute, Subscriber& subscriber)
@@ -11,46 +10,17 @@ void AttributeSubscriptions::subscribe(Attribute& attribute, Subscriber& subscri
     if (notifier == nullptr)
         throw std::invalid_argument("attribute has no asynchronous notifier");
 
-    entries.push_back({&attribute, notifier, &subscriber, notifier->getChangeCount()});
-    subscribed.insert({&attribute, &subscriber});
+    subscriptions.add({&attribute, notifier, &subscriber}, notifier->getChangeCount());
 }
 
 void AttributeSubscriptions::unsubscribe(Attribute& attribute, Subscriber& subscriber)
 {
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [&](const Entry& e)
-                              { return e.attribute == &attribute && e.subscriber == &subscriber; });
-
-    if (found == entries.end())
-        return;
-
-    entries.erase(found);
-    subscribed.erase({&attribute, &subscriber});
+    subscriptions.removeFirst({&attribute, nullptr, &subscriber});
 }
 
 bool AttributeSubscriptions::dispatch()
 {
-    if (entries.empty())
-        return false;
-
-    std::vector<Pair> changed;
-
-    for (auto& entry : entries)
-    {
-        const auto count = entry.notifier->getChangeCount();
-
-        if (count != entry.lastSeen)
-        {
-            entry.lastSeen = count;
-            changed.emplace_back(entry.attribute, entry.subscriber);
-        }
-    }
-
-    // Subscribers may unsubscribe others (or themselves) from their callbacks:
-    // ask the set at each turn rather than trusting the collected list.
-    for (auto& [attribute, subscriber] : changed)
-        if (subscribed.count({attribute, subscriber}) != 0)
-            subscriber->attributeChanged(*attribute);
-
-    return !changed.empty();
+    return subscriptions.poll([](const Subscription& s) { return s.notifier->getChangeCount(); },
+                              [](const Subscription& s)
+                              { s.subscriber->attributeChanged(*s.attribute); }) > 0;
 }

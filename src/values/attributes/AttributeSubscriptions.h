@@ -1,11 +1,7 @@
 #pragma once
 
+#include "foundation/notification/ChangeCountDispatcher.h"
 #include "values/attributes/Attribute.h"
-
-#include <cstdint>
-#include <set>
-#include <utility>
-#include <vector>
 
 class AsyncNotifier;
 
@@ -51,16 +47,18 @@ public:
     bool dispatch();
 
 private:
-    struct Entry
+    struct Subscription
     {
+        // The notifier follows from the attribute.
+        bool operator==(const Subscription& other) const noexcept
+        {
+            return attribute == other.attribute && subscriber == other.subscriber;
+        }
+
         Attribute* attribute;
         AsyncNotifier* notifier;
         Subscriber* subscriber;
-        std::int32_t lastSeen;
     };
 
-    using Pair = std::pair<Attribute*, Subscriber*>;
-
-    std::vector<Entry> entries;
-    std::set<Pair> subscribed;
+    ChangeCountDispatcher<Subscription> subscriptions;
 };

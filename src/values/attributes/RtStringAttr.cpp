@@ -30,7 +30,7 @@ void RtStringAttr::setText(const char* utf8)
 {
     const auto length = fittingLength(utf8, capacity - 1);
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         if (length > 0)
             std::memcpy(buffer.get(), utf8, static_cast<size_t>(length));
         buffer[static_cast<size_t>(length)] = 0;
@@ -40,7 +40,7 @@ void RtStringAttr::setText(const char* utf8)
 
 int RtStringAttr::copyText(char* destination, int size) const noexcept
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     const auto stored = static_cast<int>(std::strlen(buffer.get()));
 
     if (destination != nullptr && size > 0)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
-#include "values/attributes/SpinLock.h"
 
 #include <memory>
 
@@ -47,5 +47,5 @@ public:
 private:
     const int capacity;
     std::unique_ptr<char[]> buffer;
-    SpinLock lock;
+    SpinFlag lock;
 };

@@ -88,7 +88,7 @@ std::unique_ptr<Bitgrid::Buffer> Bitgrid::copyBits() const
         auto copy = std::make_unique<Buffer>();
         copy->resize(getNumRows(), getNumColumns());
 
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         if (copy->numRows != buffer->numRows || copy->numColumns != buffer->numColumns)
             continue;
 
@@ -105,7 +105,7 @@ std::unique_ptr<Bitgrid::Buffer> Bitgrid::copyBits() const
 
 void Bitgrid::exchangeBuffer(std::unique_ptr<Buffer>& other) noexcept
 {
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     numRows.store(other->numRows, std::memory_order_release);
     numColumns.store(other->numColumns, std::memory_order_release);
     buffer.swap(other);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
-#include "values/attributes/SpinLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -63,8 +63,8 @@ public:
     int getNumRows() const noexcept { return numRows.load(std::memory_order_acquire); }
     int getNumColumns() const noexcept { return numColumns.load(std::memory_order_acquire); }
 
-    void lock() const noexcept { spin.enter(); }
-    void unlock() const noexcept { spin.exit(); }
+    void lock() const noexcept { spin.acquire(); }
+    void unlock() const noexcept { spin.release(); }
 
     /** A cell of the current buffer; the caller holds the lock. */
     bool getBit(int row, int column) const noexcept { return buffer->get(row, column); }
@@ -145,7 +145,7 @@ private:
     std::atomic<std::int32_t> numRows{0};
     std::atomic<std::int32_t> numColumns{0};
     std::unique_ptr<Buffer> buffer;
-    SpinLock spin;
+    SpinFlag spin;
 };
 
 } // namespace attr

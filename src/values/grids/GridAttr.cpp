@@ -31,14 +31,14 @@ GridAttr::GridAttr(const controller::RangeSource* r, int rows)
 
 bool GridAttr::getCell(int row, int step) const noexcept
 {
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     return GridBits::readCell(bits.data(), numRows, row, step);
 }
 
 void GridAttr::setCell(int row, int step, bool on, Notification notification)
 {
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         if (GridBits::readCell(bits.data(), numRows, row, step) == on)
             return;
 
@@ -54,7 +54,7 @@ void GridAttr::clearStep(int step, Notification notification)
 {
     bool anySet = false;
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         for (int row = 0; row < numRows; ++row)
         {
             if (GridBits::readCell(bits.data(), numRows, row, step))
@@ -88,13 +88,13 @@ void GridAttr::copyBitRange(std::uint8_t* destination, int first, int end) const
     auto firstByte = static_cast<size_t>((std::int64_t(first) * numRows) / 8);
     auto lastByte = static_cast<size_t>((std::int64_t(end) * numRows - 1) / 8);
 
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     std::memcpy(destination + firstByte, bits.data() + firstByte, lastByte - firstByte + 1);
 }
 
 std::int32_t GridAttr::getChangeCount() const noexcept
 {
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     return changeCount;
 }
 
@@ -130,7 +130,7 @@ bool GridAttr::loadFromXml(const juce::XmlElement& element)
 
             for (; position < end; ++position)
             {
-                SpinLock::ScopedLock hold(spin);
+                SpinFlag::Holder hold(spin);
                 GridBits::writeCell(bits.data(), numRows, row, position, on);
             }
         }
@@ -139,7 +139,7 @@ bool GridAttr::loadFromXml(const juce::XmlElement& element)
     }
 
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         ++changeCount;
     }
 

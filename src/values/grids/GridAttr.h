@@ -1,9 +1,9 @@
 #pragma once
 
-#include "values/grids/GridBits.h"
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
 #include "values/attributes/RangeSource.h"
-#include "values/attributes/SpinLock.h"
+#include "values/grids/GridBits.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,7 +66,7 @@ private:
     const controller::RangeSource* range;
     const int numRows;
     std::vector<std::uint8_t> bits;
-    SpinLock spin;
+    SpinFlag spin;
     std::int32_t changeCount = 0;
     const std::uint64_t instanceId;
 };

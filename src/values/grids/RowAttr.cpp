@@ -29,7 +29,7 @@ double RowAttr::getValue(int step) const
 {
     double stored;
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         stored = steps.get(step);
     }
     return constrain(stored);
@@ -40,7 +40,7 @@ void RowAttr::setValue(int step, double value, Notification notification)
     auto constrained = constrain(value);
     bool changed = false;
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         if (!(steps.get(step) == constrained))
         {
             steps.set(step, constrained);
@@ -69,14 +69,14 @@ void RowAttr::copyRange(std::uint8_t* destination, int first, int end) const noe
     if (endByte <= firstByte)
         return;
 
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     std::memcpy(destination + firstByte, steps.getData() + firstByte,
                 static_cast<size_t>(endByte - firstByte));
 }
 
 std::int32_t RowAttr::getChangeCount() const noexcept
 {
-    SpinLock::ScopedLock hold(spin);
+    SpinFlag::Holder hold(spin);
     return changeCount;
 }
 
@@ -101,13 +101,13 @@ bool RowAttr::loadFromXml(const juce::XmlElement& element)
 
         for (; position < end; ++position)
         {
-            SpinLock::ScopedLock hold(spin);
+            SpinFlag::Holder hold(spin);
             steps.set(position, value);
         }
     }
 
     {
-        SpinLock::ScopedLock hold(spin);
+        SpinFlag::Holder hold(spin);
         ++changeCount;
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
 #include "values/attributes/RangeSource.h"
-#include "values/attributes/SpinLock.h"
 #include "values/grids/StepValues.h"
 
 #include <cstdint>
@@ -71,7 +71,7 @@ private:
     StepValues steps;
     const controller::RangeSource& range;
     const double defaultValue;
-    SpinLock spin;
+    SpinFlag spin;
     std::int32_t changeCount = 1;
     const std::uint64_t instanceId;
 };

@@ -16,7 +16,7 @@ PinsConfig::PinsConfig(int minimum, int maximum, std::vector<Pin> d)
 
 int PinsConfig::getNumPins() const
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     return static_cast<int>(pins.size());
 }
 
@@ -25,7 +25,7 @@ juce::String PinsConfig::getPinName(int index) const
     // Copying a juce::String only counts a reference: no allocation under the lock.
     juce::String name;
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         if (index >= 0 && index < static_cast<int>(pins.size()))
             name = pins[static_cast<size_t>(index)].name;
     }
@@ -34,19 +34,19 @@ juce::String PinsConfig::getPinName(int index) const
 
 int PinsConfig::getPinType(int index) const
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     return index >= 0 && index < static_cast<int>(pins.size()) ? pins[static_cast<size_t>(index)].type : 0;
 }
 
 bool PinsConfig::isPinActive(int index) const
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     return index >= 0 && index < static_cast<int>(pins.size()) && pins[static_cast<size_t>(index)].active;
 }
 
 std::vector<PinsConfig::Pin> PinsConfig::getPins() const
 {
-    SpinLock::ScopedLock hold(lock);
+    SpinFlag::Holder hold(lock);
     return pins;
 }
 
@@ -66,7 +66,7 @@ juce::String PinsConfig::toSignature() const
 bool PinsConfig::setPinName(int index, const juce::String& name)
 {
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         if (index < 0 || index >= static_cast<int>(pins.size()))
             return false;
         pins[static_cast<size_t>(index)].name = name;
@@ -78,7 +78,7 @@ bool PinsConfig::setPinName(int index, const juce::String& name)
 bool PinsConfig::setPinType(int index, int type, bool active)
 {
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         if (index < 0 || index >= static_cast<int>(pins.size()))
             return false;
         auto& pin = pins[static_cast<size_t>(index)];
@@ -102,7 +102,7 @@ void PinsConfig::resize(int count)
         resized.push_back(makeDefaultPin(static_cast<int>(resized.size())));
 
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         std::swap(pins, resized);
     }
     notifyChanged();
@@ -111,7 +111,7 @@ void PinsConfig::resize(int count)
 void PinsConfig::restorePins(const std::map<int, Pin>& saved)
 {
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         for (auto& [index, pin] : saved)
             if (index >= 0 && index < static_cast<int>(pins.size()))
                 pins[static_cast<size_t>(index)] = pin;
@@ -152,7 +152,7 @@ bool PinsConfig::loadFromXml(const juce::XmlElement& element)
         loaded.push_back(makeDefaultPin(static_cast<int>(loaded.size())));
 
     {
-        SpinLock::ScopedLock hold(lock);
+        SpinFlag::Holder hold(lock);
         std::swap(pins, loaded);
     }
     notifyChanged();

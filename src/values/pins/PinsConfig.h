@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/queues/SpinFlag.h"
 #include "values/attributes/PersistableAttribute.h"
-#include "values/attributes/SpinLock.h"
 
 #include <functional>
 #include <map>
@@ -62,7 +62,7 @@ public:
     juce::String toSignature() const;
 
     /** The lock around the list, for readers that copy several fields at once. */
-    const SpinLock& getLock() const noexcept { return lock; }
+    const SpinFlag& getLock() const noexcept { return lock; }
 
     /**
         Edits made by the pin actions; each takes the lock, then notifies. An index
@@ -96,5 +96,5 @@ private:
     const std::vector<Pin> defaults;
     std::vector<Pin> pins;
     DefaultNameFunction defaultName;
-    SpinLock lock;
+    SpinFlag lock;
 };

@@ -60,6 +60,7 @@ struct HardCase
 
 constexpr auto waits = ListenerAdditions::waitForNextPass;
 constexpr auto joins = ListenerAdditions::joinRunningPass;
+constexpr auto returns = ListenerAdditions::returnToOldTurn;
 
 [[noreturn]] void fail()
 {
@@ -94,6 +95,31 @@ const HardCase hardCases[] = {
          r.list.add(&r.b);
      },
      false, "ACB", "ACB"},
+    {"RemovingAndAddingAgainKeepsTheOldTurn", returns, 'A',
+     [](Rig& r)
+     {
+         r.list.remove(&r.b);
+         r.list.add(&r.b);
+     },
+     false, "ABC", "ACB"},
+    {"RemovingAddingAndRemovingAgainLeavesNoTurn", returns, 'A',
+     [](Rig& r)
+     {
+         r.list.remove(&r.b);
+         r.list.add(&r.b);
+         r.list.remove(&r.b);
+     },
+     false, "AC", "AC"},
+    {"ReturningStillLeavesANewListenerToTheNextPass", returns, 'A', [](Rig& r) { r.list.add(&r.d); }, false,
+     "ABC", "ABCD"},
+    {"ReturningBeforeANestedPassIsCalledOnceByEachPass", returns, 'A',
+     [](Rig& r)
+     {
+         r.list.remove(&r.c);
+         r.list.add(&r.c);
+         r.notify();
+     },
+     false, "AABCBC", "ABC"},
     {"NotifyingAgainRunsANestedPassFirst", waits, 'A', [](Rig& r) { r.notify(); }, false, "AABCBC", "ABC"},
     {"RemovingInANestedPassHoldsForTheOuterOne", waits, 'A',
      [](Rig& r)

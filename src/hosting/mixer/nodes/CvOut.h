@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/runtime/SnapshotQueue.h"
+#include "foundation/queues/SnapshotQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/runtime/CvOutput.h"
-#include "core/runtime/SequencerModule.h"
 #include "hosting/graph/BuiltInProcessor.h"
 #include "hosting/mixer/nodes/Biquad.h"
 #include "hosting/mixer/nodes/ChannelMap.h"
 #include "hosting/mixer/nodes/CvOut.h"
+#include "patch/dataflow/SequencerClients.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,7 +33,7 @@ namespace mixer::nodes
 
     No parameters, no state, no editor.
 */
-class CvOutNode : public BuiltInProcessor, public SequencerModule::BlockClient, public CvOutput
+class CvOutNode : public BuiltInProcessor, public SequencerClients::BlockClient, public CvOutput
 {
 public:
     static constexpr const char* nodeName = "CvOut";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timing/midi/SpinFlag.h"
+#include "foundation/queues/SpinFlag.h"
 
 #include <memory>
 
