@@ -176,16 +176,21 @@ private:
     const int nodeId;
 };
 
-class CurveProvider final : public ObjectProvider, private Disposer<arrange::Curve*>::Listener
+/** An object whose owner announces its removal through a disposer (curves, scenes). */
+template <typename T>
+class DisposedObjectProvider final : public ObjectProvider, private Disposer<T*>::Listener
 {
 public:
-    CurveProvider(arrange::AutomationCurves& c, arrange::Curve& shown, SheetLookup& lookup)
-        : ObjectProvider(lookup, "Automation Curve"), curves(c), curve(shown)
+    using MakeSheet = std::unique_ptr<Properties> (SheetLookup::*)(T&, PropertiesDisplay&, EditorBase&);
+
+    DisposedObjectProvider(Disposer<T*>& owner, T& shown, SheetLookup& lookup,
+                           const juce::String& objectTitle, MakeSheet maker)
+        : ObjectProvider(lookup, objectTitle), disposer(owner), object(shown), make(maker)
     {
-        curves.getDisposer().addListener(this);
+        disposer.addListener(this);
     }
 
-    ~CurveProvider() override
+    ~DisposedObjectProvider() override
     {
         if (!isGone())
             stopWatching();
@@ -194,19 +199,20 @@ public:
 private:
     std::unique_ptr<Properties> makeSheet(PropertiesDisplay& display, EditorBase& editor) override
     {
-        return sheets.makeCurveSheet(curve, display, editor);
+        return (sheets.*make)(object, display, editor);
     }
 
-    void stopWatching() override { curves.getDisposer().removeListener(this); }
+    void stopWatching() override { disposer.removeListener(this); }
 
-    void disposing(arrange::Curve* disposed) override
+    void disposing(T* disposed) override
     {
-        if (disposed == &curve)
+        if (disposed == &object)
             leave();
     }
 
-    arrange::AutomationCurves& curves;
-    arrange::Curve& curve;
+    Disposer<T*>& disposer;
+    T& object;
+    const MakeSheet make;
 };
 
 // The pools tell only that they changed: an entry no longer listed has left.
@@ -277,39 +283,6 @@ private:
     audio::AudioFile& file;
 };
 
-class SceneProvider final : public ObjectProvider, private Disposer<pattern::PLRow*>::Listener
-{
-public:
-    SceneProvider(pattern::Playlist& p, pattern::PLRow& shown, SheetLookup& lookup)
-        : ObjectProvider(lookup, "Scene"), playlist(p), scene(shown)
-    {
-        playlist.getRowDisposer().addListener(this);
-    }
-
-    ~SceneProvider() override
-    {
-        if (!isGone())
-            stopWatching();
-    }
-
-private:
-    std::unique_ptr<Properties> makeSheet(PropertiesDisplay& display, EditorBase& editor) override
-    {
-        return sheets.makeSceneSheet(scene, display, editor);
-    }
-
-    void stopWatching() override { playlist.getRowDisposer().removeListener(this); }
-
-    void disposing(pattern::PLRow* disposed) override
-    {
-        if (disposed == &scene)
-            leave();
-    }
-
-    pattern::Playlist& playlist;
-    pattern::PLRow& scene;
-};
-
 } // namespace
 
 std::shared_ptr<PropertiesProvider> makeModuleProvider(Operator& op, SheetLookup& sheets)
@@ -331,7 +304,8 @@ std::shared_ptr<PropertiesProvider> makePluginProvider(mixer::Track& track, mixe
 std::shared_ptr<PropertiesProvider> makeCurveProvider(arrange::AutomationCurves& curves,
                                                       arrange::Curve& curve, SheetLookup& sheets)
 {
-    return std::make_shared<CurveProvider>(curves, curve, sheets);
+    return std::make_shared<DisposedObjectProvider<arrange::Curve>>(
+        curves.getDisposer(), curve, sheets, "Automation Curve", &SheetLookup::makeCurveSheet);
 }
 
 std::shared_ptr<PropertiesProvider> makeMidiFileProvider(std::shared_ptr<midi::PoolElement> element,
@@ -348,5 +322,6 @@ std::shared_ptr<PropertiesProvider> makeAudioFileProvider(audio::AudioFile& file
 std::shared_ptr<PropertiesProvider> makeSceneProvider(pattern::Playlist& playlist, pattern::PLRow& scene,
                                                       SheetLookup& sheets)
 {
-    return std::make_shared<SceneProvider>(playlist, scene, sheets);
+    return std::make_shared<DisposedObjectProvider<pattern::PLRow>>(playlist.getRowDisposer(), scene, sheets,
+                                                                    "Scene", &SheetLookup::makeSceneSheet);
 }
