@@ -123,6 +123,10 @@ public:
     template <typename Function>
     void call(Function&& function)
     {
+        // Most lists are empty when they notify; they skip the pass's bookkeeping.
+        if (slots.empty())
+            return;
+
         const PassScope scope(*this);
         const auto end = slots.size();
 
