@@ -36,7 +36,10 @@ public:
                                         [&watch](const Entry& entry) { return entry.watch == watch; });
 
         if (found != entries.end())
+        {
             entries.erase(found);
+            ++removals;
+        }
     }
 
     bool contains(const Watch& watch) const
@@ -71,8 +74,12 @@ public:
             }
         }
 
+        // Every moved watch is still registered unless a call removed some: only then is
+        // each one looked up, so a poll without removals stays linear in the watches.
+        const auto removalsBefore = removals;
+
         for (const auto& watch : moved)
-            if (contains(watch))
+            if (removals == removalsBefore || contains(watch))
                 call(watch);
 
         return static_cast<int>(moved.size());
@@ -86,4 +93,5 @@ private:
     };
 
     std::vector<Entry> entries;
+    std::uint64_t removals = 0;
 };
