@@ -4,16 +4,13 @@
 #include "../modules/ModuleSheetRig.h"
 
 #include "arrangement/Lanes.h"
+#include "editor/mappings/MappableFactories.h"
 #include "foundation/notification/AsyncButler.h"
 #include "mappings/ControllerMapper.h"
 #include "mappings/LocalMappings.h"
-#include "editor/mappings/MappableFactories.h"
 #include "patterns/PatternThumbnails.h"
 #include "patterns/Patterns.h"
 #include "patterns/Playlist.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
 #include "properties/catalog/ModuleSheets.h"
 #include "properties/modules/PinRows.h"
 #include "properties/sequencers/SeqProperties.h"
@@ -22,6 +19,11 @@
 #include "sequencers/StepSequencerOperator.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+
+#include <optional>
 
 namespace seqsheetrig
 {
@@ -46,7 +48,11 @@ public:
 class Editor : public sheetrig::EditorOf<SequencerSheetEditor>
 {
 public:
-    explicit Editor(Patch& patch) : EditorOf(patch), thumbnails(patch) { world.sinks.add(cells); }
+    explicit Editor(Patch& patch) : EditorOf(patch)
+    {
+        world.sinks.add(cells);
+        thumbnails.emplace(patch);
+    }
 
     ~Editor() override
     {
@@ -54,7 +60,7 @@ public:
         world.sinks.remove(cells);
     }
 
-    pattern::PatternThumbnails& getPatternThumbnails() override { return thumbnails; }
+    pattern::PatternThumbnails& getPatternThumbnails() override { return *thumbnails; }
     zu::AsyncButler& getAsyncButler() override { return butler; }
     arrange::Lanes& getLanes() override { return lanes; }
     pattern::Playlist* getPlaylist() override { return &playlist; }
@@ -66,7 +72,8 @@ public:
     /** The document's mappings, with sources to map from and the launch grid's cells to map to. */
     mappingstest::MappingsWorld world;
     zu::AsyncButler butler{nullptr};
-    pattern::PatternThumbnails thumbnails;
+    /** Watches the patch: the fixture lets it go before the patch goes. */
+    std::optional<pattern::PatternThumbnails> thumbnails;
 };
 
 /** The target tag of a row's mappable widget; empty when the widget is not a mapping target. */
@@ -120,6 +127,7 @@ protected:
         // The sheet leaves the patterns' listeners before the display drops its rows.
         sheet.reset();
         display.clear(PropertiesDisplay::PendingInput::drop);
+        sequencerEditor->thumbnails.reset();
         patch.reset();
         sequencerEditor.reset();
     }

@@ -416,7 +416,7 @@ TEST_F(SequencerSheetTest, ThePatternMenuListsEveryPatternByIndexPlusOne)
         EXPECT_NE(dynamic_cast<PatternItem*>(it.getItem().customComponent.get()), nullptr);
     }
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 5}));
-    EXPECT_EQ(seqEditor().thumbnails.getNumThumbnails(), 3);
+    EXPECT_EQ(seqEditor().thumbnails->getNumThumbnails(), 3);
 }
 
 TEST_F(SequencerSheetTest, WithNoPatternAtTheSelectedIndexThePatternRowsShowAndEditNothing)
