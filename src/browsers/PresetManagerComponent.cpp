@@ -1,0 +1,1 @@
+#include "browsers/PresetManagerComponent.h"
