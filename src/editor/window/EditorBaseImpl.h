@@ -61,6 +61,7 @@ class RecentPresets;
 class EditorBaseImpl : public juce::AudioProcessorEditor,
                        public EditorBase,
                        public PluginCore::CommandEditor,
+                       public PresetManagerComponent::Host,
                        public PresetManagerComponent::Listener,
                        public juce::ChangeListener,
                        public Broadcaster::Listener,
@@ -202,6 +203,7 @@ public:
     // Overridable by the concrete window.
     virtual bool tryToQuitApplication() { return false; }
     virtual void doRequestLoadPreset(const juce::String& path, bool addToRecent);
+    void requestLoadPreset(const juce::String& path, bool addToRecent) override { doRequestLoadPreset(path, addToRecent); }
     virtual void doRequestNewPreset();
     virtual bool dispatchAsyncChanges() { return false; }
     virtual void asyncUpdatesDelivered() {}
