@@ -13,6 +13,9 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
   xvfb xauth fonts-lato fonts-dejavu-core
+  # what the as-a-user checks drive and look at the program with: synthetic
+  # mouse and keys, screenshots of the display, and the MIDI files it writes
+  xdotool x11-apps imagemagick
   clang-14 libclang-rt-14-dev
   dpf-plugins-vst zynaddsubfx-vst lsp-plugins-vst
 )

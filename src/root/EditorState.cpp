@@ -75,8 +75,9 @@ void EditorState::build(std::initializer_list<Member> members, TeardownStack& te
         {
             auto& dictionary = teardown.make("layout", layout);
             if (auto* settings = core.getSettings())
-                if (auto element = settings::getXmlValue(*settings, "Layout"))
-                    dictionary.readFromXml(*element);
+                if (settings->getValue("Layout").getNumBytesAsUTF8() <= (size_t)maxLayoutBytes)
+                    if (auto element = settings::getXmlValue(*settings, "Layout"))
+                        dictionary.readFromXml(*element);
             break;
         }
         case Member::operatorSelection:

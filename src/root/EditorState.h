@@ -69,6 +69,9 @@ class EditorState
 {
 public:
     static constexpr int maxRecentPresets = 20;
+    /** The largest stored window layout read back, in bytes. The program writes a few kilobytes; anything
+        near this is not its own, and the window then opens with the default layout. */
+    static constexpr int maxLayoutBytes = 256 * 1024;
 
     /** The members, in the order the core builds them. */
     enum class Member
