@@ -1,5 +1,6 @@
 #include "BrowserRig.h"
 
+#include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 #include "browsers/PartsetBrowserComponent.h"
@@ -74,6 +75,14 @@ TEST_F(PartsetBrowserTest, ListsTheKeptFactoryPartsetsThenTheUsersFilesSortedIgn
     EXPECT_EQ(browser->getDeletedFactoryPartsets(), juce::StringArray("[FPRT]/2"));
     EXPECT_EQ(browser->getWidth(), 230);
     EXPECT_EQ(browser->getHeight(), 300);
+
+    // Set TAV_PARTSET_BROWSER_PNG to a file name to look at the browser.
+    if (auto file = juce::SystemStats::getEnvironmentVariable("TAV_PARTSET_BROWSER_PNG", {});
+        file.isNotEmpty())
+    {
+        browser->selectRow(2);
+        testsupport::writePng(browser->createComponentSnapshot(browser->getLocalBounds()), juce::File(file));
+    }
 }
 
 TEST_F(PartsetBrowserTest, SelectingAPartsetAppliesItAsOneStep)
