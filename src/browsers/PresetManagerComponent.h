@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class DocumentState;
 class PresetService;
@@ -29,7 +30,7 @@ class RecentPresets;
     It reaches the editor only through Host, so that the window above it can
     show it without this library knowing the window. Message thread.
 */
-class PresetManagerComponent : public juce::Component
+class PresetManagerComponent : public juce::Component, private juce::TextEditor::Listener
 {
 public:
     static constexpr int openMode = 0;
@@ -65,7 +66,8 @@ public:
 
     PresetManagerComponent(Host& host, int mode, DocumentState& document, PresetService& loader,
                            const filesystem::FileSystem& fileSystem, const juce::String& currentLocation,
-                           juce::PropertySet* settings, int panelWidth, std::unique_ptr<CloseCallback> closeCallback,
+                           juce::PropertySet* settings, int panelWidth,
+                           std::unique_ptr<CloseCallback> closeCallback,
                            presetfinder::RecentPresets& recentPresets);
     ~PresetManagerComponent() override;
 
@@ -81,8 +83,57 @@ public:
     void addListener(Listener* listener) { listeners.add(listener); }
     void removeListener(Listener* listener) { listeners.remove(listener); }
 
+    /** Open mode: loads the selected preset and closes; save mode: saves under the name and folder given,
+        closing only when the file was written. The accept button and Return. */
+    void ok();
+    /** Runs the close callback, then tells the listeners, once for the manager's life; either may destroy
+        the manager. */
+    void close(bool accepted);
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    /** Consumes every key, so none reaches the editor behind: Escape cancels, Return is ok(). */
+    bool keyPressed(const juce::KeyPress&) override;
+    /** acceptCommand runs ok(), cancelCommand close(false): clicks and double clicks post them, so that a
+        manager destroyed by its closing is never inside one of its own widgets' handlers then. */
+    void handleCommandMessage(int commandId) override;
+
+    static constexpr int acceptCommand = 0;
+    static constexpr int cancelCommand = 1;
+
 private:
+    class FolderList;
+    class PresetList;
+
+    void listFolders(const juce::String& startFolder);
+    void folderSelected();
+    void presetSelected(int row);
+    void saveAs(const juce::String& location);
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor&) override;
+
     Host& host;
     const int mode;
     juce::ListenerList<Listener> listeners;
+
+    DocumentState& document;
+    PresetService& loader;
+    const filesystem::FileSystem& fileSystem;
+    std::unique_ptr<CloseCallback> closeCallback;
+    bool closed = false;
+    juce::String initialAuthor;
+
+    juce::StringArray folders; // tagged paths, in tree order
+    std::vector<int> folderDepths;
+    juce::StringArray presetPaths, presetNames, presetAuthors; // of the selected folder, in listing order
+
+    std::unique_ptr<FolderList> folderModel;
+    std::unique_ptr<PresetList> presetModel;
+    std::unique_ptr<juce::ListBox> folderList, presetList;
+    juce::Label nameLabel{{}, "Name"}, authorLabel{{}, "Author"};
+    juce::TextEditor nameField, authorField;
+    juce::TextButton acceptButton, cancelButton{"Cancel"};
+    const int panelWidth;
+
+    JUCE_DECLARE_NON_COPYABLE(PresetManagerComponent)
 };

@@ -33,11 +33,21 @@ public:
     juce::String getName() const { return name; }
     juce::String getTitle() const { return title; }
 
+    /** Where the partset browser of this kind opens (its top left), in the editor's main component. */
+    int getBrowserX() const noexcept { return browserX; }
+    int getBrowserY() const noexcept { return browserY; }
+    void setBrowserPosition(int x, int y) noexcept
+    {
+        browserX = x;
+        browserY = y;
+    }
+
     void addElement(std::unique_ptr<Element> element);
     const std::vector<std::unique_ptr<Element>>& getElements() const noexcept { return elements; }
 
 private:
     juce::String name, title;
+    int browserX = 0, browserY = 0;
     std::vector<std::unique_ptr<Element>> elements;
 
     JUCE_DECLARE_NON_COPYABLE(PartsetDescriptor)
