@@ -136,10 +136,12 @@ void PluginCore::prepareToPlay(double newSampleRate, int blockSize)
     audioConfig.sampleRate.store((float)newSampleRate);
     audioConfig.numInputs.store(inputs);
     audioConfig.numOutputs.store(outputs);
+    audioState.running.store(true);
 }
 
 void PluginCore::releaseResources()
 {
+    audioState.running.store(false);
     audioConfig.prepared.store(false);
     const juce::ScopedLock lock(getCallbackLock());
     releaseProcessing();

@@ -10,6 +10,9 @@
 */
 struct AudioState
 {
+    /** Whether the core is prepared for playback: set when prepared, cleared when released (a host that
+        suspends the plug-in releases it). */
+    std::atomic<bool> running{false};
     /** The processing load in percent, kept between 0 and 100. */
     std::atomic<float> cpuLoad{0.0f};
     /** The engine's voices in use after the last block; the audio thread owns the voices. */

@@ -15,13 +15,23 @@ class AboutDialogComponent : public juce::Component
 public:
     static constexpr int width = 400;
     static constexpr int height = 300;
+    static constexpr const char* webSite = "https://www.sorvix.com";
+    static constexpr const char* supportAddress = "support@sorvix.com";
 
-    /** wrapperType: 1 the plug-in, 7 the standalone program; engineVersion: the audio engine's version text. */
+    /** wrapperType: 1 the plug-in, 7 the standalone program; engineVersion: the audio engine's version text.
+     */
     AboutDialogComponent(int wrapperType, const juce::String& engineVersion);
     ~AboutDialogComponent() override;
 
     /** The text as shown. */
     juce::String getText() const;
+
+    /** The form the program runs in, by wrapper type: "VST" (1), "standalone application" (7), ... */
+    static juce::String platformLabel(int wrapperType);
+    /** The whole text for a wrapper type and engine version, with the build's time ("09:05:07") and date
+        ("Jan 15 2021"). */
+    static juce::String buildText(int wrapperType, const juce::String& engineVersion,
+                                  const juce::String& buildTime, const juce::String& buildDate);
 
     void resized() override;
     void mouseUp(const juce::MouseEvent& event) override;
