@@ -349,7 +349,7 @@ public:
                     continue;
                 }
 
-                if (seenRoot || !startTag())
+                if (seenRoot || *p != '<' || !startTag())
                     return false;
 
                 seenRoot = true;
