@@ -151,3 +151,136 @@ TEST(OutsideXmlTree, aValueDenseWithReferencesIsReadWhole)
 }
 
 } // namespace
+
+namespace
+{
+// Documents built at random from the pieces the check admits, some of them
+// then damaged a little, so that the ones accepted mix every shape.
+class RandomDocuments
+{
+public:
+    explicit RandomDocuments(juce::int64 seed) : random(seed) {}
+
+    std::string next()
+    {
+        std::string text = random.nextBool() ? "<?xml version=\"1.0\"?>" : "";
+        text += pick(spaces);
+        element(text, 0);
+        text += pick(spaces);
+
+        for (int damage = random.nextInt(3); --damage >= 0 && !text.empty();)
+        {
+            const auto at = (size_t)random.nextInt((int)text.size());
+            const auto piece = pick(damages);
+            if (random.nextBool())
+                text.erase(at, 1);
+            text.insert(at, piece);
+        }
+
+        return text;
+    }
+
+private:
+    template <size_t n>
+    std::string pick(const char* const (&pieces)[n])
+    {
+        return pieces[random.nextInt((int)n)];
+    }
+
+    void element(std::string& text, int depth)
+    {
+        const auto tag = pick(tags);
+        text += "<" + tag;
+
+        for (int i = random.nextInt(4); --i >= 0;)
+        {
+            const auto quote = random.nextBool() ? '"' : '\'';
+            text += " " + pick(tags) + pick(equals) + quote;
+            for (int j = random.nextInt(5); --j >= 0;)
+            {
+                const auto piece = pick(values);
+                if (piece.find(quote) == std::string::npos)
+                    text += piece;
+            }
+            text += quote;
+        }
+
+        if (random.nextInt(4) == 0)
+        {
+            text += "/>";
+            return;
+        }
+
+        text += ">";
+
+        if (depth < 4 && random.nextBool())
+        {
+            for (int i = random.nextInt(4); --i >= 0;)
+            {
+                text += pick(spaces);
+                element(text, depth + 1);
+            }
+            text += pick(spaces);
+        }
+        else
+        {
+            for (int i = random.nextInt(6); --i >= 0;)
+                text += pick(texts);
+        }
+
+        text += "</" + tag + ">";
+    }
+
+    juce::Random random;
+
+    static constexpr const char* tags[] = {"a", "b", "ns:c", "d.e-f_1", "x"};
+    static constexpr const char* equals[] = {"=", " = ", "\t=\n"};
+    static constexpr const char* spaces[] = {"", " ", "\n  ", "\r\n\t", "<!-- c -->", " <!-- c --> \r"};
+    static constexpr const char* values[] = {
+        "v",        "&amp;",        "&lt;", "&gt;", "&quot;", "&apos;", "&#65;", "&#x1F600;",
+        "&#10;",    "&#13;",        "\r\n", "\r",   "\n",     "\t",     " ",     "\xc3\xa9",
+        "\xc2\xa0", "\xe3\x80\x80", "'",    "\"",   ">",      "?>"};
+    static constexpr const char* texts[] = {"t",
+                                            "two words",
+                                            " ",
+                                            "\n",
+                                            "\r",
+                                            "\r\n",
+                                            "\t",
+                                            "&amp;",
+                                            "&lt;b/&gt;",
+                                            "&#32;",
+                                            "&#xA0;",
+                                            "&#13;",
+                                            "\xc2\xa0",
+                                            "\xe3\x80\x80",
+                                            "\xc2\x85",
+                                            "<!-- c -->",
+                                            ">",
+                                            "]]>",
+                                            "\xf0\x9f\x8e\xb5"};
+    static constexpr const char* damages[] = {"<",  ">",   "&",    "\"", "'", "/", " ",
+                                              "\r", "-->", "<!--", "?>", "a", ""};
+};
+
+TEST(OutsideXmlTree, equalsJucesTreeForRandomDocumentsItAccepts)
+{
+    RandomDocuments documents(20261218);
+    int accepted = 0;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        const auto text = documents.next();
+
+        if (!xml::isAcceptableDocument(text.data(), text.size()))
+            continue;
+
+        ++accepted;
+        expectTheTreeJuceGives(text, text);
+        expectTheTreeJuceGives(text, text, xml::Extent::outerElementOnly);
+    }
+
+    // The damage leaves most documents acceptable: the comparison covers many.
+    EXPECT_GT(accepted, 1000);
+}
+} // namespace
