@@ -205,11 +205,13 @@ public:
 
     void attribute(std::string_view name, const std::string& value)
     {
-        auto* node = new AttributeNode(juce::CharPointer_UTF8(name.data()),
-                                       juce::CharPointer_UTF8(name.data() + name.size()));
-        *lastAttribute = node;
-        lastAttribute = &node->nextListItem;
+        auto node = std::make_unique<AttributeNode>(juce::CharPointer_UTF8(name.data()),
+                                                    juce::CharPointer_UTF8(name.data() + name.size()));
         node->value = toString(value);
+
+        // The element's list owns its attributes from here on.
+        *lastAttribute = node.get();
+        lastAttribute = &node.release()->nextListItem;
     }
 
     void endStartTag(bool closed)
