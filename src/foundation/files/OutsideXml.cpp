@@ -1,7 +1,11 @@
 #include "foundation/files/OutsideXml.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace xml
@@ -93,21 +97,241 @@ int digitValue(unsigned char c, int base) noexcept
     return -1;
 }
 
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+    {
+        out += (char)c;
+    }
+    else if (c < 0x800)
+    {
+        out += (char)(0xc0 | (c >> 6));
+        out += (char)(0x80 | (c & 0x3f));
+    }
+    else if (c < 0x10000)
+    {
+        out += (char)(0xe0 | (c >> 12));
+        out += (char)(0x80 | ((c >> 6) & 0x3f));
+        out += (char)(0x80 | (c & 0x3f));
+    }
+    else
+    {
+        out += (char)(0xf0 | (c >> 18));
+        out += (char)(0x80 | ((c >> 12) & 0x3f));
+        out += (char)(0x80 | ((c >> 6) & 0x3f));
+        out += (char)(0x80 | (c & 0x3f));
+    }
+}
+
+// The character that starts at `p` in text already found to be UTF-8.
+char32_t nextCharacter(const unsigned char*& p) noexcept
+{
+    const auto lead = *p++;
+
+    if (lead < 0x80)
+        return lead;
+
+    const int following = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+    char32_t c = lead & (0x3f >> following);
+
+    for (int i = 0; i < following; ++i)
+        c = (c << 6) | (*p++ & 0x3f);
+
+    return c;
+}
+
+// JUCE's parser drops a text element that holds only white space by this
+// test (the C library's, so it depends on the locale): the same call keeps
+// the same text elements.
+bool isWhiteCharacter(char32_t c) noexcept
+{
+    return juce::CharacterFunctions::isWhitespace((juce::juce_wchar)c);
+}
+
+juce::String toString(const std::string& utf8)
+{
+    return juce::String::fromUTF8(utf8.data(), (int)utf8.size());
+}
+
+// juce::XmlElement adds an attribute only through setAttribute, which first
+// searches those already there (quadratic in their number) and overwrites one
+// of the same name, where JUCE's own parser appends to the element's list, so
+// that a repeated name stays as a second attribute. An explicit instantiation
+// may name a private member (access is not checked there): this one hands
+// the builder the list the parser appends to.
+struct AttributeListKey
+{
+};
+
+auto attributeListMember(AttributeListKey) noexcept;
+
+template <auto member>
+struct AttributeListAccess
+{
+    friend auto attributeListMember(AttributeListKey) noexcept { return member; }
+};
+
+template struct AttributeListAccess<&juce::XmlElement::attributes>;
+
+using AttributeList =
+    std::remove_reference_t<decltype(std::declval<juce::XmlElement&>().*attributeListMember({}))>;
+using AttributeNode = std::remove_pointer_t<decltype(std::declval<AttributeList&>().get())>;
+
+/** Builds the tree of a document as the check walks it, the one JUCE's
+    parser gives for the same text, without that parser: it recurses once
+    per level, and it appends to a string each run between two references,
+    measuring the whole string each time, so that a value dense with
+    references costs the square of its length.
+
+    Only what the check admits reaches it: every element holds either text or
+    elements, so the text collected since the last tag is the whole content
+    of the innermost element. Each value is gathered as UTF-8 and converted
+    once; the children of each open element wait in one list until it closes,
+    since juce::XmlElement appends a child only after walking to the end of
+    its children.
+*/
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder(Extent extent) : extent(extent) {}
+
+    void startElement(std::string_view tag)
+    {
+        element = std::make_unique<juce::XmlElement>(juce::CharPointer_UTF8(tag.data()),
+                                                     juce::CharPointer_UTF8(tag.data() + tag.size()));
+        lastAttribute = &(element.get()->*attributeListMember({}));
+        clearText();
+    }
+
+    void attribute(std::string_view name, const std::string& value)
+    {
+        auto node = std::make_unique<AttributeNode>(juce::CharPointer_UTF8(name.data()),
+                                                    juce::CharPointer_UTF8(name.data() + name.size()));
+        node->value = toString(value);
+
+        // The element's list owns its attributes from here on.
+        *lastAttribute = node.get();
+        lastAttribute = &node.release()->nextListItem;
+    }
+
+    void endStartTag(bool closed)
+    {
+        if (closed || (open.empty() && extent == Extent::outerElementOnly))
+            finish(std::move(element));
+        else
+            open.push_back({std::move(element), children.size()});
+    }
+
+    // A run of text without markup: as the parser reads it, with each line
+    // break (CR LF, or CR alone) as a line feed.
+    void text(const unsigned char* begin, const unsigned char* end)
+    {
+        for (auto p = begin; p < end;)
+        {
+            auto* cr = static_cast<const unsigned char*>(std::memchr(p, '\r', (size_t)(end - p)));
+            auto* runEnd = cr != nullptr ? cr : end;
+            content.append(reinterpret_cast<const char*>(p), (size_t)(runEnd - p));
+            p = runEnd;
+
+            if (p < end)
+            {
+                if (p + 1 == end || p[1] != '\n')
+                    content += '\n';
+                ++p;
+            }
+        }
+
+        for (auto p = begin; !contentIsUsed && p < end;)
+            contentIsUsed = !isWhiteCharacter(nextCharacter(p));
+    }
+
+    void character(char32_t c)
+    {
+        appendUtf8(content, c);
+        contentIsUsed = contentIsUsed || !isWhiteCharacter(c);
+    }
+
+    void endElement()
+    {
+        auto& closing = open.back();
+
+        for (auto i = children.size(); i > closing.firstChild; --i)
+            closing.element->prependChildElement(children[i - 1].release());
+
+        children.resize(closing.firstChild);
+
+        if (contentIsUsed)
+            closing.element->addChildElement(juce::XmlElement::createTextElement(toString(content)));
+
+        clearText();
+        auto finished = std::move(closing.element);
+        open.pop_back();
+        finish(std::move(finished));
+    }
+
+    bool isComplete() const noexcept { return root != nullptr; }
+
+    std::unique_ptr<juce::XmlElement> takeRoot() { return std::move(root); }
+
+private:
+    void finish(std::unique_ptr<juce::XmlElement> finished)
+    {
+        if (open.empty())
+            root = std::move(finished);
+        else
+            children.push_back(std::move(finished));
+    }
+
+    void clearText() noexcept
+    {
+        content.clear();
+        contentIsUsed = false;
+    }
+
+    struct OpenElement
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        size_t firstChild;
+    };
+
+    const Extent extent;
+    std::unique_ptr<juce::XmlElement> element;
+    AttributeList* lastAttribute = nullptr;
+    std::vector<OpenElement> open;
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    std::string content;
+    bool contentIsUsed = false;
+    std::unique_ptr<juce::XmlElement> root;
+};
+
 /** One pass over the text with an explicit stack of open element names: no
-    recursion, each byte looked at a bounded number of times.
+    recursion, each byte looked at a bounded number of times. Given a
+    builder, it hands it the document as it goes.
 */
 class Checker
 {
 public:
-    Checker(const unsigned char* begin, const unsigned char* end) : p(begin), end(end) {}
+    Checker(const unsigned char* begin, const unsigned char* end, TreeBuilder* builder = nullptr)
+        : p(begin), end(end), build(builder)
+    {
+    }
 
     bool run()
     {
         skipSpace();
 
         if (startsWith("<?xml") && p + 5 < end && (isSpace(p[5]) || p[5] == '?'))
+        {
+            const auto start = p;
+
             if (!declaration())
                 return false;
+
+            // JUCE's parser ends the declaration at the first "?>", even
+            // one inside a quoted value, and then finds no element.
+            if (build != nullptr && !endsAtFirstQuestionMark(start + 2, p))
+                build = nullptr;
+        }
 
         bool seenRoot = false;
 
@@ -127,10 +351,11 @@ public:
                     continue;
                 }
 
-                if (seenRoot || !startTag())
+                if (seenRoot || *p != '<' || !startTag())
                     return false;
 
                 seenRoot = true;
+                stopBuildingWhenComplete();
                 continue;
             }
 
@@ -143,17 +368,32 @@ public:
 
                 if (!ok)
                     return false;
+
+                stopBuildingWhenComplete();
             }
             else if (*p == '&')
             {
-                if (!reference() || !holdsText())
+                char32_t c = 0;
+
+                if (!reference(c) || !holdsText())
                     return false;
+
+                if (build != nullptr)
+                    build->character(c);
             }
             else
             {
-                if (!isSpace(*p) && !holdsText())
+                const auto start = p;
+                bool spaceOnly = true;
+
+                for (; p < end && *p != '<' && *p != '&'; ++p)
+                    spaceOnly = spaceOnly && isSpace(*p);
+
+                if (!spaceOnly && !holdsText())
                     return false;
-                ++p;
+
+                if (build != nullptr)
+                    build->text(start, p);
             }
         }
     }
@@ -206,6 +446,13 @@ private:
         }
     }
 
+    static bool endsAtFirstQuestionMark(const unsigned char* from,
+                                        const unsigned char* declarationEnd) noexcept
+    {
+        const std::string_view text(reinterpret_cast<const char*>(from), (size_t)(declarationEnd - from));
+        return text.find("?>") == text.size() - 2;
+    }
+
     bool equalsSign() noexcept
     {
         skipSpace();
@@ -216,12 +463,14 @@ private:
         return true;
     }
 
-    bool quotedValue(bool allowReferences)
+    // The value's characters go to `decoded` when it is given.
+    bool quotedValue(bool allowReferences, std::string* decoded = nullptr)
     {
         if (p == end || (*p != '"' && *p != '\''))
             return false;
 
         const auto quote = *p++;
+        auto run = p;
 
         while (p < end && *p != quote)
         {
@@ -230,8 +479,18 @@ private:
 
             if (*p == '&')
             {
-                if (!allowReferences || !reference())
+                if (decoded != nullptr)
+                    decoded->append(reinterpret_cast<const char*>(run), (size_t)(p - run));
+
+                char32_t c = 0;
+
+                if (!allowReferences || !reference(c))
                     return false;
+
+                if (decoded != nullptr)
+                    appendUtf8(*decoded, c);
+
+                run = p;
             }
             else
             {
@@ -241,6 +500,9 @@ private:
 
         if (p == end)
             return false;
+
+        if (decoded != nullptr)
+            decoded->append(reinterpret_cast<const char*>(run), (size_t)(p - run));
 
         ++p;
         return true;
@@ -272,6 +534,9 @@ private:
         if (open.size() >= (size_t)maxDepth)
             return false;
 
+        if (build != nullptr)
+            build->startElement(tag);
+
         for (;;)
         {
             const bool spaced = skipSpace();
@@ -279,6 +544,8 @@ private:
             if (startsWith("/>"))
             {
                 p += 2;
+                if (build != nullptr)
+                    build->endStartTag(true);
                 return true;
             }
 
@@ -286,11 +553,23 @@ private:
             {
                 ++p;
                 open.push_back({tag});
+                if (build != nullptr)
+                    build->endStartTag(false);
                 return true;
             }
 
-            if (!spaced || !name() || !equalsSign() || !quotedValue(true))
+            std::string_view attribute;
+
+            if (!spaced || !name(&attribute) || !equalsSign())
                 return false;
+
+            value.clear();
+
+            if (!quotedValue(true, build != nullptr ? &value : nullptr))
+                return false;
+
+            if (build != nullptr)
+                build->attribute(attribute, value);
         }
     }
 
@@ -309,6 +588,9 @@ private:
 
         ++p;
         open.pop_back();
+
+        if (build != nullptr)
+            build->endElement();
         return true;
     }
 
@@ -336,14 +618,18 @@ private:
         return false;
     }
 
-    bool reference() noexcept
+    bool reference(char32_t& character) noexcept
     {
         ++p;
 
-        for (const std::string_view entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        static constexpr std::pair<std::string_view, char32_t> entities[] = {
+            {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+
+        for (const auto& [entity, c] : entities)
             if (startsWith(entity))
             {
                 p += entity.size();
+                character = c;
                 return true;
             }
 
@@ -376,11 +662,23 @@ private:
             return false;
 
         ++p;
+        character = (char32_t)value;
         return true;
+    }
+
+    // Once the builder holds the document element (the whole of it, or its
+    // tag and attributes alone), the rest of the text is only checked.
+    void stopBuildingWhenComplete() noexcept
+    {
+        if (build != nullptr && build->isComplete())
+            build = nullptr;
     }
 
     const unsigned char* p;
     const unsigned char* const end;
+    TreeBuilder* build;
+    std::string value;
+
     struct OpenElement
     {
         std::string_view name;
@@ -413,9 +711,10 @@ Span textOf(const void* data, size_t size) noexcept
     return {begin, end};
 }
 
-bool isAcceptable(Span text)
+bool isAcceptable(Span text, TreeBuilder* builder = nullptr)
 {
-    return text.begin != nullptr && isValidText(text.begin, text.end) && Checker(text.begin, text.end).run();
+    return text.begin != nullptr && isValidText(text.begin, text.end) &&
+           Checker(text.begin, text.end, builder).run();
 }
 } // namespace
 
@@ -435,12 +734,15 @@ std::unique_ptr<juce::XmlElement> parseOutsideDocument(const void* data, size_t 
 {
     const auto text = textOf(data, size);
 
-    if (!isAcceptable(text) || text.end - text.begin > std::numeric_limits<int>::max())
+    if (text.end - text.begin > std::numeric_limits<int>::max())
         return nullptr;
 
-    juce::XmlDocument document(
-        juce::String::fromUTF8(reinterpret_cast<const char*>(text.begin), (int)(text.end - text.begin)));
-    return document.getDocumentElement(extent == Extent::outerElementOnly);
+    TreeBuilder builder(extent);
+
+    if (!isAcceptable(text, &builder))
+        return nullptr;
+
+    return builder.takeRoot();
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideDocument(const juce::String& text, Extent extent)

@@ -12,9 +12,10 @@
 
     JUCE's parser is recursive and trusts its input (it loops for ever on some
     processing instructions and reads past the end of text that is not
-    UTF-8), so every such document first passes one linear, non-recursive
-    check and is parsed only when it holds nothing but what the program itself
-    writes:
+    UTF-8), and takes time in the square of a value's length when the value
+    is dense with references. So no such document reaches it: one linear,
+    non-recursive pass checks that the document holds nothing but what the
+    program itself writes and builds the tree JUCE's parser would give for it:
 
     - valid UTF-8 (an optional byte order mark at the start), no control
       characters other than tab, line feed and carriage return;
@@ -38,8 +39,8 @@ namespace xml
 {
 /** The deepest nesting of elements accepted. The program writes fewer than a
     hundred levels (a patch holds macros nested at most 64 deep, one level
-    each); JUCE's parser and the recursive walks over a parsed tree need a
-    stack frame per level.
+    each); the recursive walks over a parsed tree (JUCE's writer, copy and
+    destructor among them) need a stack frame per level.
 */
 constexpr int maxDepth = 256;
 

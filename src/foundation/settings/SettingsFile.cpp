@@ -1,6 +1,5 @@
 #include "foundation/settings/SettingsFile.h"
 
-#include "foundation/files/OutsideXml.h"
 #include "foundation/settings/PropertiesXml.h"
 
 namespace settings
@@ -24,19 +23,37 @@ juce::PropertiesFile::Options SettingsFile::adjusted(juce::PropertiesFile::Optio
     return options;
 }
 
-juce::File SettingsFile::readableByJuce(const juce::File& file)
+namespace
 {
-    // JUCE's loader reads the file the base is given at once: a file that
-    // fails the check is not given to it, and the settings start empty.
-    return !file.exists() || xml::parseOutsideFile(file, xml::Extent::outerElementOnly) != nullptr
-               ? file
-               : juce::File();
-}
+// JUCE's loader reads the file a juce::PropertiesFile is constructed with,
+// at once and with its own parser, and no option stops it; that parser takes
+// time in the square of a value's length when the value is dense with
+// references. So the base is constructed without a file and told its file
+// afterwards, for getFile(), through its private member: an explicit
+// instantiation may name one (access is not checked there).
+struct FileMemberKey
+{
+};
+
+auto fileMember(FileMemberKey) noexcept;
+
+template <auto member>
+struct FileMemberAccess
+{
+    friend auto fileMember(FileMemberKey) noexcept { return member; }
+};
+
+template struct FileMemberAccess<&juce::PropertiesFile::file>;
+} // namespace
 
 SettingsFile::SettingsFile(const juce::File& file, juce::PropertiesFile::Options options)
-    : detail::SettingsLock(file), juce::PropertiesFile(readableByJuce(file), adjusted(options))
+    : detail::SettingsLock(file), juce::PropertiesFile(juce::File(), adjusted(options))
 {
+    this->*fileMember({}) = file;
+
+    // A file that cannot be read or is refused leaves the settings empty.
     const juce::ScopedLock sl(getLock());
+    readPropertiesFile(settingsFile, getAllProperties());
     base = getAllProperties();
 }
 

@@ -28,12 +28,12 @@ struct SettingsLock
     last change (when a message loop runs) and when destroyed. Message thread
     only.
 
-    Every document read is checked first (xml::parseOutsideDocument) and
-    every write goes through settings::writePropertiesFile: the
-    juce::PropertiesFile base is given the file only when it passes the check
-    and never saves, so its save(), saveIfNeeded() and reload() are not to be
-    used: use saveMerged() and reloadMerged() (or settings::saveSettings and
-    reloadSettings, which take a plain juce::PropertiesFile).
+    Every read goes through settings::readPropertiesFile (checked and parsed
+    by xml::parseOutsideDocument) and every write through
+    settings::writePropertiesFile: the juce::PropertiesFile base never reads
+    the file nor saves, so its save(), saveIfNeeded() and reload() are not to
+    be used: use saveMerged() and reloadMerged() (or settings::saveSettings
+    and reloadSettings, which take a plain juce::PropertiesFile).
 */
 class SettingsFile : private detail::SettingsLock, public juce::PropertiesFile
 {
@@ -69,7 +69,6 @@ private:
     };
 
     static juce::PropertiesFile::Options adjusted(juce::PropertiesFile::Options);
-    static juce::File readableByJuce(const juce::File& file);
 
     juce::StringPairArray base;
     SaveTimer saveTimer{*this};

@@ -64,6 +64,8 @@ TEST(OutsideXml, refusesEverythingElse)
         {"two roots", "<a/><b/>"},
         {"text after the root", "<a/>x"},
         {"text before the root", "x<a/>"},
+        {"a root opened by another character", "xa/>"},
+        {"a root opened by a quote after a comment", "<!-- c -->\"a/>"},
         {"name starting with a digit", "<0/>"},
         {"space after '<'", "< a/>"},
         {"attribute without value", "<a b/>"},
