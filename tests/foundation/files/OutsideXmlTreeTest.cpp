@@ -150,10 +150,6 @@ TEST(OutsideXmlTree, aValueDenseWithReferencesIsReadWhole)
     EXPECT_EQ(parsed->getChildByName("Text")->getAllSubText(), parsed->getStringAttribute("val"));
 }
 
-} // namespace
-
-namespace
-{
 // Documents built at random from the pieces the check admits, some of them
 // then damaged a little, so that the ones accepted mix every shape.
 class RandomDocuments
