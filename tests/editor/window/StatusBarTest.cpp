@@ -120,9 +120,13 @@ TEST_P(CpuMeterLoads, ShowsTheLoadTruncatedToAWholePercentAndABarAsLong)
     const auto image = meter.createComponentSnapshot(meter.getLocalBounds());
     const auto barEnd = 20 + ui::CpuUsage::barWidth(90, shown);
     if (barEnd > 20)
+    {
         EXPECT_NE(pixel(image, barEnd - 1, 14), juce::Colour(0xff101010)) << text;
+    }
     if (barEnd < 90)
+    {
         EXPECT_EQ(pixel(image, barEnd, 14), juce::Colour(0xff101010)) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, CpuMeterLoads,

@@ -39,8 +39,10 @@ void expectTheTreeJuceGives(const std::string& what, const std::string& text,
         << what << "\nours: " << shown(ours) << "\nJUCE: " << shown(juces);
 
     if (ours != nullptr)
+    {
         EXPECT_TRUE(ours->isEquivalentTo(juces.get(), false))
             << what << "\nours: " << shown(ours) << "\nJUCE: " << shown(juces);
+    }
 }
 
 struct TreeCase
