@@ -1,3 +1,4 @@
+#include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
 #include "widgets/popup/ShowAlertMessage.h"
@@ -112,6 +113,12 @@ TEST_F(ShowAlertMessageTest, EachAlertIsTitledWithTheProductNameAndOffersItsButt
             expected.add(name);
         expected.sort(false);
         EXPECT_EQ(buttonNames(*alert), expected);
+
+        // Set TAV_ALERT_PNG to a file name stem to look at each alert.
+        if (auto stem = juce::SystemStats::getEnvironmentVariable("TAV_ALERT_PNG", {}); stem.isNotEmpty())
+            testsupport::writePng(
+                alert->createComponentSnapshot(alert->getLocalBounds()),
+                juce::File(stem + "-" + juce::String(kind.name).replace(" ", "-") + ".png"));
 
         alert->triggerButtonClick(kind.buttons.front().first);
         ASSERT_TRUE(waitUntilClosed(outcome));
