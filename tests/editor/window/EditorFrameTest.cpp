@@ -1,5 +1,8 @@
 #include "EditorRig.h"
 
+#include "foundation/notification/AsyncButler.h"
+#include "foundation/notification/AsyncSubject.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -240,4 +243,35 @@ TEST(EditorFrame, OptionsAskTheStandaloneWindowForItsDeviceDialogAndNothingInThe
     // Without a window to ask, nothing happens.
     EditorRig standalone(juce::AudioProcessor::wrapperType_Standalone);
     standalone.editor().showOptions();
+}
+
+namespace
+{
+struct CountingObserver : zu::AsyncObserver
+{
+    void asyncSubjectChanged(zu::AsyncSubject&) override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST(EditorFrame, AChangeSignalledToTheCoresButlerReachesItsObserversAtTheNextFrameOrWhenFlushed)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    zu::AsyncSubject subject(rig.getCore().getDocumentParts().getAsyncButler());
+    CountingObserver observer;
+    subject.addObserver(&observer);
+
+    subject.signalChange();
+    editor.timerCallback();
+    EXPECT_EQ(observer.changes, 1);
+
+    // A long edit need not wait for the frame.
+    subject.signalChange();
+    editor.flushAsyncUpdates();
+    EXPECT_EQ(observer.changes, 2);
+
+    editor.timerCallback();
+    EXPECT_EQ(observer.changes, 2);
+    subject.removeObserver(&observer);
 }
