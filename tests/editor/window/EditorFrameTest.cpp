@@ -5,7 +5,6 @@
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/notification/AsyncSubject.h"
 #include "library/RecentPresets.h"
-#include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -322,10 +321,8 @@ TEST(EditorFrame, MarkingAndClearingTheDocumentModifiedSetsTheCoresFlag)
 namespace
 {
 /** A failed load shows its alert in a window of its own. */
-class EditorPresets : public testsupport::WindowFixture
+class EditorPresets : public editorrig::WindowTest
 {
-protected:
-    void TearDown() override { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); }
 };
 } // namespace
 

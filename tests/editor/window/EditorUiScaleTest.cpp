@@ -1,7 +1,6 @@
 #include "EditorRig.h"
 
 #include "core/WrapperType.h"
-#include "support/WindowFixture.h"
 #include "widgets/lookandfeel/HeaderComponent.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +158,7 @@ TEST(EditorUiScale, TheStandaloneProgramAndThePlugInKeepTheirScaleAndSizeApart)
 
 namespace
 {
-class EditorRenderer : public testsupport::WindowFixture
+class EditorRenderer : public editorrig::WindowTest
 {
 };
 } // namespace
