@@ -66,3 +66,26 @@ TEST(FullWindowContent, ANewViewReplacesTheOldOneAndAViewMayAskForTheMainContent
     // The content's end took the view with it, and gave the main component back.
     EXPECT_EQ(main.getParentComponent(), nullptr);
 }
+
+TEST(FullWindowContent, PaintsItsBoundsInItsBackgroundAndDrawsAtItsScale)
+{
+    testsupport::MessageLoop loop;
+    juce::Component main;
+    ui::FullWindowContent content(main, juce::Colour(0xff204060));
+    EXPECT_TRUE(content.isOpaque());
+    EXPECT_EQ(content.getBackgroundColour(), juce::Colour(0xff204060));
+
+    content.setBounds(0, 0, 100, 50);
+    const auto image = content.createComponentSnapshot(content.getLocalBounds());
+    EXPECT_EQ(image.getPixelAt(0, 0), juce::Colour(0xff204060));
+    EXPECT_EQ(image.getPixelAt(99, 49), juce::Colour(0xff204060));
+
+    // Laid out at its own size, drawn at twice it in its parent.
+    juce::Component window;
+    window.setSize(200, 100);
+    window.addAndMakeVisible(content);
+    content.setUiScale(2.0);
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 100, 50));
+    EXPECT_EQ(window.getLocalArea(&content, content.getLocalBounds()), juce::Rectangle<int>(0, 0, 200, 100));
+    EXPECT_EQ(main.getBounds(), juce::Rectangle<int>(0, 0, 100, 50));
+}

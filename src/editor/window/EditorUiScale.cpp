@@ -118,7 +118,8 @@ juce::StringArray EditorBaseImpl::getRenderingEngines() const
 
 int EditorBaseImpl::getActiveRenderingEngine() const
 {
-    if (openGLContext.isAttached())
+    // Chosen, whether or not its native context exists yet (that waits until the window shows).
+    if (openGLContext.getTargetComponent() != nullptr)
         return getRenderingEngines().indexOf(openGLRendererName);
     if (auto* peer = getPeer())
         return peer->getCurrentRenderingEngine();

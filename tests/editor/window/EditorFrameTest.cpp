@@ -1,5 +1,11 @@
 #include "EditorRig.h"
 
+#include "editor/header/HeaderWidgets.h"
+#include "editor/header/MidiIndicator.h"
+#include "foundation/notification/AsyncButler.h"
+#include "foundation/notification/AsyncSubject.h"
+#include "library/RecentPresets.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -240,4 +246,116 @@ TEST(EditorFrame, OptionsAskTheStandaloneWindowForItsDeviceDialogAndNothingInThe
     // Without a window to ask, nothing happens.
     EditorRig standalone(juce::AudioProcessor::wrapperType_Standalone);
     standalone.editor().showOptions();
+}
+
+namespace
+{
+struct CountingObserver : zu::AsyncObserver
+{
+    void asyncSubjectChanged(zu::AsyncSubject&) override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST(EditorFrame, AChangeSignalledToTheCoresButlerReachesItsObserversAtTheNextFrameOrWhenFlushed)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    zu::AsyncSubject subject(rig.getCore().getDocumentParts().getAsyncButler());
+    CountingObserver observer;
+    subject.addObserver(&observer);
+
+    subject.signalChange();
+    editor.timerCallback();
+    EXPECT_EQ(observer.changes, 1);
+
+    // A long edit need not wait for the frame.
+    subject.signalChange();
+    editor.flushAsyncUpdates();
+    EXPECT_EQ(observer.changes, 2);
+
+    editor.timerCallback();
+    EXPECT_EQ(observer.changes, 2);
+    subject.removeObserver(&observer);
+}
+
+TEST(EditorFrame, TheHeaderWidgetTypesAreMadeThroughTheEditorAndAnUnknownTypeGivesNone)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+
+    for (int type : {3, 5, 8, 9, 12, 13, 14, 24, 26})
+        EXPECT_TRUE(editor.getWidgetFactories().contains(type)) << type;
+
+    juce::Component holder;
+    const int id = editor.nextWidgetId();
+    EXPECT_EQ(editor.nextWidgetId(), id + 1);
+    auto indicator = editor.createWidgetIn(&holder, headerwidget::midiIndicator, id, {}, 4, 5, false);
+    ASSERT_NE(dynamic_cast<MidiIndicator*>(indicator.get()), nullptr);
+    EXPECT_EQ(indicator->getParentComponent(), &holder);
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_EQ(indicator->getPosition(), juce::Point<int>(4, 5));
+    EXPECT_EQ(indicator->getEditor(), &editor);
+
+    auto meter = editor.createWidget(id, headerwidget::polyMeter, id + 1, {}, 0, 0, true);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->getParentComponent(), indicator.get());
+
+    EXPECT_EQ(editor.createWidget(0, 77, editor.nextWidgetId(), {}, 0, 0, true), nullptr);
+    meter.reset();
+    indicator.reset();
+}
+
+TEST(EditorFrame, MarkingAndClearingTheDocumentModifiedSetsTheCoresFlag)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& flag = rig.getCore().getModifiedFlag();
+
+    editor.markModified();
+    EXPECT_TRUE(flag.isSet());
+    editor.clearModified();
+    EXPECT_FALSE(flag.isSet());
+}
+
+namespace
+{
+/** A failed load shows its alert in a window of its own. */
+class EditorPresets : public editorrig::WindowTest
+{
+};
+} // namespace
+
+TEST_F(EditorPresets, ALoadedPresetJoinsTheRecentPresetsOnlyWhenAskedAndWhenItLoaded)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& recent = editor.getRecentPresets();
+    auto& attributes = rig.getCore().getDocumentState().getPresetAttributes();
+    // Saving puts each first in the recent presets: "Other" is the newest.
+    for (auto* name : {"Saved", "Other"})
+    {
+        attributes.setName(name);
+        attributes.setLocation(juce::String("[User]/") + name + ".xml");
+        ASSERT_TRUE(rig.getCore().getPresetService().savePreset()) << name;
+    }
+    ASSERT_EQ(recent.get(0), "[User]/Other.xml");
+
+    struct Case
+    {
+        const char* path;
+        bool addToRecent;
+        juce::String newestRecent;
+        bool loaded;
+    };
+    for (const auto& c : {Case{"", true, "[User]/Other.xml", false},
+                          Case{"[User]/Saved.xml", false, "[User]/Other.xml", true},
+                          Case{"[User]/Saved.xml", true, "[User]/Saved.xml", true},
+                          Case{"[User]/Missing.xml", true, "[User]/Saved.xml", false}})
+    {
+        attributes.setName("Before");
+        editor.doRequestLoadPreset(c.path, c.addToRecent);
+        EXPECT_EQ(attributes.getName(), c.loaded ? "Saved" : "Before") << c.path;
+        EXPECT_EQ(recent.get(0), c.newestRecent) << c.path;
+    }
 }

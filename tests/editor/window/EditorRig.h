@@ -4,6 +4,7 @@
 #include "root/UIEditor.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
+#include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -135,6 +136,17 @@ private:
     TempHome& home;
     std::unique_ptr<PluginProcess> core;
     std::unique_ptr<juce::AudioProcessorEditor> window;
+};
+
+/**
+    For tests whose editor opens windows of its own (alerts, dialogs, the editor
+    on the desktop): skipped without a display, the virtual display's X errors
+    ignored, and whatever modal component is left open is closed at the end.
+*/
+class WindowTest : public testsupport::WindowFixture
+{
+protected:
+    void TearDown() override { juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); }
 };
 
 } // namespace editorrig

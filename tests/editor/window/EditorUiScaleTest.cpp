@@ -1,7 +1,6 @@
 #include "EditorRig.h"
 
 #include "core/WrapperType.h"
-#include "support/WindowFixture.h"
 #include "widgets/lookandfeel/HeaderComponent.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +158,7 @@ TEST(EditorUiScale, TheStandaloneProgramAndThePlugInKeepTheirScaleAndSizeApart)
 
 namespace
 {
-class EditorRenderer : public testsupport::WindowFixture
+class EditorRenderer : public editorrig::WindowTest
 {
 };
 } // namespace
@@ -187,7 +186,38 @@ TEST_F(EditorRenderer, AnIndexThatIsNegativePastTheEndOrActiveChangesNothing)
         EXPECT_EQ(editor.getActiveRenderingEngine(), active) << index;
     }
 
+    // OpenGL and back to the window system's engine.
+    const int openGL = engines.size() - 1;
+    editor.setRenderingEngine(openGL);
+    EXPECT_EQ(editor.getActiveRenderingEngine(), openGL);
+    rig.pump(100);
+    editor.setRenderingEngine(active);
+    EXPECT_EQ(editor.getActiveRenderingEngine(), active);
+
     // Closing writes the engine in use.
     rig.closeEditor();
     EXPECT_EQ(rig.settings().getValue("GfxEngine"), engines[active]);
+}
+
+TEST(EditorRendererSetting, AStoredOpenGLChoiceIsRestoredAndWrittenBackAndAnUnknownNameIsIgnored)
+{
+    EditorRig rig;
+
+    struct Case
+    {
+        const char* stored;
+        int active;
+        const char* written;
+    };
+    // Without a window OpenGL is the only engine (index 0), and nothing else is active to write back.
+    for (auto c :
+         {Case{"OpenGL Renderer", 0, "OpenGL Renderer"}, Case{"Paper Renderer", -1, "Paper Renderer"}})
+    {
+        rig.closeEditor();
+        rig.settings().setValue("GfxEngine", c.stored);
+        auto& editor = rig.openEditor();
+        EXPECT_EQ(editor.getActiveRenderingEngine(), c.active) << c.stored;
+        rig.closeEditor();
+        EXPECT_EQ(rig.settings().getValue("GfxEngine"), c.written) << c.stored;
+    }
 }

@@ -3,14 +3,13 @@
 #include "lua/editor/TavLuaEditorDialog.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/Patch.h"
-#include "support/WindowFixture.h"
 #include "values/attributes/AttrString.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class LuaEditorOverWindow : public testsupport::WindowFixture
+class LuaEditorOverWindow : public editorrig::WindowTest
 {
 };
 } // namespace
