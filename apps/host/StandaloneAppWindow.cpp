@@ -1,10 +1,10 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "root/PluginProcess.h"
-#include "root/UIEditor.h"
 #include "editor/AudioDeviceSelectorComponent.h"
 #include "foundation/settings/Settings.h"
+#include "root/PluginProcess.h"
+#include "root/UIEditor.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 
 namespace
@@ -34,6 +34,8 @@ StandaloneAppWindow::StandaloneAppWindow(const juce::String& title, juce::Colour
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
     mainWindow = this;
+    EditorBaseImpl::setStandaloneOptionsHandler([this](EditorBaseImpl& editor)
+                                                { showAudioSettings(editor); });
 
     if (processor == nullptr)
     {
@@ -87,7 +89,10 @@ StandaloneAppWindow::~StandaloneAppWindow()
     deviceManager.closeAudioDevice();
 
     if (mainWindow == this)
+    {
         mainWindow = nullptr;
+        EditorBaseImpl::setStandaloneOptionsHandler(nullptr);
+    }
 }
 
 void StandaloneAppWindow::requestQuit()
@@ -105,7 +110,8 @@ void StandaloneAppWindow::showAudioSettings(juce::Component& editor)
     if (processor == nullptr)
         return;
 
-    const double uiScale = 1.0;
+    const auto* frame = dynamic_cast<EditorBaseImpl*>(&editor);
+    const double uiScale = frame != nullptr ? frame->getUiScale() : 1.0;
 
     auto selector = std::make_unique<ryn::AudioDeviceSelectorComponent>(
         deviceManager, 0, processor->getTotalNumInputChannels(), 0, processor->getTotalNumOutputChannels(),

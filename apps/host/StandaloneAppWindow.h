@@ -32,8 +32,8 @@ public:
         the device selector for the window's device manager, with as many
         input and output channels as the processor has, the MIDI inputs, and
         channels in stereo pairs. editor is the editor that asks; the dialog is
-        shown at scale 1.0 until the editor has a UI scale. Does nothing
-        without a processor. Returns at once; message thread.
+        shown at the editor's UI scale. Does nothing without a processor.
+        Returns at once; message thread. The editor's options ask for it.
     */
     void showAudioSettings(juce::Component& editor);
 

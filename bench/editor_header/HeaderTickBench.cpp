@@ -52,7 +52,7 @@ class Header : public juce::Component
 void headerFrameTick(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    PerFrame frames(false);
+    PerFrame frames;
     AudioState audio;
     audio.cpuLoad = 23.4f;
     StillUndo undo;
@@ -80,7 +80,7 @@ void headerFrameTick(benchmark::State& state)
     tempo->setSize(80, 30);
 
     // Settle: the first tick takes up the values and one paint shows them.
-    frames.tick();
+    frames.callListeners();
     juce::Image image(juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
     {
         juce::Graphics g(image);
@@ -88,7 +88,7 @@ void headerFrameTick(benchmark::State& state)
     }
 
     for (auto _ : state)
-        frames.tick();
+        frames.callListeners();
 
     state.counters["widgets"] = static_cast<double>(widgets.size() + 1);
 }

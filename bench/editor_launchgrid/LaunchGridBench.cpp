@@ -56,7 +56,7 @@ struct BigGrid
     AttributeSubscriptions subscriptions;
     zu::AsyncButler butler{nullptr};
     std::unique_ptr<pattern::PatternThumbnails> cache;
-    PerFrame perFrame{false};
+    PerFrame perFrame;
     MappingRig mappings;
     std::unique_ptr<pattern::LaunchGrid> grid;
 };

@@ -85,7 +85,7 @@ void PollOf1000ParametersPerFrame(benchmark::State& state)
     World world;
     auto sheet = world.show();
     for (auto _ : state)
-        world.editor.perFrame.tick();
+        world.editor.perFrame.callListeners();
 }
 BENCHMARK(PollOf1000ParametersPerFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -66,7 +66,7 @@ void LuaSheetPolledWhileTheScriptRuns(benchmark::State& state)
     lua::registerLuaOperators(factory);
     Patch patch{nullptr, nullptr};
     patch.setFactory(&factory);
-    PerFrame frames{false};
+    PerFrame frames;
     sheetrig::Editor editor{patch};
     editor.perFrame = &frames;
     PropertiesDisplay display;
@@ -103,7 +103,7 @@ void LuaSheetPolledWhileTheScriptRuns(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        frames.tick();
+        frames.callListeners();
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         worst = std::max(worst, took.count());
         slowFrames += took.count() > 50.0 ? 1 : 0;

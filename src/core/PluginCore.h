@@ -27,6 +27,7 @@
 #include <mutex>
 
 class UgEngine;
+class UndoHandler;
 class FactoryPresets;
 class PartsetRegistry;
 class PresetReader;
@@ -132,6 +133,8 @@ public:
     AsyncBroadcaster& getParameterBroadcaster() noexcept { return parameterBroadcaster; }
     AsyncBroadcaster& getStatusBroadcaster() noexcept { return statusBroadcaster; }
     keyboard::Shortcuts& getShortcuts() noexcept { return shortcuts; }
+    /** Undo and redo of the document as the editor's buttons and keys reach them; the concrete core's. */
+    virtual UndoHandler& getUndoHandler() noexcept = 0;
     UgEngine& getEngine() noexcept { return *engine; }
     EngineEventQueue& getEventQueue() noexcept { return eventQueue; }
     ProxyPlayHead& getProxyPlayHead() noexcept { return proxyPlayHead; }

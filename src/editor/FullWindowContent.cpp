@@ -3,8 +3,10 @@
 namespace ui
 {
 
-FullWindowContent::FullWindowContent(juce::Component& mainComponent) : main(mainComponent)
+FullWindowContent::FullWindowContent(juce::Component& mainComponent, juce::Colour backgroundColour)
+    : main(mainComponent), background(backgroundColour)
 {
+    setOpaque(true);
     addAndMakeVisible(main);
 }
 
@@ -16,6 +18,9 @@ FullWindowContent::~FullWindowContent()
 
 void FullWindowContent::showMainContent()
 {
+    if (view == nullptr && main.getParentComponent() == this)
+        return;
+
     // Taken out first: the view's destructor may ask for the main content again.
     auto leaving = std::move(view);
     view.reset();
@@ -23,13 +28,22 @@ void FullWindowContent::showMainContent()
     if (leaving != nullptr)
         removeChildComponent(leaving.get());
 
-    if (main.getParentComponent() != this)
-        addAndMakeVisible(main);
+    // Releasing the view may already have brought the main component back, from its destructor.
+    leaving.reset();
+    if (view != nullptr || main.getParentComponent() == this)
+        return;
+
+    addAndMakeVisible(main);
     main.setBounds(getLocalBounds());
+    if (main.isShowing())
+        main.grabKeyboardFocus();
 }
 
 void FullWindowContent::showFullWindowView(std::shared_ptr<juce::Component> newView)
 {
+    if (newView != nullptr && newView == view)
+        return;
+
     // The old view goes entirely first, so that whatever it does as it dies cannot reach the new one.
     showMainContent();
     if (newView == nullptr)
@@ -43,6 +57,16 @@ void FullWindowContent::showFullWindowView(std::shared_ptr<juce::Component> newV
 
     if (view->isShowing())
         view->grabKeyboardFocus();
+}
+
+void FullWindowContent::setUiScale(double scale)
+{
+    setTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+}
+
+void FullWindowContent::paint(juce::Graphics& g)
+{
+    g.fillAll(background);
 }
 
 void FullWindowContent::resized()

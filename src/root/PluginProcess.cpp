@@ -306,6 +306,11 @@ void PluginProcess::timerCallback()
     createDefaultMixerNodes();
 }
 
+UndoHandler& PluginProcess::getUndoHandler() noexcept
+{
+    return document;
+}
+
 juce::AudioProcessorEditor* PluginProcess::createEditor()
 {
     createDefaultMixerNodes();

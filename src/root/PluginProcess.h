@@ -74,6 +74,7 @@ public:
     RealTimeRuntime& getRuntime() noexcept { return runtime; }
     MappingProviders& getMappingProviders() noexcept { return mappings; }
     DocumentParts& getDocumentParts() noexcept { return document; }
+    UndoHandler& getUndoHandler() noexcept override;
     HostingParts& getHosting() noexcept { return hosting; }
     EditorState& getEditorState() noexcept { return editor; }
     juce::TimeSliceThread& getJobsThread() noexcept { return *jobsThread; }

@@ -1,7 +1,7 @@
 #include "root/UIEditor.h"
 
 #include "foundation/files/FileSystemImpl.h"
-#include "foundation/settings/ProductInfo.h"
+#include "foundation/notification/AsyncButler.h"
 #include "library/Library.h"
 #include "mappings/ControllerMappings.h"
 #include "operators/KeyIdentity.h"
@@ -10,7 +10,17 @@
 #include "properties/catalog/SheetCatalog.h"
 #include "root/PluginProcess.h"
 
-UIEditor::UIEditor(PluginProcess& owner) : juce::AudioProcessorEditor(owner), core(owner)
+EditorBaseImpl::Options UIEditor::makeOptions()
+{
+    return Options()
+        .setShowFooter(false)
+        .setHeaderHeight(headerHeight)
+        .setHeaderShadow(false)
+        .setBackgroundColour(juce::Colour(0xff101010));
+}
+
+UIEditor::UIEditor(PluginProcess& owner)
+    : EditorBaseImpl(owner, owner.getInstanceLog(), makeOptions()), core(owner)
 {
     auto* fileSystem = core.getFileSystem();
     library =
@@ -18,11 +28,35 @@ UIEditor::UIEditor(PluginProcess& owner) : juce::AudioProcessorEditor(owner), co
     // No page offers the module, plug-in or curve sheets' editors yet: those objects show their titles.
     sheets = std::make_unique<SheetCatalog>(SheetCatalog::Editors{});
 
-    setSize(800, 500);
-    setWantsKeyboardFocus(true);
+    showPreferencesItem = true;
+    restoreUiSize();
 }
 
 UIEditor::~UIEditor() = default;
+
+bool UIEditor::performEditorCommand(int, int)
+{
+    return false;
+}
+
+void UIEditor::editorParameterChanged(int, float) {}
+
+void UIEditor::documentChanged() {}
+
+bool UIEditor::dispatchAsyncChanges()
+{
+    return core.getDocumentParts().getAsyncButler().dispatchChanges();
+}
+
+presetfinder::PresetNavigator& UIEditor::getPresetNavigator()
+{
+    return core.getEditorState().getPresetNavigator();
+}
+
+presetfinder::RecentPresets& UIEditor::getRecentPresets()
+{
+    return core.getEditorState().getRecentPresets();
+}
 
 bool UIEditor::keyPressed(const juce::KeyPress& key)
 {
@@ -36,7 +70,7 @@ bool UIEditor::keyPressed(const juce::KeyPress& key)
 
     if (pressed || held || mapped)
         return true;
-    return juce::AudioProcessorEditor::keyPressed(key);
+    return EditorBaseImpl::keyPressed(key);
 }
 
 bool UIEditor::keyStateChanged(bool isKeyDown)
@@ -57,37 +91,4 @@ bool UIEditor::keyStateChanged(bool isKeyDown)
 
     core.getRuntime().getKeyStates().keyStateChanged();
     return false;
-}
-
-bool UIEditor::tryToQuitApplication()
-{
-    return false;
-}
-
-void UIEditor::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colour(0xff2b2f33));
-    g.setColour(juce::Colours::white);
-    g.setFont(28.0f);
-    g.drawText(product::name, getLocalBounds().removeFromTop(getHeight() / 2),
-               juce::Justification::centredBottom);
-    g.setFont(15.0f);
-    const auto& config = core.getAudioConfig();
-    g.drawText(
-        config.prepared.load() ? "Audio running at " + juce::String(config.sampleRate.load(), 0) + " Hz"
-                               : juce::String("Audio not running"),
-        getLocalBounds().removeFromBottom(getHeight() / 2).removeFromTop(40), juce::Justification::centred);
-}
-
-bool UIEditor::handleCommand(int, int)
-{
-    return false;
-}
-
-void UIEditor::cancelAllModalComponents()
-{
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    for (int i = modal.getNumModalComponents(); --i >= 0;)
-        if (auto* component = modal.getModalComponent(i); component != nullptr && isParentOf(component))
-            component->exitModalState(0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PluginCore.h"
+#include "editor/window/EditorBaseImpl.h"
 
 #include <memory>
 
@@ -13,12 +13,19 @@ class Library;
 }
 
 /**
-    The processor core's editor. For now it shows the product name and the
-    engine's state; the editor pages join it later.
+    The processor core's editor window: the editor frame (header, toolbar,
+    frame tick, UI scale, commands) with the services the pages reach the
+    core through. The pages join it later.
+
+    Keys go first to the key operators, the held keys and the controller
+    mappings; a key none of them takes goes to the frame's file, edit and
+    menu keys. Message thread.
 */
-class UIEditor : public juce::AudioProcessorEditor, public PluginCore::CommandEditor
+class UIEditor : public EditorBaseImpl
 {
 public:
+    static constexpr int headerHeight = 48;
+
     explicit UIEditor(PluginProcess& core);
     ~UIEditor() override;
 
@@ -28,22 +35,18 @@ public:
     /** The sheet catalogue that the sidebar's sources ask for each object's sheet; built with the editor. */
     SheetLookup& getSheets() noexcept { return *sheets; }
 
-    /** True when the editor has taken over a quit request (it then asks about
-        unsaved changes and quits or not by itself); false to quit at once.
-    */
-    bool tryToQuitApplication();
+    /** The editor has no commands of its own beyond the frame's yet: false. */
+    bool performEditorCommand(int commandId, int argument) override;
+    void editorParameterChanged(int index, float value) override;
+    void documentChanged() override;
+    /** The core's asynchronous subjects whose counts moved; true when any was delivered. */
+    bool dispatchAsyncChanges() override;
 
-    void paint(juce::Graphics& g) override;
+    presetfinder::PresetNavigator& getPresetNavigator() override;
+    presetfinder::RecentPresets& getRecentPresets() override;
 
-    /** The editor carries out none of the numeric commands yet: false. */
-    bool handleCommand(int commandId, int argument) override;
-    /** The main content is all there is to show. */
-    void showMainContent() override {}
-    /** Dismisses the modal components inside this editor, leaving other windows' alone. */
-    void cancelAllModalComponents() override;
-
-    /** A key the editor has no command for goes to the key operators, the held
-        keys and the controller mappings (all three are told); true when any took it.
+    /** A key goes to the key operators, the held keys and the controller mappings (all three are told);
+        when none took it, to the frame's keys. True when anybody took it.
     */
     bool keyPressed(const juce::KeyPress& key) override;
     /** When a key went up: the keys this editor saw go down and that are no longer
@@ -52,6 +55,8 @@ public:
     bool keyStateChanged(bool isKeyDown) override;
 
 private:
+    static Options makeOptions();
+
     PluginProcess& core;
     std::unique_ptr<library::Library> library;
     std::unique_ptr<SheetLookup> sheets;

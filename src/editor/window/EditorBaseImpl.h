@@ -272,6 +272,12 @@ public:
     /** Whether this program is the standalone one (wrapper type 7) rather than the plug-in. */
     static bool isStandalone();
 
+    /** The command message that puts the main content back once the callbacks that asked for it returned. */
+    static constexpr int showMainContentMessage = 10000;
+    /** The standalone program's window sets what showOptions() asks of it (its device dialog over the
+        editor) and clears it before it goes; the plug-in leaves it empty. Message thread. */
+    static void setStandaloneOptionsHandler(std::function<void(EditorBaseImpl&)> handler);
+
     /** The toolbar's widgets, null where not built; for the window's own layout and for tests. */
     HeaderComponent* getHeader() noexcept { return header.get(); }
     juce::Component* getFooter() noexcept { return footer.get(); }

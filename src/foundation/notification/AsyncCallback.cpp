@@ -15,8 +15,16 @@ void AsyncCallback::triggerAsync() noexcept
     pending.store(1, std::memory_order_seq_cst);
 }
 
+bool AsyncCallback::deliverIfPending()
+{
+    if (pending.exchange(0, std::memory_order_seq_cst) == 0)
+        return false;
+
+    handleAsyncCallback();
+    return true;
+}
+
 void AsyncCallback::timerCallback()
 {
-    if (pending.exchange(0, std::memory_order_seq_cst) != 0)
-        handleAsyncCallback();
+    deliverIfPending();
 }

@@ -32,7 +32,11 @@ public:
     /** Any thread, lock-free: asks for a call of handleAsyncCallback() at the next tick. */
     void triggerAsync() noexcept;
 
-    /** Message thread: the timer's tick. Calls handleAsyncCallback() when the flag was raised. */
+    /** Message thread: takes the flag and, when it was raised, calls handleAsyncCallback() now rather than at
+        the next tick; true when it did. Lets a caller with a faster clock of its own deliver early. */
+    bool deliverIfPending();
+
+    /** Message thread: the timer's tick, deliverIfPending(). */
     void timerCallback() final;
 
 protected:

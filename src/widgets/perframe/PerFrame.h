@@ -2,17 +2,23 @@
 
 #include "foundation/notification/ListenerList.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 /**
-    The editor's frame tick: widgets that poll a value (meters, the tempo, the
-    undo availability) register here and are called once per frame, first
-    10 ms after the tick starts and then every 33 ms. A listener may remove
-    itself or another during a tick; the removal takes effect at once for the
-    rest of that tick and the list is tidied when the tick ends. A listener
-    added during a tick is first called by the next one. Message thread.
+    The editor's frame tick: widgets that follow a value without a model
+    change (meters, the tempo, the undo availability, play positions) register
+    here and are called once per frame. The editor's frame timer calls
+    callListeners() about 30 times a second; PerFrame has no timer of its own,
+    so tests and benchmarks tick it by hand.
+
+    A listener may remove itself or another during a tick: a removed listener
+    is not called again by the running tick, and the list is compacted when the
+    outermost tick ends. A listener added during a tick is first called by the
+    next one. A listener added twice is called twice; removing it drops every
+    registration. Listeners do not unregister on destruction: each removes
+    itself before it dies. Message thread only.
 */
-class PerFrame : private juce::Timer
+class PerFrame
 {
 public:
     class Listener
@@ -22,24 +28,19 @@ public:
         virtual void onFrame() = 0;
     };
 
-    static constexpr int firstTickMilliseconds = 10;
-    static constexpr int frameMilliseconds = 33;
+    PerFrame() = default;
 
-    /** Starts ticking unless told not to (tests and benchmarks tick by hand). */
-    explicit PerFrame(bool startTicking = true);
-    ~PerFrame() override;
-
+    /** Appends; no duplicate check. Never pass null. */
     void addListener(Listener* listener) { listeners.add(listener); }
+    /** Removes every registration of the listener; nothing when it has none. */
     void removeListener(Listener* listener) { listeners.remove(listener); }
 
-    /** One frame: every listener's onFrame, in registration order. */
-    void tick();
+    /** One frame: every listener's onFrame, in registration order. Allocates nothing. A listener's exception
+        ends the tick and passes to the caller, leaving the list consistent. */
+    void callListeners();
 
 private:
-    void timerCallback() override;
-
     ListenerList<Listener> listeners;
-    bool first = true;
 
     JUCE_DECLARE_NON_COPYABLE(PerFrame)
 };

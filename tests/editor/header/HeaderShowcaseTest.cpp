@@ -102,7 +102,7 @@ public:
         signatures.signature.numerator = 7;
         signatures.signature.denominator = 8;
         transport.info.position = 29.5;
-        frames.tick();
+        frames.callListeners();
 
         for (int i = 0; i < 4; ++i)
         {
@@ -139,7 +139,7 @@ public:
     }
 
     ScopedWrapper standalone{7};
-    PerFrame frames{false};
+    PerFrame frames;
     AudioState audio;
     FakeUndo undo;
     FakeCore core;

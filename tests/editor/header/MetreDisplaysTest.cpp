@@ -26,7 +26,7 @@ struct MetreDisplays : testsupport::WindowFixture
     Metre metre;
     FakeSignatures signatures;
     FakeTransport transport;
-    PerFrame frames{false};
+    PerFrame frames;
     RecordingActionHandler actions;
     TransportSettings settings;
     RecordingPlayer player;
@@ -45,7 +45,7 @@ TEST_F(MetreDisplays, TheTempoShowsTwoDecimalsAndTypedTempiStayWithinOneTo999)
 {
     auto tempo = component::makeTempoComponent(metre, signatures, frames, actions);
     EXPECT_EQ(tempo->getBounds(), juce::Rectangle<int>(0, 0, 50, 22));
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(juce::String(tempo->getShownTempo(), 2), "120.00");
 
     struct Case
@@ -164,7 +164,7 @@ TEST_F(MetreDisplays, SignatureNumbersFollowTheSourceWithFourForNone)
     TimeSignatureComponent denominator(true, metre, signatures, frames, actions, settings);
     signatures.signature.numerator = 7;
     signatures.signature.denominator = 0;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(numerator.getShownNumber(), 7);
     EXPECT_EQ(denominator.getShownNumber(), 4);
 }
@@ -173,7 +173,7 @@ TEST_F(MetreDisplays, TheStandalonePositionFollowsTheTransportAndATypedOneMovesT
 {
     TickDisplay position(metre, transport, signatures, frames, player);
     transport.info.position = 5.0;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(position.getText(), "2.2.001");
     EXPECT_TRUE(position.isEditable());
 
@@ -193,12 +193,12 @@ TEST_F(MetreDisplays, InAHostThePositionUsesTheHostSignatureAndCannotBeEdited)
     signatures.signature.numerator = 0;
     signatures.signature.denominator = 0;
     transport.info.position = 5.0;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(position.getText(), "2.2.001") << "4/4 when the host reports none";
 
     signatures.signature.numerator = 3;
     signatures.signature.denominator = 4;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(position.getText(), "2.3.001");
 
     position.mouseEnter(mouseAt(position, {2, 2}));
@@ -212,7 +212,7 @@ TEST_F(MetreDisplays, EveryEditableReadoutHoversAndOpensItsShownTextOnReturn)
     TempoComponent tempo(metre, signatures, frames, actions);
     TimeSignatureComponent numerator(false, metre, signatures, frames, actions, settings);
     transport.info.position = 5.0;
-    frames.tick();
+    frames.callListeners();
 
     struct Case
     {

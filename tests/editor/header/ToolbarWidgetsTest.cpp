@@ -184,7 +184,7 @@ struct OnScreen : testsupport::WindowFixture
     ~OnScreen() override { window.removeFromDesktop(); }
 
     juce::Component window;
-    PerFrame frames{false};
+    PerFrame frames;
 };
 } // namespace
 
@@ -193,16 +193,16 @@ TEST_F(OnScreen, TheUndoButtonRepaintsOnlyWhenAvailabilityChanges)
     FakeUndo undo;
     PaintCounting<UndoRedoButton> button(frames, undo);
     show(button);
-    frames.tick();
+    frames.callListeners();
     const auto before = settledPaints(button.paints);
 
     for (int i = 0; i < 5; ++i)
-        frames.tick();
+        frames.callListeners();
     settle();
     EXPECT_EQ(button.paints, before);
 
     undo.undoable = true;
-    frames.tick();
+    frames.callListeners();
     EXPECT_TRUE(loop.runUntil([&] { return button.paints > before; }, 3000));
     EXPECT_TRUE(button.isAvailable());
 
@@ -221,12 +221,12 @@ TEST_F(OnScreen, TheLoadMeterShowsWholePercentAndRepaintsOnlyWhenThatChanges)
     show(meter);
 
     audio.cpuLoad = 99.9f;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(meter.getText(), "99%");
     const auto before = settledPaints(meter.paints);
 
     audio.cpuLoad = 99.2f;
-    frames.tick();
+    frames.callListeners();
     settle();
     EXPECT_EQ(meter.paints, before);
 }
@@ -242,20 +242,20 @@ TEST(MeterLayout, NarrowMetersShowOnlyTheSqueezedIcon)
 TEST(PolyMeter, ShowsTheVoicesOfTheInjectedCore)
 {
     const testsupport::MessageLoop loop;
-    PerFrame frames(false);
+    PerFrame frames;
     FakeCore core;
     PolyMeterWidget meter(frames);
-    frames.tick();
+    frames.callListeners();
     core.voices = 12;
     meter.setProcessCoreCallback(&core);
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(meter.getShownVoices(), 12);
 }
 
 TEST(MidiIndicator, GoesFromInToBothToOutToIdleOverTheFrames)
 {
     const testsupport::MessageLoop loop;
-    PerFrame frames(false);
+    PerFrame frames;
     MidiIndicator indicator(frames);
 
     indicator.triggerIn();
@@ -264,7 +264,7 @@ TEST(MidiIndicator, GoesFromInToBothToOutToIdleOverTheFrames)
     {
         if (frame == 4)
             indicator.triggerOut();
-        frames.tick();
+        frames.callListeners();
         shown.push_back(indicator.isInLit() ? (indicator.isOutLit() ? "both" : "in")
                                             : (indicator.isOutLit() ? "out" : "idle"));
     }
@@ -275,12 +275,12 @@ TEST(MidiIndicator, GoesFromInToBothToOutToIdleOverTheFrames)
 TEST(MidiIndicator, TriggersOnEveryFrameKeepTheSideLit)
 {
     const testsupport::MessageLoop loop;
-    PerFrame frames(false);
+    PerFrame frames;
     MidiIndicator indicator(frames);
     for (int frame = 0; frame < 20; ++frame)
     {
         indicator.triggerOut();
-        frames.tick();
+        frames.callListeners();
         EXPECT_TRUE(indicator.isOutLit());
     }
 }
@@ -291,7 +291,7 @@ struct TempoWidgetFixture : testsupport::GuiFixture
 {
     TempoWidgetFixture() { widget.setBounds(0, 0, 80, 24); }
 
-    PerFrame frames{false};
+    PerFrame frames;
     RecordingPlayer player;
     TempoWidget widget{frames, player};
 };
@@ -347,10 +347,10 @@ TEST_F(TempoWidgetFixture, TypedTempiStayWithin30To255)
 TEST_F(TempoWidgetFixture, FollowsThePlayerEachFrameAndDoesNothingWithoutOne)
 {
     player.tempo = 97.0;
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(widget.getShownTempo(), 97.0);
     player.tempo.reset();
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(widget.getShownTempo(), 97.0);
 }
 

@@ -39,7 +39,7 @@ struct Toolbar : testsupport::GuiFixture
                             &actions, nullptr);
     }
 
-    PerFrame frames{false};
+    PerFrame frames;
     AudioState audio;
     FakeUndo undo;
     FakeCore core;

@@ -52,7 +52,7 @@ TEST_F(CellPaintingTest, TheQueuedPatternsIconPulsesWithTheClock)
     addPatternCell(1, 11, 0);
     model.broadcast();
     sequencers[0]->next = 0;
-    perFrame.tick();
+    perFrame.callListeners();
     auto& c = contents();
 
     // The icon is an outline: at four times the size its strokes have pixels of their own colour.
@@ -74,7 +74,7 @@ TEST_F(CellPaintingTest, TheQueuedPatternsIconPulsesWithTheClock)
     EXPECT_TRUE(iconHas(juce::Colour(0xffff9800).darker(0.5f)));
 
     sequencers[0]->playing = 0; // the current pattern shows green, not the pulse
-    perFrame.tick();
+    perFrame.callListeners();
     EXPECT_TRUE(iconHas(juce::Colour(0xff8bc34a)));
     EXPECT_FALSE(iconHas(juce::Colour(0xffff9800).darker(0.5f)));
 }

@@ -83,7 +83,7 @@ TEST_F(LaunchGridModelTest, TheFrameTickRepaintsOnlyPlayingAndQueuedCells)
     model.broadcast();
     sequencers[0]->playing = 1;
     sequencers[0]->next = 0;
-    perFrame.tick();
+    perFrame.callListeners();
     EXPECT_EQ(contents().columns[0]->current, 1);
     EXPECT_EQ(contents().columns[0]->next, 0);
 }

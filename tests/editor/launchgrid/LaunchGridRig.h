@@ -98,7 +98,7 @@ protected:
     AttributeSubscriptions subscriptions;
     zu::AsyncButler butler{nullptr};
     std::unique_ptr<pattern::PatternThumbnails> cache;
-    PerFrame perFrame{false};
+    PerFrame perFrame;
     MappingRig mappings;
     RecordingListener listener;
     GridWindow window;

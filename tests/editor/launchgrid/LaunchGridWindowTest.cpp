@@ -65,7 +65,7 @@ TEST_F(LaunchGridWindowTest, AGridWithPlayingQueuedAndDisabledColumnsShowsOnScre
     model.broadcast();
     grid->setSelectedCells({{2, 12}});
     grid->setFocussedCell(1, 11);
-    perFrame.tick();
+    perFrame.callListeners();
 
     window.setSize(420, 260);
     grid->setBounds(window.getLocalBounds());

@@ -45,7 +45,7 @@ protected:
     void prepare(pattern::LaunchGrid& g)
     {
         g.getImpl().contents->setClock([] { return (std::int64_t)300; });
-        perFrame.tick();
+        perFrame.callListeners();
     }
 
     std::unique_ptr<pattern::LaunchGrid> newGrid()
@@ -103,7 +103,7 @@ TEST_F(PaintedGridTest, KeptTilesCopiedIntoThePixelsGiveWhatTheRendererDraws)
 {
     grid->setSelectedCells({{1, 11}, {2, 12}});
     grid->setFocussedCell(3, 13);
-    perFrame.tick();
+    perFrame.callListeners();
 
     // A clip with soft edges can only be drawn through, so the tiles are drawn by the renderer there.
     const auto throughTheRenderer = [](juce::Graphics& g)
@@ -151,12 +151,12 @@ TEST_P(PaintCacheTest, TheNextPaintShowsTheChangeAsANewGridWould)
     subscriptions.dispatch();
     butler.dispatchChanges();
     change.toGrid(*grid);
-    perFrame.tick();
+    perFrame.callListeners();
     const auto after = paintOf(*grid);
 
     auto fresh = newGrid();
     change.toGrid(*fresh);
-    perFrame.tick();
+    perFrame.callListeners();
 
     EXPECT_NE(differingPixels(before, after), 0) << "the change shows";
     EXPECT_EQ(differingPixels(after, paintOf(*fresh)), 0) << "nothing stale is drawn";

@@ -84,6 +84,21 @@ TEST_F(AsyncBroadcasterFixture, RaisingTheFlagThreeTimesBeforeATickCallsTheListe
     EXPECT_EQ(trace, (Trace{"A", "B", "C"}));
 }
 
+TEST_F(AsyncBroadcasterFixture, DeliveringEarlyTakesTheFlagSoTheTimerDoesNotDeliverAgain)
+{
+    registerABC();
+    EXPECT_FALSE(broadcaster.deliverIfPending());
+    EXPECT_TRUE(trace.empty());
+
+    broadcaster.triggerAsync();
+    EXPECT_TRUE(broadcaster.deliverIfPending());
+    EXPECT_EQ(trace, (Trace{"A", "B", "C"}));
+
+    broadcaster.timerCallback();
+    EXPECT_FALSE(broadcaster.deliverIfPending());
+    EXPECT_EQ(trace, (Trace{"A", "B", "C"}));
+}
+
 TEST_F(AsyncBroadcasterFixture, AListenerRemovedByAnotherDuringDeliveryIsNotCalled)
 {
     registerABC();

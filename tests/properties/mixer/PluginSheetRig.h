@@ -117,7 +117,7 @@ struct Editor : PluginSheetEditor, testsupport::HistoryHandler
     FilterGraph& graph;
     juce::Component main;
     keyboard::Shortcuts shortcuts;
-    PerFrame perFrame{false};
+    PerFrame perFrame;
     mixer::DpiUnawarePlugins unaware;
     testsupport::LocalMappingsRig mappings{*this, shortcuts};
 };

@@ -143,13 +143,13 @@ TEST_F(PluginSheetTest, AParameterDragIsLiveAndOneUndoStepThatTheFrameTickLeaves
     controller.setValue(0.5);
     EXPECT_FLOAT_EQ(parameter->getValue(), 0.5f);
     parameter->setValue(0.75f); // the plug-in moves it meanwhile
-    editor.perFrame.tick();
+    editor.perFrame.callListeners();
     EXPECT_FLOAT_EQ((float)controller.getValue(), 0.25f);
     controller.setValue(0.6);
     controller.endChange(0.6);
     EXPECT_EQ(editor.steps(), 1);
 
-    editor.perFrame.tick();
+    editor.perFrame.callListeners();
     EXPECT_FLOAT_EQ((float)controller.getValue(), 0.6f);
 
     editor.history.undo();
@@ -162,7 +162,7 @@ TEST_F(PluginSheetTest, ALatencyChangeIsShownAtTheNextFrame)
     EXPECT_EQ(text("Latency", "Plug-in Latency"), "0");
     instance->setLatencySamples(128);
     EXPECT_EQ(text("Latency", "Plug-in Latency"), "0");
-    editor.perFrame.tick();
+    editor.perFrame.callListeners();
     EXPECT_EQ(text("Latency", "Plug-in Latency"), "128");
 }
 

@@ -320,7 +320,7 @@ TEST(LuaPoolUsedController, APollWhileTheScriptRunsNeverWaitsForIt)
                                      "end");
     ASSERT_NE(op.getEngine(), nullptr);
 
-    PerFrame frames(false);
+    PerFrame frames;
     LuaPoolUsedController used(op, &frames);
     auto entered = holder.entered.get_future();
 
@@ -339,14 +339,14 @@ TEST(LuaPoolUsedController, APollWhileTheScriptRunsNeverWaitsForIt)
         });
     ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
-    frames.tick();
+    frames.callListeners();
     holder.letGo.set_value();
     audio.join();
 
     EXPECT_FALSE(holder.timedOut) << "the poll waited for the running script";
     op.periodicMaintenance();
     EXPECT_GT(op.getPoolUsed(), 0);
-    frames.tick();
+    frames.callListeners();
     EXPECT_EQ(used.getValue(), formatByteSize((std::uint64_t)op.getPoolUsed()));
     op.cleanRunState();
 }

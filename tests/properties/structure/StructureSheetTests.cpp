@@ -70,7 +70,7 @@ protected:
     }
 
     mixertest::MixerHarness mixers;
-    PerFrame frames{false};
+    PerFrame frames;
     FixedSignature signature;
     std::unique_ptr<OperatorFactoryImpl> fullFactory;
 };
@@ -244,18 +244,18 @@ TEST_F(StructureSheetTest, RecordAsksTheWriterAndFollowsItsFlagWithoutAnUndoStep
 
     toggle.setToggleState(true, true);
     // The writer starts at its next tick; until then a frame shows what it does.
-    frames.tick();
+    frames.callListeners();
     EXPECT_FALSE(toggle.getToggleState());
     op.beginTick(false, 0);
     EXPECT_TRUE(op.isRecording());
-    frames.tick();
+    frames.callListeners();
     EXPECT_TRUE(toggle.getToggleState());
 
     toggle.setToggleState(false, true);
-    frames.tick();
+    frames.callListeners();
     EXPECT_TRUE(toggle.getToggleState());
     op.beginTick(false, 1);
-    frames.tick();
+    frames.callListeners();
     EXPECT_FALSE(toggle.getToggleState());
 
     EXPECT_EQ(editor->steps(), 0);
