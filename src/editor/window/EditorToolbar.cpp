@@ -40,6 +40,9 @@ public:
         setWantsKeyboardFocus(true);
     }
 
+    /** The row width the button takes: its own, or its text's when that is wider, so no text is cut. */
+    int widthFor(int width) const { return juce::jmax(width, font.getStringWidth(text) + 2); }
+
     void paint(juce::Graphics& g) override
     {
         g.setFont(font);
@@ -59,8 +62,10 @@ private:
     juce::Font font;
 };
 
-void setCommandButtonLook(Widget* widget, const char* iconPath)
+void setCommandButtonLook(Widget* widget, const char* id, const char* iconPath)
 {
+    if (widget != nullptr)
+        widget->setComponentID(id);
     if (auto* button = dynamic_cast<ImageCommandButton*>(widget))
     {
         button->setInsets(5, 3, 5, 3);
@@ -71,6 +76,8 @@ void setCommandButtonLook(Widget* widget, const char* iconPath)
 
 void setUndoRedoLook(Widget* widget, int mode)
 {
+    if (widget != nullptr)
+        widget->setComponentID(mode == 0 ? "undo" : "redo");
     if (auto* button = dynamic_cast<UndoRedoButton*>(widget))
     {
         button->setMode(mode);
@@ -100,14 +107,14 @@ void EditorBaseImpl::buildToolbar()
     header->addAndMakeVisible(*newButton);
 
     previousButton = createWidgetIn(header.get(), svgCommandButtonType, loadPrevious, {}, 0, 0, true);
-    setCommandButtonLook(previousButton.get(), "framework/prev.svg");
+    setCommandButtonLook(previousButton.get(), "previous", "framework/prev.svg");
 
     programName = std::make_unique<ProgramNameComponent>(getCommandHandler());
     programName->setComponentID("preset-name");
     header->addAndMakeVisible(*programName);
 
     nextButton = createWidgetIn(header.get(), svgCommandButtonType, loadNext, {}, 0, 0, true);
-    setCommandButtonLook(nextButton.get(), "framework/next.svg");
+    setCommandButtonLook(nextButton.get(), "next", "framework/next.svg");
 
     undoButton = createWidgetIn(header.get(), undoRedoButtonType, undoButtonId, {}, 0, 0, true);
     setUndoRedoLook(undoButton.get(), 0);
@@ -156,14 +163,17 @@ void EditorBaseImpl::buildToolbar()
         if (item != nullptr)
             toolbarLayout->add(item, spec);
     };
-    add(newButton.get(), Spec(32, 22).setGaps(4));
+    const auto textWidth = [](const std::unique_ptr<mivo::PushButton>& button, int width)
+    { return static_cast<TopMenuButton&>(*button).widthFor(width); };
+
+    add(newButton.get(), Spec(textWidth(newButton, 32), 22).setGaps(4));
     add(previousButton.get(), Spec(14, 22).setGapBefore(4).setGapAfter(0));
     add(programName.get(), Spec(160, 22).setGaps(2));
     add(nextButton.get(), Spec(14, 22).setGaps(0));
     add(undoButton.get(), Spec(22, 22).setGapBefore(6).setGapAfter(3));
     add(redoButton.get(), Spec(22, 22).setGapBefore(3).setGapAfter(6));
-    add(saveButton.get(), Spec(40, 22).setGaps(4));
-    add(saveAsButton.get(), Spec(52, 22).setGaps(4));
+    add(saveButton.get(), Spec(textWidth(saveButton, 40), 22).setGaps(4));
+    add(saveAsButton.get(), Spec(textWidth(saveAsButton, 52), 22).setGaps(4));
     add(settingsButton.get(), Spec(22, 22).setGaps(1).setFromEnd(true));
 
     // Tab walks the toolbar from left to right, the settings button last.
