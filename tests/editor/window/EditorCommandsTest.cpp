@@ -398,3 +398,23 @@ TEST_F(EditorCommandsTest, TheManualInTheMakersFolderComesFirst)
     ASSERT_TRUE(makers.create());
     EXPECT_EQ(EditorBaseImpl::findUserManual(docs.get()), makers);
 }
+
+TEST_F(EditorCommandsTest, TheOptionsKeyAndThePreferencesItemShowTheOptionsUnlessADialogIsUp)
+{
+    setProgramWrapperType(7);
+    int shown = 0;
+    EditorBaseImpl::setStandaloneOptionsHandler([&](EditorBaseImpl&) { ++shown; });
+
+    EXPECT_TRUE(editor().keyPressed(key(',', ctrl)));
+    editor().performSettingsMenuResult(EditorBaseImpl::preferencesItem);
+    EXPECT_EQ(shown, 2);
+
+    juce::Component dialog;
+    dialog.enterModalState(false);
+    EXPECT_FALSE(editor().performCommand(EditorBaseImpl::openOptions, 0));
+    EXPECT_EQ(shown, 2);
+    dialog.exitModalState(0);
+
+    EditorBaseImpl::setStandaloneOptionsHandler(nullptr);
+    setProgramWrapperType(1);
+}
