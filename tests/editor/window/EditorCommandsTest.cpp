@@ -264,11 +264,27 @@ TEST_F(EditorCommandsTest, AKeyPressedWhileAMouseButtonIsHeldIsPassedOn)
     EXPECT_TRUE(editor().keyPressed(key('o', ctrl)));
 }
 
-TEST_F(EditorCommandsTest, TheFullScreenKeyIsNotTheEditorsInThePlugIn)
+TEST_F(EditorCommandsTest, TheFullScreenKeyTogglesTheStandaloneWindowAndIsNotTheEditorsInThePlugIn)
 {
+    editor().addToDesktop(0);
+    auto& desktop = juce::Desktop::getInstance();
+
     setProgramWrapperType(1);
     EXPECT_FALSE(editor().keyPressed(key('f', ctrl | shift)));
-    EXPECT_EQ(juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
+    EXPECT_EQ(desktop.getKioskModeComponent(), nullptr);
+
+    setProgramWrapperType(7);
+    EXPECT_TRUE(editor().keyPressed(key('f', ctrl | shift)));
+    EXPECT_EQ(desktop.getKioskModeComponent(), &editor());
+    EXPECT_TRUE(editor().keyPressed(key('f', ctrl | shift)));
+    EXPECT_EQ(desktop.getKioskModeComponent(), nullptr);
+
+    // Leaving through the menu puts the window back at the origin at its default size.
+    EXPECT_TRUE(editor().keyPressed(key('f', ctrl | shift)));
+    editor().performSettingsMenuResult(EditorBaseImpl::leaveFullScreenItem);
+    EXPECT_EQ(desktop.getKioskModeComponent(), nullptr);
+    EXPECT_EQ(editor().getBounds(), juce::Rectangle<int>(0, 0, 1085, 675));
+    setProgramWrapperType(1);
 }
 
 TEST_F(EditorCommandsTest, WithAModalComponentUpTheOpenKeyIsUsedButShowsNothing)

@@ -275,23 +275,27 @@ TEST_F(EditorToolbarTest, AMenuResultThatArrivesAfterTheEditorHasGoneIsDropped)
     EXPECT_EQ(juce::PopupMenu::dismissAllActiveMenus(), false);
 }
 
-TEST_F(EditorToolbarTest, ThePresetManagerCoversTheWindowUntilItCloses)
+TEST_F(EditorToolbarTest, ThePresetManagerCoversTheWindowUntilItClosesAndOnlyAnAcceptedCloseKeepsItsFolder)
 {
-    struct Closed : PresetManagerComponent::CloseCallback
+    auto& document = core().getDocumentState();
+
+    for (bool accepted : {false, true})
     {
-        explicit Closed(bool& flag) : flag(flag) {}
-        void closed(bool accepted) override { flag = accepted; }
-        bool& flag;
-    };
-    bool accepted = true;
+        SCOPED_TRACE(accepted);
+        document.setBrowserRoot("[User]/Before");
 
-    editor().showPresetManager(PresetManagerComponent::openMode, std::make_unique<Closed>(accepted));
-    auto* manager = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->getBounds(), editor().getContent().getLocalBounds());
+        editor().showPresetManager(PresetManagerComponent::openMode, nullptr);
+        auto* manager = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->getBounds(), editor().getContent().getLocalBounds());
 
-    editor().presetManagerClosed(*manager, false);
-    EXPECT_TRUE(runUntil([&] { return editor().getContent().getFullWindowView() == nullptr; }, 2000));
+        editor().presetManagerClosed(*manager, accepted);
+        EXPECT_EQ(document.getBrowserRoot(), accepted ? manager->getSelectedFolder() : "[User]/Before");
+
+        // The switch back waits until the closing manager's own callbacks have returned.
+        EXPECT_EQ(editor().getContent().getFullWindowView(), manager);
+        EXPECT_TRUE(runUntil([&] { return editor().getContent().getFullWindowView() == nullptr; }, 2000));
+    }
 }
 
 TEST_F(EditorToolbarTest, TheHeaderAsItIsDrawn)
