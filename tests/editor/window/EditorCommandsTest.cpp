@@ -252,7 +252,9 @@ TEST_F(EditorCommandsTest, AKeyPressedWhileAMouseButtonIsHeldIsPassedOn)
         window.addToDesktop(0);
         HeldMouseButton held;
         if (!held.isHeld())
+        {
             GTEST_SKIP() << "the X server cannot fake a held button";
+        }
 
         ASSERT_TRUE(EditorBaseImpl::isMouseButtonHeld());
         EXPECT_FALSE(editor().keyPressed(key('o', ctrl)));

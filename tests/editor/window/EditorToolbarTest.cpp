@@ -100,7 +100,9 @@ TEST_F(EditorToolbarTest, TheMenusShortcutTextsFollowARebinding)
 
     for (const auto& item : itemsOf(editor().createSettingsMenu()))
         if (item.id == EditorBaseImpl::defaultSizeItem)
+        {
             EXPECT_EQ(item.shortcut, "CTRL + 0");
+        }
 }
 
 TEST_F(EditorToolbarTest, TooltipsEndWithTheCommandsKeysInSmallType)
@@ -167,9 +169,13 @@ TEST_F(EditorToolbarTest, TheToolbarIsLaidOutInItsRowWithTheSettingsButtonAtTheF
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->getX(), right + row.gap);
         if (row.text)
+        {
             EXPECT_GE(item->getWidth(), row.width);
+        }
         else
+        {
             EXPECT_EQ(item->getWidth(), row.width);
+        }
         EXPECT_EQ(item->getBounds().getCentreY(), editor().getHeader()->getHeight() / 2);
         EXPECT_EQ(item->getHeight(), 22);
         EXPECT_TRUE(item->isVisible());
