@@ -254,18 +254,22 @@ TEST_F(EditorToolbarTest, TheWebSiteItemOpensTheMakersSite)
     EXPECT_EQ(started[0], juce::StringArray({"xdg-open", EditorBaseImpl::webSite}));
 }
 
-TEST_F(EditorToolbarTest, TheAboutItemShowsTheAboutBoxOnceAndEscapeClosesIt)
+TEST_F(EditorToolbarTest, TheAboutItemShowsTheAboutBoxAtTheUiScaleOnceAndEscapeClosesIt)
 {
+    editor().setUiScale(1.5);
     editor().performSettingsMenuResult(EditorBaseImpl::aboutItem);
-    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "About Tavrelion");
+    ASSERT_NE(dialog->getContentComponent(), nullptr);
+    EXPECT_EQ(dialog->getContentComponent()->getWidth(), 600);
+    EXPECT_EQ(dialog->getContentComponent()->getHeight(), 450);
 
     // A second request while it is up is refused rather than stacked.
     EXPECT_FALSE(editor().performCommand(EditorBaseImpl::openAbout, 0));
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
 
-    dialog->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    static_cast<juce::Component*>(dialog)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     runUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 }
