@@ -183,6 +183,47 @@ public:
     /** Saves a user preset in place: false unless the location is a user path and the write succeeded. */
     bool saveCurrentPreset();
 
+    /** The UI commands the editor performs (the core keeps 1005, 1006 and 1019), and the instance ids of the
+        header widgets whose clicks undo, redo or do nothing. */
+    enum Command
+    {
+        loadPrevious = 1001,
+        loadNext = 1002,
+        openOptions = 1007,
+        tempoWidgetId = 1009,
+        openAbout = 1013,
+        openManual = 1015,
+        openWebSite = 1018,
+        openPresetManager = 1020,
+        savePresetInPlace = 1021,
+        savePresetAs = 1022,
+        openPartsetBrowser = 1024, ///< argument: the partset id
+        savePartset = 1025,        ///< argument: the partset id
+        undoButtonId = 1026,
+        redoButtonId = 1027,
+        midiIndicatorId = 1028
+    };
+    /** Results of the settings menu; any other result is performed as a UI command. */
+    enum SettingsMenuItem
+    {
+        preferencesItem = 1,
+        aboutItem = 2,
+        webSiteItem = 3,
+        defaultSizeItem = 6,
+        enterFullScreenItem = 26,
+        leaveFullScreenItem = 27,
+        quitItem = 28
+    };
+    static constexpr const char* webSite = "https://www.sorvix.com";
+    /** Starts an outside program, its name first and each argument whole; never through a shell. */
+    using ProgramLauncher = std::function<void(const juce::StringArray& command)>;
+    /** Replaces the launcher that opens the manual and the web site (tests start nothing). */
+    void setProgramLauncher(ProgramLauncher launcher) { programLauncher = std::move(launcher); }
+    /** The manual in the maker's folder of the documentation root when it exists, else the general one. */
+    static juce::File findUserManual(const juce::File& documentationRoot);
+    /** Whether a mouse button is held anywhere on the desktop: keys then pass on untouched. */
+    static bool isMouseButtonHeld();
+
     // Toolbar, menus, preset manager, about box.
     void pushButtonClicked(mivo::PushButton* button) override;
     void showSettingsMenu();
@@ -249,6 +290,9 @@ private:
     void buildToolbar();
     void updateToolbarTooltips();
     void walkMidiListeners(void (MidiIoIndicatorListener::*activity)());
+    void toggleFullScreen();
+    void leaveFullScreen();
+    ProgramLauncher programLauncher;
 
     juce::OpenGLContext openGLContext;
     PluginCore& core;
