@@ -1,5 +1,7 @@
 #include "root/UIEditor.h"
 
+#include "editor/window/StatusBar.h"
+
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/notification/AsyncButler.h"
 #include "library/Library.h"
@@ -28,11 +30,39 @@ UIEditor::UIEditor(PluginProcess& owner)
     // No page offers the module, plug-in or curve sheets' editors yet: those objects show their titles.
     sheets = std::make_unique<SheetCatalog>(SheetCatalog::Editors{});
 
+    auto& editorState = core.getEditorState();
+    statusBar =
+        std::make_unique<ui::StatusBar>(*this, editorState.getUiState(), editorState.getConsoleEntries(),
+                                        core.getDocumentState(), &core.getHosting().getPluginScanner());
+    getMainComponent().addAndMakeVisible(*statusBar);
+
     showPreferencesItem = true;
     restoreUiSize();
 }
 
-UIEditor::~UIEditor() = default;
+UIEditor::~UIEditor()
+{
+    // The bar listens to the frame tick and the MIDI activity the frame owns.
+    statusBar.reset();
+}
+
+void UIEditor::resized()
+{
+    EditorBaseImpl::resized();
+
+    if (statusBar != nullptr)
+    {
+        auto& main = getMainComponent();
+        statusBar->setBounds(0, juce::jmax(0, main.getHeight() - statusBarHeight), main.getWidth(),
+                             juce::jmin(statusBarHeight, main.getHeight()));
+    }
+}
+
+void ui::locateInGraph(UIEditor& editor, Operator& module)
+{
+    if (auto* graph = editor.getGraphLocator())
+        graph->scrollToModule(module);
+}
 
 bool UIEditor::performEditorCommand(int, int)
 {

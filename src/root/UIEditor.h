@@ -4,8 +4,22 @@
 
 #include <memory>
 
+class Operator;
 class PluginProcess;
 class SheetLookup;
+
+namespace ui
+{
+class StatusBar;
+
+/** What the graph page offers the rest of the window: bringing a module's box into view. */
+class GraphLocator
+{
+public:
+    virtual ~GraphLocator() = default;
+    virtual void scrollToModule(Operator& module) = 0;
+};
+} // namespace ui
 
 namespace library
 {
@@ -35,6 +49,12 @@ public:
     /** The sheet catalogue that the sidebar's sources ask for each object's sheet; built with the editor. */
     SheetLookup& getSheets() noexcept { return *sheets; }
 
+    /** The graph page registers itself here while it exists; null without one. */
+    void setGraphLocator(ui::GraphLocator* locator) noexcept { graphLocator = locator; }
+    ui::GraphLocator* getGraphLocator() const noexcept { return graphLocator; }
+
+    ui::StatusBar& getStatusBar() noexcept { return *statusBar; }
+
     /** The editor has no commands of its own beyond the frame's yet: false. */
     bool performEditorCommand(int commandId, int argument) override;
     void editorParameterChanged(int index, float value) override;
@@ -54,6 +74,11 @@ public:
     */
     bool keyStateChanged(bool isKeyDown) override;
 
+    /** The frame's layout, then the status bar along the bottom of the main component. */
+    void resized() override;
+
+    static constexpr int statusBarHeight = 22;
+
 private:
     static Options makeOptions();
 
@@ -61,4 +86,13 @@ private:
     std::unique_ptr<library::Library> library;
     std::unique_ptr<SheetLookup> sheets;
     juce::Array<juce::KeyPress> pressedKeys;
+    ui::GraphLocator* graphLocator = nullptr;
+    std::unique_ptr<ui::StatusBar> statusBar;
 };
+
+namespace ui
+{
+/** Scrolls the window's graph page to the module; nothing while the window has no graph page. Pages that
+    reveal a module first show the graph beside themselves (UiState::showPageBeside), then call this. */
+void locateInGraph(UIEditor& editor, Operator& module);
+} // namespace ui

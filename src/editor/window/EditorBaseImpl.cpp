@@ -215,6 +215,7 @@ void EditorBaseImpl::showMainContent()
 
 void EditorBaseImpl::showFullWindowView(std::shared_ptr<juce::Component> view)
 {
+    ++viewsShown;
     if (content != nullptr)
         content->showFullWindowView(std::move(view));
 }
@@ -379,7 +380,12 @@ void EditorBaseImpl::resized()
 
 void EditorBaseImpl::handleCommandMessage(int commandId)
 {
-    if (commandId == showMainContentMessage)
+    if (commandId != showMainContentMessage)
+        return;
+
+    const bool staleReturn = returnPendingForView >= 0 && returnPendingForView != viewsShown;
+    returnPendingForView = -1;
+    if (!staleReturn)
         showMainContent();
 }
 

@@ -336,6 +336,10 @@ private:
     ModifiedFlag* modifiedFlag = nullptr;
     std::unique_ptr<RowLayout> toolbarLayout;
     ListenerList<MidiIoIndicatorListener> midiListeners;
+    /** Counts the full-window views shown, so that a posted return meant for a view that has meanwhile been
+        replaced leaves the newer one alone; -1 while no such return is pending. */
+    int viewsShown = 0;
+    int returnPendingForView = -1;
     keyboard::Shortcuts* shortcuts = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(EditorBaseImpl)

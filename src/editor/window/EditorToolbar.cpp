@@ -25,7 +25,6 @@ constexpr int undoRedoButtonType = 14;
 constexpr int midiIndicatorType = 26;
 
 // Posted when the preset manager closes, so that the main content returns after its callbacks.
-constexpr int returnToMainContentMessage = 10000;
 
 // The toolbar's icons by button state: normal, over, pressed.
 const juce::Colour iconColours[3]{juce::Colour(0xffd8d8d8), juce::Colour(0xffc8c8c8),
@@ -346,7 +345,10 @@ void EditorBaseImpl::presetManagerClosed(PresetManagerComponent& manager, bool a
     }
 
     processor.updateHostDisplay();
-    postCommandMessage(returnToMainContentMessage);
+    // The return waits until the manager's own callbacks are over; it is meant for this manager's view only,
+    // and a view shown before it arrives stays.
+    returnPendingForView = viewsShown;
+    postCommandMessage(showMainContentMessage);
 }
 
 void EditorBaseImpl::showAboutBox()

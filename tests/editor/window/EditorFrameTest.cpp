@@ -31,7 +31,7 @@ TEST(EditorFrame, AnEditorOverARealCoreOpensAtTheDefaultSizeAndScale)
 
     // A frame painted: the content's background fills the window.
     const auto image = rig.paint();
-    EXPECT_EQ(image.getPixelAt(editor.getWidth() / 2, editor.getHeight() - 20), juce::Colour(0xff101010));
+    EXPECT_EQ(image.getPixelAt(editor.getWidth() / 2, editor.getHeight() / 2), juce::Colour(0xff101010));
 }
 
 namespace

@@ -308,6 +308,24 @@ TEST_F(EditorToolbarTest, ThePresetManagerCoversTheWindowUntilItClosesAndOnlyAnA
     }
 }
 
+TEST_F(EditorToolbarTest, AViewShownBeforeAClosedManagersReturnArrivesStays)
+{
+    // Closing the manager posts the return to the main content; a view shown meanwhile (a second manager
+    // opened by a key, say) must not be dropped by that late return.
+    editor().showPresetManager(PresetManagerComponent::saveMode, nullptr);
+    auto* closing = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
+    ASSERT_NE(closing, nullptr);
+    closing->close(false);
+
+    editor().showPresetManager(PresetManagerComponent::openMode, nullptr);
+    auto* next = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
+    ASSERT_NE(next, nullptr);
+
+    pump(100);
+    EXPECT_EQ(editor().getContent().getFullWindowView(), next);
+    EXPECT_EQ(next->getMode(), PresetManagerComponent::openMode);
+}
+
 TEST_F(EditorToolbarTest, TheHeaderAsItIsDrawn)
 {
     editor().setSize(EditorBaseImpl::defaultWidth, EditorBaseImpl::defaultHeight);
