@@ -381,6 +381,30 @@ TEST_F(EditorCommandsTest, OneListedPresetIsReloadedByNextAndByPrevious)
     }
 }
 
+TEST_F(EditorCommandsTest, NextAndPreviousStepThroughTheFolderOfTheCurrentUserPreset)
+{
+    // Nothing listed by the manager: the list is built around the current preset's folder.
+    const auto first = saveUserPreset("First");
+    const auto second = saveUserPreset("Second");
+
+    const struct
+    {
+        int command;
+        juce::String from, to;
+    } steps[] = {{EditorBaseImpl::loadNext, second, first},
+                 {EditorBaseImpl::loadNext, first, second},
+                 {EditorBaseImpl::loadPrevious, second, first}};
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.command);
+        ASSERT_EQ(attributes().getLocation(), step.from);
+        EXPECT_TRUE(editor().performCommand(step.command, 0));
+        runUntil([&] { return attributes().getLocation() == step.to; }, 2000);
+        EXPECT_EQ(attributes().getLocation(), step.to);
+    }
+}
+
 TEST_F(EditorCommandsTest, NextAndPreviousReturnToTheMainContentEvenWithAModalComponentUp)
 {
     editor().performCommand(EditorBaseImpl::openPresetManager, 0);
