@@ -171,7 +171,7 @@ juce::String AboutDialogComponent::buildText(int wrapperType, const juce::String
     text << "Interface engine 3.0.1 \nAudio engine " << engineVersion;
     text << "\nPlatform x86 32-bit " << platformLabel(wrapperType);
     text << "\nBuild time: " << buildTime << " " << buildDate << "\n\n";
-    text << webSite << "\n" << supportAddress << "\n\n";
+    text << product::webSite << "\n" << product::supportAddress << "\n\n";
     text << copyrightSign << " 2026 " << product::maker << "\n\n";
     text << withCopyrightSigns(acknowledgements);
     text << withCopyrightSigns(luaNotice);

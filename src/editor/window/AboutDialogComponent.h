@@ -15,8 +15,6 @@ class AboutDialogComponent : public juce::Component
 public:
     static constexpr int width = 400;
     static constexpr int height = 300;
-    static constexpr const char* webSite = "https://www.sorvix.com";
-    static constexpr const char* supportAddress = "support@sorvix.com";
 
     /** wrapperType: 1 the plug-in, 7 the standalone program; engineVersion: the audio engine's version text.
      */

@@ -214,7 +214,6 @@ public:
         leaveFullScreenItem = 27,
         quitItem = 28
     };
-    static constexpr const char* webSite = "https://www.sorvix.com";
     /** Starts an outside program, its name first and each argument whole; never through a shell. */
     using ProgramLauncher = std::function<void(const juce::StringArray& command)>;
     /** Replaces the launcher that opens the manual and the web site (tests start nothing). */

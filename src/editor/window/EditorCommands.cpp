@@ -129,7 +129,7 @@ bool EditorBaseImpl::performCommand(int commandId, int argument)
         launch({"xdg-open", findUserManual(juce::File(documentationRoot)).getFullPathName()});
         return true;
     case openWebSite:
-        launch({"xdg-open", webSite});
+        launch({"xdg-open", product::webSite});
         return true;
     case openPresetManager:
     case savePresetAs:

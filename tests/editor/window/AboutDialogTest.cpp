@@ -1,4 +1,5 @@
 #include "editor/window/AboutDialogComponent.h"
+#include "foundation/settings/ProductInfo.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
@@ -117,8 +118,8 @@ TEST(AboutBox, TheNoticesNameTheMakerTheLibrariesAndTheShippedFontsWithTheCopyri
     const auto text = about.getText();
     const auto sign = juce::String::fromUTF8("\xc2\xa9");
 
-    EXPECT_TRUE(text.contains(juce::String("\n\n") + AboutDialogComponent::webSite + "\n" +
-                              AboutDialogComponent::supportAddress + "\n\n"));
+    EXPECT_TRUE(
+        text.contains(juce::String("\n\n") + product::webSite + "\n" + product::supportAddress + "\n\n"));
     EXPECT_TRUE(text.contains(sign + " 2026 Sorvix\n\n"));
     EXPECT_TRUE(text.contains("based in part on libpng, zlib, FreeType, Lua, FLAC, Ogg Vorbis and JUCE"));
     for (auto* notice :

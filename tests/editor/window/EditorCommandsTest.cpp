@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "foundation/settings/ProductInfo.h"
 
 #include "browsers/PresetManagerComponent.h"
 #include "core/WrapperType.h"
@@ -424,7 +425,7 @@ TEST_F(EditorCommandsTest, TheManualAndTheWebSiteStartXdgOpenWithTheTargetAsOneA
     EXPECT_TRUE(editor().performCommand(EditorBaseImpl::openManual, 0));
 
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0], juce::StringArray({"xdg-open", EditorBaseImpl::webSite}));
+    EXPECT_EQ(started[0], juce::StringArray({"xdg-open", product::webSite}));
     ASSERT_EQ(started[1].size(), 2);
     EXPECT_EQ(started[1][0], "xdg-open");
     EXPECT_TRUE(started[1][1].endsWith("/Tavrelion Manual.pdf")) << started[1][1];

@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "foundation/settings/ProductInfo.h"
 
 #include "browsers/PresetManagerComponent.h"
 #include "core/WrapperType.h"
@@ -251,7 +252,7 @@ TEST_F(EditorToolbarTest, TheWebSiteItemOpensTheMakersSite)
     editor().performSettingsMenuResult(EditorBaseImpl::webSiteItem);
 
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], juce::StringArray({"xdg-open", EditorBaseImpl::webSite}));
+    EXPECT_EQ(started[0], juce::StringArray({"xdg-open", product::webSite}));
 }
 
 TEST_F(EditorToolbarTest, TheAboutItemShowsTheAboutBoxAtTheUiScaleOnceAndEscapeClosesIt)

@@ -114,7 +114,8 @@ TEST_F(Recolouring, EveryPackagedIconTakesTheColourItIsLoadedWith)
     {
         for (const auto& name : SharedResources::getInstance()->listFiles(package))
         {
-            if (!name.endsWithIgnoreCase(".svg"))
+            // The logo is a picture in its own colours, drawn as it is, not an icon.
+            if (!name.endsWithIgnoreCase(".svg") || name.endsWith("logo.svg"))
                 continue;
 
             const auto path = package + "/" + name.fromLastOccurrenceOf("/", false, false);
