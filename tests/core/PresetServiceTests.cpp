@@ -1,11 +1,13 @@
 #include "HostStateText.h"
 #include "PresetServiceRig.h"
-#include "core/presets/FactoryPresets.h"
 #include "core/document/HostState.h"
+#include "core/presets/FactoryPresets.h"
 #include "core/presets/PresetReader.h"
 #include "core/presets/PresetService.h"
 #include "core/presets/PresetWriter.h"
 #include "foundation/files/FileSystemImpl.h"
+
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,25 @@ TEST(PresetService, AFailedSaveKeepsTheOldFileReportsTheFailureAndStaysModified)
         EXPECT_EQ(rig.core.alerts, juce::StringArray(cannotWrite)) << location;
         EXPECT_EQ(rig.presets.getChildFile("Blocker").loadFileAsString(), "a file where a folder should be");
     }
+}
+
+TEST(PresetService, ASaveCutShortByAFullDiskKeepsTheOldFile)
+{
+    ServiceRig rig;
+    const juce::String old = "old preset";
+    rig.presets.getChildFile("Old.xml").replaceWithText(old);
+    rig.document.getPresetAttributes().setLocation("[User]/Old.xml");
+    rig.modified.set(true);
+
+    {
+        // Room for a few bytes only: the write comes back short rather than failing outright.
+        const testsupport::FileSizeLimit limit(64);
+        EXPECT_FALSE(rig.service.savePreset());
+    }
+
+    EXPECT_EQ(rig.presets.getChildFile("Old.xml").loadFileAsString(), old);
+    EXPECT_TRUE(rig.document.isModified());
+    EXPECT_EQ(rig.presets.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
 TEST(PresetService, SettingToDefaultResetsUnderTheLockBeforeProcessingResumes)

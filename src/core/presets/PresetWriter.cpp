@@ -19,7 +19,12 @@ bool finished(juce::OutputStream& stream)
 {
     stream.flush();
     if (auto* fileStream = dynamic_cast<juce::FileOutputStream*>(&stream))
-        return !fileStream->getStatus().failed();
+    {
+        // The stream does not notice a short write (a full disk, a file size limit): only a file that holds
+        // everything written may take the old one's place.
+        return !fileStream->getStatus().failed() &&
+               fileStream->getFile().getSize() == (juce::int64)fileStream->getPosition();
+    }
     return true;
 }
 } // namespace

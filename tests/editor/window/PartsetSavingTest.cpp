@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/WindowFixture.h"
 
@@ -9,9 +10,7 @@
 #include "foundation/parameters/ParameterChanger.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 
-#include <csignal>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,29 +75,6 @@ juce::StringArray filesIn(const juce::File& folder)
     names.sort(false);
     return names;
 }
-
-/** Lets no process of this test write a file past a few bytes: a full disk, even for root. */
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*previousHandler)(int) = nullptr;
-};
 
 class PartsetSavingTest : public testsupport::WindowFixture
 {
@@ -231,7 +207,7 @@ TEST_F(PartsetSavingTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFileBeh
         {
             if (failure == Failure::diskFull)
             {
-                const FileSizeLimit limit(16);
+                const testsupport::FileSizeLimit limit(16);
                 callback.dialogClosed(true);
             }
             else
@@ -310,7 +286,7 @@ TEST_F(PartsetSavingTest, AWriteThatFailsAfterTheDialogClosedIsShownAsAWarning)
         false, false, juce::DocumentWindow::closeButton);
 
     {
-        const FileSizeLimit limit(16);
+        const testsupport::FileSizeLimit limit(16);
         nameDialog->getOkButton().triggerClick();
         ASSERT_TRUE(loop.runUntil([] { return currentAlert() != nullptr; }));
     }
