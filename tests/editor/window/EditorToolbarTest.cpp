@@ -1,5 +1,8 @@
 #include "EditorRig.h"
 #include "foundation/settings/ProductInfo.h"
+#include "foundation/settings/Settings.h"
+#include "library/PresetNavigator.h"
+#include "root/EditorState.h"
 
 #include "browsers/PresetManagerComponent.h"
 #include "core/WrapperType.h"
@@ -307,6 +310,47 @@ TEST_F(EditorToolbarTest, ThePresetManagerCoversTheWindowUntilItClosesAndOnlyAnA
         EXPECT_EQ(editor().getContent().getFullWindowView(), manager);
         EXPECT_TRUE(runUntil([&] { return editor().getContent().getFullWindowView() == nullptr; }, 2000));
     }
+}
+
+TEST_F(EditorToolbarTest, AnAcceptedCloseHandsOnTheListedPresetsOrTheNewAuthor)
+{
+    // Two user presets for the open-mode manager to list.
+    auto& attributes = core().getDocumentState().getPresetAttributes();
+    for (auto name : {"Alpha", "Beta"})
+    {
+        attributes.setName(name);
+        attributes.setLocation(juce::String("[User]/") + name + ".xml");
+        ASSERT_TRUE(core().getPresetService().savePreset());
+    }
+
+    editor().showPresetManager(PresetManagerComponent::openMode, nullptr);
+    auto* opened = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
+    ASSERT_NE(opened, nullptr);
+    const auto listed = opened->getListedPresets();
+    ASSERT_EQ(listed.size(), 2);
+    opened->close(true);
+
+    // Next and previous now walk what the manager listed, not the folder as it is now.
+    attributes.setName("Gamma");
+    attributes.setLocation("[User]/Gamma.xml");
+    ASSERT_TRUE(core().getPresetService().savePreset());
+    auto& navigator = core().getEditorState().getPresetNavigator();
+    EXPECT_EQ(navigator.next(listed.get(1)), listed.get(0));
+    EXPECT_EQ(navigator.previous(listed.get(0)), listed.get(1));
+
+    editor().showPresetManager(PresetManagerComponent::saveMode, nullptr);
+    auto* saving = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
+    ASSERT_NE(saving, nullptr);
+    std::vector<juce::TextEditor*> fields;
+    for (auto* child : saving->getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+            fields.push_back(field);
+    ASSERT_EQ(fields.size(), 2u); // name, author
+    fields[1]->setText("Someone New");
+    ASSERT_TRUE(saving->hasAuthorChanged());
+    saving->close(true);
+
+    EXPECT_EQ(settings::getAuthor(editor().getSettings()), "Someone New");
 }
 
 TEST_F(EditorToolbarTest, AViewShownBeforeAClosedManagersReturnArrivesStays)
