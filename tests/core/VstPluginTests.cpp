@@ -1,3 +1,4 @@
+#include "TestHome.h"
 #include "VstHostRig.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,34 @@ TEST_F(VstHost, OurPlugInProcessesHundredsOfBlocksAndRoundTripsItsState)
     EXPECT_EQ(first, second);
 
     plugin = nullptr; // closing must be clean
+}
+
+TEST_F(VstHost, OurPlugInsEditorOpensAtTheDefaultSizeAndKeepsThePlugInsOwnSizeKeys)
+{
+    if (juce::String(std::getenv("DISPLAY")).isEmpty())
+        GTEST_SKIP() << "the editor needs an X display";
+
+    auto plugin = load(TAV_VST_PLUGIN);
+    ASSERT_NE(plugin, nullptr);
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        // A host closes the plug-in's window and opens it again: the same size each time.
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getWidth(), 1085);
+        EXPECT_EQ(editor->getHeight(), 675);
+        plugin->editorBeingDeleted(editor.get());
+    }
+    plugin = nullptr;
+
+    // The plug-in writes its own size keys and leaves the standalone program's alone.
+    const auto settings = juce::parseXML(getTestHome().getChildFile(".config/Sorvix/Tavrelion.xml"));
+    ASSERT_NE(settings, nullptr);
+    auto* width = settings->getChildByAttribute("name", "UiWidth");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->getStringAttribute("val"), "1085");
+    EXPECT_EQ(settings->getChildByAttribute("name", "AppUiWidth"), nullptr);
 }
 
 TEST_F(VstHost, ASecondInstanceRestoresTheStateTheHostSavedFromTheFirst)
