@@ -2,6 +2,7 @@
 #include "editor/window/MetronomeSettingsPanel.h"
 #include "editor/window/SyncButton.h"
 
+#include "EditorRig.h"
 #include "core/WrapperType.h"
 #include "editor/header/TempoComponent.h"
 #include "editor/header/TickDisplay.h"
@@ -371,4 +372,36 @@ TEST_F(VolumePopup, AResetIsOneStepBackToTheVolumeBeforeIt)
     EXPECT_EQ(actions.steps(), 1);
     ASSERT_TRUE(actions.history.undo());
     EXPECT_DOUBLE_EQ(metronome.getVolume(), 0.3);
+}
+
+namespace
+{
+/** The panel over a real standalone core's sections, undone through the core's own undo handler. */
+struct MetrePanelOverCore : editorrig::WindowTest
+{
+    ScopedWrapper standalone{7};
+    editorrig::EditorRig rig{juce::AudioProcessor::wrapperType_Standalone};
+};
+} // namespace
+
+TEST_F(MetrePanelOverCore, TheMetronomeSwitchIsOneUndoStepOfTheDocument)
+{
+    auto& core = rig.getCore();
+    auto& document = core.getDocumentParts();
+    auto& editor = rig.editor();
+    MetreModulationComp panel(document.getMetre(), core.getRuntime().getTransportInfoSource(),
+                              core.getRuntime(), editor.getPerFrame(), document.getMetronomeSettings(),
+                              document.getTransportSettings(), editor.getActionHandler(), editor);
+    panel.resized();
+    ASSERT_FALSE(document.getMetronomeSettings().isEnabled());
+    ASSERT_FALSE(core.getUndoHandler().canUndo());
+
+    click(panel.getMetronomeButton());
+    EXPECT_TRUE(document.getMetronomeSettings().isEnabled());
+    ASSERT_TRUE(core.getUndoHandler().canUndo());
+
+    core.getUndoHandler().undo();
+    EXPECT_FALSE(document.getMetronomeSettings().isEnabled());
+    EXPECT_FALSE(panel.getMetronomeButton().getToggleState());
+    EXPECT_FALSE(core.getUndoHandler().canUndo()) << "one step, and following it made none";
 }
