@@ -12,6 +12,7 @@
 #include "root/UIEditor.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"
+#include "widgets/lookandfeel/StyleColours.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,46 @@ TEST(DetailsFrame, EachClearButtonClearsOnlyItsOwnThing)
     c.frame.pushButtonClicked(&c.frame.getClearLinesButton());
     EXPECT_EQ(c.frame.getNumRows(), 0);
     EXPECT_TRUE(module.hasError());
+}
+
+class DetailsFrameOnScreen : public editorrig::WindowTest
+{
+};
+
+TEST_F(DetailsFrameOnScreen, ASelectedRowDimsAndItsTextDarkensWhenTheListLosesTheFocus)
+{
+    ConsoleRig c;
+    c.addModule(61, "Name");
+    c.print(61, "text");
+    c.frame.getList().selectRow(0);
+
+    juce::TextEditor elsewhere;
+    c.frame.addToDesktop(0);
+    c.frame.setVisible(true);
+    elsewhere.setBounds(0, 0, 50, 20);
+    elsewhere.addToDesktop(0);
+    elsewhere.setVisible(true);
+
+    struct Case
+    {
+        bool listFocused;
+        juce::Colour background;
+        juce::Colour text;
+    };
+    for (const auto& k : {Case{true, juce::Colour(0xff2a87ba), getStyleColour(9)},
+                          Case{false, juce::Colour(0xffababab), juce::Colour(0xff242424)}})
+    {
+        if (k.listFocused)
+            c.frame.getList().grabKeyboardFocus();
+        else
+            elsewhere.grabKeyboardFocus();
+        c.rig.pump(50);
+        if (c.frame.getList().hasKeyboardFocus(true) != k.listFocused)
+            GTEST_SKIP() << "the display gives no keyboard focus";
+
+        const auto row = c.paintRow(0, true);
+        EXPECT_EQ(row.getPixelAt(399, 0), k.background) << k.listFocused;
+        EXPECT_GT(countConsolePixels(row, {4, 0, 60, 22}, k.text), 3) << k.listFocused;
+    }
+    c.frame.removeFromDesktop();
 }
