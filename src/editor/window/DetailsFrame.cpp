@@ -22,6 +22,11 @@ const juce::Colour focusedSelection{0xff2a87ba};
 const juce::Colour unfocusedSelection{0xffababab};
 const juce::Colour oddRow{0xffbdbdbd};
 const juce::Colour plainText{0xff242424};
+const juce::Colour badgeText{0xffe0e0e0};
+const juce::Colour badgeBackground{0xff008000};
+constexpr StyleColour focusedSelectionText = 9;
+constexpr int paneThemeColour = 2;
+constexpr int rowHeight = 22;
 } // namespace
 
 DetailsFrame::DetailsFrame(EditorBase& editorToUse, ui::UiState& state, Services servicesToUse)
@@ -36,7 +41,7 @@ DetailsFrame::DetailsFrame(EditorBase& editorToUse, ui::UiState& state, Services
 
     list->setMultipleSelectionEnabled(true);
     list->setColour(juce::ListBox::backgroundColourId, listBackground);
-    list->setRowHeight(22);
+    list->setRowHeight(rowHeight);
     addAndMakeVisible(*list);
 
     clearLinesButton->addListener(this);
@@ -92,14 +97,14 @@ void DetailsFrame::paintListBoxItem(int row, juce::Graphics& g, int width, int h
     {
         PillLabel badge;
         badge.setText("x " + juce::String(entry->count));
-        badge.setTextColour(juce::Colour(0xffe0e0e0));
-        badge.setBackgroundColour(juce::Colour(0xff008000));
+        badge.setTextColour(badgeText);
+        badge.setBackgroundColour(badgeBackground);
         const int y = (int)((height - badge.getHeight()) * 0.5f);
         badge.draw(g, 4, (float)y);
         x = (int)(badge.getWidth() + 4.0f) + 4;
     }
 
-    g.setColour(selected && focused ? getStyleColour(9) : plainText);
+    g.setColour(selected && focused ? getStyleColour(focusedSelectionText) : plainText);
 
     auto nameFont = FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(1));
     const int baseline = (int)((height - nameFont.getHeight()) * 0.5f) + (int)nameFont.getAscent();
@@ -177,7 +182,7 @@ void DetailsFrame::resized()
 
 void DetailsFrame::paint(juce::Graphics& g)
 {
-    g.fillAll(Theme::getInstance()->getColour(2));
+    g.fillAll(Theme::getInstance()->getColour(paneThemeColour));
 }
 
 bool DetailsFrame::keyPressed(const juce::KeyPress& key)

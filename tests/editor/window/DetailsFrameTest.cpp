@@ -273,3 +273,46 @@ TEST_F(DetailsFrameOnScreen, ASelectedRowDimsAndItsTextDarkensWhenTheListLosesTh
     }
     c.frame.removeFromDesktop();
 }
+
+TEST_F(DetailsFrameOnScreen, OnlyARightClickOpensTheLineMenuAndAPaneDeletedUnderItIsLeftAlone)
+{
+    EditorRig rig;
+    auto& state = rig.getCore().getEditorState();
+    auto& patch = rig.getCore().getDocumentParts().getPatch();
+    auto* module = patch.createOperator(71, 71, LuaScriptOperator::typeId, 0, -1, 0, 0, nullptr);
+    ASSERT_NE(module, nullptr);
+    auto& buffer = rig.getCore().getRuntime().getPrintBuffer();
+    buffer.setEnabled(true);
+    buffer.print("x", 1, 71);
+    state.getConsoleEntries().drain();
+
+    auto frame = std::make_unique<DetailsFrame>(
+        rig.editor(), state.getUiState(),
+        DetailsFrame::Services{state.getConsoleEntries(),
+                               patch,
+                               rig.getCore().getDocumentParts().getRackSettings(),
+                               state.getOperatorSelection(),
+                               {}});
+    frame->setBounds(0, 0, 400, 100);
+    frame->addToDesktop(0);
+    frame->setVisible(true);
+
+    auto click = [&](juce::ModifierKeys::Flags button)
+    {
+        const juce::Point<float> at{60.0f, 10.0f};
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                juce::ModifierKeys(button), 1.0f, 0, 0, 0, 0, frame.get(), frame.get(),
+                                juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+    };
+
+    frame->listBoxItemClicked(0, click(juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+
+    frame->listBoxItemClicked(0, click(juce::ModifierKeys::rightButtonModifier));
+    frame.reset();
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    rig.pump(50);
+
+    EXPECT_TRUE(state.getOperatorSelection().isEmpty());
+    EXPECT_EQ(state.getUiState().getSplitMode(), ui::oneWindow);
+}
