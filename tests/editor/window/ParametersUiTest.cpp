@@ -1,8 +1,10 @@
 #include "EditorRig.h"
 
+#include "editor/mappings/MappableFactories.h"
 #include "editor/window/ParametersUi.h"
 #include "foundation/parameters/ParameterChanger.h"
 #include "foundation/undo/UndoHistory.h"
+#include "mappings/sinks/ExternalParameterSinkProvider.h"
 #include "support/LocalMappingsRig.h"
 #include "widgets/controls/AbstractRotary.h"
 #include "widgets/layout/TitleContainerComp.h"
@@ -120,6 +122,11 @@ TEST(ParametersUi, ShowsAllTwoHundredFiftySixParametersAsEightyPixelTiles)
     EXPECT_EQ(p.label(7).getText(), "PARAM 007");
     EXPECT_EQ(ParametersUi::labelFor(255), "PARAM 255");
     EXPECT_EQ(p.panel->createTile(256), nullptr);
+
+    // Each knob is the mapping target of its own parameter.
+    auto* mappable = dynamic_cast<component::MappableFlatRotary*>(&p.knob(7));
+    ASSERT_NE(mappable, nullptr);
+    EXPECT_TRUE(mappable->getMapping().getTarget() == controller::makeExternalParameterSinkTag(7));
 
     // The last tile, once scrolled to.
     auto& viewport = p.panel->getTiles().getViewport();
