@@ -316,3 +316,19 @@ TEST_F(DetailsFrameOnScreen, OnlyARightClickOpensTheLineMenuAndAPaneDeletedUnder
     EXPECT_TRUE(state.getOperatorSelection().isEmpty());
     EXPECT_EQ(state.getUiState().getSplitMode(), ui::oneWindow);
 }
+
+TEST(DetailsFrame, TheButtonTooltipsFollowTheKeyBindings)
+{
+    ConsoleRig c;
+    auto& shortcuts = c.rig.editor().getShortcuts();
+    shortcuts.clearKeys("debugger--clear-console");
+    shortcuts.broadcast();
+    EXPECT_EQ(c.frame.getClearLinesButton().getTooltip(), "Clear the console");
+
+    shortcuts.addKey("debugger--clear-console", juce::KeyPress('k', juce::ModifierKeys::ctrlModifier, 0));
+    shortcuts.broadcast();
+
+    EXPECT_EQ(c.frame.getClearLinesButton().getTooltip(),
+              "Clear the console\n\n%SMALL%" + shortcuts.getKeyDescription("debugger--clear-console"));
+    EXPECT_TRUE(c.frame.getClearErrorsButton().getTooltip().startsWith("Clear module errors"));
+}
