@@ -1,4 +1,5 @@
 #include "editor/window/MetreModulationComp.h"
+#include "PointerInput.h"
 #include "editor/window/MetronomeSettingsPanel.h"
 #include "editor/window/SyncButton.h"
 
@@ -29,19 +30,16 @@
 
 namespace
 {
+using pointerinput::click;
+using pointerinput::FakeTransport;
+using pointerinput::mouseAt;
+
 class FakeSignatures : public metre::SignatureSource
 {
 public:
     metre::Signature signature;
     metre::Signature getSignature() const override { return signature; }
     void setSignature(const metre::Signature& s) override { signature = s; }
-};
-
-class FakeTransport : public transport::TransportInfoSource
-{
-public:
-    Info info;
-    Info getTransportInfo() const override { return info; }
 };
 
 /** The editor as the panel sees it: keys, a main component and one hover box, kept rather than shown. */
@@ -81,24 +79,6 @@ public:
 private:
     int previous;
 };
-
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> at, juce::Point<int> pressedAt,
-                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, false);
-}
-
-void click(juce::Component& button)
-{
-    const auto centre = button.getLocalBounds().getCentre();
-    button.mouseDown(mouseAt(button, centre, centre));
-    button.mouseUp(mouseAt(button, centre, centre));
-}
 
 /** A 4/4 song at 120 BPM, the panel built for the program the wrapper names. */
 struct MetrePanel : testsupport::WindowFixture

@@ -1,4 +1,5 @@
 #include "editor/window/TransportComp.h"
+#include "PointerInput.h"
 
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
@@ -14,12 +15,9 @@
 
 namespace
 {
-class FakeTransport : public transport::TransportInfoSource
-{
-public:
-    Info info;
-    Info getTransportInfo() const override { return info; }
-};
+using pointerinput::click;
+using pointerinput::FakeTransport;
+using pointerinput::mouseAt;
 
 /** A player that records the commands it is given. */
 class RecordingControl : public TransportControl
@@ -32,23 +30,6 @@ public:
     void setPlaying(bool p) override { commands.push_back(p ? "play" : "stop"); }
     void setPosition(double q) override { commands.push_back("position " + std::to_string((int)q)); }
 };
-
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-                            juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &c, &c, now, at.toFloat(), now, 1, false);
-}
-
-void click(juce::Component& button)
-{
-    const auto centre = button.getLocalBounds().getCentre();
-    button.mouseDown(mouseAt(button, centre, juce::ModifierKeys::leftButtonModifier));
-    button.mouseUp(mouseAt(button, centre, juce::ModifierKeys::leftButtonModifier));
-}
 
 /** How many pixels of the button, painted alone, are exactly that colour. */
 int pixelsOf(juce::Component& button, juce::Colour colour)
