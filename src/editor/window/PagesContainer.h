@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/window/Page.h"
 #include "editor/window/PanelBar.h"
 #include "foundation/notification/Broadcaster.h"
 #include "widgets/layout/SplitterBar.h"
@@ -39,42 +40,6 @@ struct PageMaker
 };
 
 using PageMakers = std::map<int, PageMaker>;
-
-/**
-    One pane of the pages container: its page bar on top and the page shown
-    below. The page is borrowed from the container, which moves it between the
-    panes. Handles the page keys while the focus is inside the pane. Message
-    thread.
-*/
-class Page : public juce::Component
-{
-public:
-    Page(int slot, UiState& state, OpenModule& openModule, keyboard::Shortcuts& shortcuts);
-    ~Page() override;
-
-    int getSlot() const noexcept { return slot; }
-    PanelBar& getBar() noexcept { return bar; }
-
-    /** The page shown, or null; a page recorded here but since moved to the other pane counts as none. */
-    juce::Component* getContent() const;
-    /** Shows the page (taking it from wherever it was) in place of the previous one. */
-    void setContent(juce::Component* page);
-
-    bool keyPressed(const juce::KeyPress&) override;
-    void resized() override;
-
-private:
-    void setPage(int targetSlot, int page);
-
-    const int slot;
-    UiState& state;
-    PanelBar bar;
-    juce::Component* content = nullptr;
-    keyboard::Shortcuts& shortcuts;
-    OpenModule& openModule;
-
-    JUCE_DECLARE_NON_COPYABLE(Page)
-};
 
 /**
     The centre of the editor window: one page, or two side by side or one above
@@ -133,9 +98,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(PagesContainer)
 };
-
-/** A pane size stored in the layout: a value that is no number gives the default, and any value is kept
-    within minimum and a bound no screen reaches, so a damaged layout cannot hide or swamp a pane. */
-int readPaneSize(const Dictionary& group, const juce::String& key, int defaultValue, int minimum);
 
 } // namespace ui

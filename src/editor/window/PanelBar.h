@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/window/MainPageButton.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
 #include "values/attributes/AttributeRelay.h"
@@ -26,42 +27,6 @@ namespace ui
 {
 class OpenModule;
 class UiState;
-
-/**
-    The text button of one page in a page bar: radio group 1, its button id the
-    page id. The context page's button may carry a round swatch of the open
-    sequencer's colour before its label. Message thread.
-*/
-class MainPageButton : public mivo::RadioButton
-{
-public:
-    MainPageButton(const juce::String& label, int pageId);
-
-    void setLabel(const juce::String& newLabel);
-    const juce::String& getLabel() const noexcept { return label; }
-
-    void setSwatch(juce::Colour colour);
-    void clearSwatch();
-    bool hasSwatch() const noexcept { return swatchShown; }
-    juce::Colour getSwatch() const noexcept { return swatch; }
-
-    /** What the page bar gives the button: the label's width plus room for the swatch or a small margin. */
-    int getWantedWidth() const;
-
-    void paint(juce::Graphics&) override;
-    /** Return tells the listeners like a click, also when the page is shown already. */
-    bool keyPressed(const juce::KeyPress&) override;
-
-protected:
-    /** Tells the listeners even when selected: choosing the shown page points the properties at it again. */
-    void buttonClicked() override;
-
-private:
-    juce::String label;
-    juce::Font font;
-    bool swatchShown = false;
-    juce::Colour swatch;
-};
 
 /**
     The bar over one pane: a button per page, the three split buttons and a

@@ -44,7 +44,6 @@ void UiBody::paint(juce::Graphics& g)
     g.fillAll(Theme::getInstance()->getColour(0));
 }
 
-//==============================================================================
 IndicatorComp::IndicatorComp(PerFrame& tick, std::function<bool()> take)
     : frameTick(tick), takeActivity(std::move(take))
 {

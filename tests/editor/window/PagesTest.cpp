@@ -1,4 +1,5 @@
 #include "../PatchRig.h"
+#include "BarDrag.h"
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
@@ -221,6 +222,38 @@ TEST_F(PagesTest, StoredSplitSizesAreRaisedToTheMinimumAndHalvedWhenTheyDoNotFit
         EXPECT_EQ(container.getSplitPane().getHeight(), c.height) << (c.stored ? c.stored : "none");
 
         state.setSplitMode(oneWindow);
+        pages.reset();
+    }
+}
+
+TEST_F(PagesTest, DraggingASplitDividerKeepsTheSplitPaneSixtyPixelsFromEitherEdge)
+{
+    struct Case
+    {
+        int mode;
+        juce::Point<int> travel;
+        int size;
+    };
+    // 800 × 600, the split pane at 200 from the bottom or the right.
+    const Case cases[] = {{splitHorizontally, {0, -50}, 250}, {splitHorizontally, {0, -1000}, 540},
+                          {splitHorizontally, {0, 1000}, 60}, {splitVertically, {-100, 0}, 300},
+                          {splitVertically, {-1000, 0}, 740}, {splitVertically, {1000, 0}, 60}};
+
+    for (const auto& c : cases)
+    {
+        layout.getGroup("pages").setInt("horzSplitHeight", 200);
+        layout.getGroup("pages").setInt("vertSplitWidth", 200);
+        auto& container = open();
+        state.setSplitMode(c.mode);
+        const bool horizontal = c.mode == splitHorizontally;
+        auto& bar = horizontal ? container.getHorizontalBar() : container.getVerticalBar();
+        ASSERT_EQ(bar.getParentComponent(), &container);
+
+        barDrag::drag(bar, {c.travel / 2, c.travel});
+        auto split = container.getSplitPane().getBounds();
+        EXPECT_EQ(horizontal ? split.getHeight() : split.getWidth(), c.size)
+            << c.mode << " " << c.travel.toString();
+        EXPECT_EQ(horizontal ? split.getBottom() : split.getRight(), horizontal ? 600 : 800);
         pages.reset();
     }
 }

@@ -1,4 +1,5 @@
 #include "../PatchRig.h"
+#include "BarDrag.h"
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
@@ -132,6 +133,24 @@ TEST_F(PanesTest, DraggingTheConsoleBelowThirtyHidesItAndBackShowsItInTheSameDra
 
     details.reset();
     EXPECT_EQ(layout.getGroup("console").getInt("height", 0), 160) << "the dragged small value is not kept";
+}
+
+TEST_F(PanesTest, AMouseDragOfTheConsoleDividerHidesAndRestoresItAndKeepsTheClampedHeight)
+{
+    state.setConsoleVisible(true);
+    auto& container = open();
+    auto& bar = container.getBar();
+
+    barDrag::drag(bar, {{0, 100}, {0, 140}}); // to 20 pixels: hidden
+    EXPECT_FALSE(state.isConsoleVisible());
+
+    EXPECT_EQ(bar.getParentComponent(), nullptr);
+
+    state.setConsoleVisible(true);
+    EXPECT_EQ(container.getConsole().getHeight(), 100) << "the drag's wanted height, raised to the minimum";
+
+    barDrag::drag(bar, {{0, -1000}});
+    EXPECT_EQ(container.getConsole().getHeight(), 700 - 130);
 }
 
 TEST_F(PanesTest, DraggingTheParametersBelowThirtyFiveHidesThem)
