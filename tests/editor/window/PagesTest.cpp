@@ -1,5 +1,6 @@
 #include "../PatchRig.h"
 #include "BarDrag.h"
+#include "EditorRig.h"
 
 #include "editor/OpenModule.h"
 #include "editor/UiState.h"
@@ -8,6 +9,8 @@
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
+#include "root/EditorState.h"
+#include "sequencers/MonoStepSequencerOperator.h"
 #include "support/MessageLoop.h"
 #include "support/XErrors.h"
 #include "values/attributes/AttrString.h"
@@ -395,4 +398,30 @@ TEST_F(PagesTest, ThePageBarReadsLeftToRightWithTheSplitButtonsAtTheRightEdge)
     EXPECT_EQ(bar.getCloseButton().getRight(), 800 - 4);
     EXPECT_TRUE(bar.getPageButton(graphPage).isSelected());
     EXPECT_TRUE(bar.getSplitButton(splitVertically).isSelected());
+}
+
+TEST(PageBarOverTheCore, AnOpenStepSequencersColourIsTheContextButtonsSwatchAndFollowsARecolour)
+{
+    testsupport::ignoreXErrors();
+    editorrig::EditorRig rig;
+    auto& core = rig.getCore();
+    auto& editorState = core.getEditorState();
+    auto& patch = core.getDocumentParts().getPatch();
+    constexpr int id = 9101;
+    auto* sequencer = dynamic_cast<StepSequencerOperator*>(
+        patch.createOperator(id, id, MonoStepSequencerOperator::typeId, 0, -1, 0, 0, nullptr));
+    ASSERT_NE(sequencer, nullptr);
+
+    PanelBar bar(0, editorState.getUiState(), editorState.getOpenModule(), rig.editor().getShortcuts());
+    bar.setSize(800, PanelBar::height);
+    auto& context = bar.getPageButton(contextPage);
+
+    editorState.getOperatorSelection().setSelection({id});
+    ASSERT_EQ(editorState.getOpenModule().getModule(), sequencer);
+    EXPECT_TRUE(context.hasSwatch());
+    EXPECT_EQ(context.getSwatch(), sequencer->colour().getColour());
+    EXPECT_EQ(context.getWidth(), context.getWantedWidth());
+
+    sequencer->colour().setColour(juce::Colour(0xffe91e63));
+    EXPECT_TRUE(rig.runUntil([&] { return context.getSwatch() == juce::Colour(0xffe91e63); }, 2000));
 }
