@@ -24,7 +24,7 @@ Page::~Page() = default;
 
 juce::Component* Page::getContent() const
 {
-    return content != nullptr && content->getParentComponent() == this ? content : nullptr;
+    return content != nullptr && content->getParentComponent() == this ? content.getComponent() : nullptr;
 }
 
 void Page::setContent(juce::Component* page)
@@ -35,7 +35,7 @@ void Page::setContent(juce::Component* page)
     content = page;
 
     if (content != nullptr)
-        addAndMakeVisible(content);
+        addAndMakeVisible(*content);
 
     resized();
 }

@@ -43,7 +43,8 @@ private:
     const int slot;
     UiState& state;
     PanelBar bar;
-    juce::Component* content = nullptr;
+    /** Cleared by the page's deletion, which the container does before it deletes the panes. */
+    juce::Component::SafePointer<juce::Component> content;
     keyboard::Shortcuts& shortcuts;
     OpenModule& openModule;
 
