@@ -12,6 +12,7 @@
 #include "root/EditorState.h"
 #include "sequencers/MonoStepSequencerOperator.h"
 #include "support/MessageLoop.h"
+#include "support/WindowFixture.h"
 #include "support/XErrors.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"
@@ -424,4 +425,30 @@ TEST(PageBarOverTheCore, AnOpenStepSequencersColourIsTheContextButtonsSwatchAndF
 
     sequencer->colour().setColour(juce::Colour(0xffe91e63));
     EXPECT_TRUE(rig.runUntil([&] { return context.getSwatch() == juce::Colour(0xffe91e63); }, 2000));
+}
+
+TEST_F(PagesTest, ThePageLeftAloneWhenASplitClosesTakesTheKeyboardFocus)
+{
+    if (!testsupport::haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    PageMakers makers;
+    for (int id : {graphPage, playPage})
+        makers[id].make = []
+        {
+            auto page = std::make_unique<juce::Component>();
+            page->setWantsKeyboardFocus(true);
+            return page;
+        };
+    auto& container = open(std::move(makers));
+    container.addToDesktop(0);
+    container.setVisible(true);
+
+    state.setPage(1, playPage);
+    state.setSplitMode(splitHorizontally);
+    container.findPage(graphPage)->grabKeyboardFocus();
+
+    container.getMainPane().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(loop.runUntil([&] { return container.findPage(playPage)->hasKeyboardFocus(false); }, 2000));
+    container.removeFromDesktop();
 }
