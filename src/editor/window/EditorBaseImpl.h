@@ -86,13 +86,41 @@ public:
         juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
         int getPresetManagerPanelWidth() const noexcept { return presetManagerPanelWidth; }
 
-        Options& setShowFooter(bool on) noexcept { showFooter = on; return *this; }
-        Options& setHeaderHeight(int h) noexcept { headerHeight = h; return *this; }
-        Options& setFooterHeight(int h) noexcept { footerHeight = h; return *this; }
-        Options& setHeaderShadow(bool on) noexcept { headerShadow = on; return *this; }
-        Options& setHeaderColour(juce::Colour c) noexcept { headerColour = c; return *this; }
-        Options& setBackgroundColour(juce::Colour c) noexcept { backgroundColour = c; return *this; }
-        Options& setPresetManagerPanelWidth(int w) noexcept { presetManagerPanelWidth = w; return *this; }
+        Options& setShowFooter(bool on) noexcept
+        {
+            showFooter = on;
+            return *this;
+        }
+        Options& setHeaderHeight(int h) noexcept
+        {
+            headerHeight = h;
+            return *this;
+        }
+        Options& setFooterHeight(int h) noexcept
+        {
+            footerHeight = h;
+            return *this;
+        }
+        Options& setHeaderShadow(bool on) noexcept
+        {
+            headerShadow = on;
+            return *this;
+        }
+        Options& setHeaderColour(juce::Colour c) noexcept
+        {
+            headerColour = c;
+            return *this;
+        }
+        Options& setBackgroundColour(juce::Colour c) noexcept
+        {
+            backgroundColour = c;
+            return *this;
+        }
+        Options& setPresetManagerPanelWidth(int w) noexcept
+        {
+            presetManagerPanelWidth = w;
+            return *this;
+        }
 
     private:
         bool showFooter = true;
@@ -153,8 +181,8 @@ public:
     ui::FullWindowContent& getContent() noexcept { return *content; }
 
     // Header widgets made by id through the widget manager.
-    std::unique_ptr<Widget> createWidget(int parentId, int widgetType, int commandId, const std::vector<int>& parameters,
-                                         int x, int y, bool visible);
+    std::unique_ptr<Widget> createWidget(int parentId, int widgetType, int commandId,
+                                         const std::vector<int>& parameters, int x, int y, bool visible);
     std::unique_ptr<Widget> createWidgetIn(juce::Component* parent, int widgetType, int commandId,
                                            const std::vector<int>& parameters, int x, int y, bool visible);
     int nextWidgetId();
@@ -244,7 +272,10 @@ public:
     // Overridable by the concrete window.
     virtual bool tryToQuitApplication() { return false; }
     virtual void doRequestLoadPreset(const juce::String& path, bool addToRecent);
-    void requestLoadPreset(const juce::String& path, bool addToRecent) override { doRequestLoadPreset(path, addToRecent); }
+    void requestLoadPreset(const juce::String& path, bool addToRecent) override
+    {
+        doRequestLoadPreset(path, addToRecent);
+    }
     virtual void doRequestNewPreset();
     virtual bool dispatchAsyncChanges() { return false; }
     virtual void asyncUpdatesDelivered() {}
