@@ -110,7 +110,7 @@ juce::MouseEvent pointerAt(juce::Component& component, juce::Point<int> inParent
         now, press, now, 1, at != press);
 }
 
-class SidebarTest : public testsupport::GuiFixture, public testsupport::PatchRig
+class SidebarTest : public testsupport::WindowFixture, public testsupport::PatchRig
 {
 protected:
     static constexpr int bodyWidth = 1200;
@@ -395,9 +395,11 @@ TEST_F(SidebarTest, TheFilterNarrowsTheSheetAndKeepsItsTextWhileClosed)
     EXPECT_EQ(display.getY(), Sidebar::FilterContainer::filterHeight);
 
     uiState.setShowSearch(false);
+    container->addToDesktop(0);
+    container->setVisible(true);
     sidebar().getFilterButton().setToggleState(true, true);
-    EXPECT_TRUE(search.getEditor().hasKeyboardFocus(false) || !container->isShowing())
-        << "the field takes the focus when the window shows";
+    EXPECT_TRUE(search.getEditor().hasKeyboardFocus(false)) << "switching the filter on focuses the field";
+    container->removeFromDesktop();
     sources.remove(&page);
 }
 
@@ -448,7 +450,7 @@ TEST_F(SidebarTest, TheModuleSourceIsListedForTheContainersLifeAndTheShownSource
     EXPECT_EQ(container->getController().getSource(), nullptr) << "a name without a source is ignored";
 }
 
-TEST_F(SidebarTest, TheTitleBarCarriesTheFilterAndPinButtonsWithTheirTooltips)
+TEST_F(SidebarTest, TheTitleBarCarriesTheFilterAndPinButtonsAtTheRightEnd)
 {
     build();
     auto& title = *sidebar().getPropertiesPanel().getTitle();
@@ -460,12 +462,48 @@ TEST_F(SidebarTest, TheTitleBarCarriesTheFilterAndPinButtonsWithTheirTooltips)
     for (auto* button : {&sidebar().getFilterButton(), &sidebar().getPinButton()})
     {
         EXPECT_EQ(button->getParentComponent(), &title);
-        EXPECT_EQ(button->getWidth(), 22);
-        EXPECT_EQ(button->getHeight(), 22);
+        EXPECT_EQ(button->getBounds().withPosition(0, 0), juce::Rectangle<int>(22, 22));
+        EXPECT_GT(button->getX(), sidebar().getWidth() - 60);
     }
-    EXPECT_EQ(sidebar().getFilterButton().getTooltip(), "Show or hide the property filter");
-    EXPECT_TRUE(
-        sidebar().getPinButton().getTooltip().startsWith("Pin or unpin the currently selected properties"));
+}
+
+TEST_F(SidebarTest, TooltipsShowTheKeysOfTheirCommandsAndFollowARebinding)
+{
+    const int group = editor.shortcuts.addGroup("Windows");
+    for (auto* id : {"properties--toggle-pin", "windows--toggle-mappings", "windows--toggle-scales"})
+        editor.shortcuts.addCommand(id, id, {juce::KeyPress('p', juce::ModifierKeys::ctrlModifier, 0)}, group,
+                                    keyboard::Shortcuts::freeKeys);
+    build();
+    SidebarChoiceComp choice(uiState, *mappings.mapper, editor.shortcuts);
+    const juce::String key = "\n\n%SMALL%CTRL + P";
+
+    const struct
+    {
+        juce::SettableTooltipClient* button;
+        juce::String text;
+        const char* command;
+    } cases[] = {
+        {&sidebar().getPinButton(), "Pin or unpin the currently selected properties",
+         "properties--toggle-pin"},
+        {&sidebar().getFilterButton(), "Show or hide the property filter", nullptr},
+        {choice.getButton(ui::mappingsUtility),
+         "Show the mappings. The indicator (on the bottom right) will flash when any event from a mapped "
+         "controller source is received.",
+         "windows--toggle-mappings"},
+        {choice.getButton(ui::scalesUtility), "Show the scales", "windows--toggle-scales"},
+        {choice.getButton(ui::noUtility), "Hide the utility window", nullptr},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(c.button->getTooltip(), c.text + (c.command != nullptr ? key : juce::String()));
+
+    for (const auto& c : cases)
+        if (c.command != nullptr)
+            editor.shortcuts.clearKeys(c.command);
+    editor.shortcuts.broadcast();
+
+    for (const auto& c : cases)
+        EXPECT_EQ(c.button->getTooltip(), c.text);
 }
 
 //==============================================================================
