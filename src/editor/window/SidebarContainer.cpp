@@ -47,6 +47,8 @@ SidebarContainer::~SidebarContainer()
         sources.remove(moduleSource.get());
 
     uiState.setPropertiesSourceName(getController().getSourceName());
+    // The pages go with the details container, and with them their sources: the sidebar lets go first.
+    getController().setSource(nullptr);
     uiState.removeListener(this);
     bar->removeListener(this);
 

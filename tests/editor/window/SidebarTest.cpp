@@ -450,6 +450,32 @@ TEST_F(SidebarTest, TheModuleSourceIsListedForTheContainersLifeAndTheShownSource
     EXPECT_EQ(container->getController().getSource(), nullptr) << "a name without a source is ignored";
 }
 
+TEST_F(SidebarTest, ClosingTheWindowLetsGoOfAPagesSourceBeforeThePageGoes)
+{
+    /** A page in the details container with its own source; notes whether the sidebar still follows it. */
+    struct Page : juce::Component
+    {
+        Page(PropertiesDisplayController& c, bool& followed) : controller(c), followedWhenGone(followed) {}
+        ~Page() override { followedWhenGone = controller.getSource() == &source; }
+
+        PropertiesDisplayController& controller;
+        bool& followedWhenGone;
+        Source source{"panel"};
+    };
+
+    build();
+    bool followedWhenGone = true;
+    auto page = std::make_unique<Page>(container->getController(), followedWhenGone);
+    auto* pageSource = &page->source;
+    container->setContent(std::move(page));
+    container->getController().setSource(pageSource);
+    pageSource->point(std::make_shared<Provider>("Panel"));
+
+    container.reset();
+    EXPECT_FALSE(followedWhenGone);
+    EXPECT_EQ(uiState.getPropertiesSourceName(), "panel") << "the name is kept for the next window";
+}
+
 TEST_F(SidebarTest, TheTitleBarCarriesTheFilterAndPinButtonsAtTheRightEnd)
 {
     build();
