@@ -77,10 +77,19 @@ public:
     juce::String title;
 };
 
-/** The placeholder of a utility window, named after its item. */
+/** The placeholder of a utility window, named after its item, which it shows. */
 std::unique_ptr<juce::Component> placeholder(const juce::String& name)
 {
-    auto component = std::make_unique<juce::Component>(name);
+    struct Placeholder : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xff3a3f4b));
+            g.setColour(juce::Colours::white);
+            g.drawText(getComponentID(), getLocalBounds(), juce::Justification::centred);
+        }
+    };
+    auto component = std::make_unique<Placeholder>();
     component->setComponentID(name);
     return component;
 }
