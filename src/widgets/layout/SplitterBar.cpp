@@ -15,7 +15,10 @@ void SplitterBar::mouseDown(const juce::MouseEvent& e)
 
 void SplitterBar::mouseDrag(const juce::MouseEvent& e)
 {
-    pointerDrag(e.source.getIndex(), e.getPosition(), e.mods.isLeftButtonDown());
+    // Both positions are relative to where the bar is now, and the bar follows the drag: only their
+    // difference is the pointer's travel since the press.
+    pointerDrag(e.source.getIndex(), pressPoint + (e.getPosition() - e.getMouseDownPosition()),
+                e.mods.isLeftButtonDown());
 }
 
 void SplitterBar::mouseUp(const juce::MouseEvent& e)

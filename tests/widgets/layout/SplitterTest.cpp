@@ -2,6 +2,7 @@
 
 #include "widgets/layout/SplitterBar.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -147,4 +148,49 @@ TEST_F(SplitterBars, ARightPressStartsNothingAndBlocksOtherPointersUntilItsRelea
     bar.press(splitterTouch, {50, 4});
     bar.drag(splitterTouch, {50, 14});
     EXPECT_EQ(log.events, (std::vector<juce::String>{"start", "110"})) << "free again after the release";
+}
+
+TEST_F(SplitterBars, ABarThatFollowsTheDragMovesTheDivisionByThePointersWholeTravel)
+{
+    // JUCE gives both the pointer and the press relative to where the bar is at each event.
+    SplitterLayout layout(1, 4, 100, 0, 0);
+    Panes panes;
+    SplitterBar bar(layout);
+    panes.layOut(layout, {0, 0, 300, 200});
+    bar.setBounds(panes.bar.getBounds());
+    struct Follow : SplitterBar::Listener
+    {
+        std::function<void()> layOut;
+        void splitterDragStarted(SplitterBar*) override {}
+        void splitterDragged(SplitterBar*, int) override { layOut(); }
+        void splitterDragEnded(SplitterBar*) override {}
+    } follow;
+    follow.layOut = [&]
+    {
+        panes.layOut(layout, {0, 0, 300, 200});
+        bar.setBounds(panes.bar.getBounds());
+    };
+    bar.addListener(&follow);
+
+    const juce::Point<int> press{100, 50};
+    auto pointerAt = [&](juce::Point<int> inParent)
+    {
+        const auto at = (inParent - bar.getPosition()).toFloat();
+        const auto down = (press - bar.getPosition()).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), at,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &bar, &bar, now, down, now, 1, at != down);
+    };
+
+    bar.mouseDown(pointerAt(press));
+    for (int x : {120, 150, 130})
+    {
+        bar.mouseDrag(pointerAt({x, 50}));
+        EXPECT_EQ(layout.getPosition(), x) << "the division stays under the pointer";
+    }
+    bar.mouseUp(pointerAt({130, 50}));
 }

@@ -1,0 +1,117 @@
+#include "editor/window/SidebarChoiceComp.h"
+
+#include "editor/UiState.h"
+#include "foundation/settings/Shortcuts.h"
+#include "mappings/ControllerMapper.h"
+#include "widgets/buttons/SvgRadioButton.h"
+#include "widgets/factories/ComponentFactories.h"
+#include "widgets/lookandfeel/Theme.h"
+
+namespace
+{
+
+constexpr int buttonSize = 22;
+constexpr int buttonY = 3;
+const juce::Rectangle<int> indicatorBounds(22, 18, 5, 5);
+
+} // namespace
+
+const std::array<SidebarChoiceComp::Item, 5> SidebarChoiceComp::items{{
+    {4, "plugin/remote.svg", ui::mappingsUtility,
+     "Show the mappings. The indicator (on the bottom right) will flash when any event from a mapped "
+     "controller "
+     "source is received.",
+     "windows--toggle-mappings"},
+    {29, "plugin/midi.svg", ui::midiPoolUtility, "Show the MIDI pool", "windows--toggle-midi-pool"},
+    {54, "plugin/waveform.svg", ui::audioPoolUtility, "Show the audio pool", "windows--toggle-audio-pool"},
+    {79, "plugin/scales.svg", ui::scalesUtility, "Show the scales", "windows--toggle-scales"},
+    {104, "plugin/close.svg", ui::noUtility, "Hide the utility window", "windows--hide-utility-window"},
+}};
+
+SidebarChoiceComp::SidebarChoiceComp(ui::UiState& state, ControllerMapper& controllerMapper,
+                                     keyboard::Shortcuts& keys)
+    : uiState(state), mapper(controllerMapper), shortcuts(keys)
+{
+    setSize(width, height);
+
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        buttons[i] = component::makeSvgRadioButton(items[i].icon, radioGroup, items[i].utilityItem);
+        buttons[i]->setBounds(items[i].x, buttonY, buttonSize, buttonSize);
+        addAndMakeVisible(*buttons[i]);
+    }
+
+    selectCurrent();
+    updateTooltips();
+
+    for (auto& button : buttons)
+        button->addListener(this);
+
+    uiState.addListener(this);
+    shortcuts.addListener(this);
+}
+
+SidebarChoiceComp::~SidebarChoiceComp()
+{
+    shortcuts.removeListener(this);
+    uiState.removeListener(this);
+
+    for (auto& button : buttons)
+        button->removeListener(this);
+}
+
+mivo::SvgRadioButton* SidebarChoiceComp::getButton(int utilityItem) const noexcept
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].utilityItem == utilityItem)
+            return buttons[i].get();
+
+    return nullptr;
+}
+
+void SidebarChoiceComp::setIndicator(juce::Component* newIndicator)
+{
+    if (indicator != nullptr)
+        removeChildComponent(indicator);
+
+    indicator = newIndicator;
+
+    if (indicator == nullptr)
+        return;
+
+    indicator->setBounds(indicatorBounds);
+    addAndMakeVisible(indicator);
+    indicator->setInterceptsMouseClicks(false, false);
+}
+
+void SidebarChoiceComp::paint(juce::Graphics& g)
+{
+    g.setColour(Theme::getInstance()->getColour(3));
+    g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
+}
+
+void SidebarChoiceComp::broadcasterChanged(Broadcaster& source)
+{
+    if (&source == &shortcuts)
+        updateTooltips();
+    else
+        selectCurrent();
+}
+
+void SidebarChoiceComp::radioButtonSelected(mivo::RadioButton*, int, int buttonId)
+{
+    uiState.setUtilityItem(buttonId);
+    mapper.setMappingMode(buttonId == ui::mappingsUtility);
+}
+
+void SidebarChoiceComp::selectCurrent()
+{
+    if (auto* button = getButton(uiState.getUtilityItem()))
+        button->selectInGroup(false);
+}
+
+void SidebarChoiceComp::updateTooltips()
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        buttons[i]->setTooltip(keyboard::appendKeyDescription(items[i].tooltip, shortcuts, items[i].command));
+}
