@@ -262,11 +262,11 @@ TEST_F(CpuMeter, AMidiLightGoesDarkOnlyOnceThreeHundredMillisecondsHavePassed)
     const auto lit = juce::Time::getMillisecondCounterHiRes();
     node.light();
 
-    // A timer may come late but never early.
+    // A timer may come late but never early, beyond the whole millisecond its clock counts in.
     loop.runUntil([] { return false; }, 200);
     EXPECT_TRUE(node.isLit());
     ASSERT_TRUE(loop.runUntil([&] { return !node.isLit(); }, 3000));
-    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - lit, 300.0);
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - lit, 299.0);
 }
 
 //==============================================================================
