@@ -1,7 +1,8 @@
 #pragma once
 
-#include "widgets/properties/PropertiesDisplay.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 #include <array>
 #include <memory>
@@ -20,12 +21,12 @@ namespace modulekind
 {
 enum : int
 {
-    eventSource = 0x10,
-    setupEvent = 0x20,
-    freeHeight = 0x80
+    eventSource = Operator::eventSource,
+    setupEvent = Operator::setupEvent,
+    freeHeight = Operator::freeHeight
 };
 
-/** The kind bits of the operator's type; types that declare none give 0. */
+/** The kind bits of the operator's type (Operator::kindFlags). */
 int getKindFlags(const Operator& op);
 } // namespace modulekind
 
