@@ -25,6 +25,11 @@
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
 
+static_assert(int(modulekind::eventSource) == int(Operator::eventSource) &&
+                  int(modulekind::setupEvent) == int(Operator::setupEvent) &&
+                  int(modulekind::freeHeight) == int(Operator::freeHeight),
+              "the sheets read the operator's own kind bits");
+
 int modulekind::getKindFlags(const Operator& op)
 {
     return op.kindFlags();

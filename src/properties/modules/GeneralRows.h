@@ -1,6 +1,5 @@
 #pragma once
 
-#include "patch/operators/Operator.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/properties/PropertiesDisplay.h"
 
@@ -21,9 +20,9 @@ namespace modulekind
 {
 enum : int
 {
-    eventSource = Operator::eventSource,
-    setupEvent = Operator::setupEvent,
-    freeHeight = Operator::freeHeight
+    eventSource = 0x10,
+    setupEvent = 0x20,
+    freeHeight = 0x80
 };
 
 /** The kind bits of the operator's type (Operator::kindFlags). */
