@@ -258,8 +258,9 @@ class StandaloneHostTest(unittest.TestCase):
     def test_the_settings_it_wrote_are_read_back_on_the_next_start(self):
         first = self.start()
         window = first.wait_for_window()[0]
+        centred = first.position(window)
         first.xdotool("windowmove", window, "123", "77")
-        self.assertTrue(wait_for(lambda: first.position(window) != (0, 0), 5))
+        self.assertTrue(wait_for(lambda: first.position(window) != centred, 5), "the window did not move")
         moved_to = first.position(window)
         time.sleep(0.5)
         first.process.send_signal(signal.SIGTERM)
@@ -275,6 +276,7 @@ class StandaloneHostTest(unittest.TestCase):
         second = self.start()
         window = second.wait_for_window()[0]
         self.assertEqual(second.position(window), moved_to)
+        self.assertNotEqual(second.position(window), centred)
         second.process.send_signal(signal.SIGTERM)
         self.assertEqual(second.wait(), 0, second.text())
 
