@@ -35,6 +35,7 @@ class StillCore : public ProcessCoreCallback
 {
 public:
     int getNumActiveVoices() const override { return 8; }
+    juce::String getEngineVersion() const override { return "0.0.0"; }
 };
 
 class StillPlayer : public PlayerControl

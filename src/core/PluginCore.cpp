@@ -14,6 +14,7 @@
 #include "ugen/engine/UgEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, const BusesProperties& buses)
     : juce::AudioProcessor(buses), instanceLog(std::make_unique<logging::InstanceLog>()),
@@ -348,4 +349,60 @@ int PluginCore::getParameterNumSteps(int index) const
 juce::String PluginCore::getParameterFullText(int index, int variant) const
 {
     return decorateParameterText(index, getParameterExtraText(index, variant));
+}
+
+//==============================================================================
+float PluginCore::getParameterMinimum(int index) const
+{
+    return parameterManager->getDisplayMin(index);
+}
+
+float PluginCore::getParameterMaximum(int index) const
+{
+    return parameterManager->getDisplayMax(index);
+}
+
+float PluginCore::getParameterDefaultInRange(int index) const
+{
+    return parameterManager->getDefaultDisplayValue(index);
+}
+
+juce::String PluginCore::getParameterLabel(int index) const
+{
+    return parameterManager->getUnits(index);
+}
+
+juce::String PluginCore::getParameterCurveName(int index) const
+{
+    return parameterManager->getCurveName(index);
+}
+
+float PluginCore::getParameterValueInRange(int index) const
+{
+    return parameterManager->getDisplayValue(index);
+}
+
+void PluginCore::setParameterValueInRange(int index, float value)
+{
+    // A host may hand anything here: NaN would pass every range check unclamped.
+    if (std::isnan(value))
+        return;
+
+    parameterManager->setDisplayValue(0, index, value);
+}
+
+//==============================================================================
+Module* PluginCore::findModule(int chain, int moduleId) const
+{
+    return engine->findModule(chain, moduleId);
+}
+
+const void* PluginCore::getModuleValue(int chain, int moduleId) const
+{
+    return engine->getModuleValue(chain, moduleId);
+}
+
+juce::String PluginCore::getEngineVersion() const
+{
+    return UgEngine::getVersionString();
 }

@@ -4,6 +4,7 @@
 #include "core/document/DocumentState.h"
 #include "core/document/ModifiedFlag.h"
 #include "core/document/UICommandHandler.h"
+#include "core/parameters/AUExtensions.h"
 #include "core/parameters/MidiControlMap.h"
 #include "core/parameters/MidiModMatrixButler.h"
 #include "core/parameters/ParameterManagerImpl.h"
@@ -11,6 +12,7 @@
 #include "core/presets/PresetService.h"
 #include "core/runtime/AudioState.h"
 #include "core/runtime/EngineEventQueue.h"
+#include "core/runtime/IGetModule.h"
 #include "core/runtime/ProcessCoreCallback.h"
 #include "foundation/logging/InstanceLog.h"
 #include "foundation/notification/AsyncBroadcaster.h"
@@ -53,6 +55,7 @@ class FileSystemImpl;
     processing left behind (getAudioState()).
 */
 class PluginCore : public juce::AudioProcessor,
+                   public AUExtensions,
                    public ParameterChanger,
                    public ActionHandler,
                    public ParameterReader,
@@ -60,7 +63,8 @@ class PluginCore : public juce::AudioProcessor,
                    public ParameterManagerImpl::Core,
                    public MidiIndicators,
                    public UICommandHandler,
-                   public ProcessCoreCallback
+                   public ProcessCoreCallback,
+                   public IGetModule
 {
 public:
     /** What the core needs of its active editor to hand commands on and to
@@ -198,6 +202,21 @@ public:
     }
     /** No parameter has an extra text: empty. */
     juce::String getParameterExtraText(int, int) const override { return {}; }
+
+    // AUExtensions: the host-parameter manager's display range.
+    float getParameterMinimum(int index) const override;
+    float getParameterMaximum(int index) const override;
+    float getParameterDefaultInRange(int index) const override;
+    juce::String getParameterLabel(int index) const override;
+    juce::String getParameterCurveName(int index) const override;
+    float getParameterValueInRange(int index) const override;
+    void setParameterValueInRange(int index, float value) override;
+
+    // IGetModule: the engine's modules.
+    Module* findModule(int chain, int moduleId) const override;
+    const void* getModuleValue(int chain, int moduleId) const override;
+
+    juce::String getEngineVersion() const override;
 
     // ParameterReader, over the parameter manager.
     int getNumParameters() const override;

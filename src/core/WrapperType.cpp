@@ -67,3 +67,8 @@ int toProgramWrapperType(int juceWrapperType) noexcept
         return 0;
     }
 }
+
+bool isDefaultPresetEnabled(int) noexcept
+{
+    return false;
+}

@@ -15,3 +15,10 @@ void setProgramWrapperType(int wrapperType) noexcept;
     differs): 1 VST 2, 2 VST 3, 3 AU, 4 AUv3, 6 AAX, 7 standalone, 0 others.
 */
 int toProgramWrapperType(int juceWrapperType) noexcept;
+
+/**
+    Whether a core of that wrapper type loads the "DefaultPreset" setting when
+    it starts (the preset manager asks the same). No wrapper does: a new
+    instance always starts from the default document.
+*/
+bool isDefaultPresetEnabled(int wrapperType) noexcept;

@@ -1,5 +1,6 @@
 #include "sequencers/AuxStepSequencerOperator.h"
 
+#include "patch/operators/OperatorVisitor.h"
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
@@ -70,4 +71,15 @@ bool AuxStepSequencerOperator::doReceive(int inlet, const vm::Object* value, dat
     }
 
     return StepSequencerOperator::doReceive(inlet, value, state);
+}
+
+AuxStepSequencerPatterns& AuxStepSequencerOperator::getKindPatterns()
+{
+    // attachPatterns() took the kind's own collection in the constructor.
+    return static_cast<AuxStepSequencerPatterns&>(*getPatterns());
+}
+
+int AuxStepSequencerOperator::accept(OperatorVisitor& visitor)
+{
+    return visitor.visitSequencer(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patterns/Patterns.h"
 #include "sequencers/StepSequencerOperator.h"
 
 /**
@@ -19,6 +20,10 @@ public:
 
     AuxStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                              const CommonOpObjs& common, const Services& services);
+
+    AuxStepSequencerPatterns& getKindPatterns() override;
+    /** Hands itself to the visitor's sequencer visit. */
+    int accept(OperatorVisitor& visitor) override;
 
     CnAttrInt& probabilityMod() const noexcept { return *probabilityModAttr; }
     AttrInt& selectedCv() const noexcept { return *selectedCvAttr; }

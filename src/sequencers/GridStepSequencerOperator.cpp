@@ -1,5 +1,6 @@
 #include "sequencers/GridStepSequencerOperator.h"
 
+#include "patch/operators/OperatorVisitor.h"
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
@@ -257,4 +258,15 @@ bool GridStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
     if (inlet < partNoteInlet)
         return writeRow(grid->gateRow(inlet - partGateRowInlet), "gate row", value);
     return writeRow(grid->probabilityRow(inlet - partProbabilityRowInlet), "probability row", value);
+}
+
+GridStepSequencerPatterns& GridStepSequencerOperator::getKindPatterns()
+{
+    // attachPatterns() took the kind's own collection in the constructor.
+    return static_cast<GridStepSequencerPatterns&>(*getPatterns());
+}
+
+int GridStepSequencerOperator::accept(OperatorVisitor& visitor)
+{
+    return visitor.visitSequencer(*this);
 }

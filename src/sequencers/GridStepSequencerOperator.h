@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patterns/Patterns.h"
 #include "sequencers/NoteStepSequencerOperator.h"
 
 /**
@@ -28,6 +29,10 @@ public:
 
     GridStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                               const CommonOpObjs& common, const Services& services);
+
+    GridStepSequencerPatterns& getKindPatterns() override;
+    /** Hands itself to the visitor's sequencer visit. */
+    int accept(OperatorVisitor& visitor) override;
 
     AttrInt& selectedRow() const noexcept { return *selectedRowAttr; }
     CnAttrInt& channel() const noexcept { return *channelAttr; }

@@ -1,6 +1,7 @@
 #include "sequencers/MonoStepSequencerOperator.h"
 
 #include "patch/cables/Outlet.h"
+#include "patch/operators/OperatorVisitor.h"
 #include "patch/pins/Pins.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
@@ -191,4 +192,15 @@ bool MonoStepSequencerOperator::doReceive(int inlet, const vm::Object* value, da
     default:
         return true;
     }
+}
+
+MonoStepSequencerPatterns& MonoStepSequencerOperator::getKindPatterns()
+{
+    // attachPatterns() took the kind's own collection in the constructor.
+    return static_cast<MonoStepSequencerPatterns&>(*getPatterns());
+}
+
+int MonoStepSequencerOperator::accept(OperatorVisitor& visitor)
+{
+    return visitor.visitSequencer(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patterns/Patterns.h"
 #include "sequencers/PitchStepSequencerOperator.h"
 
 /**
@@ -24,6 +25,10 @@ public:
 
     MonoStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                               const CommonOpObjs& common, const Services& services);
+
+    MonoStepSequencerPatterns& getKindPatterns() override;
+    /** Hands itself to the visitor's sequencer visit. */
+    int accept(OperatorVisitor& visitor) override;
 
     AttrEnum& triggerMod() const noexcept { return *triggerModAttr; }
 

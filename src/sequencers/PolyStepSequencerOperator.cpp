@@ -1,5 +1,6 @@
 #include "sequencers/PolyStepSequencerOperator.h"
 
+#include "patch/operators/OperatorVisitor.h"
 #include "patterns/PatternKinds.h"
 #include "patterns/Patterns.h"
 #include "timing/scales/ScaleMask.h"
@@ -33,8 +34,10 @@ int PolyStepSequencerOperator::pitchOf(int subRow, int step, const Pattern& patt
     if (poly == nullptr)
         return subRow;
 
-    const int octaves = octaveMod().getValue() + poly->octave()->getValue() + (int)poly->octaveRow()->getValue(step);
-    return std::clamp(subRow, 0, 127) + poly->transpose()->getValue() + transposeMod().getValue() + octaves * 12;
+    const int octaves =
+        octaveMod().getValue() + poly->octave()->getValue() + (int)poly->octaveRow()->getValue(step);
+    return std::clamp(subRow, 0, 127) + poly->transpose()->getValue() + transposeMod().getValue() +
+           octaves * 12;
 }
 
 void PolyStepSequencerOperator::playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern,
@@ -110,4 +113,15 @@ void PolyStepSequencerOperator::recordInput(Pattern& pattern, const vm::Object* 
         if (getHeldCount() == 0)
             advanceWriteIndex(pattern);
     }
+}
+
+PolyStepSequencerPatterns& PolyStepSequencerOperator::getKindPatterns()
+{
+    // attachPatterns() took the kind's own collection in the constructor.
+    return static_cast<PolyStepSequencerPatterns&>(*getPatterns());
+}
+
+int PolyStepSequencerOperator::accept(OperatorVisitor& visitor)
+{
+    return visitor.visitSequencer(*this);
 }

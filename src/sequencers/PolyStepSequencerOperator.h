@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patterns/Patterns.h"
 #include "sequencers/PitchStepSequencerOperator.h"
 #include "values/grids/GridCache.h"
 
@@ -17,11 +18,16 @@ public:
     PolyStepSequencerOperator(int id, int serial, operators::TypeId type, Operator* parent,
                               const CommonOpObjs& common, const Services& services);
 
+    PolyStepSequencerPatterns& getKindPatterns() override;
+    /** Hands itself to the visitor's sequencer visit. */
+    int accept(OperatorVisitor& visitor) override;
+
     /** The note of sub-row k before the scale: transposition and octaves added. */
     int pitchOf(int subRow, int step, const Pattern& pattern) const;
 
 protected:
-    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern, dataflow::CallState* state) override;
+    void playStep(std::int64_t tick, const StepEvent& event, Pattern& pattern,
+                  dataflow::CallState* state) override;
     void recordInput(Pattern& pattern, const vm::Object* midi) override;
 
     /** The kind's mapping targets, with the shared ones; once, from the constructor. */

@@ -200,6 +200,8 @@ public:
     int nextPatternIndex() const override;
     const AttrEnum& patternConduct() const override { return *conductAttr; }
     Patterns* getPatterns() override { return patterns.get(); }
+    /** The same collection as getPatterns(), typed to the kind's own. */
+    virtual Patterns& getKindPatterns() = 0;
 
     /**
         Stops every listed sequencer that is conducted "Play", with one request

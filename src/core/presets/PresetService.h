@@ -70,6 +70,9 @@ public:
     /** Loads a tagged preset path; false (with its alert) when it failed. */
     bool loadPreset(const juce::String& path);
 
+    /** The editor's word after each successful load; nothing more needs doing here. */
+    void presetLoaded(const juce::String&) {}
+
     /** Writes the document to its own file; false (with its alert) when it failed,
         the document then still modified and the old file untouched.
     */

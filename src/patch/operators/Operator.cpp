@@ -183,6 +183,11 @@ bool Operator::loadPersistables(const juce::XmlElement& element, bool standAlone
         if (!part->load(element, standAlone))
             return false;
 
+    // Only a free-height kind may be taller or shorter than a box; a file may say otherwise.
+    if (graphBounds != nullptr && (kindFlags() & freeHeight) == 0)
+        if (auto bounds = graphBounds->getBounds(); bounds.getHeight() != fixedGraphHeight)
+            graphBounds->setBounds(bounds.withHeight(fixedGraphHeight));
+
     return true;
 }
 

@@ -149,6 +149,19 @@ public:
         ownGraphLayer = 1 << 7             ///< drawn in a layer of its own
     };
 
+    /**
+        Kind flags: what the sheets and the graph tell about the module's kind.
+        They are the runtime bits that make it so: an event source is ticked,
+        a setup-event module is reset once per run, and a module drawn in a
+        layer of its own (comments, rectangles, templates) takes any height.
+    */
+    enum KindFlag : std::uint8_t
+    {
+        eventSource = wantsTick,
+        setupEvent = wantsReset,
+        freeHeight = ownGraphLayer
+    };
+
     /** Graph flags: drawing and argument handling. */
     enum GraphFlag : std::uint8_t
     {
@@ -191,6 +204,13 @@ public:
     std::uint8_t getRuntimeFlags() const noexcept { return runtimeFlags; }
     std::uint8_t getGraphFlags() const noexcept { return graphFlags; }
     bool hasRuntimeFlag(RuntimeFlag flag) const noexcept { return (runtimeFlags & flag) != 0; }
+    /** The height of every module box on the graph, except a free-height kind's. */
+    static constexpr int fixedGraphHeight = 30;
+    /** The event-source, setup-event and free-height bits of the operator's kind. */
+    std::uint8_t kindFlags() const noexcept
+    {
+        return static_cast<std::uint8_t>(runtimeFlags & (eventSource | setupEvent | freeHeight));
+    }
     bool hasGraphFlag(GraphFlag flag) const noexcept { return (graphFlags & flag) != 0; }
     int getModuleStyle() const noexcept { return moduleStyle; }
     int getIconNumber() const noexcept { return iconNumber; }

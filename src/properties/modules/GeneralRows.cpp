@@ -4,16 +4,11 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
-#include "patch/descriptors/ModuleTypeInfo.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
 #include "patch/PatchActions.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/Operator.h"
 #include "patch/settings/RackSettings.h"
-#include "widgets/properties/AttributeController.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
 #include "properties/modules/Reachable.h"
@@ -24,12 +19,20 @@
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/AttributeController.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
-int modulekind::getKindFlags(const Operator&)
+static_assert(int(modulekind::eventSource) == int(Operator::eventSource) &&
+                  int(modulekind::setupEvent) == int(Operator::setupEvent) &&
+                  int(modulekind::freeHeight) == int(Operator::freeHeight),
+              "the sheets read the operator's own kind bits");
+
+int modulekind::getKindFlags(const Operator& op)
 {
-    // No module type declares these bits yet; the rows read them here so that the kinds that will gain them
-    // need no change of the sheets.
-    return 0;
+    return op.kindFlags();
 }
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/properties/PropertiesDisplay.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 #include <array>
 #include <memory>
@@ -25,7 +25,7 @@ enum : int
     freeHeight = 0x80
 };
 
-/** The kind bits of the operator's type; types that declare none give 0. */
+/** The kind bits of the operator's type (Operator::kindFlags). */
 int getKindFlags(const Operator& op);
 } // namespace modulekind
 

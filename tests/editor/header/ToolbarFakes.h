@@ -47,6 +47,7 @@ class FakeCore : public ProcessCoreCallback
 public:
     int voices = 0;
     int getNumActiveVoices() const override { return voices; }
+    juce::String getEngineVersion() const override { return "0.0.0"; }
 };
 
 } // namespace headertest

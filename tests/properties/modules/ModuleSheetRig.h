@@ -14,18 +14,16 @@
 #include "mappings/base/SourceProviders.h"
 #include "operators/BuiltInOperators.h"
 #include "operators/UiOperator.h"
-#include "patch/pins/Arguments.h"
-#include "patch/settings/AutomationValues.h"
+#include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/Patch.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
+#include "patch/settings/AutomationValues.h"
 #include "patch/settings/RackSettings.h"
-#include "widgets/properties/PropertiesDisplay.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "properties/modules/ModuleProperties.h"
 #include "properties/modules/ModuleSheetEditor.h"
+#include "timing/midi/MidiSourceRegistry.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"
 #include "timing/time/Signature.h"
@@ -35,6 +33,9 @@
 #include "values/attributes/TypedAttributes.h"
 #include "values/pins/OptionalPinCategories.h"
 #include "values/pins/PinsConfig.h"
+#include "widgets/properties/PropertiesDisplay.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include "support/HistoryHandler.h"
 #include "support/LocalMappingsRig.h"
@@ -183,6 +184,7 @@ protected:
         services.document.scales = conduit.get();
         services.realTime.signature = &signature;
         services.document.automation = &curveValues;
+        services.realTime.midiSources = &midiSources;
         factory = std::make_unique<OperatorFactoryImpl>(services);
         operators::registerBuiltInOperators(*factory);
         factory->setCreator(argsType,
@@ -283,6 +285,8 @@ protected:
     scale::Scales scales;
     Signature signature;
     NoCurveValues curveValues;
+    /** No device behind it: the MIDI input modules of the sheets need one to exist. */
+    MidiSourceRegistry midiSources{nullptr};
     std::unique_ptr<scale::ScalesConduit> conduit;
     std::unique_ptr<OperatorFactoryImpl> factory;
     std::unique_ptr<Patch> patch;

@@ -2,13 +2,13 @@
 
 #include "patch/cables/CableId.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
-#include "widgets/properties/BoolProperty.h"
 #include "properties/modules/GeneralRows.h"
 #include "properties/modules/ModuleProperties.h"
 #include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/controls/Checkbox.h"
+#include "widgets/properties/BoolProperty.h"
 
 using namespace sheetrig;
 
@@ -113,6 +113,66 @@ TEST_F(ModuleSheetTest, EventRowsShowNoSetupEventAndTheOrderPositionAsItChanges)
 
     editor->eventOrder.setOrder({op.getId() + 100, op.getId()});
     EXPECT_EQ(textOf(row("Events", "Event Order")), "1");
+}
+
+TEST_F(ModuleSheetTest, TheEventRowsAndTheHeightRowFollowTheKindOfEachType)
+{
+    struct Case
+    {
+        operators::TypeId type;
+        const char* what;
+        bool eventSource, setupEvent, freeHeight;
+    };
+    const Case cases[] = {
+        {6, "MIDI input", true, false, false},
+        {21, "adder", false, false, false},
+        {180, "ready", false, true, false},
+        {45, "constant", true, true, false},
+        {38, "graph multi-line text", false, false, true},
+    };
+    editor->rack.setSnapToGrid(true);
+    for (auto& c : cases)
+    {
+        auto& op = add(c.type);
+        const int kind = modulekind::getKindFlags(op);
+        EXPECT_EQ((kind & modulekind::eventSource) != 0, c.eventSource) << c.what;
+        EXPECT_EQ((kind & modulekind::setupEvent) != 0, c.setupEvent) << c.what;
+        EXPECT_EQ((kind & modulekind::freeHeight) != 0, c.freeHeight) << c.what;
+
+        auto sheet = show(op);
+        EXPECT_EQ(textOf(row("Events", "Event Source")), c.eventSource ? "yes" : "no") << c.what;
+        EXPECT_EQ(rowNames("Events").contains("Setup Order"), c.setupEvent) << c.what;
+        // A module with the "setupEvent" switch shows it as a check box; the others say what the kind does.
+        if (op.findPersistable("setupEvent") == nullptr)
+        {
+            EXPECT_EQ(textOf(row("Events", "Setup Event")), c.setupEvent ? "yes" : "no") << c.what;
+        }
+
+        auto& height = spinnerOf(row("Graph", "Height"));
+        EXPECT_EQ(height.getMaximum(), c.freeHeight ? 4000 : 30) << c.what;
+        EXPECT_EQ(height.getMinimum(), c.freeHeight ? 10 : 30) << c.what;
+    }
+}
+
+TEST_F(ModuleSheetTest, OnlyAFreeHeightModuleKeepsAStoredHeightAcrossSavingAndLoading)
+{
+    struct Case
+    {
+        operators::TypeId type;
+        int loadedHeight;
+    };
+    for (auto c : {Case{38, 120}, Case{21, 30}, Case{6, 30}})
+    {
+        auto& saved = add(c.type);
+        saved.getGraphBounds()->setBounds({40, 50, 200, 120});
+        juce::XmlElement element("Module");
+        saved.savePersistables(element, false);
+
+        auto& loaded = add(c.type);
+        ASSERT_TRUE(loaded.loadPersistables(element, false)) << c.type;
+        EXPECT_EQ(loaded.getGraphBounds()->getBounds(), juce::Rectangle<int>(40, 50, 200, c.loadedHeight))
+            << c.type;
+    }
 }
 
 TEST_F(ModuleSheetTest, AConstantOpensEventsWithASetupEventCheckBoxThatFollowsUndo)
