@@ -32,10 +32,12 @@ bool SetPatternAction::apply(Mode step, const juce::XmlElement* state)
     case Mode::add:
         if (patterns->addPattern(index) == nullptr)
             return false;
+        restoreClips(*patterns);
         break;
     case Mode::remove:
         if (!patterns->contains(index))
             return false;
+        removedClips = patterns->getArrangement().clipsOfPattern(index);
         patterns->removePattern(index);
         break;
     case Mode::restore:
@@ -50,6 +52,19 @@ bool SetPatternAction::apply(Mode step, const juce::XmlElement* state)
             pattern->readAttributes(*state);
 
     return true;
+}
+
+void SetPatternAction::restoreClips(Patterns& patterns)
+{
+    if (removedClips.empty())
+        return;
+
+    auto& arrangement = patterns.getArrangement();
+    for (const auto& clip : removedClips)
+        arrangement.addClip(clip);
+
+    removedClips.clear();
+    arrangement.broadcast();
 }
 
 //==============================================================================

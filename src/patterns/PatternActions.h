@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 /**
     Adds, removes or restores one pattern of a sequencer, found through the
@@ -15,7 +16,9 @@
     Modes: add (perform adds the pattern, then reads the state after into it;
     undo removes it), remove (the reverse, reading the state before back on
     undo) and restore (perform reads the state after, undo the state before).
-    A state of another kind leaves the pattern as it is without failing.
+    A state of another kind leaves the pattern as it is without failing. A
+    removal takes the pattern's timeline clips with it and keeps them; the add
+    that reverses it appends them to the arrangement again and broadcasts it.
 
     perform and undo return false, with nothing changed, when the container
     cannot be found, an add finds its index taken or outside the range, or a
@@ -40,12 +43,15 @@ public:
 
 private:
     bool apply(Mode forward, const juce::XmlElement* state);
+    void restoreClips(Patterns& patterns);
 
     std::shared_ptr<Accessor<Patterns>> container;
     const int index;
     const Mode mode;
     std::unique_ptr<juce::XmlElement> stateBefore;
     std::unique_ptr<juce::XmlElement> stateAfter;
+    /** The timeline clips the last removal took with the pattern; the next add brings them back. */
+    std::vector<arrange::ClipData> removedClips;
 };
 
 /** Runs an inner action and, when it succeeds, broadcasts the container's change. */

@@ -8,7 +8,7 @@
 
 #include <set>
 
-RtPatterns::RtPatterns(std::map<int, Pattern*> patternMap, std::vector<arrange::Clip> clipsByStart,
+RtPatterns::RtPatterns(std::map<int, Pattern*> patternMap, std::vector<arrange::ClipData> clipsByStart,
                        Pattern* selectedPattern, std::vector<std::unique_ptr<Pattern>> removedPatterns)
     : patterns(std::move(patternMap)), clips(std::move(clipsByStart)), selected(selectedPattern),
       removed(std::move(removedPatterns))
@@ -226,7 +226,11 @@ std::unique_ptr<RtPatterns> Patterns::makeRtSnapshot()
     for (const auto& [index, pattern] : patterns)
         copy.emplace(index, pattern.get());
 
-    auto snapshot = std::make_unique<RtPatterns>(std::move(copy), arrangement.getClipsByStart(),
+    std::vector<arrange::ClipData> clips;
+    for (const auto& entry : arrangement.getClipMap())
+        clips.push_back(entry.second);
+
+    auto snapshot = std::make_unique<RtPatterns>(std::move(copy), std::move(clips),
                                                  find(getSelectedIndex()), std::move(removed));
     removed.clear();
     return snapshot;

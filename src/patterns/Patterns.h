@@ -15,7 +15,8 @@ class AsyncBroadcaster;
 
 /**
     What the audio thread sees of a sequencer's patterns: a copy of the
-    index-to-pattern map, the arrangement's clips in start order and the
+    index-to-pattern map, the arrangement's clip map in start order (one
+    clip per start, the first in list order) and the
     pattern open for editing, taken on the message thread. It also owns the
     patterns removed before it was taken and deletes them with itself, once
     the audio thread has moved past it. Immutable once made; lookups never
@@ -24,14 +25,14 @@ class AsyncBroadcaster;
 class RtPatterns
 {
 public:
-    RtPatterns(std::map<int, Pattern*> patterns, std::vector<arrange::Clip> clipsByStart, Pattern* selected,
+    RtPatterns(std::map<int, Pattern*> patterns, std::vector<arrange::ClipData> clipsByStart, Pattern* selected,
                std::vector<std::unique_ptr<Pattern>> removed);
     ~RtPatterns();
 
     /** The pattern at the index, null when none. Any thread reading the snapshot. */
     Pattern* find(int index) const noexcept;
     const std::map<int, Pattern*>& getPatterns() const noexcept { return patterns; }
-    const std::vector<arrange::Clip>& getClips() const noexcept { return clips; }
+    const std::vector<arrange::ClipData>& getClips() const noexcept { return clips; }
     /** The pattern at the selected index when the snapshot was taken; null when there was none. */
     Pattern* getSelectedPattern() const noexcept { return selected; }
     int getNumOwnedPatterns() const noexcept { return (int)removed.size(); }
@@ -45,7 +46,7 @@ public:
 
 private:
     std::map<int, Pattern*> patterns;
-    std::vector<arrange::Clip> clips;
+    std::vector<arrange::ClipData> clips;
     Pattern* selected;
     std::vector<std::unique_ptr<Pattern>> removed;
 

@@ -71,16 +71,16 @@ PatternSetter::ClipHit PatternSetter::findClip(std::int64_t tick) const noexcept
 
     const auto& clips = patternMap->getClips();
     auto after = std::upper_bound(clips.begin(), clips.end(), tick,
-                                  [](std::int64_t t, const arrange::Clip& clip) { return t < clip.start; });
+                                  [](std::int64_t t, const arrange::ClipData& clip) { return t < clip.start; });
 
     if (after == clips.begin())
         return {};
 
     const auto& clip = *std::prev(after);
-    if (tick >= clip.start + clip.length)
+    if (tick >= clip.getEnd())
         return {};
 
-    return {clip.patternId, clip.start, clip.start + clip.length};
+    return {clip.patternId, clip.start, clip.getEnd()};
 }
 
 void PatternSetter::process(bool playing, std::int64_t tick, const metre::Signature& signature,

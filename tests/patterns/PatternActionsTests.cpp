@@ -120,3 +120,35 @@ TEST(PatternActions, DuplicatesTakeTheFreeIndicesInTheOrderOfTheirSources)
     ASSERT_TRUE(action->undo());
     EXPECT_EQ(f.patterns->getIndices(), (std::vector<int>{0, 1, 4}));
 }
+
+TEST(PatternActions, RemovingAPatternTakesItsClipsOnlyAndUndoBringsThemBackWithABroadcast)
+{
+    PatternActionRig f;
+    f.patterns->addPattern(3);
+    auto& arrangement = f.patterns->getArrangement();
+    for (const arrange::ClipData clip : {arrange::ClipData{3, 0, 960}, {1, 960, 960}, {3, 1920, 480}})
+        arrangement.addClip(clip);
+
+    struct Counter : Broadcaster::Listener
+    {
+        void broadcasterChanged(Broadcaster&) override { ++count; }
+        int count = 0;
+    } broadcasts;
+    arrangement.Broadcaster::addListener(&broadcasts);
+
+    const auto action = makePatternsBroadcastAction(f.accessor, makeRemovePatternAction(f.accessor, 3));
+    ASSERT_TRUE(action->perform());
+    ASSERT_EQ(arrangement.size(), 1);
+    EXPECT_EQ(arrangement.getClip(0).getData(), (arrange::ClipData{1, 960, 960}));
+
+    ASSERT_TRUE(action->undo());
+    EXPECT_TRUE(f.patterns->contains(3));
+    EXPECT_EQ(arrangement.clipsOfPattern(3), (std::vector<arrange::ClipData>{{3, 0, 960}, {3, 1920, 480}}));
+    EXPECT_EQ(broadcasts.count, 1);
+
+    ASSERT_TRUE(action->perform());
+    EXPECT_EQ(arrangement.size(), 1);
+    ASSERT_TRUE(action->undo());
+    EXPECT_EQ(arrangement.size(), 3);
+    arrangement.Broadcaster::removeListener(&broadcasts);
+}
