@@ -15,7 +15,16 @@ public:
     {
     }
 
-    bool perform() override { return curves.createCurve(id, name) != nullptr; }
+    bool perform() override
+    {
+        auto* curve = curves.createCurve(id, name);
+        if (curve == nullptr)
+            return false;
+
+        // A curve is never without its final segment: a flat line at 0.
+        curve->insertSegment(-1, 0.0, 0.5, 0);
+        return true;
+    }
 
     bool undo() override
     {
@@ -30,7 +39,8 @@ private:
 };
 } // namespace
 
-std::shared_ptr<AbstractAction> makeAddNewCurveAction(AutomationCurves& curves, int id, const juce::String& name)
+std::shared_ptr<AbstractAction> makeAddNewCurveAction(AutomationCurves& curves, int id,
+                                                      const juce::String& name)
 {
     return std::make_shared<AddNewCurveAction>(curves, id, name);
 }

@@ -150,8 +150,36 @@ bool AutomationCurves::doSave(juce::XmlElement& element)
     return true;
 }
 
+bool AutomationCurves::fitsTheLimits(const juce::XmlElement& element)
+{
+    // Elements with one id make one curve, so their segments count together.
+    std::map<int, int> segmentsById;
+
+    for (const auto* curveElement : element.getChildWithTagNameIterator("Curve"))
+    {
+        auto& segments = segmentsById[pattern::readIntAttribute(*curveElement, "Id", 0)];
+        if ((int)segmentsById.size() > maxCurves)
+            return false;
+
+        for (const auto* segment : curveElement->getChildWithTagNameIterator("CurveSegment"))
+        {
+            juce::ignoreUnused(segment);
+            if (++segments > maxSegmentsPerCurve)
+                return false;
+        }
+    }
+
+    return true;
+}
+
 bool AutomationCurves::doLoad(const juce::XmlElement& element)
 {
+    if (!fitsTheLimits(element))
+    {
+        doClear();
+        return false;
+    }
+
     for (const auto* curveElement : element.getChildWithTagNameIterator("Curve"))
     {
         if (!loadCurve(*curveElement))

@@ -34,7 +34,8 @@ namespace arrange
     "CurveSegment"s and "OpenPropertyGroups"; nothing at all (save reports
     false) when there are no curves. A load that meets a curve without segments
     or whose last segment is not of length 0 removes every curve and refuses
-    the element.
+    the element; one with more than maxCurves curves or maxSegmentsPerCurve
+    segments in a curve is refused before anything is made.
 
     Message thread; curves' enabled flags may be set from any thread.
 */
@@ -42,6 +43,14 @@ class AutomationCurves : public Section, public Broadcaster
 {
 public:
     using CurveDisposer = Disposer<Curve*>;
+
+    /**
+        What a document may hold: every enabled curve is evaluated on the audio
+        thread every tick, so a load beyond either refuses the element and
+        leaves no curves.
+    */
+    static constexpr int maxCurves = 1024;
+    static constexpr int maxSegmentsPerCurve = 65536;
 
     /** Empty. The butler is not owned and must outlive the collection and its curves. */
     explicit AutomationCurves(zu::AsyncButler& butler);
@@ -99,6 +108,7 @@ private:
     void unregister(Curve& curve);
 
     bool loadCurve(const juce::XmlElement& curveElement);
+    static bool fitsTheLimits(const juce::XmlElement& element);
 
     zu::AsyncButler& butler;
     CurveDisposer disposer;

@@ -1,6 +1,7 @@
 #include "arrangement/Lanes.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/logging/LogFile.h"
 #include "patterns/IntAttribute.h"
 
 #include <algorithm>
@@ -99,10 +100,22 @@ bool Lanes::doSave(juce::XmlElement& element)
 bool Lanes::doLoad(const juce::XmlElement& element)
 {
     for (const auto* laneElement : element.getChildWithTagNameIterator("Lane"))
-        lanes.push_back(
-            std::make_unique<Lane>(pattern::readIntAttribute(*laneElement, "Type", 0),
-                                   pattern::readIntAttribute(*laneElement, "Id", 0),
-                                   xml::getChildDouble(*laneElement, "Height", Lane::defaultHeight)));
+    {
+        const auto type = pattern::readIntAttribute(*laneElement, "Type", 0);
+        const auto id = pattern::readIntAttribute(*laneElement, "Id", 0);
+
+        // Everything finds a lane by (type, id); a second one would be a row no edit could reach.
+        if (findLane(type, id) != nullptr)
+        {
+            if (auto* log = logging::LogFile::getInstance())
+                log->write("Lanes: dropped a second lane of type " + juce::String(type) + " and id " +
+                           juce::String(id));
+            continue;
+        }
+
+        lanes.push_back(std::make_unique<Lane>(
+            type, id, xml::getChildDouble(*laneElement, "Height", Lane::defaultHeight)));
+    }
 
     broadcast();
     return true;

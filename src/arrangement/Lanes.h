@@ -28,7 +28,9 @@ namespace arrange
 
     Saved form: one "Lane" per lane with "Type", "Id" and a "Height" child;
     nothing at all (save reports false) without lanes. Loading never refuses:
-    heights are clamped to 20..500. Message thread only.
+    heights are clamped to 20..500, a second lane with a (type, id) already
+    read is dropped (and logged), and lanes of types this program does not
+    know are kept and written back. Message thread only.
 */
 class Lanes : public Section, public Disposer<Lane*>, public Broadcaster
 {

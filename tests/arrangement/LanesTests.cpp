@@ -87,12 +87,21 @@ TEST(Lanes, LoadedHeightsAreClampedAndAnythingElseIsKept)
         EXPECT_EQ(lanes.getLane(0)->getHeight(), c.height) << c.lane;
     }
 
+    // A lane of a type this program does not know stays and is written back;
+    // a second lane of one (type, id) is dropped, since nothing could tell the two apart.
     Lanes odd;
-    ASSERT_TRUE(odd.load(*parse("<Lanes><Lane Type='7' Id='-3'/><Lane Type='7' Id='-3'/><Lane/></Lanes>")));
-    EXPECT_EQ(odd.size(), 3);
+    ASSERT_TRUE(odd.load(*parse("<Lanes><Lane Type='7' Id='-3'><Height>60</Height></Lane>"
+                                "<Lane Type='7' Id='-3'><Height>90</Height></Lane><Lane/></Lanes>")));
+    EXPECT_EQ(odd.size(), 2);
     EXPECT_EQ(odd.getLane(0)->getType(), 7);
-    EXPECT_EQ(odd.getLane(2)->getType(), 0);
-    EXPECT_EQ(odd.getLane(2)->getId(), 0);
+    EXPECT_EQ(odd.getLane(0)->getHeight(), 60.0);
+    EXPECT_EQ(odd.getLane(1)->getType(), 0);
+    EXPECT_EQ(odd.getLane(1)->getId(), 0);
+
+    juce::XmlElement saved("Lanes");
+    ASSERT_TRUE(odd.save(saved));
+    EXPECT_EQ(saved.getChildElement(0)->getIntAttribute("Type"), 7);
+    EXPECT_EQ(saved.getChildElement(0)->getIntAttribute("Id"), -3);
 }
 
 TEST(Lanes, SavingWithoutLanesWritesNoElementAndLoadingThatLeavesNone)
