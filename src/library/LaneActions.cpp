@@ -55,6 +55,37 @@ private:
     double height = arrange::Lane::defaultHeight;
 };
 
+class ReorderLaneAction : public AbstractAction
+{
+public:
+    ReorderLaneAction(arrange::Lanes& l, std::vector<arrange::Lanes::LaneKey> m, int i)
+        : lanes(l), moved(std::move(m)), index(i)
+    {
+        for (int n = 0; n < lanes.size(); ++n)
+            recorded.emplace_back(lanes.getLane(n)->getType(), lanes.getLane(n)->getId());
+    }
+
+    bool perform() override
+    {
+        lanes.moveLanes(moved, index);
+        lanes.broadcast();
+        return true;
+    }
+
+    bool undo() override
+    {
+        lanes.moveLanes(recorded, 0);
+        lanes.broadcast();
+        return true;
+    }
+
+private:
+    arrange::Lanes& lanes;
+    const std::vector<arrange::Lanes::LaneKey> moved;
+    const int index;
+    std::vector<arrange::Lanes::LaneKey> recorded;
+};
+
 } // namespace
 
 std::shared_ptr<AbstractAction> makeAddLaneAction(arrange::Lanes& lanes, int type, int id, int index)
@@ -65,6 +96,12 @@ std::shared_ptr<AbstractAction> makeAddLaneAction(arrange::Lanes& lanes, int typ
 std::shared_ptr<AbstractAction> makeDeleteLaneAction(arrange::Lanes& lanes, int type, int id)
 {
     return std::make_shared<LaneAction>(lanes, type, id, -1, false);
+}
+
+std::shared_ptr<AbstractAction> makeReorderLaneAction(arrange::Lanes& lanes,
+                                                      std::vector<std::pair<int, int>> moved, int index)
+{
+    return std::make_shared<ReorderLaneAction>(lanes, std::move(moved), index);
 }
 
 } // namespace module
