@@ -28,7 +28,8 @@ struct SummingMappings : SequencerClients::Mappings
 };
 
 /**
-    1,000 enabled curves of 64 curved segments of a beat each, evaluated tick
+    1,000 enabled curves of 64 segments of a beat each (curved, or straight
+    lines), evaluated tick
     by tick as the sequencer module does while the transport plays; one
     iteration is a 512-sample block at 44.1 kHz and 120 BPM (about 22.3
     ticks). Goal: under 1 % of the block (116 µs), no allocation, no lock.
@@ -36,6 +37,7 @@ struct SummingMappings : SequencerClients::Mappings
 void thousandCurvesPerBlock(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const bool straight = state.range(0) != 0;
     zu::AsyncButler butler{nullptr};
     arrange::AutomationCurves curves{butler};
 
@@ -43,7 +45,7 @@ void thousandCurvesPerBlock(benchmark::State& state)
     {
         auto* curve = curves.createCurve(id, "c" + juce::String(id));
         for (int s = 0; s < 64; ++s)
-            curve->insertSegment(-1, (s % 2) ? 0.9 : 0.1, 0.2 + 0.01 * (id % 50), 960);
+            curve->insertSegment(-1, (s % 2) ? 0.9 : 0.1, straight ? 0.5 : 0.2 + 0.01 * (id % 50), 960);
         curve->insertSegment(-1, 0.5, 0.5, 0);
     }
 
@@ -74,7 +76,7 @@ void thousandCurvesPerBlock(benchmark::State& state)
         benchmark::Counter((double)state.iterations() * (512.0 / 44100.0) / 100.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(thousandCurvesPerBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(thousandCurvesPerBlock)->ArgName("straight")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 /** 10,000 clips of a bar with a beat's gap, added in a shuffled order so that list and start order differ. */
 void fillTenThousand(arrange::Arrangement& arrangement)

@@ -68,7 +68,8 @@ double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
 
     const auto x = (double)(tick - cursor->startTick) / (double)cursor->length;
     const auto y = falling ? 1.0 - x : x;
-    return value = minimum + range * std::pow(y, exponent);
+    // Straight spans (curvature 0.5, every new segment's) are common: no pow for them.
+    return value = minimum + range * (exponent == 1.0 ? y : std::pow(y, exponent));
 }
 
 void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
@@ -188,7 +189,7 @@ void AutomationItc::rebuild()
 
     // Snapshots already queued keep their own references to the readers; the ones the audio side has
     // passed are freed here, and the readers they alone held go with them.
-    snapshots.post(std::make_unique<Snapshot>(readers));
+    snapshots.post(std::make_unique<Snapshot>(readers.begin(), readers.end()));
 }
 
 //==============================================================================
@@ -204,13 +205,13 @@ void AutomationItc::evaluate(std::int64_t tick) noexcept
 
 void AutomationItc::evaluate(std::int64_t tick, SequencerClients::Mappings& target)
 {
-    evaluate(tick);
+    // One walk over the snapshot: each value goes out as soon as it is known.
+    lastTick = tick;
+    const auto* current = snapshots.takeNewest();
 
-    for (auto it = begin(); it != end(); ++it)
-    {
-        const auto pair = *it;
-        target.handleAutomationCurve(pair.curveId, pair.value);
-    }
+    if (current != nullptr)
+        for (auto& entry : *current)
+            target.handleAutomationCurve(entry.first, entry.second->evaluate(tick));
 }
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept
@@ -231,8 +232,9 @@ bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
     if (current == nullptr)
         return false;
 
-    const auto found = current->find(curveId);
-    if (found == current->end())
+    const auto found = std::lower_bound(current->begin(), current->end(), curveId,
+                                        [](const Snapshot::value_type& entry, int id) { return entry.first < id; });
+    if (found == current->end() || found->first != curveId)
         return false;
 
     value = found->second->getValue();

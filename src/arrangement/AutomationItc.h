@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace arrange
@@ -88,7 +89,8 @@ public:
         double value;
     };
 
-    using Snapshot = std::map<int, std::shared_ptr<CurveReader>>;
+    /** The readers by ascending curve id, in one flat array: the audio side walks it every tick. */
+    using Snapshot = std::vector<std::pair<int, std::shared_ptr<CurveReader>>>;
 
     /** Walks the current snapshot's pairs in ascending curve id. */
     class Iterator
@@ -152,7 +154,7 @@ private:
 
     AutomationCurves& curves;
     std::vector<Curve*> watched; // ascending id
-    Snapshot readers;
+    std::map<int, std::shared_ptr<CurveReader>> readers;
 
     SnapshotQueue<const Snapshot> snapshots;
     const Snapshot noReaders;
