@@ -42,11 +42,25 @@ bool Arrangement::hasClipIn(std::int64_t start, std::int64_t length) const
 
 std::vector<Clip*> Arrangement::clipsIn(std::int64_t start, std::int64_t length) const
 {
-    std::vector<Clip*> result;
+    // Only clips starting within the longest clip's length before the span can
+    // reach into it; those found are put back into list order.
+    index(); // brings longestLength up to date
+    const auto spanEnd = addTicksSaturating(start, length);
+    const auto from = firstAtOrAfter(addTicksSaturating(start, -longestLength));
+    const auto to = firstAtOrAfter(spanEnd);
 
-    for (const auto& clip : clips)
-        if (clip->getData().overlaps(start, length))
-            result.push_back(clip.get());
+    std::vector<const IndexEntry*> found;
+    for (auto it = from; it < to; ++it)
+        if (it->clip->getData().overlaps(start, length))
+            found.push_back(&*it);
+
+    std::sort(found.begin(), found.end(),
+              [](const IndexEntry* a, const IndexEntry* b) { return a->position < b->position; });
+
+    std::vector<Clip*> result;
+    result.reserve(found.size());
+    for (const auto* entry : found)
+        result.push_back(entry->clip);
 
     return result;
 }
@@ -235,11 +249,13 @@ const std::vector<Arrangement::IndexEntry>& Arrangement::index() const
 
     maxEndUpTo.resize(byStart.size());
     auto largest = std::numeric_limits<std::int64_t>::min();
+    longestLength = 0;
 
     for (std::size_t i = 0; i < byStart.size(); ++i)
     {
         largest = std::max(largest, byStart[i].clip->getEnd());
         maxEndUpTo[i] = largest;
+        longestLength = std::max(longestLength, byStart[i].clip->getLength());
     }
 
     indexValid = true;

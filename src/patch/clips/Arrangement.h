@@ -145,6 +145,7 @@ private:
     // after a change.
     mutable std::vector<IndexEntry> byStart;
     mutable std::vector<std::int64_t> maxEndUpTo; // the largest end among byStart[0..i]
+    mutable std::int64_t longestLength = 0;
     mutable bool indexValid = false;
 
     JUCE_DECLARE_NON_COPYABLE(Arrangement)

@@ -113,6 +113,13 @@ TEST(Arrangement, OverlapCountsSharedTicksOnly)
         EXPECT_EQ(arrangement.clipsIn(c.start, c.length).size(), c.overlaps ? 1u : 0u);
         EXPECT_EQ((ClipData{0, 960, 960}.overlaps(c.start, c.length)), c.overlaps);
     }
+
+    // Found in list order, whatever the starts; a long clip far before the span still counts.
+    fill(arrangement, {{1, 1500, 100}, {2, 0, 100000}, {3, 1000, 200}});
+    std::vector<int> patterns;
+    for (auto* clip : arrangement.clipsIn(1100, 500))
+        patterns.push_back(clip->getPatternId());
+    EXPECT_EQ(patterns, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST(Arrangement, LimitLengthGrantsAtLeast120UpToTheNextClip)
