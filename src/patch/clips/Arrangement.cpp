@@ -31,6 +31,14 @@ Clip& Arrangement::findClip(std::int64_t start) const
     return *found->clip;
 }
 
+std::vector<Clip*> Arrangement::clipsStartingAt(std::int64_t start) const
+{
+    std::vector<Clip*> result;
+    for (auto it = firstAtOrAfter(start); it != byStart.end() && it->start == start; ++it)
+        result.push_back(it->clip);
+    return result;
+}
+
 bool Arrangement::hasClipIn(std::int64_t start, std::int64_t length) const
 {
     // Only clips that start before the span ends can reach into it; of those,

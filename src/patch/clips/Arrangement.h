@@ -62,6 +62,9 @@ public:
     /** The first clip with the start; throws NoClipException when there is none. */
     Clip& findClip(std::int64_t start) const;
 
+    /** Every clip with the start, in list order (the first is the one findClip() names). */
+    std::vector<Clip*> clipsStartingAt(std::int64_t start) const;
+
     /** True when any clip overlaps the span (touching spans do not). */
     bool hasClipIn(std::int64_t start, std::int64_t length) const;
 

@@ -4,6 +4,8 @@
 #include "patch/clips/Arrangement.h"
 #include "patch/clips/NoClipException.h"
 
+#include <algorithm>
+
 namespace arrange
 {
 
@@ -130,7 +132,7 @@ private:
         targets.reserve(changes.size());
 
         for (const auto& [before, after] : changes)
-            targets.push_back(&arrangement->findClip(forward ? before.start : after.start));
+            targets.push_back(&find(*arrangement, forward ? before : after, targets));
 
         auto target = targets.begin();
         for (const auto& [before, after] : changes)
@@ -141,6 +143,28 @@ private:
         }
 
         return true;
+    }
+
+    /**
+        The clip an entry names: among the clips at its start, the first that
+        still has the entry's data and no other entry has taken (after a move
+        onto an untouched clip's start, the moved clip is not the first there),
+        else the first one at the start.
+    */
+    static Clip& find(Arrangement& arrangement, const ClipData& data, const std::vector<Clip*>& taken)
+    {
+        const auto candidates = arrangement.clipsStartingAt(data.start);
+        const auto isFree = [&taken](Clip* clip)
+        { return std::find(taken.begin(), taken.end(), clip) == taken.end(); };
+
+        for (auto* clip : candidates)
+            if (clip->getData() == data && (candidates.size() == 1 || isFree(clip)))
+                return *clip;
+
+        if (candidates.empty())
+            throw NoClipException();
+
+        return *candidates.front();
     }
 
     const std::map<ClipData, ClipData> changes;

@@ -132,6 +132,21 @@ TEST(ClipActions, AdjacentClipsMovedTogetherEachLandWithTheirOwnData)
     }
 }
 
+TEST(ClipActions, UndoFindsTheMovedClipEvenWhereAnUntouchedClipSharesItsStart)
+{
+    ClipActionRig f;
+    fill(f.arrangement, {{2, 960, 960}, {1, 0, 960}});
+    const auto before = listOf(f.arrangement);
+
+    // Moved onto the start of a clip that stays: both start at 960 until undo.
+    const auto action =
+        arrange::makeUpdateClipsAction({{ClipData{1, 0, 960}, ClipData{1, 960, 480}}}, f.access);
+    ASSERT_TRUE(action->perform());
+    EXPECT_EQ(listOf(f.arrangement), (std::vector<ClipData>{{2, 960, 960}, {1, 960, 480}}));
+    ASSERT_TRUE(action->undo());
+    EXPECT_EQ(listOf(f.arrangement), before);
+}
+
 TEST(ClipActions, AnUpdateNamingNoClipChangesNothing)
 {
     ClipActionRig f;
