@@ -59,7 +59,7 @@ lua_Integer stringSpan(lua_State* L, int stringArg, lua_Integer i, lua_Integer j
 }
 
 /** Whether the value can be read (and measured) as a table, as the table library asks. */
-void checkTableLike(lua_State* L, int arg, bool read, bool length)
+void checkTableLike(lua_State* L, int arg, bool read, bool write, bool length)
 {
     if (lua_type(L, arg) == LUA_TTABLE)
         return;
@@ -74,7 +74,8 @@ void checkTableLike(lua_State* L, int arg, bool read, bool length)
     bool ok = true;
 
     for (const auto& [needed, key] :
-         {std::pair<bool, const char*>{read, "__index"}, std::pair<bool, const char*>{length, "__len"}})
+         {std::pair<bool, const char*>{read, "__index"}, std::pair<bool, const char*>{write, "__newindex"},
+          std::pair<bool, const char*>{length, "__len"}})
     {
         if (ok && needed)
             ok = lua_getfield(L, metatable, key) != LUA_TNIL;
@@ -105,10 +106,12 @@ int boundedRep(lua_State* L)
 
     constexpr auto largest = static_cast<std::size_t>(std::numeric_limits<lua_Integer>::max());
 
-    if (length + separatorLength < length || length + separatorLength > largest / static_cast<std::size_t>(count))
+    if (length + separatorLength < length ||
+        length + separatorLength > largest / static_cast<std::size_t>(count))
         return luaL_error(L, "resulting string too large");
 
-    const auto total = static_cast<std::size_t>(count) * length + static_cast<std::size_t>(count - 1) * separatorLength;
+    const auto total =
+        static_cast<std::size_t>(count) * length + static_cast<std::size_t>(count - 1) * separatorLength;
     luaL_Buffer buffer;
     char* out = luaL_buffinitsize(L, &buffer, total);
 
@@ -151,12 +154,12 @@ int boundedMove(lua_State* L)
     if (e < f)
         return callOriginal(L);
 
-    luaL_argcheck(L, f > 0 || e < std::numeric_limits<lua_Integer>::max() + f, 3, "too many elements to move");
+    luaL_argcheck(L, f > 0 || e < std::numeric_limits<lua_Integer>::max() + f, 3,
+                  "too many elements to move");
     const lua_Integer n = e - f + 1;
     luaL_argcheck(L, t <= std::numeric_limits<lua_Integer>::max() - n + 1, 4, "destination wrap around");
 
-    const bool forwards =
-        t > e || t <= f || (destination != 1 && !lua_compare(L, 1, destination, LUA_OPEQ));
+    const bool forwards = t > e || t <= f || (destination != 1 && !lua_compare(L, 1, destination, LUA_OPEQ));
 
     for (lua_Integer done = 0; done < n;)
     {
@@ -225,7 +228,7 @@ void addField(lua_State* L, luaL_Buffer& buffer, lua_Integer i)
 /** table.concat, charging every element: a metamethod can answer for any index without allocating. */
 int boundedConcat(lua_State* L)
 {
-    checkTableLike(L, 1, true, true);
+    checkTableLike(L, 1, true, false, true);
     lua_Integer last = luaL_len(L, 1);
     std::size_t separatorLength = 0;
     const char* separator = luaL_optlstring(L, 2, "", &separatorLength);
@@ -274,19 +277,59 @@ int chargedUnpack(lua_State* L)
     return callOriginal(L);
 }
 
-/** table.insert and table.remove: moving the elements above the position. */
-int chargedShift(lua_State* L)
+/** table.insert, charging every element it moves up. */
+int boundedInsert(lua_State* L)
 {
-    if (lua_type(L, 1) == LUA_TTABLE && lua_isinteger(L, 2) && lua_gettop(L) >= 2)
-    {
-        const auto length = static_cast<lua_Integer>(lua_rawlen(L, 1));
-        const lua_Integer position = lua_tointeger(L, 2);
+    checkTableLike(L, 1, true, true, true);
+    const lua_Integer end = luaL_len(L, 1) + 1; // the first empty element
+    lua_Integer position = end;
 
-        if (position >= 1 && position <= length)
-            chargeAllowance(L, 2 * (length - position + 1));
+    switch (lua_gettop(L))
+    {
+    case 2:
+        break;
+    case 3:
+        position = luaL_checkinteger(L, 2);
+        luaL_argcheck(L, 1 <= position && position <= end, 2, "position out of bounds");
+
+        for (lua_Integer i = end; i > position; --i)
+        {
+            chargeAllowance(L, 2);
+            lua_geti(L, 1, i - 1);
+            lua_seti(L, 1, i);
+        }
+
+        break;
+    default:
+        return luaL_error(L, "wrong number of arguments to 'insert'");
     }
 
-    return callOriginal(L);
+    lua_seti(L, 1, position);
+    return 0;
+}
+
+/** table.remove, charging every element it moves down. */
+int boundedRemove(lua_State* L)
+{
+    checkTableLike(L, 1, true, true, true);
+    const lua_Integer size = luaL_len(L, 1);
+    lua_Integer position = luaL_optinteger(L, 2, size);
+
+    if (position != size)
+        luaL_argcheck(L, 1 <= position && position <= size + 1, 1, "position out of bounds");
+
+    lua_geti(L, 1, position);
+
+    for (; position < size; ++position)
+    {
+        chargeAllowance(L, 2);
+        lua_geti(L, 1, position + 1);
+        lua_seti(L, 1, position);
+    }
+
+    lua_pushnil(L);
+    lua_seti(L, 1, position);
+    return 1;
 }
 
 //==============================================================================
@@ -453,6 +496,15 @@ void collectWithinAllowance(lua_State* L)
     }
 }
 
+void collectWithinHalfTheAllowance(lua_State* L)
+{
+    while (!isAllowanceHalfSpent(L))
+    {
+        if (lua_gc(L, LUA_GCSTEP, 0) != 0)
+            return;
+    }
+}
+
 void installBoundedLibraries(lua_State* L, int sandbox)
 {
     sandbox = lua_absindex(L, sandbox);
@@ -468,10 +520,11 @@ void installBoundedLibraries(lua_State* L, int sandbox)
                  {"sort", boundedSort},
                  {"concat", boundedConcat},
                  {"unpack", chargedUnpack},
-                 {"insert", chargedShift},
-                 {"remove", chargedShift}});
-    wrapLibrary(L, sandbox, "utf8",
-                {{"len", boundedUtf8Length}, {"codepoint", chargedCodepoint}, {"offset", chargedWholeString}});
+                 {"insert", boundedInsert},
+                 {"remove", boundedRemove}});
+    wrapLibrary(
+        L, sandbox, "utf8",
+        {{"len", boundedUtf8Length}, {"codepoint", chargedCodepoint}, {"offset", chargedWholeString}});
 
     wrapField(L, sandbox, "tonumber", chargedWholeString);
     wrapField(L, sandbox, "collectgarbage", boundedCollectGarbage);

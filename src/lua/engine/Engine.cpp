@@ -4,10 +4,10 @@
 #include "lua/engine/PrinterStack.h"
 #include "lua/engine/SandboxGuards.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 extern "C"
@@ -37,6 +37,8 @@ struct Allowance
     std::size_t grownAfterStop = 0; // what the allocator granted since the allowance ran out
     Engine::Clock clock = nullptr;  // null: no deadline
     std::int64_t deadline = 0;
+    std::int64_t armedWith = 0; // the allowance the call started with
+    std::int64_t halfway = 0;   // the time halfway to the deadline
 };
 
 /** Growth the allocator still grants once the allowance has run out: room for the stop's message. */
@@ -495,6 +497,14 @@ void setTimeAllowance(lua_State* state, int allowance, Engine::Clock clock, std:
         budget->grownAfterStop = 0;
         budget->clock = clock;
         budget->deadline = deadline;
+        budget->armedWith = allowance;
+
+        if (clock != nullptr)
+        {
+            const auto now = clock();
+            budget->halfway = now + (deadline - now) / 2;
+        }
+
         lua_sethook(state, timeAllowanceHook, LUA_MASKCOUNT, instructionsPerUnit);
     }
     else
@@ -517,6 +527,17 @@ void timeAllowanceHook(lua_State* state, lua_Debug* record)
 
         luaL_error(state, Engine::allowanceExceededMessage);
     }
+}
+
+bool isAllowanceHalfSpent(lua_State* state) noexcept
+{
+    auto* budget = allowanceOf(state);
+
+    if (budget == nullptr || !budget->armed)
+        return false;
+
+    return budget->remaining <= budget->armedWith / 2 ||
+           (budget->clock != nullptr && budget->clock() >= budget->halfway);
 }
 
 bool isAllowanceExhausted(lua_State* state) noexcept

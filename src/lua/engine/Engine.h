@@ -183,6 +183,9 @@ void setTimeAllowance(lua_State* state, int allowance, Engine::Clock clock = nul
 /** The count hook behind setTimeAllowance. */
 void timeAllowanceHook(lua_State* state, lua_Debug* record);
 
+/** Whether half of the armed allowance, or of the time to the deadline, has gone. */
+bool isAllowanceHalfSpent(lua_State* state) noexcept;
+
 /** Whether the armed allowance has run out (a script's own pcall caught the error). */
 bool isAllowanceExhausted(lua_State* state) noexcept;
 

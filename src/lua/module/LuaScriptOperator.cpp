@@ -2,8 +2,8 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "lua/module/ScriptEnvironments.h"
-#include "patch/pins/Arguments.h"
 #include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AttrString.h"

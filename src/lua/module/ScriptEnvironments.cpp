@@ -1,8 +1,8 @@
 #include "lua/module/ScriptEnvironments.h"
 
 #include "lua/values/ScriptValues.h"
-#include "patch/pins/Arguments.h"
 #include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 
 extern "C"
 {

@@ -32,7 +32,7 @@ int runNamedCallback(lua_State* L)
     lua_settop(L, 0);
 
     if (collectFirst)
-        collectWithinAllowance(L);
+        collectWithinHalfTheAllowance(L);
 
     pushCallback(L, name);
 

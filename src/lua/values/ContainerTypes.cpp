@@ -1,3 +1,4 @@
+#include "lua/engine/Engine.h"
 #include "lua/values/ScriptValues.h"
 #include "lua/values/TypeSupport.h"
 #include "lua/values/UserdataType.h"
@@ -75,6 +76,8 @@ bool sameElements(lua_State* L, int firstReference, int secondReference, lua_Int
 
     for (lua_Integer i = 1; i <= size; ++i)
     {
+        // Comparing nested containers runs no instruction the hook could count.
+        chargeAllowance(L, 2);
         lua_rawgeti(L, a, i);
         lua_rawgeti(L, b, i);
         const bool equal = lua_compare(L, -1, -2, LUA_OPEQ) != 0;
@@ -156,6 +159,7 @@ struct MapTraits : BackedTraits<MapBlock, wrapMap>
 
         while (lua_next(L, first) != 0)
         {
+            chargeAllowance(L, 4);
             lua_pushvalue(L, -2);
             findByKey(L, second);
 
