@@ -1,0 +1,105 @@
+#include "lua/module/LuaScriptOperator.h"
+#include "patch/Patch.h"
+#include "patch/cables/CableId.h"
+#include "root/PluginProcess.h"
+#include "values/attributes/AttrString.h"
+#include "values/pins/PinsConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+bool cable(Patch& patch, int from, int outlet, int to, int inlet)
+{
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const patch::CableId id(from, outlet, to, inlet, kind);
+        if (patch.isCableValid(id) && patch.addCable(id))
+            return true;
+    }
+    return false;
+}
+
+/** A script module with two data and two MIDI pins of the given direction. */
+LuaScriptOperator* addScript(Patch& patch, bool outlets, const char* script)
+{
+    auto* op = dynamic_cast<LuaScriptOperator*>(
+        patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), LuaScriptOperator::typeId, 0,
+                                        -1, outlets ? 0 : 200, 0, nullptr));
+
+    if (op == nullptr)
+        return nullptr;
+
+    auto& pins = outlets ? op->getOutletsConfig() : op->getInletsConfig();
+    pins.resize(4);
+    pins.setPinType(2, 1, false);
+    pins.setPinType(3, 1, false);
+    op->getScriptAttribute().setValue(script);
+    return op;
+}
+
+} // namespace
+
+TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWhole)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+    std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+
+    // A sender that builds a value on every outlet at every tick, into a receiver on every inlet.
+    auto& patch = core->getDocumentParts().getPatch();
+    auto* sender = addScript(patch, true,
+                             "function tav.module.tick()\n"
+                             "  local o = tav.module.outlets\n"
+                             "  o[1]:send(tav.tuple.new(1, 2.5, 'three'))\n"
+                             "  o[2]:send(tav.map.new({a = tav.array.new(1, 2, 3)}))\n"
+                             "  o[3]:send(tav.noteon.new(60, 100, 1))\n"
+                             "  o[4]:send(tav.sysex.new(1, 2, 3))\n"
+                             "end");
+    auto* receiver = addScript(patch, false, "function tav.module.receive(i, v) end");
+    ASSERT_NE(sender, nullptr);
+    ASSERT_NE(receiver, nullptr);
+
+    for (int pin = 0; pin < 4; ++pin)
+        ASSERT_TRUE(cable(patch, sender->getId(), pin, receiver->getId(), pin)) << pin;
+
+    core->getDocumentParts().rebuildRuntimeSnapshot();
+    juce::MemoryBlock state;
+    core->getStateInformation(state);
+
+    core->prepareToPlay(44100.0, 256);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread render(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                buffer.clear();
+                midi.clear();
+                core->processBlock(buffer, midi);
+                ++blocks;
+            }
+        });
+
+    for (int replacement = 0; replacement < 1000; ++replacement)
+    {
+        core->setStateInformation(state.getData(), (int)state.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+
+    running = false;
+    render.join();
+    core->releaseResources();
+
+    EXPECT_GT(blocks.load(), 1000) << "the render ran alongside the replacements";
+    EXPECT_EQ(core->getDocumentParts().getPatch().getAllOperators().size(), 2u);
+}
