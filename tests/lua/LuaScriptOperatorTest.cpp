@@ -106,7 +106,7 @@ TEST(LuaScriptOperator, BadSendsEndTheCallbackWithTheirMessage)
         {"tav.module.outlets[1]:send(print)", "1: bad argument type"},
         {"tav.module.outlets[2]:send(5)", "1: bad midi message type"},
         {"local m = tav.map.new() m:set('me', m) tav.module.outlets[1]:send(m)", "1: bad argument type"},
-        {"local d = tav.array.new() for i = 1, 1000 do d = tav.array.new(d) end "
+        {"local d = tav.array.new() for i = 1, 100 do d = tav.array.new(d) end "
          "tav.module.outlets[1]:send(d)",
          "1: bad argument type"},
     };

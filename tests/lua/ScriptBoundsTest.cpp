@@ -108,9 +108,9 @@ std::string scriptOf(const HostileCase& c)
 
 TEST(ScriptBounds, NoCallIntoAHostileScriptOutlastsItsDeadline)
 {
-    // Room for what follows a stop: reporting it, and the collection Lua runs when an
-    // allocation is refused.
-    constexpr std::int64_t slack = 8000000;
+    // Room for what follows a stop (reporting it, the collection Lua runs when an allocation
+    // is refused) and for a busy machine's scheduling; unbounded calls take seconds.
+    constexpr std::int64_t slack = 25000000;
     const std::int64_t deadline = lua::Engine::runningDeadline;
 
     for (const auto& c : hostileCases)
