@@ -260,3 +260,25 @@ TEST(ScriptBounds, BoundedLibraryFunctionsAnswerAsLuasOwn)
     rig.tick();
     EXPECT_EQ(rig.console(), std::vector<std::string>{"1,3,5,9 9,5,3,1 1,1,2,3,4 1,2,3 ab-ab-ab  5 nil 0 0"});
 }
+
+TEST(ScriptBounds, ContainersBuiltFromSharedHalvesCompareInLinearTime)
+{
+    // 40 levels of shared halves hold 2^40 paths to their leaf; a walk down every path never ends.
+    ModuleRig rig;
+    rig.op.setDeadline(countingClock, lua::Engine::runningDeadline);
+    rig.setScript(
+        "function arrays(leaf) local a = tav.array.new(leaf)\n"
+        "  for i = 1, 40 do a = tav.array.new(a, a) end return a end\n"
+        "function tuples(leaf) local t = tav.tuple.new(leaf)\n"
+        "  for i = 1, 40 do t = tav.tuple.new(t, 'x', t) end return t end\n"
+        "function maps(leaf) local m = tav.map.new({k = leaf})\n"
+        "  for i = 1, 40 do local n = tav.map.new() n:set(tav.tuple.new(i, 'l'), m) n:set('r', m) m = n end\n"
+        "  return m end\n"
+        "function tav.module.tick()\n"
+        "  print(arrays(1) == arrays(1.0), arrays(1) == arrays(2), tuples('a') == tuples('a'),\n"
+        "        tuples('a') == tuples('b'), maps(true) == maps(true), maps(true) == maps(false))\n"
+        "end");
+    rig.tick();
+    EXPECT_EQ(rig.console(), std::vector<std::string>{"true false true false true false"});
+    EXPECT_FALSE(rig.op.hasError());
+}

@@ -132,8 +132,8 @@ int boundedRep(lua_State* L)
     return 1;
 }
 
-/** string.byte: pushes a value for every byte of the span. */
-int chargedByte(lua_State* L)
+/** string.byte and utf8.codepoint: push a value for every byte of the span at most. */
+int chargedStringSpan(lua_State* L)
 {
     const lua_Integer i = luaL_optinteger(L, 2, 1);
     chargeAllowance(L, stringSpan(L, 1, i, luaL_optinteger(L, 3, i)));
@@ -401,14 +401,6 @@ int boundedUtf8Length(lua_State* L)
     return 1;
 }
 
-/** utf8.codepoint: a value for every byte of the span at most. */
-int chargedCodepoint(lua_State* L)
-{
-    const lua_Integer i = luaL_optinteger(L, 2, 1);
-    chargeAllowance(L, stringSpan(L, 1, i, luaL_optinteger(L, 3, i)));
-    return callOriginal(L);
-}
-
 /** utf8.offset and tonumber: may walk the whole string. */
 int chargedWholeString(lua_State* L)
 {
@@ -514,7 +506,7 @@ void installBoundedLibraries(lua_State* L, int sandbox)
     lua_setfield(L, -2, "dump");
     lua_pop(L, 1);
 
-    wrapLibrary(L, sandbox, "string", {{"rep", boundedRep}, {"byte", chargedByte}});
+    wrapLibrary(L, sandbox, "string", {{"rep", boundedRep}, {"byte", chargedStringSpan}});
     wrapLibrary(L, sandbox, "table",
                 {{"move", boundedMove},
                  {"sort", boundedSort},
@@ -524,7 +516,7 @@ void installBoundedLibraries(lua_State* L, int sandbox)
                  {"remove", boundedRemove}});
     wrapLibrary(
         L, sandbox, "utf8",
-        {{"len", boundedUtf8Length}, {"codepoint", chargedCodepoint}, {"offset", chargedWholeString}});
+        {{"len", boundedUtf8Length}, {"codepoint", chargedStringSpan}, {"offset", chargedWholeString}});
 
     wrapField(L, sandbox, "tonumber", chargedWholeString);
     wrapField(L, sandbox, "collectgarbage", boundedCollectGarbage);
