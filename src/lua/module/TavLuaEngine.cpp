@@ -84,9 +84,11 @@ int runReceive(lua_State* L)
 /** (pause, step, full): applies a collector setting. */
 int applyCollectorSetting(lua_State* L)
 {
+    // On the audio thread between callbacks: as much of a cycle as half a call may take, and
+    // no stop to report; the next tuning goes on with it.
     if (lua_toboolean(L, 3))
     {
-        collectWithinAllowance(L);
+        collectWithinHalfTheAllowance(L);
         return 0;
     }
 
