@@ -123,6 +123,7 @@ TEST(ScriptBounds, NoCallIntoAHostileScriptOutlastsItsDeadline)
         ASSERT_NE(rig.op.getEngine(), nullptr) << c.name << ": " << joined(rig.console());
 
         std::int64_t longest = 0;
+        clockReads = 0;
 
         for (int call = 0; call < 3; ++call)
         {
@@ -145,6 +146,7 @@ TEST(ScriptBounds, NoCallIntoAHostileScriptOutlastsItsDeadline)
         }
 
         EXPECT_LE(longest, deadline + slack) << c.name << ": " << joined(texts);
+        EXPECT_GT(clockReads.load(), 0) << c.name << ": the calls ran on the module's clock";
     }
 }
 
@@ -263,9 +265,10 @@ TEST(ScriptBounds, BoundedLibraryFunctionsAnswerAsLuasOwn)
 
 TEST(ScriptBounds, ContainersBuiltFromSharedHalvesCompareInLinearTime)
 {
-    // 40 levels of shared halves hold 2^40 paths to their leaf; a walk down every path never ends.
+    // 40 levels of shared halves hold 2^40 paths to their leaf; a walk down every path never ends,
+    // a linear one ends well inside a generous deadline even in a sanitizer's build.
     ModuleRig rig;
-    rig.op.setDeadline(countingClock, lua::Engine::runningDeadline);
+    rig.op.setDeadline(countingClock, 100000000);
     rig.setScript(
         "function arrays(leaf) local a = tav.array.new(leaf)\n"
         "  for i = 1, 40 do a = tav.array.new(a, a) end return a end\n"
