@@ -13,17 +13,6 @@
 namespace
 {
 
-bool cable(Patch& patch, int from, int outlet, int to, int inlet)
-{
-    for (int kind = 0; kind < 3; ++kind)
-    {
-        const patch::CableId id(from, outlet, to, inlet, kind);
-        if (patch.isCableValid(id) && patch.addCable(id))
-            return true;
-    }
-    return false;
-}
-
 /** A script module with two data and two MIDI pins of the given direction. */
 LuaScriptOperator* addScript(Patch& patch, bool outlets, const char* script)
 {
@@ -61,12 +50,16 @@ TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWho
                              "  o[3]:send(tav.noteon.new(60, 100, 1))\n"
                              "  o[4]:send(tav.sysex.new(1, 2, 3))\n"
                              "end");
-    auto* receiver = addScript(patch, false, "function tav.module.receive(i, v) end");
+    auto* receiver =
+        addScript(patch, false, "received = 0 function tav.module.receive(i, v) received = received + 1 end");
     ASSERT_NE(sender, nullptr);
     ASSERT_NE(receiver, nullptr);
 
+    // Pins 0 and 1 carry data (cable kind 0), 2 and 3 MIDI (kind 1).
     for (int pin = 0; pin < 4; ++pin)
-        ASSERT_TRUE(cable(patch, sender->getId(), pin, receiver->getId(), pin)) << pin;
+        ASSERT_TRUE(
+            patch.addCable(patch::CableId(sender->getId(), pin, receiver->getId(), pin, pin < 2 ? 0 : 1)))
+            << pin;
 
     core->getDocumentParts().rebuildRuntimeSnapshot();
     juce::MemoryBlock state;
@@ -101,5 +94,24 @@ TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWho
     core->releaseResources();
 
     EXPECT_GT(blocks.load(), 1000) << "the render ran alongside the replacements";
-    EXPECT_EQ(core->getDocumentParts().getPatch().getAllOperators().size(), 2u);
+    const auto operators = core->getDocumentParts().getPatch().getAllOperators();
+    ASSERT_EQ(operators.size(), 2u);
+
+    // The last state's receiver got values (the render has stopped: its engine is free to read).
+    for (auto* op : operators)
+    {
+        auto* script = dynamic_cast<LuaScriptOperator*>(op);
+        ASSERT_NE(script, nullptr);
+        ASSERT_NE(script->getEngine(), nullptr);
+        EXPECT_FALSE(script->hasError());
+
+        if (script->getInletsConfig().getNumPins() == 0)
+            continue;
+
+        auto* L = script->getEngine()->getState();
+        lua_getglobal(L, "SANDBOX");
+        lua_getfield(L, -1, "received");
+        EXPECT_GT(lua_tointeger(L, -1), 0);
+        lua_pop(L, 2);
+    }
 }
