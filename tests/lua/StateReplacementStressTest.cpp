@@ -35,31 +35,37 @@ LuaScriptOperator* addScript(Patch& patch, bool outlets, const char* script)
 
 TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWhole)
 {
+    constexpr int pairs = 8;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
     std::unique_ptr<PluginProcess> core(static_cast<PluginProcess*>(createPluginFilter()));
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
-    // A sender that builds a value on every outlet at every tick, into a receiver on every inlet.
+    // Senders that build a value on every outlet at every tick, each into a receiver on every inlet:
+    // at every replacement the pool blocks of all the senders' builders change hands.
     auto& patch = core->getDocumentParts().getPatch();
-    auto* sender = addScript(patch, true,
-                             "function tav.module.tick()\n"
-                             "  local o = tav.module.outlets\n"
-                             "  o[1]:send(tav.tuple.new(1, 2.5, 'three'))\n"
-                             "  o[2]:send(tav.map.new({a = tav.array.new(1, 2, 3)}))\n"
-                             "  o[3]:send(tav.noteon.new(60, 100, 1))\n"
-                             "  o[4]:send(tav.sysex.new(1, 2, 3))\n"
-                             "end");
-    auto* receiver =
-        addScript(patch, false, "received = 0 function tav.module.receive(i, v) received = received + 1 end");
-    ASSERT_NE(sender, nullptr);
-    ASSERT_NE(receiver, nullptr);
 
-    // Pins 0 and 1 carry data (cable kind 0), 2 and 3 MIDI (kind 1).
-    for (int pin = 0; pin < 4; ++pin)
-        ASSERT_TRUE(
-            patch.addCable(patch::CableId(sender->getId(), pin, receiver->getId(), pin, pin < 2 ? 0 : 1)))
-            << pin;
+    for (int pair = 0; pair < pairs; ++pair)
+    {
+        auto* sender = addScript(patch, true,
+                                 "function tav.module.tick()\n"
+                                 "  local o = tav.module.outlets\n"
+                                 "  o[1]:send(tav.tuple.new(1, 2.5, 'three'))\n"
+                                 "  o[2]:send(tav.map.new({a = tav.array.new(1, 2, 3)}))\n"
+                                 "  o[3]:send(tav.noteon.new(60, 100, 1))\n"
+                                 "  o[4]:send(tav.sysex.new(1, 2, 3))\n"
+                                 "end");
+        auto* receiver = addScript(
+            patch, false, "received = 0 function tav.module.receive(i, v) received = received + 1 end");
+        ASSERT_NE(sender, nullptr);
+        ASSERT_NE(receiver, nullptr);
+
+        // Pins 0 and 1 carry data (cable kind 0), 2 and 3 MIDI (kind 1).
+        for (int pin = 0; pin < 4; ++pin)
+            ASSERT_TRUE(
+                patch.addCable(patch::CableId(sender->getId(), pin, receiver->getId(), pin, pin < 2 ? 0 : 1)))
+                << pin;
+    }
 
     core->getDocumentParts().rebuildRuntimeSnapshot();
     juce::MemoryBlock state;
@@ -95,9 +101,9 @@ TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWho
 
     EXPECT_GT(blocks.load(), 1000) << "the render ran alongside the replacements";
     const auto operators = core->getDocumentParts().getPatch().getAllOperators();
-    ASSERT_EQ(operators.size(), 2u);
+    ASSERT_EQ(operators.size(), 2u * pairs);
 
-    // The last state's receiver got values (the render has stopped: its engine is free to read).
+    // The last state's receivers got values (the render has stopped: its engine is free to read).
     for (auto* op : operators)
     {
         auto* script = dynamic_cast<LuaScriptOperator*>(op);
