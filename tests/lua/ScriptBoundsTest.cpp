@@ -249,18 +249,32 @@ TEST(ScriptBounds, TheSandboxOffersNoWayToDumpAFunction)
 
 TEST(ScriptBounds, BoundedLibraryFunctionsAnswerAsLuasOwn)
 {
-    ModuleRig rig;
-    rig.setScript("function tav.module.tick()\n"
-                  "  local t = {5, 3, 9, 1}\n"
-                  "  table.sort(t) local a = table.concat(t, ',')\n"
-                  "  table.sort(t, function(x, y) return x > y end) local b = table.concat(t, ',')\n"
-                  "  local m = table.move({1, 2, 3, 4, 5}, 1, 4, 2) local c = table.concat(m, ',')\n"
-                  "  local n = table.move({1, 2, 3}, 1, 3, 1, {}) local d = table.concat(n, ',')\n"
-                  "  print(a, b, c, d, ('ab'):rep(3, '-'), ('x'):rep(0), utf8.len('h\\u{e9}llo'),\n"
-                  "        utf8.len('\\xff'), collectgarbage('collect'), #string.rep('', 5))\n"
-                  "end");
-    rig.tick();
-    EXPECT_EQ(rig.console(), std::vector<std::string>{"1,3,5,9 9,5,3,1 1,1,2,3,4 1,2,3 ab-ab-ab  5 nil 0 0"});
+    const std::pair<const char*, const char*> cases[] = {
+        {"local t = {5, 3, 9, 1} table.sort(t) return table.concat(t, ',')", "1,3,5,9"},
+        {"local t = {5, 3, 9, 1} table.sort(t, function(x, y) return x > y end) return table.concat(t, ',')",
+         "9,5,3,1"},
+        {"return table.concat(table.move({1, 2, 3, 4, 5}, 1, 4, 2), ',')", "1,1,2,3,4"},
+        {"return table.concat(table.move({1, 2, 3, 4, 5}, 2, 5, 1), ',')", "2,3,4,5,5"},
+        {"return table.concat(table.move({1, 2, 3}, 1, 3, 2, {}), ',', 2, 4)", "1,2,3"},
+        {"local t = {1, 2, 3} table.insert(t, 1, 0) table.insert(t, 9) "
+         "return table.remove(t, 2), table.remove(t), table.concat(t, ',')",
+         "1 9 0,2,3"},
+        {"return ('ab'):rep(3, '-'), ('x'):rep(0), #string.rep('', 5)", "ab-ab-ab  0"},
+        {"return utf8.len('h\\u{e9}llo'), utf8.len('\\xff')", "5 nil 1"},
+        {"return collectgarbage('collect'), type(collectgarbage('count'))", "0 number"},
+        {"return pcall(table.insert, {}, 5, 1)",
+         "false bad argument #2 to 'table.insert' (position out of bounds)"},
+    };
+
+    for (const auto& [body, expected] : cases)
+    {
+        ModuleRig rig;
+        rig.setScript(std::string("local function f() ") + body +
+                      " end\n"
+                      "function tav.module.tick() print(f()) end");
+        rig.tick();
+        EXPECT_EQ(joined(rig.console()), std::string(expected) + "|") << body;
+    }
 }
 
 TEST(ScriptBounds, ContainersBuiltFromSharedHalvesCompareInLinearTime)

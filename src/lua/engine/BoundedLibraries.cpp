@@ -46,7 +46,7 @@ lua_Integer relativePosition(lua_Integer position, std::size_t length) noexcept
 }
 
 /** The bytes from position i to j of a string argument, clamped to the string. */
-lua_Integer stringSpan(lua_State* L, int stringArg, lua_Integer i, lua_Integer j) noexcept
+lua_Integer stringSpan(lua_State* L, int stringArg, lua_Integer i, lua_Integer j)
 {
     std::size_t length = 0;
 
@@ -58,7 +58,7 @@ lua_Integer stringSpan(lua_State* L, int stringArg, lua_Integer i, lua_Integer j
     return last >= first ? last - first + 1 : 0;
 }
 
-/** Whether the value can be read (and measured) as a table, as the table library asks. */
+/** Raises unless the value can be read (written, measured) as a table, as the table library asks. */
 void checkTableLike(lua_State* L, int arg, bool read, bool write, bool length)
 {
     if (lua_type(L, arg) == LUA_TTABLE)
