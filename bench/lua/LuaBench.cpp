@@ -1,12 +1,12 @@
-#include "root/PluginProcess.h"
 #include "foundation/memory/MemoryPool.h"
 #include "lua/engine/PrinterStack.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "lua/module/TavLuaEngine.h"
 #include "lua/values/ScriptValues.h"
 #include "operators/MidiOutputOperator.h"
-#include "patch/cables/CableId.h"
 #include "patch/Patch.h"
+#include "patch/cables/CableId.h"
+#include "root/PluginProcess.h"
 #include "support/HeapCounter.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/MidiDeviceAttribute.h"
@@ -200,5 +200,33 @@ BENCHMARK_CAPTURE(stoppingARunawayTick, stringRep, "local s = string.rep('x', 1e
 BENCHMARK_CAPTURE(stoppingARunawayTick, backtrackingPattern,
                   "string.find(string.rep('a', 100000), '.-.-.-.-.-.-b')")
     ->Unit(benchmark::kMillisecond);
+// Work inside one library call, and calls too short for the instruction count: the deadline's cases.
+BENCHMARK_CAPTURE(stoppingARunawayTick, emptyRepetition, "while true do string.rep('', math.maxinteger) end")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stoppingARunawayTick, hugeMove, "table.move({}, 1, 2^40, 2)")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stoppingARunawayTick, caughtErrors, "while true do pcall(error, 'x') end")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stoppingARunawayTick, loopInsideTheAllowance, "for i = 1, 8e6 do end")
+    ->Unit(benchmark::kMillisecond);
+
+/** One comparison of two script arrays built alike from shared halves, 40 levels deep. */
+void comparingSharedHalves(benchmark::State& state)
+{
+    QuietModule module;
+    lua::PrinterStack printers;
+    lua::TavLuaEngine engine("function halves() local a = tav.array.new(1)\n"
+                             "  for i = 1, 40 do a = tav.array.new(a, a) end return a end\n"
+                             "x, y = halves(), halves()\n"
+                             "function tav.module.tick() local same = x == y end",
+                             1 << 20, 0, 0);
+    engine.setEnvironment(&module);
+    engine.setPrinter(&printers);
+    engine.load();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.callTick());
+}
+BENCHMARK(comparingSharedHalves)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -195,7 +195,8 @@ TEST(LuaEngine, HostileScriptsEndInAnErrorOfTheirCall)
 
     const Case cases[] = {
         {"huge string", "local s = string.rep('x', 1e9)", "not enough memory"},
-        {"table growth", "local t = {} while true do t[#t + 1] = 1 end", "not enough memory"},
+        // What a call allocates is charged to its allowance, which runs out before this pool does.
+        {"table growth", "local t = {} while true do t[#t + 1] = 1 end", "time allowance"},
         {"backtracking pattern", "string.find(string.rep('a', 5000), '.-.-.-.-.-.-b')", "time allowance"},
         {"gsub backtracking", "string.gsub(string.rep('a', 5000), '(.-)(.-)(.-)b', '')", "time allowance"},
         {"caught stop", "while true do pcall(function() while true do end end) end", "time allowance"},

@@ -1,11 +1,12 @@
 #include "LuaRig.h"
+#include "ModuleRig.h"
 
 #include "foundation/memory/PoolString.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "lua/module/ScriptEnvironments.h"
-#include "patch/pins/Arguments.h"
 #include "patch/cables/Connection.h"
 #include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "support/HeapCounter.h"
 #include "support/OperatorEngine.h"
 #include "values/attributes/AttrString.h"
@@ -20,98 +21,8 @@
 
 namespace
 {
-
-/** Records each value it receives in words. */
-class ValueCatcher : public Operator
-{
-public:
-    ValueCatcher(testsupport::OperatorEngine& engine, int id) : Operator(id, id, 96, nullptr, engine.common)
-    {
-        values.reserve(1024);
-    }
-
-    bool doReceive(int, const vm::Object* value, dataflow::CallState&) override
-    {
-        PoolString text(*getPool());
-        vm::toText(value, text);
-        values.emplace_back(text.c_str());
-        return true;
-    }
-
-    std::vector<std::string> values;
-};
-
-/** One "Lua script" module with its cables, driven through the hooks in the order the engine calls them. */
-struct ModuleRig
-{
-    ModuleRig() : op(1, 1, LuaScriptOperator::typeId, nullptr, engine.common, nullptr)
-    {
-        op.getOutletsConfig().resize(2);
-        op.getOutletsConfig().setPinType(1, 1, false);
-        op.getInletsConfig().resize(2);
-        op.getInletsConfig().setPinType(1, 1, false);
-        op.postCreate();
-        op.initialiseRuntime();
-    }
-
-    ~ModuleRig() { op.cleanRunState(); }
-
-    void setScript(const std::string& script) { op.getScriptAttribute().setValue(script); }
-
-    /** Cables from both outlets to a catcher (and optionally from outlet 1 back to inlet 0). */
-    void connect(bool feedBack = false)
-    {
-        connections.push_back(std::make_unique<Connection>(patch::CableId(1, 0, 2, 0, 0), &op, &catcher));
-        connections.push_back(std::make_unique<Connection>(patch::CableId(1, 1, 2, 0, 1), &op, &catcher));
-        std::map<int, std::vector<Connection*>> routes{{0, {connections[0].get()}},
-                                                       {1, {connections[1].get()}}};
-
-        if (feedBack)
-        {
-            connections.push_back(std::make_unique<Connection>(patch::CableId(1, 0, 1, 0, 0), &op, &op));
-            routes[0].push_back(connections.back().get());
-        }
-
-        op.installConnections(routes);
-    }
-
-    void tick(bool playing = false, std::int64_t clock = 0)
-    {
-        dataflow::CallState state(dataflow::CallState::defaultDepthLimit,
-                                  dataflow::CallState::defaultCallLimit, playing, clock, 0);
-        op.applyPendingArguments();
-        op.beginTick(playing, clock);
-        op.preTick();
-
-        if (!op.isActive() && op.isAnyOutletConnected())
-            op.runReset(state);
-
-        op.runTick(state);
-        op.endTick(playing, clock);
-    }
-
-    bool receive(int inlet, const vm::Object* value)
-    {
-        dataflow::CallState state(dataflow::CallState::defaultDepthLimit,
-                                  dataflow::CallState::defaultCallLimit, false, 0, 0);
-        return op.receive(inlet, value, state);
-    }
-
-    std::vector<std::string> console() { return engine.consoleTexts(); }
-
-    testsupport::OperatorEngine engine;
-    LuaScriptOperator op;
-    ValueCatcher catcher{engine, 2};
-    std::vector<std::unique_ptr<Connection>> connections;
-};
-
-std::string joined(const std::vector<std::string>& texts)
-{
-    std::string all;
-    for (const auto& text : texts)
-        all += text + "|";
-    return all;
-}
+using luatest::joined;
+using luatest::ModuleRig;
 
 int count(const std::vector<std::string>& texts, const std::string& text)
 {
@@ -195,7 +106,7 @@ TEST(LuaScriptOperator, BadSendsEndTheCallbackWithTheirMessage)
         {"tav.module.outlets[1]:send(print)", "1: bad argument type"},
         {"tav.module.outlets[2]:send(5)", "1: bad midi message type"},
         {"local m = tav.map.new() m:set('me', m) tav.module.outlets[1]:send(m)", "1: bad argument type"},
-        {"local d = tav.array.new() for i = 1, 10000 do d = tav.array.new(d) end "
+        {"local d = tav.array.new() for i = 1, 100 do d = tav.array.new(d) end "
          "tav.module.outlets[1]:send(d)",
          "1: bad argument type"},
     };

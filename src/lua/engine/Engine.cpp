@@ -4,6 +4,8 @@
 #include "lua/engine/PrinterStack.h"
 #include "lua/engine/SandboxGuards.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +31,37 @@ constexpr std::size_t bytesPerUnit = 256;
 struct Allowance
 {
     std::int64_t remaining = 0;
+    bool armed = false;             // set by the first setTimeAllowance; before it nothing is counted
     std::size_t allocatedBytes = 0; // below one unit, not charged yet
+    std::int64_t chargedWork = 0;   // charged instructions below one unit
+    std::size_t grownAfterStop = 0; // what the allocator granted since the allowance ran out
+    Engine::Clock clock = nullptr;  // null: no deadline
+    std::int64_t deadline = 0;
+    std::int64_t armedWith = 0; // the allowance the call started with
+    std::int64_t halfway = 0;   // the time halfway to the deadline
 };
+
+/** Growth the allocator still grants once the allowance has run out: room for the stop's message. */
+constexpr std::size_t growthAfterStop = 16384;
+
+/** Whether the deadline has passed; a passed deadline empties the allowance. */
+bool pastDeadline(Allowance& allowance) noexcept
+{
+    if (allowance.clock == nullptr || allowance.clock() < allowance.deadline)
+        return false;
+
+    allowance.remaining = 0;
+    return true;
+}
 
 /**
     Growth costs work the hook cannot see (rehashing, collecting), so every byte
-    allocated is charged as four instructions. The allocator never fails for it:
-    the hook stops the script at its next count.
+    allocated is charged as four instructions. Between two counts of the hook a
+    short stretch of code can allocate a great deal: once the allowance is
+    spent, the hook is set to run at the next instruction, and growth beyond a
+    small reserve is refused (a memory error, which the engine reports as the
+    stop). A refused allocation is not charged, so a request the block cannot
+    hold stays a memory error.
 */
 void* chargingAllocator(void* user, void* pointer, std::size_t oldSize, std::size_t newSize)
 {
@@ -43,15 +69,32 @@ void* chargingAllocator(void* user, void* pointer, std::size_t oldSize, std::siz
     auto* allowance = static_cast<Allowance*>(slots[0]);
     // For a new object Lua passes its type in place of the old size.
     const std::size_t before = pointer != nullptr ? oldSize : 0;
+    const std::size_t growth = newSize > before ? newSize - before : 0;
 
-    if (allowance != nullptr && newSize > before)
+    if (allowance == nullptr || !allowance->armed)
+        return poolAllocator(slots[1], pointer, oldSize, newSize);
+
+    if (growth > 0 && allowance->remaining <= 0)
     {
-        allowance->allocatedBytes += newSize - before;
-        allowance->remaining -= static_cast<std::int64_t>(allowance->allocatedBytes / bytesPerUnit);
-        allowance->allocatedBytes %= bytesPerUnit;
+        if (allowance->grownAfterStop + growth > growthAfterStop)
+            return nullptr;
+
+        allowance->grownAfterStop += growth;
     }
 
-    return poolAllocator(slots[1], pointer, oldSize, newSize);
+    void* result = poolAllocator(slots[1], pointer, oldSize, newSize);
+
+    if (growth > 0 && result != nullptr)
+    {
+        allowance->allocatedBytes += growth;
+        allowance->remaining -= static_cast<std::int64_t>(allowance->allocatedBytes / bytesPerUnit);
+        allowance->allocatedBytes %= bytesPerUnit;
+
+        if (allowance->remaining <= 0)
+            lua_sethook(static_cast<lua_State*>(slots[2]), timeAllowanceHook, LUA_MASKCOUNT, 1);
+    }
+
+    return result;
 }
 
 Allowance* allowanceOf(lua_State* state) noexcept
@@ -147,6 +190,7 @@ Engine::Engine(const juce::String& scriptText, std::int64_t requestedPoolSize)
 
     charging[0] = allowanceOf(state);
     charging[1] = control;
+    charging[2] = state;
     lua_setallocf(state, chargingAllocator, charging);
 }
 
@@ -315,42 +359,65 @@ bool Engine::load()
 
 void Engine::armAllowance() noexcept
 {
-    if (state != nullptr)
+    if (state == nullptr)
+        return;
+
+    if (deadlineLength > 0 && deadlineClock != nullptr)
+        setTimeAllowance(state, runningAllowance, deadlineClock, deadlineClock() + deadlineLength);
+    else
         setTimeAllowance(state, runningAllowance);
+}
+
+void Engine::setDeadline(Clock clock, std::int64_t nanoseconds) noexcept
+{
+    deadlineClock = clock;
+    deadlineLength = nanoseconds;
+}
+
+bool Engine::wasStopped() const noexcept
+{
+    return state != nullptr && isAllowanceExhausted(state);
+}
+
+std::int64_t Engine::steadyNanoseconds() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 juce::String Engine::stripChunkName(const char* message, std::size_t length)
 {
-    std::size_t start = 0;
+    const auto start = chunkNameLength(message, length);
+    return juce::String::fromUTF8(message + start, static_cast<int>(length - start));
+}
 
-    if (length > 0 && message[0] == '[')
+std::size_t Engine::chunkNameLength(const char* message, std::size_t length) noexcept
+{
+    if (length == 0 || message[0] != '[')
+        return 0;
+
+    int depth = 0;
+    bool singleQuote = false, doubleQuote = false;
+
+    for (std::size_t i = 0; i < length; ++i)
     {
-        int depth = 0;
-        bool singleQuote = false, doubleQuote = false;
-        start = length;
+        const char c = message[i];
 
-        for (std::size_t i = 0; i < length; ++i)
+        if (c == '\'')
+            singleQuote = !singleQuote;
+        else if (c == '"')
+            doubleQuote = !doubleQuote;
+        else if (!singleQuote && !doubleQuote && (c == '[' || c == ']'))
         {
-            const char c = message[i];
+            depth += c == '[' ? 1 : -1;
 
-            if (c == '\'')
-                singleQuote = !singleQuote;
-            else if (c == '"')
-                doubleQuote = !doubleQuote;
-            else if (!singleQuote && !doubleQuote && (c == '[' || c == ']'))
-            {
-                depth += c == '[' ? 1 : -1;
-
-                if (depth == 0)
-                {
-                    start = std::min(length, i + 2);
-                    break;
-                }
-            }
+            if (depth == 0)
+                return std::min(length, i + 2);
         }
     }
 
-    return juce::String::fromUTF8(message + start, static_cast<int>(length - start));
+    return length;
 }
 
 void Engine::reportError()
@@ -361,14 +428,20 @@ void Engine::reportError()
     if (message == nullptr)
         message = "(error object is not a string)", length = std::strlen(message);
 
+    // A stop can surface as the memory error of an allocation refused after it, or as an
+    // error the script raised from a handler the stop ran into: it is reported as the stop.
+    if (isAllowanceExhausted(state) && std::strstr(message, allowanceExceededMessage) == nullptr)
+        message = allowanceExceededMessage, length = std::strlen(message);
+
     printStripped(message, length);
     lua_pop(state, 1);
 }
 
 void Engine::printStripped(const char* message, std::size_t length)
 {
-    const auto text = stripChunkName(message, length);
-    print(text.toRawUTF8(), static_cast<int>(text.getNumBytesAsUTF8()));
+    // On the audio thread: the text is printed in place, without a copy.
+    const auto start = chunkNameLength(message, length);
+    print(message + start, static_cast<int>(length - start));
 }
 
 void Engine::print(const char* text, int length)
@@ -413,11 +486,25 @@ void* poolAllocator(void* control, void* pointer, std::size_t, std::size_t newSi
     return rt::tlsf_realloc(tlsf, pointer, newSize);
 }
 
-void setTimeAllowance(lua_State* state, int allowance)
+void setTimeAllowance(lua_State* state, int allowance, Engine::Clock clock, std::int64_t deadline)
 {
     if (auto* budget = allowanceOf(state))
     {
         budget->remaining = allowance;
+        budget->armed = true;
+        budget->allocatedBytes = 0;
+        budget->chargedWork = 0;
+        budget->grownAfterStop = 0;
+        budget->clock = clock;
+        budget->deadline = deadline;
+        budget->armedWith = allowance;
+
+        if (clock != nullptr)
+        {
+            const auto now = clock();
+            budget->halfway = now + (deadline - now) / 2;
+        }
+
         lua_sethook(state, timeAllowanceHook, LUA_MASKCOUNT, instructionsPerUnit);
     }
     else
@@ -433,27 +520,51 @@ void timeAllowanceHook(lua_State* state, lua_Debug* record)
 
     auto* budget = allowanceOf(state);
 
-    if (budget == nullptr || --budget->remaining <= 0)
+    if (budget == nullptr || --budget->remaining <= 0 || pastDeadline(*budget))
+    {
+        if (budget != nullptr)
+            budget->remaining = 0;
+
         luaL_error(state, Engine::allowanceExceededMessage);
+    }
+}
+
+bool isAllowanceHalfSpent(lua_State* state) noexcept
+{
+    auto* budget = allowanceOf(state);
+
+    if (budget == nullptr || !budget->armed)
+        return false;
+
+    return budget->remaining <= budget->armedWith / 2 ||
+           (budget->clock != nullptr && budget->clock() >= budget->halfway);
 }
 
 bool isAllowanceExhausted(lua_State* state) noexcept
 {
     auto* budget = allowanceOf(state);
-    return budget != nullptr && budget->remaining <= 0;
+    return budget != nullptr && budget->armed && budget->remaining <= 0;
 }
 
 void chargeAllowance(lua_State* state, std::int64_t instructions)
 {
     auto* budget = allowanceOf(state);
 
-    if (budget == nullptr)
+    if (budget == nullptr || !budget->armed || instructions <= 0)
         return;
 
-    budget->remaining -= instructions / instructionsPerUnit;
+    // Whole units only: the rest waits for the next charge, so that many small charges add up.
+    budget->chargedWork += instructions;
+    const auto units = budget->chargedWork / instructionsPerUnit;
+    budget->chargedWork %= instructionsPerUnit;
+    budget->remaining -= units;
 
-    if (budget->remaining <= 0)
+    // The clock is read once a unit of work, as often as the hook reads it.
+    if (budget->remaining <= 0 || (units > 0 && pastDeadline(*budget)))
+    {
+        budget->remaining = 0;
         luaL_error(state, Engine::allowanceExceededMessage);
+    }
 }
 
 } // namespace lua

@@ -68,6 +68,16 @@ public:
     static constexpr int loadingAllowance = 200000;
     static constexpr int runningAllowance = 10000;
 
+    /** How long one call into a running script may take, in nanoseconds: well
+        inside the budget of an audio block of a few milliseconds. */
+    static constexpr std::int64_t runningDeadline = 2000000;
+
+    /** Nanoseconds of a monotonic clock. */
+    using Clock = std::int64_t (*)() noexcept;
+
+    /** The clock engines use unless they are given another. */
+    static std::int64_t steadyNanoseconds() noexcept;
+
     /** The message of a script stopped by its allowance. */
     static constexpr const char* allowanceExceededMessage =
         "Script forcibly terminated because it exceeded its time allowance.";
@@ -106,8 +116,16 @@ public:
     std::int64_t getPoolSize() const noexcept { return poolSize; }
     const juce::String& getScript() const noexcept { return script; }
 
-    /** Re-arms the allowance for the next call into the script (runningAllowance). */
+    /** Re-arms the allowance for the next call into the script (runningAllowance), with
+        the deadline that long from now. */
     void armAllowance() noexcept;
+
+    /** The clock and length of the deadline that armAllowance() sets; a length of 0 or
+        less sets none. Before the engine is used on another thread. */
+    void setDeadline(Clock clock, std::int64_t nanoseconds) noexcept;
+
+    /** Whether the last call into the script ran out of its allowance or its time. */
+    bool wasStopped() const noexcept;
 
     /** The pool size an engine uses for a requested size. */
     static std::int64_t clampPoolSize(std::int64_t requested) noexcept;
@@ -115,6 +133,9 @@ public:
     /** The chunk name stripped off an error message: the part after the
         bracketed name and its colon, or the whole text without a leading bracket. */
     static juce::String stripChunkName(const char* message, std::size_t length);
+
+    /** How many bytes at the start of the message the chunk name takes, with its colon. */
+    static std::size_t chunkNameLength(const char* message, std::size_t length) noexcept;
 
 protected:
     /** Runs before the script: installs the derived libraries. False leaves the
@@ -138,8 +159,10 @@ private:
     SpinFlag printFlag;
     PrinterStack* printer = nullptr;
     const char* failure = nullptr;
-    // The charging allocator's user value: the allowance, then the allocator control.
-    void* charging[2] = {nullptr, nullptr};
+    Clock deadlineClock = steadyNanoseconds;
+    std::int64_t deadlineLength = runningDeadline;
+    // The charging allocator's user value: the allowance, then the allocator control, then the state.
+    void* charging[3] = {nullptr, nullptr, nullptr};
 };
 
 /** A state over the allocator: lua_newstate with poolAllocator and the control. */
@@ -151,20 +174,27 @@ void* poolAllocator(void* control, void* pointer, std::size_t oldSize, std::size
 /**
     Arms the instruction allowance of a state: from now on the script may run
     `allowance` × 1024 instructions, counted across every coroutine of the state,
-    before it is stopped with Engine::allowanceExceededMessage.
+    before it is stopped with Engine::allowanceExceededMessage. The optional
+    deadline (an absolute time of the clock) stops it the same way once passed.
 */
-void setTimeAllowance(lua_State* state, int allowance);
+void setTimeAllowance(lua_State* state, int allowance, Engine::Clock clock = nullptr,
+                      std::int64_t deadline = 0);
 
 /** The count hook behind setTimeAllowance. */
 void timeAllowanceHook(lua_State* state, lua_Debug* record);
+
+/** Whether half of the armed allowance, or of the time to the deadline, has gone. */
+bool isAllowanceHalfSpent(lua_State* state) noexcept;
 
 /** Whether the armed allowance has run out (a script's own pcall caught the error). */
 bool isAllowanceExhausted(lua_State* state) noexcept;
 
 /**
-    Charges work done inside a C function (pattern matching) to the allowance,
-    in instructions; raises the allowance error when it runs out. Only from a
-    function the script called.
+    Charges work done inside a C function to the allowance, in instructions
+    (about one for each element or byte it touches); raises the allowance
+    error when it runs out or the deadline has passed. Only from a function the
+    script called. A function charges before work it cannot interrupt, and as
+    it goes through work it can.
 */
 void chargeAllowance(lua_State* state, std::int64_t instructions);
 

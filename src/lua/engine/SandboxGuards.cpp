@@ -1,5 +1,6 @@
 #include "lua/engine/SandboxGuards.h"
 
+#include "lua/engine/BoundedLibraries.h"
 #include "lua/engine/BudgetedPatterns.h"
 #include "lua/engine/Engine.h"
 
@@ -13,6 +14,9 @@ namespace lua
 namespace
 {
 
+/** What one protected call costs besides the function it calls, in instructions. */
+constexpr std::int64_t protectedCallCost = 64;
+
 int afterGuardedCall(lua_State* L, int, lua_KContext)
 {
     if (isAllowanceExhausted(L))
@@ -24,6 +28,8 @@ int afterGuardedCall(lua_State* L, int, lua_KContext)
 /** Calls the original function (upvalue 1) with every argument, then refuses to swallow a stop. */
 int guardedCall(lua_State* L)
 {
+    // Raising and catching an error is work of its own (the error's text, the unwinding).
+    chargeAllowance(L, protectedCallCost);
     const int count = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -74,6 +80,8 @@ void installSandboxGuards(lua_State* L, int sandbox)
     lua_getfield(L, sandbox, "string");
     installBudgetedPatterns(L, lua_gettop(L));
     lua_pop(L, 1);
+
+    installBoundedLibraries(L, sandbox);
 }
 
 } // namespace lua

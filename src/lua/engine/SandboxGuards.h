@@ -18,7 +18,8 @@ namespace lua
       the instruction hook switched off, so one could loop for ever;
     - string.find, match, gmatch and gsub match with a matcher that charges
       its steps to the allowance, so a backtracking pattern is stopped like
-      any loop.
+      any loop;
+    - the rest of the library is bounded as installBoundedLibraries says.
 
     Called once while the sandbox is built, with SANDBOX at the given index.
 */

@@ -2,8 +2,8 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "lua/module/ScriptEnvironments.h"
-#include "patch/pins/Arguments.h"
 #include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AttrString.h"
@@ -251,13 +251,17 @@ void LuaScriptOperator::swapEngine(std::unique_ptr<lua::TavLuaEngine>& holder)
         return;
 
     if (holder != nullptr)
+    {
         holder->setEnvironment(runtimeEnvironment.get());
+        holder->setDeadline(deadlineClock, deadlineLength);
+    }
 
     {
         SpinFlag::Holder hold(engineLock);
         std::swap(engine, holder);
         ready.store(false, std::memory_order_seq_cst);
         suspended.store(false, std::memory_order_seq_cst);
+        receiveSuspended.store(false, std::memory_order_seq_cst);
         startDone.store(false, std::memory_order_seq_cst);
         tickDefined.store(engine != nullptr && engine->hasTick(), std::memory_order_seq_cst);
         clearErrorFlags(1);
@@ -269,6 +273,12 @@ void LuaScriptOperator::swapEngine(std::unique_ptr<lua::TavLuaEngine>& holder)
 void LuaScriptOperator::setEngine(std::unique_ptr<lua::TavLuaEngine> newEngine)
 {
     swapEngine(newEngine);
+}
+
+void LuaScriptOperator::setDeadline(lua::Engine::Clock clock, std::int64_t nanoseconds) noexcept
+{
+    deadlineClock = clock;
+    deadlineLength = nanoseconds;
 }
 
 void LuaScriptOperator::addEngineCallback(EngineCallback* callback)
@@ -339,9 +349,20 @@ void LuaScriptOperator::resetRunState()
     callState.store(nullptr, std::memory_order_release);
 
     if (engine->callReset())
+    {
         suspended.store(false, std::memory_order_seq_cst);
+        receiveSuspended.store(false, std::memory_order_seq_cst);
+    }
     else
+    {
         markError(1);
+    }
+}
+
+void LuaScriptOperator::releaseRunState()
+{
+    EngineAccess access(*this);
+    runtimeEnvironment->releaseBuilders();
 }
 
 void LuaScriptOperator::preTick()
@@ -465,7 +486,8 @@ bool LuaScriptOperator::doReceive(int inlet, const vm::Object* value, dataflow::
 
     EngineAccess access(*this);
 
-    if (engine == nullptr || !ready.load(std::memory_order_acquire))
+    if (engine == nullptr || !ready.load(std::memory_order_acquire) ||
+        receiveSuspended.load(std::memory_order_acquire))
         return true;
 
     getArguments().resetChanged(inlet);
@@ -473,7 +495,17 @@ bool LuaScriptOperator::doReceive(int inlet, const vm::Object* value, dataflow::
     if (engine->callReceive(inlet, value))
         return true;
 
-    markError(0);
+    if (engine->wasStopped())
+    {
+        raiseError(suspendedMessage, 0);
+        suspended.store(true, std::memory_order_seq_cst);
+        receiveSuspended.store(true, std::memory_order_seq_cst);
+    }
+    else
+    {
+        markError(0);
+    }
+
     return false;
 }
 

@@ -37,7 +37,14 @@ class SignatureSource;
 
     A value a script sends to its own inlet, directly or through other
     modules, reaches its receive while the lock is already held by the same
-    call: the audio thread then calls in again without taking it.
+    call: the audio thread then calls in again without taking it, and the
+    nested call runs on what is left of the outer call's allowance and time.
+
+    Every call into the script on the audio thread ends by its deadline
+    (lua::Engine::runningDeadline unless set otherwise). A receive stopped by
+    its allowance or deadline suspends the module like a failed tick, and
+    receive too, until a reset succeeds or a new engine arrives: a runaway
+    receive would otherwise cost its whole time for every value that arrives.
 */
 class LuaScriptOperator : public Operator, public CallbackNotifier::Listener
 {
@@ -99,6 +106,10 @@ public:
     /** Installs an engine built and loaded elsewhere (an editor's test run) and destroys the previous one. */
     void setEngine(std::unique_ptr<lua::TavLuaEngine> engine);
 
+    /** The clock and length of the deadline of every later engine's calls. Message thread,
+        before the engine is compiled. */
+    void setDeadline(lua::Engine::Clock clock, std::int64_t nanoseconds) noexcept;
+
     void addEngineCallback(EngineCallback* callback);
     void removeEngineCallback(EngineCallback* callback);
 
@@ -117,6 +128,8 @@ public:
     /** The installed engine, or null. Message thread (only it replaces the engine). */
     lua::TavLuaEngine* getEngine() const noexcept { return engine.get(); }
     bool isSuspended() const noexcept { return suspended.load(std::memory_order_acquire); }
+    /** Whether receive is suspended too, after a runaway receive. */
+    bool isReceiveSuspended() const noexcept { return receiveSuspended.load(std::memory_order_acquire); }
 
     void setPropertyState(const EditorViewState& state) noexcept { viewState = state; }
     const EditorViewState& getPropertyState() const noexcept { return viewState; }
@@ -134,6 +147,8 @@ public:
     dataflow::CallState* getCallState() const noexcept { return callState.load(std::memory_order_acquire); }
 
     void resetRunState() override;
+    /** Gives the send builders' pool blocks back before the module leaves the audio thread. */
+    void releaseRunState() override;
     void preTick() override;
     void beginTick(bool playing, std::int64_t tick) override;
     void endTick(bool playing, std::int64_t tick) override;
@@ -171,6 +186,9 @@ private:
     PinsConfig* outletsConfig = nullptr;
     bool loaded = false;
     std::atomic<bool> suspended{false};
+    std::atomic<bool> receiveSuspended{false};
+    lua::Engine::Clock deadlineClock = lua::Engine::steadyNanoseconds;
+    std::int64_t deadlineLength = lua::Engine::runningDeadline;
     std::atomic<dataflow::CallState*> callState{nullptr};
     std::atomic<bool> tickDefined{false};
     EditorViewState viewState;

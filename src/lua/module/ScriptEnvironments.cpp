@@ -1,8 +1,8 @@
 #include "lua/module/ScriptEnvironments.h"
 
 #include "lua/values/ScriptValues.h"
-#include "patch/pins/Arguments.h"
 #include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 
 extern "C"
 {
@@ -79,9 +79,9 @@ LuaScriptOperator::RuntimeEnvironment::RuntimeEnvironment(rt::MemoryPool& poolTo
 
 LuaScriptOperator::RuntimeEnvironment::~RuntimeEnvironment()
 {
-    // The builders go first: they give their containers back to the pool.
-    objectBuilder.reset();
-    midiBuilder.reset();
+    // Released on the audio thread before the module is destroyed; this covers a module
+    // that never ran.
+    releaseBuilders();
 
     for (auto* node = first; node != nullptr;)
     {
@@ -90,6 +90,12 @@ LuaScriptOperator::RuntimeEnvironment::~RuntimeEnvironment()
         delete node;
         node = next;
     }
+}
+
+void LuaScriptOperator::RuntimeEnvironment::releaseBuilders() noexcept
+{
+    objectBuilder.reset();
+    midiBuilder.reset();
 }
 
 void LuaScriptOperator::RuntimeEnvironment::publish(const juce::String& name,

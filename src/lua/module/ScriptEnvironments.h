@@ -61,6 +61,13 @@ public:
     /** Audio thread: moves to the newest published snapshot. Never allocates or frees. */
     void takeSnapshot() noexcept;
 
+    /**
+        Gives the value builders' blocks back to the shared pool. On the audio
+        thread (or with the audio thread stopped): the pool is not shared with
+        the message thread, which would otherwise free them at destruction.
+    */
+    void releaseBuilders() noexcept;
+
     /** Audio thread: bit i stands for outlet i + 1. */
     void setConnectedMask(std::uint32_t mask) noexcept
     {

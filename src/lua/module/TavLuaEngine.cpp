@@ -1,5 +1,6 @@
 #include "lua/module/TavLuaEngine.h"
 
+#include "lua/engine/BoundedLibraries.h"
 #include "lua/values/ScriptValues.h"
 
 extern "C"
@@ -31,7 +32,7 @@ int runNamedCallback(lua_State* L)
     lua_settop(L, 0);
 
     if (collectFirst)
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        collectWithinHalfTheAllowance(L);
 
     pushCallback(L, name);
 
@@ -83,9 +84,11 @@ int runReceive(lua_State* L)
 /** (pause, step, full): applies a collector setting. */
 int applyCollectorSetting(lua_State* L)
 {
+    // On the audio thread between callbacks: as much of a cycle as half a call may take, and
+    // no stop to report; the next tuning goes on with it.
     if (lua_toboolean(L, 3))
     {
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        collectWithinHalfTheAllowance(L);
         return 0;
     }
 
@@ -136,6 +139,30 @@ bool TavLuaEngine::afterLoad()
     return true;
 }
 
+/**
+    Brackets one call into the script. The outermost call arms the allowance and
+    the deadline; a call made from inside another (a value the script sent that
+    came back to its own inlet) runs on what is left of them, so that a cycle
+    through the script ends when the outermost call's time does.
+*/
+class TavLuaEngine::CallScope
+{
+public:
+    explicit CallScope(TavLuaEngine& engineToUse) noexcept : engine(engineToUse)
+    {
+        if (engine.callDepth++ == 0)
+            engine.armAllowance();
+    }
+
+    ~CallScope() { --engine.callDepth; }
+
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    TavLuaEngine& engine;
+};
+
 bool TavLuaEngine::callNamed(const char* name, bool collectFirst)
 {
     auto* L = getState();
@@ -143,7 +170,7 @@ bool TavLuaEngine::callNamed(const char* name, bool collectFirst)
     if (L == nullptr)
         return true;
 
-    armAllowance();
+    CallScope scope(*this);
     lua_pushcfunction(L, runNamedCallback);
     lua_pushlightuserdata(L, const_cast<char*>(name));
     lua_pushboolean(L, collectFirst);
@@ -177,7 +204,7 @@ bool TavLuaEngine::callReceive(int inlet, const vm::Object* value)
     if (L == nullptr)
         return true;
 
-    armAllowance();
+    CallScope scope(*this);
     lua_pushcfunction(L, runReceive);
     lua_pushlightuserdata(L, this);
     lua_pushinteger(L, inlet);
@@ -222,7 +249,7 @@ void TavLuaEngine::tuneGarbageCollector()
     memoryUsed.store(static_cast<int>(used), std::memory_order_relaxed);
 
     const auto setting = chooseCollectorSetting(used, getPoolSize());
-    armAllowance();
+    CallScope scope(*this);
     lua_pushcfunction(L, applyCollectorSetting);
     lua_pushinteger(L, setting.pause);
     lua_pushinteger(L, setting.step);

@@ -110,6 +110,7 @@ protected:
     bool afterLoad() override;
 
 private:
+    class CallScope;
     bool callNamed(const char* name, bool collectFirst);
 
     const std::int64_t inletsSignature, outletsSignature;
@@ -119,6 +120,7 @@ private:
     std::int64_t clock = 0;
     metre::Signature signature;
     std::atomic<int> memoryUsed{0};
+    int callDepth = 0;
 };
 
 /** Builds the table `tav` in SANDBOX; a lua_CFunction with the engine as upvalue 1. */

@@ -1,3 +1,4 @@
+#include "lua/engine/Engine.h"
 #include "lua/values/ScriptValues.h"
 #include "lua/values/TypeSupport.h"
 #include "lua/values/UserdataType.h"
@@ -66,26 +67,11 @@ void pushArguments(lua_State* L, int count)
     }
 }
 
-/** Whether the backing tables hold equal elements at 1..size. */
-bool sameElements(lua_State* L, int firstReference, int secondReference, lua_Integer size)
-{
-    pushBacking(L, firstReference);
-    pushBacking(L, secondReference);
-    const int a = lua_gettop(L) - 1, b = lua_gettop(L);
-
-    for (lua_Integer i = 1; i <= size; ++i)
-    {
-        lua_rawgeti(L, a, i);
-        lua_rawgeti(L, b, i);
-        const bool equal = lua_compare(L, -1, -2, LUA_OPEQ) != 0;
-        lua_pop(L, 2);
-
-        if (!equal)
-            return false;
-    }
-
-    return true;
-}
+/**
+    Whether the containers at the two indices are equal (the operands of a
+    container's __eq). Defined with the containers below.
+*/
+bool sameContainers(lua_State* L, int a, int b);
 
 /** What every container shares: a block holding the registry reference of its backing table. */
 template <class B, void (*Wrap)(lua_State*)>
@@ -143,30 +129,8 @@ struct MapTraits : BackedTraits<MapBlock, wrapMap>
         return count;
     }
 
-    static bool equal(lua_State* L, const MapBlock& a, const MapBlock& b)
-    {
-        if (size(L, a) != size(L, b))
-            return false;
-
-        pushBacking(L, a.reference);
-        const int first = lua_gettop(L);
-        pushBacking(L, b.reference);
-        const int second = lua_gettop(L);
-        lua_pushnil(L);
-
-        while (lua_next(L, first) != 0)
-        {
-            lua_pushvalue(L, -2);
-            findByKey(L, second);
-
-            if (lua_isnil(L, -1) || !lua_compare(L, -1, -2, LUA_OPEQ))
-                return false;
-
-            lua_pop(L, 2);
-        }
-
-        return true;
-    }
+    /** The operands of __eq are at 1 and 2. */
+    static bool equal(lua_State* L, const MapBlock&, const MapBlock&) { return sameContainers(L, 1, 2); }
 
     static int pairs(lua_State* L, MapBlock& map);
 };
@@ -326,10 +290,8 @@ struct TupleTraits : BackedTraits<TupleBlock, wrapTuple>
 
     static lua_Integer size(lua_State*, const TupleBlock& tuple) { return tuple.count; }
 
-    static bool equal(lua_State* L, const TupleBlock& a, const TupleBlock& b)
-    {
-        return a.count == b.count && sameElements(L, a.reference, b.reference, a.count);
-    }
+    /** The operands of __eq are at 1 and 2. */
+    static bool equal(lua_State* L, const TupleBlock&, const TupleBlock&) { return sameContainers(L, 1, 2); }
 
     static void store(lua_State* L, TupleBlock& tuple, lua_Integer index, int value)
     {
@@ -392,11 +354,8 @@ struct ArrayTraits : BackedTraits<ArrayBlock, wrapArray>
 
     static lua_Integer size(lua_State* L, const ArrayBlock& array) { return arrayLength(L, array.reference); }
 
-    static bool equal(lua_State* L, const ArrayBlock& a, const ArrayBlock& b)
-    {
-        const lua_Integer length = size(L, a);
-        return length == size(L, b) && sameElements(L, a.reference, b.reference, length);
-    }
+    /** The operands of __eq are at 1 and 2. */
+    static bool equal(lua_State* L, const ArrayBlock&, const ArrayBlock&) { return sameContainers(L, 1, 2); }
 
     /** The value must be of the kind of the element it replaces. */
     static void store(lua_State* L, ArrayBlock& array, lua_Integer index, int value)
@@ -588,6 +547,243 @@ int isTypeOf(lua_State* L)
     requireArguments(L, 1, "isTypeOf");
     lua_pushboolean(L, luaL_testudata(L, 1, *Type) != nullptr);
     return 1;
+}
+
+//==============================================================================
+// Equality of containers.
+//
+// Containers are compared by value and may share sub-containers, so two values
+// built alike can hold the same pair of sub-containers at many places: built
+// from shared halves 40 levels deep, they hold 2^40 paths. One comparison
+// remembers the outcome of every pair of nested containers it has compared,
+// in a table of its own, and does not descend into a pair again; that keeps it
+// linear in the number of distinct containers, the walk the value heap's
+// equality makes for its values.
+
+/** How deep one comparison follows containers inside containers before it gives up. */
+constexpr int maxComparisonDepth = 200;
+
+bool sameValues(lua_State* L, int a, int b, int memo, int depth);
+
+/** What the comparison found for the pair before: -1 nothing, else whether they were equal. */
+int recalled(lua_State* L, int memo, int a, int b)
+{
+    if (lua_isnil(L, memo))
+        return -1;
+
+    lua_pushvalue(L, a);
+
+    if (lua_rawget(L, memo) != LUA_TTABLE)
+    {
+        lua_pop(L, 1);
+        return -1;
+    }
+
+    lua_pushvalue(L, b);
+    const int result = lua_rawget(L, -2) == LUA_TNIL ? -1 : lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    return result;
+}
+
+void remember(lua_State* L, int memo, int a, int b, bool equal)
+{
+    if (lua_isnil(L, memo))
+    {
+        lua_newtable(L);
+        lua_replace(L, memo);
+    }
+
+    lua_pushvalue(L, a);
+
+    if (lua_rawget(L, memo) != LUA_TTABLE)
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, a);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, memo);
+    }
+
+    lua_pushvalue(L, b);
+    lua_pushboolean(L, equal);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+/** Elements 1..size of the two backing tables on the top of the stack. */
+bool sameElements(lua_State* L, lua_Integer size, int memo, int depth)
+{
+    const int a = lua_gettop(L) - 1, b = lua_gettop(L);
+
+    for (lua_Integer i = 1; i <= size; ++i)
+    {
+        // Comparing nested containers runs no instruction the hook could count.
+        chargeAllowance(L, 2);
+        lua_rawgeti(L, a, i);
+        lua_rawgeti(L, b, i);
+        const bool equal = sameValues(L, -2, -1, memo, depth);
+        lua_pop(L, 2);
+
+        if (!equal)
+            return false;
+    }
+
+    return true;
+}
+
+lua_Integer countEntries(lua_State* L, int table)
+{
+    lua_Integer count = 0;
+    lua_pushnil(L);
+
+    while (lua_next(L, table) != 0)
+    {
+        chargeAllowance(L, 1);
+        ++count;
+        lua_pop(L, 1);
+    }
+
+    return count;
+}
+
+/** Pushes the value of the second map's entry whose key equals the key on the top, or nil. */
+void pushEntryFor(lua_State* L, int second, int memo, int depth)
+{
+    const int key = lua_gettop(L);
+
+    if (lua_type(L, key) != LUA_TUSERDATA)
+    {
+        // Scalar keys are stored once each, raw.
+        lua_pushvalue(L, key);
+        lua_rawget(L, second);
+        return;
+    }
+
+    lua_pushnil(L);
+
+    while (lua_next(L, second) != 0)
+    {
+        chargeAllowance(L, 2);
+
+        if (sameValues(L, key, -2, memo, depth))
+        {
+            lua_remove(L, -2);
+            return;
+        }
+
+        lua_pop(L, 1);
+    }
+
+    lua_pushnil(L);
+}
+
+/** The entries of the two backing tables on the top of the stack. */
+bool sameEntries(lua_State* L, int memo, int depth)
+{
+    const int first = lua_gettop(L) - 1, second = lua_gettop(L);
+
+    if (countEntries(L, first) != countEntries(L, second))
+        return false;
+
+    lua_pushnil(L);
+
+    while (lua_next(L, first) != 0)
+    {
+        chargeAllowance(L, 2);
+        lua_pushvalue(L, -2);
+        pushEntryFor(L, second, memo, depth);
+        const bool equal = !lua_isnil(L, -1) && sameValues(L, -3, -1, memo, depth);
+        lua_pop(L, 3);
+
+        if (!equal)
+        {
+            lua_pop(L, 1);
+            return false;
+        }
+    }
+
+    return true;
+}
+
+/** Two containers of one kind, neither the same object nor compared before. */
+bool sameContents(lua_State* L, int a, int b, ValueKind kind, int memo, int depth)
+{
+    const int top = lua_gettop(L);
+    bool equal = false;
+
+    if (kind == kindTuple)
+    {
+        const auto& first = *static_cast<const TupleBlock*>(lua_touserdata(L, a));
+        const auto& second = *static_cast<const TupleBlock*>(lua_touserdata(L, b));
+        pushBacking(L, first.reference);
+        pushBacking(L, second.reference);
+        equal = first.count == second.count && sameElements(L, first.count, memo, depth);
+    }
+    else if (kind == kindArray)
+    {
+        pushBacking(L, static_cast<const ArrayBlock*>(lua_touserdata(L, a))->reference);
+        pushBacking(L, static_cast<const ArrayBlock*>(lua_touserdata(L, b))->reference);
+        const auto length = static_cast<lua_Integer>(lua_rawlen(L, -2));
+        equal = length == static_cast<lua_Integer>(lua_rawlen(L, -1)) && sameElements(L, length, memo, depth);
+    }
+    else
+    {
+        pushBacking(L, static_cast<const MapBlock*>(lua_touserdata(L, a))->reference);
+        pushBacking(L, static_cast<const MapBlock*>(lua_touserdata(L, b))->reference);
+        equal = sameEntries(L, memo, depth);
+    }
+
+    lua_settop(L, top);
+    return equal;
+}
+
+bool isContainer(ValueKind kind) noexcept
+{
+    return kind == kindArray || kind == kindTuple || kind == kindMap;
+}
+
+bool sameValues(lua_State* L, int a, int b, int memo, int depth)
+{
+    a = lua_absindex(L, a);
+    b = lua_absindex(L, b);
+    const auto kindA = valueKind(L, a), kindB = valueKind(L, b);
+
+    if (!isContainer(kindA) || !isContainer(kindB))
+        return !isContainer(kindA) && !isContainer(kindB) && lua_compare(L, a, b, LUA_OPEQ) != 0;
+
+    if (kindA != kindB)
+        return false;
+
+    if (lua_rawequal(L, a, b))
+        return true;
+
+    // The outermost pair is never met again: only nested pairs are remembered.
+    if (depth > 0)
+        if (const int known = recalled(L, memo, a, b); known >= 0)
+            return known == 1;
+
+    if (depth >= maxComparisonDepth)
+        luaL_error(L, "values nested too deeply to compare");
+
+    luaL_checkstack(L, 12, nullptr);
+    const bool equal = sameContents(L, a, b, kindA, memo, depth + 1);
+
+    if (depth > 0)
+        remember(L, memo, a, b, equal);
+
+    return equal;
+}
+
+bool sameContainers(lua_State* L, int a, int b)
+{
+    a = lua_absindex(L, a);
+    b = lua_absindex(L, b);
+    // The memory of compared pairs; made when the first nested pair is compared.
+    lua_pushnil(L);
+    const int memo = lua_gettop(L);
+    const bool equal = sameValues(L, a, b, memo, 0);
+    lua_settop(L, memo - 1);
+    return equal;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/memory/MemoryPool.h"
+#include "lua/engine/Engine.h"
 #include "lua/values/ScriptValues.h"
 #include "lua/values/TypeSupport.h"
 #include "values/heap/Builder.h"
@@ -461,6 +462,8 @@ void findByKey(lua_State* L, int table)
 
     while (lua_next(L, table) != 0)
     {
+        chargeAllowance(L, 2);
+
         if (lua_compare(L, key, -2, LUA_OPEQ))
         {
             lua_replace(L, key);
