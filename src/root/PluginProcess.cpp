@@ -226,6 +226,16 @@ void PluginProcess::showAlert(const juce::String& text)
         showAlertMessage((int)juce::MessageBoxIconType::WarningIcon, text, nullptr, nullptr);
 }
 
+void PluginProcess::printToConsole(const juce::String& text)
+{
+    if (getActiveEditor() == nullptr)
+        return;
+
+    constexpr int engineSource = 0;
+    const auto bytes = text.toStdString();
+    runtime.getPrintBuffer().print(bytes.data(), static_cast<int>(bytes.size()), engineSource);
+}
+
 bool PluginProcess::addToRecentPresets(const juce::String& location)
 {
     auto& recentPresets = editor.getRecentPresets();
