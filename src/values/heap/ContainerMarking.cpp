@@ -30,7 +30,8 @@ public:
 
             if (container.getTag() == tagMap)
             {
-                for (auto* e = static_cast<const MapObj&>(container).getFirstEntry(); e != nullptr; e = e->next)
+                for (auto* e = static_cast<const MapObj&>(container).getFirstEntry(); e != nullptr;
+                     e = e->next)
                 {
                     visit(e->key);
                     visit(e->value);

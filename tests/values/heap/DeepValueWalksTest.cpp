@@ -110,7 +110,8 @@ TEST_F(DeepValueWalks, EveryWalkThroughAValueNestedTwoHundredThousandLevelsDeepF
              const std::string close = shape == Shape::tuples ? ")" : shape == Shape::arrays ? "]" : "}";
              EXPECT_EQ(text.size(), chainDepth * (open.size() + close.size()) + 1);
              EXPECT_EQ(text.substr(0, 2 * open.size()), open + open);
-             EXPECT_EQ(text.substr(chainDepth * open.size() - 1, 2 + close.size()), open.back() + ("7" + close));
+             EXPECT_EQ(text.substr(chainDepth * open.size() - 1, 2 + close.size()),
+                       open.back() + ("7" + close));
              EXPECT_EQ(text.substr(text.size() - close.size()), close);
          }},
         {"collection",
