@@ -57,3 +57,11 @@ target_include_directories(tav_juce SYSTEM INTERFACE
   $<TARGET_PROPERTY:tav_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tav_juce INTERFACE
   $<TARGET_PROPERTY:tav_juce,COMPILE_DEFINITIONS>)
+
+# Under the sanitizers an out-of-bounds index inside JUCE goes through the handler
+# that reads tests/sanitizers/ubsan.supp (a non-recoverable check stops before
+# looking); every report not suppressed there still stops the test, since the
+# asan test preset halts on the first error.
+if(TAV_SANITIZE_ADDRESS)
+  target_compile_options(tav_juce PRIVATE -fsanitize-recover=bounds)
+endif()

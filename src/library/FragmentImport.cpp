@@ -1,13 +1,14 @@
 #include "library/FragmentImport.h"
 
-#include "widgets/popup/ShowAlertMessage.h"
 #include "foundation/files/OutsideXml.h"
+#include "foundation/logging/LogFile.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "library/FragmentReader.h"
 #include "library/FreeSpot.h"
-#include "patch/operators/OperatorSelection.h"
 #include "patch/Patch.h"
+#include "patch/operators/OperatorSelection.h"
+#include "widgets/popup/ShowAlertMessage.h"
 
 #include <stdexcept>
 
@@ -23,7 +24,8 @@ void showFailureAlert(const juce::String& message)
 InsertResult importFragment(const juce::String& documentText, int parentId, const Placement& placement,
                             Patch& patch, arrange::Lanes& lanes, pattern::Playlist& playlist,
                             ActionHandler& actions, OperatorSelection& selection, SelectedCables& cables,
-                            const FailureAlert& alert)
+                            const FailureAlert& alert, const juce::String& documentName,
+                            const RefusalLog& log)
 {
     try
     {
@@ -84,6 +86,15 @@ InsertResult importFragment(const juce::String& documentText, int parentId, cons
     catch (const std::exception& e)
     {
         const auto message = "Fragment could not be instantiated because " + juce::String(e.what()) + ".";
+        const auto line =
+            ("Fragment" + (documentName.isNotEmpty() ? " \"" + documentName + "\"" : juce::String()) +
+             " refused: " + message)
+                .replaceCharacters("\r\n", "  ");
+        if (log != nullptr)
+            log(line);
+        else if (auto* file = logging::LogFile::getInstance())
+            file->write(line);
+
         if (alert != nullptr)
             alert(message);
         else

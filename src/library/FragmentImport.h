@@ -49,19 +49,24 @@ struct InsertResult
 /** Tells the user why an operation failed; the product's warning alert unless a test gives its own. */
 using FailureAlert = std::function<void(const juce::String& message)>;
 
+/** Where the line of a refused fragment goes; the program's log unless a test gives its own. */
+using RefusalLog = std::function<void(const juce::String& line)>;
+
 /**
     Imports a fragment document into the macro parentId (0: the top level) as
     one undoable step, at the placement or else at the first free spots, then
     selects the new top-level modules and the cables touching them.
 
     Never throws: a failure shows "Fragment could not be instantiated because "
-    + reason + "." and answers the empty result with the document as it was.
-    The text is checked as outside XML before it is parsed. Message thread.
+    + reason + "." and answers the empty result with the document as it was; the
+    log also gets the line "Fragment "<name>" refused: " and that text. The text is
+    checked as outside XML before it is parsed. Message thread.
 */
 InsertResult importFragment(const juce::String& documentText, int parentId, const Placement& placement,
                             Patch& patch, arrange::Lanes& lanes, pattern::Playlist& playlist,
                             ActionHandler& actions, OperatorSelection& selection, SelectedCables& cables,
-                            const FailureAlert& alert = nullptr);
+                            const FailureAlert& alert = nullptr, const juce::String& documentName = {},
+                            const RefusalLog& log = nullptr);
 
 /** The product's warning alert with the message. */
 void showFailureAlert(const juce::String& message);

@@ -249,7 +249,7 @@ module::InsertResult BuiltInMacro::create(const module::Placement& placement, Pa
                                           SelectedCables& cables) const
 {
     return module::importFragment(getText(), parentId, placement, patch, lanes, playlist, actions, selection,
-                                  cables);
+                                  cables, nullptr, getName());
 }
 
 //==============================================================================
@@ -331,7 +331,7 @@ module::InsertResult ExternalFragment::create(const module::Placement& placement
         return {};
 
     return module::importFragment(text, parentId, placement, patch, lanes, playlist, actions, selection,
-                                  cables);
+                                  cables, nullptr, getName());
 }
 
 } // namespace library

@@ -122,12 +122,14 @@ ControllerMappings::ControllerMappings(controller::SourceProviders& sources, con
     : sourceProviders(sources), sinkProviders(sinks), queue(eventQueue),
       activeState(std::make_unique<ActiveState>(eventQueue))
 {
+    sourceProviders.addListener(this);
     sinkProviders.addListener(this);
 }
 
 ControllerMappings::~ControllerMappings()
 {
     sinkProviders.removeListener(this);
+    sourceProviders.removeListener(this);
     collectionListeners.clear();
     activeState.reset();
     mappings.clear();
@@ -355,7 +357,7 @@ bool ControllerMappings::loadMapping(const juce::XmlElement& mappingElement)
 
 void ControllerMappings::broadcasterChanged(Broadcaster& changed)
 {
-    if (&changed != &sinkProviders)
+    if (&changed != &sinkProviders && &changed != &sourceProviders)
         return;
 
     for (auto& mapping : mappings)

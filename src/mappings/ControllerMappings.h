@@ -80,12 +80,12 @@ public:
         Built by the processor core after its registries and its inner event queue,
         all of which must outlive it. Registers its dispatch as the queue's handler
         of kind 1 (so it must be built while the queue dispatches nothing) and starts
-        listening to the sink-provider registry. Starts inactive and empty.
+        listening to both provider registries. Starts inactive and empty.
     */
     ControllerMappings(controller::SourceProviders& sourceProviders, controller::SinkProviders& sinkProviders,
                        events::InnerEventQueue& eventQueue);
 
-    /** Unregisters from the queue and the registry, then destroys every mapping without telling listeners. */
+    /** Unregisters from the queue and the registries, then destroys every mapping without telling listeners. */
     ~ControllerMappings() override;
 
     int getNumMappings() const noexcept { return static_cast<int>(mappings.size()); }
@@ -174,7 +174,8 @@ public:
     */
     bool loadState(const juce::XmlElement& sectionElement);
 
-    /** A provider came or went in the sink registry: passes the change on as a broadcast. */
+    /** A provider came or went in either registry: the mappings let go of providers that left, and
+        the change passes on as a broadcast. */
     void broadcasterChanged(Broadcaster& changed) override;
 
     /** Any thread: whether mapping events are posted (between the processor's prepare and release). */

@@ -123,9 +123,8 @@ public:
     Operator* createAndActivateOperator(int id, int serial, operators::TypeId type, int parentId, int index,
                                         int dx, int dy,
                                         std::shared_ptr<const module::Initialiser> initialiser);
-    /** Detaches the operator from its level and listeners; it stays findable by id and serial. */
-    void removeOperator(Operator* op);
-    /** removeOperator(), then moves it to the deleted set and forgets its id and serial. */
+    /** Detaches the operator from its level, its listeners and the provider registries, moves it to
+        the deleted set (the patch owns it until takeDeletedOperators) and forgets its id and serial. */
     void deleteOperator(int id);
 
     /** The operators made since the last call (still owned by the patch). */
@@ -164,11 +163,18 @@ public:
     std::optional<juce::String> findArgumentName(int operatorId, int inletKey) const override;
     int getTypeId(int operatorId) const override;
 
+    /** What the last load refused: which module or cable, and why. */
+    juce::String getRefusalReason() const override { return refusalReason; }
+
 private:
     bool doSave(juce::XmlElement& element) override;
     bool doLoad(const juce::XmlElement& element) override;
     void doSetDefault() override;
     void doClear() override;
+
+    /** Detaches the operator from its level and listeners and leaves its ownership to the caller:
+        only the patch's own deleting and destroying may use it. */
+    void removeOperator(Operator* op);
 
     void collectOperators(const OperatorList& level, std::vector<Operator*>& result) const;
     void collectOperatorsOfType(const OperatorList& level, operators::TypeId type,
@@ -194,6 +200,7 @@ private:
     std::atomic<int> nextId{1};
     std::atomic<int> serialCounter{1};
     juce::Point<int> rootViewPosition;
+    juce::String refusalReason;
 };
 
 namespace patch

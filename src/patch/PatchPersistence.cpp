@@ -1,6 +1,6 @@
+#include "patch/Patch.h"
 #include "patch/operators/Initialiser.h"
 #include "patch/operators/Operator.h"
-#include "patch/Patch.h"
 
 #include <stdexcept>
 
@@ -93,7 +93,10 @@ public:
         try
         {
             if (loadModules(element, 0, 0) && loadCables(element))
+            {
+                patch.refusalReason.clear();
                 return true;
+            }
         }
         catch (...)
         {
@@ -113,19 +116,24 @@ private:
             // A "Module" inside anything but a macro, or nested deeper than any
             // patch is built, is refused rather than followed.
             if (depth > Patch::maxNestingDepth)
-                return false;
+                return refuse("modules are nested more than " + juce::String(Patch::maxNestingDepth) +
+                              " levels deep");
 
             if (parentId != 0 && patch.findOperator(parentId)->getChildren() == nullptr)
-                return false;
+                return refuse("module " + juce::String(parentId) + " holds modules but is not a macro");
 
             const int id = module->getIntAttribute("Id");
             const int type = module->getIntAttribute("Type");
             std::shared_ptr<const module::Initialiser> state = module::makeXmlStateInitialiser(module, false);
 
+            if (id <= 0 || patch.findOperator(id) != nullptr)
+                return refuse("module id " + juce::String(id) + " is repeated or not positive");
+
             auto* op = patch.createOperator(id, patch.nextSerial(), type, parentId, -1, 0, 0, state);
 
             if (op == nullptr)
-                return false;
+                return refuse("module " + juce::String(id) + " of type " + juce::String(type) +
+                              " could not be made: the type is unknown or its state was refused");
 
             created.push_back(op);
 
@@ -146,12 +154,21 @@ private:
 
             // Refuses a repeated cable in either form as well as an invalid one.
             if (!patch.addCable(cable, config))
-                return false;
+                return refuse("the cable from module " + juce::String(cable.getSourceId()) + " outlet " +
+                              juce::String(cable.getOutlet()) + " to module " +
+                              juce::String(cable.getDestinationId()) + " inlet " +
+                              juce::String(cable.getInlet()) + " is invalid or repeated");
 
             addedCables.push_back(patch.toModuleForm(cable));
         }
 
         return true;
+    }
+
+    bool refuse(const juce::String& reason)
+    {
+        patch.refusalReason = reason;
+        return false;
     }
 
     void rollBack()

@@ -104,6 +104,8 @@ void BlockProcessor::prepare(double newSampleRate, int blockSize)
 {
     preparedBlockSize = std::max(1, blockSize);
     sampleRate = (float)newSampleRate;
+    // Where the slices of a block longer than prepared are processed; sized here, never on the audio thread.
+    cutSlice.setSize(maxChannels, preparedBlockSize, false, false, true);
 }
 
 void BlockProcessor::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -126,8 +128,21 @@ void BlockProcessor::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
     }
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = std::min(buffer.getNumChannels(), 32);
+    const int numChannels = std::min(buffer.getNumChannels(), maxChannels);
     const bool cut = numSamples > preparedBlockSize;
+
+    // A block of the prepared size is processed in the host's own buffer. A juce::AudioBuffer made
+    // over channel pointers keeps only 31 of them inside itself and allocates for more, and the
+    // plug-in has 32 outputs: a view of the block would cost an allocation every block.
+    if (!cut && buffer.getNumChannels() <= maxChannels)
+    {
+        buffer.setNotClear();
+        takeSliceTransport(0, numSamples);
+        processSlice(buffer.getArrayOfWritePointers(), buffer, midi);
+        finishBlock(startTicks, numSamples, midi);
+        return;
+    }
+
     // A cut block's events are read once from front to back and its output is appended slice
     // after slice: the slices follow each other in time, so neither side searches. Only a cut
     // block fills outputMidi.
@@ -140,10 +155,12 @@ void BlockProcessor::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         const int sliceLength = std::min(preparedBlockSize, numSamples - offset);
         buffer.setNotClear();
 
-        float* channels[32] = {};
+        // The slice is copied into a buffer sized at prepare time, for the same reason.
+        auto& slice = cutSlice;
+        slice.setSize(numChannels, sliceLength, false, false, true);
         for (int c = 0; c < numChannels; ++c)
-            channels[c] = buffer.getWritePointer(c, offset);
-        juce::AudioBuffer<float> slice(channels, numChannels, sliceLength);
+            slice.copyFrom(c, 0, buffer, c, offset, sliceLength);
+        auto* const* channels = slice.getArrayOfWritePointers();
 
         auto& thisSliceMidi = cut ? sliceMidi : midi;
         if (cut)
@@ -163,14 +180,14 @@ void BlockProcessor::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         takeSliceTransport(offset, sliceLength);
         processSlice(channels, slice, thisSliceMidi);
 
+        for (int c = 0; c < numChannels; ++c)
+            buffer.copyFrom(c, offset, slice, c, 0, sliceLength);
+
         if (cut)
             output.addEvents(sliceMidi, 0, -1, offset);
 
         offset += sliceLength;
     }
-
-    measureLoad(startTicks, numSamples);
-    state.activeVoices.store(core.getEngine().getNumActiveVoices(), std::memory_order_relaxed);
 
     if (cut)
     {
@@ -178,6 +195,14 @@ void BlockProcessor::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         midi.clear();
         MidiAppender(midi).addEvents(outputMidi, 0, -1, 0);
     }
+
+    finishBlock(startTicks, numSamples, midi);
+}
+
+void BlockProcessor::finishBlock(juce::int64 startTicks, int numSamples, const juce::MidiBuffer& midi)
+{
+    measureLoad(startTicks, numSamples);
+    core.getAudioState().activeVoices.store(core.getEngine().getNumActiveVoices(), std::memory_order_relaxed);
 
     if (!midi.isEmpty())
         core.signalMidiOut();

@@ -81,6 +81,7 @@ private:
     void handleNoteOn(int samplePos, int note, int channel);
     void handleNoteOff(int samplePos, int note, int channel);
     void handleController(int samplePos, int number, int channel, float value);
+    void finishBlock(juce::int64 startTicks, int numSamples, const juce::MidiBuffer& midi);
     void renderHostedGraph(juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi, bool panic);
     void measureLoad(juce::int64 startTicks, int numSamples);
 
@@ -93,7 +94,11 @@ private:
     std::shared_ptr<GenericMidiOutput> hostMidiOutput;
     std::optional<juce::MidiBuffer> graphMidi, panicMidi;
 
+    // The most output channels the engine and the hosted graph process.
+    static constexpr int maxChannels = 32;
+
     juce::MidiBuffer sliceMidi, outputMidi;
+    juce::AudioBuffer<float> cutSlice;
     std::vector<UgEvent> pendingEvents;
     std::vector<HeldNoteOff> heldNoteOffs;
     bool sustainHeld = false;

@@ -226,6 +226,16 @@ void PluginProcess::showAlert(const juce::String& text)
         showAlertMessage((int)juce::MessageBoxIconType::WarningIcon, text, nullptr, nullptr);
 }
 
+void PluginProcess::printToConsole(const juce::String& text)
+{
+    if (getActiveEditor() == nullptr)
+        return;
+
+    constexpr int engineSource = 0;
+    const auto bytes = text.toStdString();
+    runtime.getPrintBuffer().print(bytes.data(), static_cast<int>(bytes.size()), engineSource);
+}
+
 bool PluginProcess::addToRecentPresets(const juce::String& location)
 {
     auto& recentPresets = editor.getRecentPresets();
@@ -359,6 +369,18 @@ bool PluginProcess::canRemoveBus(bool isInput) const
 
 void PluginProcess::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // What JUCE's VST 2 wrapper does on the audio thread around this call, which no code of ours
+    // can avoid:
+    // - it wraps the host's channels in a new juce::AudioBuffer every block, and an AudioBuffer
+    //   keeps only 31 channel pointers inside itself: for our 32 outputs (16 stereo buses, the
+    //   layout hosts' sessions rely on) it allocates the pointer list, once a block;
+    // - it holds the processor's callback lock around this call; only the message thread takes
+    //   it otherwise (preparing, releasing, replacing the document), so it waits only then;
+    // - the MIDI buffer it hands in and the event list it hands back to the host grow to the
+    //   largest block seen and then stay, so only the first blocks with many events allocate.
+    // Nothing of ours allocates or locks here (the block processor processes a block of the
+    // prepared size in the host's own buffer); the counting test through the real entry point
+    // holds both to that.
     runtime.getBlockProcessor().process(buffer, midi);
 }
 

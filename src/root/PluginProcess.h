@@ -58,6 +58,8 @@ public:
     bool addToRecentPresets(const juce::String& location) override;
     /** A warning in the program's alert box, only while an editor is open. */
     void showAlert(const juce::String& text) override;
+    /** Message thread: into the runtime's console buffer as the engine's, while the editor is open. */
+    void printToConsole(const juce::String& text) override;
 
     bool isBusesLayoutSupported(const BusesLayout& layout) const override;
     /** Output buses only: up to 16, at least one. */

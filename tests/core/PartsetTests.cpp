@@ -127,8 +127,9 @@ TEST(Partsets, ThePartsetRoadShowsItsFailuresAndAppliesAFactoryPartset)
         void clearUndoHistory() override { ++calls; }
         void updateHostDisplay() override {}
         void showAlert(const juce::String& text) override { alerts.add(text); }
-        void log(const juce::String&) override { ++calls; }
-        juce::StringArray alerts;
+        void log(const juce::String& text) override { logLines.add(text); }
+        void printToConsole(const juce::String& text) override { consoleLines.add(text); }
+        juce::StringArray alerts, logLines, consoleLines;
         int calls = 0;
     } core;
 
@@ -145,6 +146,10 @@ TEST(Partsets, ThePartsetRoadShowsItsFailuresAndAppliesAFactoryPartset)
     EXPECT_TRUE(service.loadPartset(registry, handler, 3, "[FPrt]/1"));
     EXPECT_TRUE(service.loadPartset(registry, handler, 7, "[FPrt]/2"));
     EXPECT_EQ(core.alerts, juce::StringArray({"Invalid partsetId", "Preset could not be loaded."}));
+    const juce::StringArray refusals{"Partset \"[FPrt]/1\" refused: Invalid partsetId",
+                                     "Partset \"[FPrt]/2\" refused: Preset could not be loaded."};
+    EXPECT_EQ(core.logLines, refusals);
+    EXPECT_EQ(core.consoleLines, refusals);
 
     EXPECT_TRUE(service.loadPartset(registry, handler, 7, "[FPrt]/1"));
     EXPECT_FLOAT_EQ(rig.parameters.values[1], 0.6f);

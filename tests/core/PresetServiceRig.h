@@ -40,6 +40,7 @@ struct RecordingServiceCore : PresetService::Core
     void updateHostDisplay() override { calls.push_back("update host"); }
     void showAlert(const juce::String& text) override { alerts.add(text); }
     void log(const juce::String& text) override { logLines.add(text); }
+    void printToConsole(const juce::String& text) override { consoleLines.add(text); }
     bool addToRecentPresets(const juce::String& location) override
     {
         recent.add(location);
@@ -50,7 +51,7 @@ struct RecordingServiceCore : PresetService::Core
     bool suspended = false;
     bool hostCouldReadDuringReset = false;
     std::vector<juce::String> calls;
-    juce::StringArray alerts, logLines, recent;
+    juce::StringArray alerts, logLines, consoleLines, recent;
 };
 
 /** A preset service over a document of text sections, with a library of

@@ -4,6 +4,7 @@
 #include "core/presets/FactoryPresets.h"
 #include "core/presets/PresetReader.h"
 #include "core/presets/PresetService.h"
+#include "core/presets/PresetValidator.h"
 #include "core/presets/PresetWriter.h"
 #include "foundation/files/FileSystemImpl.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -104,6 +106,89 @@ TEST(PresetService, ARefusedStateIsShownAndStillResetsTheEngineAndUndo)
                                                  "appear to contain valid preset data."));
     EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Mine");
     EXPECT_EQ(rig.core.calls, newDocumentSteps);
+}
+
+TEST(PresetService, EveryRefusedDocumentLeavesOneLineSayingWhichAndWhyInTheLogAndTheConsole)
+{
+    struct Refusal
+    {
+        const char* what;
+        std::function<void(ServiceRig&)> refuse;
+        juce::String line;
+    };
+
+    const auto setState = [](const juce::String& xml)
+    {
+        return [xml](ServiceRig& rig)
+        {
+            const auto state = stateOf(xml);
+            rig.service.setState(state.getData(), (int)state.getSize());
+        };
+    };
+    const auto loadPreset = [](const juce::String& path)
+    { return [path](ServiceRig& rig) { rig.service.loadPreset(path); }; };
+    const juce::String invalid = DocumentState::invalidDataMessage;
+    const juce::String session =
+        R"(<Program Application="Tavrelion" Name="Session"><Parameters/><Patch Text="x"/></Program>)";
+
+    struct RefusingValidator : presets::PresetValidator
+    {
+        bool validate() override { return false; }
+    };
+    static RefusingValidator refusingValidator;
+
+    const Refusal refusals[] = {
+        {"a host state that does not decode", [](ServiceRig& rig) { rig.service.setState("VC2!", 4); },
+         juce::String("Host state refused: ") + PresetReader::badStateMessage},
+        {"a host state of another program",
+         setState(R"(<Program Application="Other" Name="Theirs"><Parameters/></Program>)"),
+         juce::String("Host state refused: ") + PresetReader::foreignMessage},
+        {"a host state without parameters", setState(R"(<Program Application="Tavrelion" Name="Bare"/>)"),
+         "Host state \"Bare\" refused: " + invalid + " (it has no \"Parameters\")"},
+        {"a host state whose patch is refused",
+         [=](ServiceRig& rig)
+         {
+             rig.section("Patch").onLoad = TextSection::OnLoad::refuse;
+             setState(session)(rig);
+         },
+         "Host state \"Session\" refused: " + invalid + " (the section \"Patch\" was refused)"},
+        {"a host state whose section fails",
+         [=](ServiceRig& rig)
+         {
+             rig.section("Patch").onLoad = TextSection::OnLoad::raise;
+             setState(session)(rig);
+         },
+         "Host state \"Session\" refused: " + invalid + " (a section failed: section failure)"},
+        {"a host state the validator refuses",
+         [=](ServiceRig& rig)
+         {
+             rig.document.addValidator(&refusingValidator);
+             setState(session)(rig);
+         },
+         "Host state \"Session\" refused: " + invalid +
+             " (its sections do not refer to each other as a document must)"},
+        {"a preset file that is missing", loadPreset("[User]/Missing.xml"),
+         "Preset \"[User]/Missing.xml\" refused: Preset could not be loaded."},
+        {"a preset file of a newer version",
+         [](ServiceRig& rig)
+         {
+             rig.presets.getChildFile("Newer.xml")
+                 .replaceWithText(R"(<Program Application="Tavrelion" Version="2"><Parameters/></Program>)");
+             rig.service.loadPreset("[User]/Newer.xml");
+         },
+         juce::String("Preset \"[User]/Newer.xml\" refused: ") + PresetReader::newerMessage},
+        {"a bank entry that is missing", loadPreset("[Fact]/9"),
+         "Bank entry \"[Fact]/9\" refused: Preset could not be loaded."},
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        ServiceRig rig;
+        refusal.refuse(rig);
+        EXPECT_EQ(rig.core.logLines.strings.getLast(), refusal.line) << refusal.what;
+        EXPECT_EQ(rig.core.consoleLines, juce::StringArray(refusal.line)) << refusal.what;
+        EXPECT_EQ(rig.core.alerts.size(), 1) << refusal.what;
+    }
 }
 
 TEST(PresetService, StatesFromAHostThreadWaitAndOnlyTheNewestIsApplied)

@@ -16,8 +16,10 @@ protected:
     module::InsertResult import(const juce::String& text, const module::Placement& placement = {},
                                 int parentId = 0)
     {
-        return module::importFragment(text, parentId, placement, *patch, lanes, playlist, actions, *selection,
-                                      *cables, [this](const juce::String& message) { alerts.add(message); });
+        return module::importFragment(
+            text, parentId, placement, *patch, lanes, playlist, actions, *selection, *cables,
+            [this](const juce::String& message) { alerts.add(message); }, "Riff",
+            [this](const juce::String& line) { logLines.add(line); });
     }
 
     static juce::String fragment(const juce::String& body)
@@ -26,7 +28,7 @@ protected:
                "</Fragment>";
     }
 
-    juce::StringArray alerts;
+    juce::StringArray alerts, logLines;
 };
 
 } // namespace
@@ -101,12 +103,14 @@ TEST_F(FragmentImportTest, EachFailureShowsItsReasonAndChangesNothing)
     {
         SCOPED_TRACE(c.text.toStdString());
         alerts.clear();
+        logLines.clear();
         const auto result = import(c.text, c.placement);
 
         EXPECT_FALSE(result.inserted);
         EXPECT_EQ(result.graphArea, juce::Rectangle<int>());
-        EXPECT_EQ(alerts, juce::StringArray("Fragment could not be instantiated because " +
-                                            juce::String(c.reason) + "."));
+        const auto message = "Fragment could not be instantiated because " + juce::String(c.reason) + ".";
+        EXPECT_EQ(alerts, juce::StringArray(message));
+        EXPECT_EQ(logLines, juce::StringArray("Fragment \"Riff\" refused: " + message));
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(actions.steps.empty());
     }

@@ -197,3 +197,77 @@ TEST(LuaValues, ConversionsStopAtTheNestingLimit)
     EXPECT_FALSE(lua::pushObject(L, nested));
     EXPECT_EQ(lua_gettop(L), top);
 }
+
+TEST(LuaValues, ValuesNestedTwoHundredThousandDeepFailToCrossWithoutCrashing)
+{
+    // Deeper than any recursive walk could follow on a normal thread stack; the crossings stop
+    // at the nesting limit long before.
+    constexpr int depth = 200000;
+
+    struct Crossing
+    {
+        const char* name;
+        // Runs with the nested table on top of the stack; true when the crossing succeeded.
+        bool (*cross)(lua_State*, vm::ObjectFactory&, rt::MemoryPool&);
+    };
+
+    const Crossing crossings[] = {
+        {"value into script",
+         [](lua_State* L, vm::ObjectFactory& factory, rt::MemoryPool&)
+         {
+             const vm::Object* nested = factory.makeInt(1);
+             for (int i = 0; i < depth; ++i)
+             {
+                 auto* outer = factory.makeTuple(1);
+                 outer->set(0, nested);
+                 nested = outer;
+             }
+
+             return lua::pushObject(L, nested);
+         }},
+        {"script table into value",
+         [](lua_State* L, vm::ObjectFactory& factory, rt::MemoryPool& pool)
+         {
+             vm::ObjectBuilder builder(factory, pool);
+             return lua::toObject(L, -1, builder);
+         }},
+        {"deep copy inside the script",
+         [](lua_State* L, vm::ObjectFactory&, rt::MemoryPool&)
+         {
+             lua_pushcfunction(L,
+                               [](lua_State* state)
+                               {
+                                   lua::deepCopy(state, 1);
+                                   return 1;
+                               });
+             lua_pushvalue(L, -2);
+             const bool copied = lua_pcall(L, 1, 1, 0) == LUA_OK;
+             lua_pop(L, 1);
+             return copied;
+         }},
+    };
+
+    for (const auto& crossing : crossings)
+    {
+        rt::MemoryPool pool(64 << 20);
+        vm::Heap heap(pool);
+        vm::ObjectFactory factory(heap);
+        ScriptRig rig("", 64 << 20);
+        ASSERT_TRUE(rig.engine.load());
+        auto* L = rig.engine.getState();
+
+        lua_newtable(L);
+        for (int i = 0; i < depth; ++i)
+        {
+            lua_newtable(L);
+            lua_pushvalue(L, -2);
+            lua_rawseti(L, -2, 1);
+            lua_remove(L, -2);
+        }
+
+        const int top = lua_gettop(L);
+        EXPECT_FALSE(crossing.cross(L, factory, pool)) << crossing.name;
+        EXPECT_EQ(lua_gettop(L), top) << crossing.name;
+        lua_settop(L, 0);
+    }
+}

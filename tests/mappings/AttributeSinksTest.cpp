@@ -254,7 +254,7 @@ TEST(AttributeSinks, AnOperatorRemovedFromThePatchIsLeftAloneByItsSinks)
     auto state = tickState();
     numeric(*channel).setValue(6.0, state);
 
-    rig.patch.patch.removeOperator(rig.patch.patch.findOperator(12));
+    rig.patch.patch.deleteOperator(12);
     numeric(*channel).setValue(12.0, state);
 
     EXPECT_EQ(rig.channel.getValue(), 6);

@@ -305,6 +305,27 @@ TEST(ControllerMappings, AMappingStopsListeningToASinkProviderThatLeavesTheRegis
     EXPECT_EQ(world.mappings->getNumMappings(), 0);
 }
 
+TEST(ControllerMappings, AMappingStopsListeningToASourceProviderThatLeavesTheRegistry)
+{
+    MappingsWorld world;
+    auto provider = std::make_unique<TestSourceProvider>("curves");
+    world.sources.add(*provider);
+    auto source = ccTag(1, 7);
+    source.setString("OwnerId", "curves");
+    ASSERT_TRUE(world.mappings->addMapping(source, attributeTag(7, "value"), true, nullptr));
+    auto* mapping = world.mappings->getMapping(0);
+    ASSERT_TRUE(provider->hasListener(mapping));
+
+    // The source's owner goes first; destroying the mapping later must not reach the dead provider.
+    world.sources.remove(*provider);
+    EXPECT_FALSE(provider->hasListener(mapping));
+    provider.reset();
+
+    EXPECT_EQ(world.mappings->getNumMappings(), 1);
+    world.mappings->clear();
+    EXPECT_EQ(world.mappings->getNumMappings(), 0);
+}
+
 TEST(ControllerMappings, ASinkProviderComingOrGoingIsPassedOnAsABroadcast)
 {
     MappingsWorld world;

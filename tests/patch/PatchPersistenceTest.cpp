@@ -191,40 +191,51 @@ TEST_F(PatchPersistenceTest, HostilePatchesAreRefusedAndLeaveThePatchAsItWas)
     {
         const char* name;
         juce::String xml;
+        // What the patch tells the document (and so the log) about the refusal.
+        juce::String reason;
     };
+    const juce::String notMade = " could not be made: the type is unknown or its state was refused";
 
     const Case cases[] = {
         {"module nested under a non-macro",
-         "<Patch><Module Id='1' Type='21'><Module Id='2' Type='21'/></Module></Patch>"},
-        {"duplicate ids", "<Patch><Module Id='1' Type='21'/><Module Id='1' Type='21'/></Patch>"},
-        {"missing type", "<Patch><Module Id='1'/></Patch>"},
-        {"unassigned type", "<Patch><Module Id='1' Type='46'/></Patch>"},
-        {"id zero", "<Patch><Module Id='0' Type='21'/></Patch>"},
-        {"very deep nesting", "<Patch>" + deep + "</Patch>"},
+         "<Patch><Module Id='1' Type='21'><Module Id='2' Type='21'/></Module></Patch>",
+         "module 1 holds modules but is not a macro"},
+        {"duplicate ids", "<Patch><Module Id='1' Type='21'/><Module Id='1' Type='21'/></Patch>",
+         "module id 1 is repeated or not positive"},
+        {"missing type", "<Patch><Module Id='1'/></Patch>", "module 1 of type 0" + notMade},
+        {"unassigned type", "<Patch><Module Id='1' Type='46'/></Patch>", "module 1 of type 46" + notMade},
+        {"id zero", "<Patch><Module Id='0' Type='21'/></Patch>", "module id 0 is repeated or not positive"},
+        {"very deep nesting", "<Patch>" + deep + "</Patch>",
+         "modules are nested more than " + juce::String(Patch::maxNestingDepth) + " levels deep"},
         {"cable to a missing pin",
          "<Patch><Module Id='1' Type='21'/><Module Id='2' Type='21'/>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>2</ToId><ToParamId>9</ToParamId>"
-         "<Type>0</Type></Cable></Patch>"},
+         "<Type>0</Type></Cable></Patch>",
+         "the cable from module 1 outlet 0 to module 2 inlet 9 is invalid or repeated"},
         {"cable to a missing operator",
          "<Patch><Module Id='1' Type='21'/>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>7</ToId><ToParamId>0</ToParamId>"
-         "<Type>0</Type></Cable></Patch>"},
+         "<Type>0</Type></Cable></Patch>",
+         "the cable from module 1 outlet 0 to module 7 inlet 0 is invalid or repeated"},
         {"cable between pins of different types",
          "<Patch><Module Id='1' Type='21'/><Module Id='2' Type='21'/>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>2</ToId><ToParamId>5</ToParamId>"
-         "<Type>0</Type></Cable></Patch>"},
+         "<Type>0</Type></Cable></Patch>",
+         "the cable from module 1 outlet 0 to module 2 inlet 5 is invalid or repeated"},
         {"one cable in module and in macro form",
          "<Patch><Module Id='1' Type='14'><Module Id='2' Type='16'/></Module><Module Id='3' Type='21'/>"
          "<Cable><FromId>2</FromId><FromParamId>0</FromParamId><ToId>3</ToId><ToParamId>0</ToParamId>"
          "<Type>0</Type></Cable>"
          "<Cable><FromId>1</FromId><FromParamId>2</FromParamId><ToId>3</ToId><ToParamId>0</ToParamId>"
-         "<Type>0</Type></Cable></Patch>"},
+         "<Type>0</Type></Cable></Patch>",
+         "the cable from module 1 outlet 2 to module 3 inlet 0 is invalid or repeated"},
         {"repeated cable",
          "<Patch><Module Id='1' Type='21'/><Module Id='2' Type='21'/>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>2</ToId><ToParamId>0</ToParamId>"
          "<Type>0</Type></Cable>"
          "<Cable><FromId>1</FromId><FromParamId>0</FromParamId><ToId>2</ToId><ToParamId>0</ToParamId>"
-         "<Type>0</Type></Cable></Patch>"},
+         "<Type>0</Type></Cable></Patch>",
+         "the cable from module 1 outlet 0 to module 2 inlet 0 is invalid or repeated"},
     };
 
     for (auto& c : cases)
@@ -235,6 +246,7 @@ TEST_F(PatchPersistenceTest, HostilePatchesAreRefusedAndLeaveThePatchAsItWas)
         patch->addOpCollectionListener(&log);
 
         EXPECT_FALSE(patch->load(*element)) << c.name;
+        EXPECT_EQ(patch->getRefusalReason(), c.reason) << c.name;
 
         patch->removeOpCollectionListener(&log);
         EXPECT_TRUE(patch->getAllOperators().empty()) << c.name;

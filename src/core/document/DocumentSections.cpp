@@ -40,12 +40,24 @@ bool DocumentSections::load(const juce::XmlElement& document)
         it->section->clear();
 
     bool ok = true;
+    refusalReason.clear();
+
     for (auto& e : entries)
     {
         if (auto* child = document.getChildByName(e.name))
-            ok = e.section->load(*child) && ok;
+        {
+            if (!e.section->load(*child) && ok)
+            {
+                ok = false;
+                const auto why = e.section->getRefusalReason();
+                refusalReason =
+                    "the section \"" + e.name + "\" was refused" + (why.isNotEmpty() ? ": " + why : "");
+            }
+        }
         else
+        {
             e.section->setDefault();
+        }
     }
     return ok;
 }

@@ -31,6 +31,9 @@ public:
     */
     bool load(const juce::XmlElement& document);
 
+    /** After a load that answered false: which section refused first, and its reason. */
+    juce::String getRefusalReason() const { return refusalReason; }
+
     /** Clears every section in reverse order, then sets each to default. */
     void setToDefault();
 
@@ -41,6 +44,7 @@ private:
         Section* section;
     };
     std::vector<Entry> entries;
+    juce::String refusalReason;
 
     JUCE_DECLARE_NON_COPYABLE(DocumentSections)
 };

@@ -1,5 +1,6 @@
 #include "core/document/DocumentState.h"
 
+#include "core/document/DocumentRefusal.h"
 #include "core/document/DocumentSections.h"
 #include "core/document/ModifiedFlag.h"
 #include "core/presets/PartsetDescriptor.h"
@@ -13,9 +14,9 @@
 
 namespace
 {
-[[noreturn]] void failInvalidData()
+[[noreturn]] void failInvalidData(const juce::String& reason)
 {
-    throw std::runtime_error(DocumentState::invalidDataMessage);
+    throw DocumentRefusal(DocumentState::invalidDataMessage, reason);
 }
 } // namespace
 
@@ -63,9 +64,12 @@ void DocumentState::applyParameters(ValueOf&& valueOf)
 
 void DocumentState::loadXml(const juce::XmlElement& root, const juce::String& location)
 {
-    auto* values = root.hasTagName("Program") ? root.getChildByName("Parameters") : nullptr;
+    if (!root.hasTagName("Program"))
+        failInvalidData("the root element is \"" + root.getTagName() + "\", not \"Program\"");
+
+    auto* values = root.getChildByName("Parameters");
     if (values == nullptr)
-        failInvalidData();
+        failInvalidData("it has no \"Parameters\"");
 
     attributes.setLocation(location);
     attributes.setName(root.getStringAttribute("Name"));
@@ -89,21 +93,27 @@ void DocumentState::loadXml(const juce::XmlElement& root, const juce::String& lo
 
     // A section that throws refuses its element like one that answers false.
     bool sectionsLoaded = false;
+    juce::String reason;
     try
     {
         sectionsLoaded = sections.load(root);
+        reason = sections.getRefusalReason();
+    }
+    catch (const std::exception& e)
+    {
+        reason = "a section failed: " + juce::String(e.what());
     }
     catch (...)
     {
-        sectionsLoaded = false;
+        reason = "a section failed";
     }
 
     if (!sectionsLoaded)
-        failInvalidData();
+        failInvalidData(reason);
 
     for (auto* validator : validators)
         if (!validator->validate())
-            failInvalidData();
+            failInvalidData("its sections do not refer to each other as a document must");
 
     modified.set(false);
     broadcast();
@@ -169,7 +179,9 @@ void DocumentState::loadPartset(const juce::XmlElement& root, const PartsetDescr
 {
     auto* values = root.hasTagName("Partset") ? root.getChildByName("Parameters") : nullptr;
     if (values == nullptr)
-        failInvalidData();
+        failInvalidData(root.hasTagName("Partset")
+                            ? "it has no \"Parameters\""
+                            : "the root element is \"" + root.getTagName() + "\", not \"Partset\"");
 
     auto compound = std::make_shared<CompoundAction>();
     for (auto& element : descriptor.getElements())

@@ -1,5 +1,6 @@
 #include "core/presets/PresetService.h"
 
+#include "core/document/DocumentRefusal.h"
 #include "core/document/DocumentState.h"
 #include "core/document/HostState.h"
 #include "core/presets/PartsetRegistry.h"
@@ -61,7 +62,9 @@ bool PresetService::loadPreset(const juce::String& path)
         }
         catch (const std::runtime_error& e)
         {
-            core.log(e.what());
+            const bool inBank = filesystem::isUserBankPath(path) || filesystem::isBankCheckPath(path) ||
+                                filesystem::isUserFxbPath(path) || filesystem::isFactoryPath(path);
+            reportRefusal(inBank ? "Bank entry" : "Preset", path, e);
             core.showAlert(e.what());
         }
 
@@ -130,9 +133,17 @@ bool PresetService::loadPartset(PartsetRegistry& registry, ActionHandler& action
     }
     catch (const std::runtime_error& e)
     {
+        reportRefusal("Partset", path, e);
         core.showAlert(e.what());
     }
     return true;
+}
+
+void PresetService::reportRefusal(const juce::String& kind, const juce::String& name, const std::exception& e)
+{
+    const auto line = DocumentRefusal::describe(kind, name, e);
+    core.log(line);
+    core.printToConsole(line);
 }
 
 void PresetService::getState(juce::MemoryBlock& destination)
@@ -201,13 +212,17 @@ void PresetService::applyState(const void* data, size_t size)
         const ScopedSuspension suspension(core);
 
         core.closeTemporaryViews();
+        // The host keeps no name for its state: the document's own name tells the user which it was.
+        juce::String name;
         try
         {
             auto program = reader.restoreHostState(data, size);
+            name = program->getStringAttribute("Name");
             document.loadXmlOrReset(*program, getRestoredLocation(*program));
         }
         catch (const std::runtime_error& e)
         {
+            reportRefusal("Host state", name, e);
             core.showAlert(e.what());
         }
 

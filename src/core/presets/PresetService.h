@@ -24,9 +24,11 @@ class FileSystem;
     reads the state (getState, under the same lock) sees the old document or
     the new one, never a half-loaded one; and processing resumes only after the
     core has reset its engine and queues for the new document
-    (Core::prepareForNewDocument). Failures are std::runtime_error texts, logged
-    where the road says so and shown through Core::showAlert; none is reported
-    as success.
+    (Core::prepareForNewDocument). Failures are std::runtime_error texts, shown
+    through Core::showAlert; none is reported as success. Every refused preset,
+    bank entry, partset or host state also leaves one line in the log and in the
+    console of an open editor, naming the document where it has a name and saying
+    why it was refused, so that a session that reopens empty can be explained.
 
     Message thread, except getState and setState, which a host may call from any
     thread (setState then only keeps a copy; the message thread applies the
@@ -53,6 +55,8 @@ public:
         /** A warning alert, only while the editor is open. */
         virtual void showAlert(const juce::String& text) = 0;
         virtual void log(const juce::String& text) = 0;
+        /** One line into the console of the open editor; nothing while none is open. */
+        virtual void printToConsole(const juce::String&) {}
         /** Asked before a save writes the file; false refuses the save. */
         virtual bool presetSaved(const juce::File&) { return true; }
         /** After a successful save, with the tagged location; true when the list was stored. */
@@ -106,6 +110,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    void reportRefusal(const juce::String& kind, const juce::String& name, const std::exception& e);
     void applyState(const void* data, size_t size);
     void finishNewDocument();
 

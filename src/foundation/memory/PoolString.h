@@ -56,6 +56,9 @@ public:
     int length() const noexcept { return textLength; }
     int capacity() const noexcept { return bufferCapacity; }
 
+    /** The pool the buffer comes from. */
+    rt::MemoryPool& getPool() const noexcept { return pool; }
+
 private:
     void reserveFor(int added);
 

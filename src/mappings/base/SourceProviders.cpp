@@ -6,11 +6,13 @@ namespace controller
 void SourceProviders::add(SourceProvider& provider)
 {
     providers.emplace(provider.getOwnerId(), &provider);
+    broadcast();
 }
 
 void SourceProviders::remove(SourceProvider& provider)
 {
     providers.erase(provider.getOwnerId());
+    broadcast();
 }
 
 SourceProvider* SourceProviders::find(const juce::String& ownerId) const

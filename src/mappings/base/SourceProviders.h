@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
 #include "mappings/base/SourceProvider.h"
 
 #include <map>
@@ -9,19 +10,22 @@ namespace controller
 
 /**
     The processor's registry of source providers by owner id; providers are not
-    owned and must be removed before they die. Notifies nobody. Message thread.
+    owned and must be removed before they die. Broadcasts after every add and
+    remove, while a leaving provider still exists, so that the mappings stop
+    listening to it before it goes. Message thread.
 */
-class SourceProviders
+class SourceProviders : public Broadcaster
 {
 public:
     SourceProviders() = default;
     SourceProviders(const SourceProviders&) = delete;
     SourceProviders& operator=(const SourceProviders&) = delete;
 
-    /** Registers under the provider's owner id; an id already registered keeps its earlier provider. */
+    /** Registers under the provider's owner id (an id already registered keeps its earlier
+        provider), then broadcasts, also when nothing was inserted. */
     void add(SourceProvider& provider);
 
-    /** Erases the entry under the provider's owner id, whichever provider it holds. */
+    /** Erases the entry under the provider's owner id, whichever provider it holds, then broadcasts. */
     void remove(SourceProvider& provider);
 
     /** Null when nothing is registered under the id. */

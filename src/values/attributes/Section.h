@@ -23,6 +23,9 @@ public:
     /** Replaces the content with the element's; false refuses the data and fails the whole document load. */
     bool load(const juce::XmlElement& element) { return doLoad(element); }
 
+    /** Why the last load refused its element, for the log: empty when the section does not say. */
+    virtual juce::String getRefusalReason() const { return {}; }
+
     /** Puts the section into the state of a new, empty document. */
     void setDefault() { doSetDefault(); }
 

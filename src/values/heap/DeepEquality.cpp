@@ -2,6 +2,7 @@
 
 #include "values/heap/ElementListObj.h"
 #include "values/heap/MapObj.h"
+#include "values/heap/WalkStack.h"
 
 #include <cstring>
 
@@ -14,89 +15,194 @@ bool isContainer(Tag tag) noexcept
 {
     return tag == tagTuple || tag == tagArray || tag == tagMap;
 }
+
+rt::MemoryPool& poolOf(const Object& container) noexcept
+{
+    return container.getTag() == tagMap ? static_cast<const MapObj&>(container).getPool()
+                                        : static_cast<const ElementListObj&>(container).getPool();
+}
 } // namespace
 
 bool DeepEquality::equal(const Object* a, const Object* b)
 {
+    // The outermost pair cannot come round again; only nested pairs are remembered.
+    const auto outermost = settle(a, b, false);
+
+    if (outermost != Outcome::walk)
+        return outermost == Outcome::equal;
+
+    WalkStack<Frame> stack(poolOf(*a));
+    stack.push(Frame{a, b, 0, false, nullptr, nullptr});
+    ++containerVisits;
+
+    bool entering = true;
+    bool lastEqual = false;
+
+    for (;;)
+    {
+        const Object* x = nullptr;
+        const Object* y = nullptr;
+        bool result = false;
+
+        if (nextPair(stack.top(), entering, lastEqual, x, y, result))
+        {
+            const auto outcome = settle(x, y, true);
+
+            if (outcome == Outcome::walk)
+            {
+                stack.push(Frame{x, y, 0, false, nullptr, nullptr});
+                ++containerVisits;
+                entering = true;
+            }
+            else
+            {
+                lastEqual = outcome == Outcome::equal;
+                entering = false;
+            }
+
+            continue;
+        }
+
+        const auto* decidedA = stack.top().a;
+        const auto* decidedB = stack.top().b;
+        stack.pop();
+
+        if (stack.isEmpty())
+            return result;
+
+        // Written after the walk, which may have used this bucket for deeper pairs.
+        remember(decidedA, decidedB, result);
+        lastEqual = result;
+        entering = false;
+    }
+}
+
+DeepEquality::Outcome DeepEquality::settle(const Object* a, const Object* b, bool nested)
+{
     if (a == nullptr || b == nullptr)
-        return false;
+        return Outcome::different;
 
     if (a == b)
-        return true;
+        return Outcome::equal;
 
     if (!isContainer(a->getTag()))
-        return a->equals(b);
+        return a->equals(b) ? Outcome::equal : Outcome::different;
 
     if (a->getTag() != b->getTag())
+        return Outcome::different;
+
+    if (nested)
+    {
+        auto* bucket = bucketFor(a, b);
+
+        for (int way = 0; way < 2; ++way)
+            if (bucket[way].a == a && bucket[way].b == b)
+                return bucket[way].equal ? Outcome::equal : Outcome::different;
+    }
+
+    return Outcome::walk;
+}
+
+bool DeepEquality::nextPair(Frame& frame, bool entering, bool lastEqual, const Object*& x, const Object*& y,
+                            bool& result) noexcept
+{
+    if (frame.a->getTag() != tagMap)
+    {
+        auto& a = static_cast<const ElementListObj&>(*frame.a);
+        auto& b = static_cast<const ElementListObj&>(*frame.b);
+
+        if (entering)
+        {
+            if (a.getCount() != b.getCount())
+                return result = false;
+
+            frame.index = -1;
+        }
+        else if (!lastEqual)
+        {
+            return result = false;
+        }
+
+        while (++frame.index < a.getCount())
+        {
+            x = a.get(frame.index);
+            y = b.get(frame.index);
+
+            // Two unset elements match; one unset element matches nothing.
+            if (x != nullptr && y != nullptr)
+                return true;
+
+            if (x != y)
+                return result = false;
+        }
+
+        result = true;
         return false;
+    }
 
-    // The outermost pair cannot come round again; only nested pairs are remembered.
-    if (depth == 0)
-        return equalContainers(a, b);
+    auto& a = static_cast<const MapObj&>(*frame.a);
+    auto& b = static_cast<const MapObj&>(*frame.b);
+    auto* entry = static_cast<const MapObj::Entry*>(frame.entry);
+    auto* probe = static_cast<const MapObj::Entry*>(frame.probe);
 
+    // Each entry of a finds the first entry of b with an equal key, whose value must then be equal.
+    if (entering || frame.comparingValues)
+    {
+        if (entering)
+        {
+            if (a.size() != b.size())
+                return result = false;
+
+            entry = a.getFirstEntry();
+        }
+        else if (!lastEqual)
+        {
+            return result = false;
+        }
+        else
+        {
+            entry = entry->next;
+        }
+
+        if (entry == nullptr)
+        {
+            result = true;
+            return false;
+        }
+
+        probe = b.getFirstEntry();
+        frame.comparingValues = false;
+    }
+    else if (lastEqual)
+    {
+        if (probe->value == nullptr || entry->value == nullptr)
+            return result = false;
+
+        frame.comparingValues = true;
+        x = entry->value;
+        y = probe->value;
+        return true;
+    }
+    else
+    {
+        probe = probe->next;
+    }
+
+    if (probe == nullptr)
+        return result = false;
+
+    frame.entry = entry;
+    frame.probe = probe;
+    x = probe->key;
+    y = entry->key;
+    return true;
+}
+
+void DeepEquality::remember(const Object* a, const Object* b, bool result) noexcept
+{
     auto* bucket = bucketFor(a, b);
-
-    for (int way = 0; way < 2; ++way)
-        if (bucket[way].a == a && bucket[way].b == b)
-            return bucket[way].equal;
-
-    const bool result = equalContainers(a, b);
-    // Written after the walk, which may have used this bucket for deeper pairs.
     bucket[1] = bucket[0];
     bucket[0] = {a, b, result};
-    return result;
-}
-
-bool DeepEquality::equalContainers(const Object* a, const Object* b)
-{
-    ++containerVisits;
-    ++depth;
-    const bool result =
-        a->getTag() == tagMap
-            ? sameEntries(static_cast<const MapObj&>(*a), static_cast<const MapObj&>(*b))
-            : sameElements(static_cast<const ElementListObj&>(*a), static_cast<const ElementListObj&>(*b));
-    --depth;
-    return result;
-}
-
-bool DeepEquality::sameElements(const ElementListObj& a, const ElementListObj& b)
-{
-    const int count = a.getCount();
-
-    if (b.getCount() != count)
-        return false;
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto* x = a.get(i);
-        auto* y = b.get(i);
-
-        if (x == nullptr || y == nullptr ? x != y : !equal(x, y))
-            return false;
-    }
-
-    return true;
-}
-
-bool DeepEquality::sameEntries(const MapObj& a, const MapObj& b)
-{
-    if (a.size() != b.size())
-        return false;
-
-    for (auto* e = a.getFirstEntry(); e != nullptr; e = e->next)
-    {
-        const MapObj::Entry* match = nullptr;
-
-        for (auto* o = b.getFirstEntry(); o != nullptr && match == nullptr; o = o->next)
-            if (equal(o->key, e->key))
-                match = o;
-
-        if (match == nullptr || match->value == nullptr || e->value == nullptr ||
-            !equal(e->value, match->value))
-            return false;
-    }
-
-    return true;
 }
 
 DeepEquality::Slot* DeepEquality::bucketFor(const Object* a, const Object* b) noexcept

@@ -1,6 +1,7 @@
 #include "values/heap/ElementListObj.h"
 
 #include "foundation/memory/MemoryPool.h"
+#include "values/heap/ContainerMarking.h"
 #include "values/heap/DeepEquality.h"
 
 namespace vm
@@ -27,9 +28,7 @@ void ElementListObj::setMarked(bool mark) const
     if (!changeMark(mark))
         return;
 
-    for (int i = 0; i < count; ++i)
-        if (elements[i] != nullptr)
-            elements[i]->setMarked(mark);
+    ContainerMarking::markContents(*this, mark);
 }
 
 bool TupleObj::equals(const Object* other) const

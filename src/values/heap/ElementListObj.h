@@ -38,6 +38,9 @@ public:
             elements[index] = value;
     }
 
+    /** The pool that holds the element block. */
+    rt::MemoryPool& getPool() const noexcept { return pool; }
+
     void setMarked(bool mark) const override;
 
 protected:

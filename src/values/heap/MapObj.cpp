@@ -1,6 +1,7 @@
 #include "values/heap/MapObj.h"
 
 #include "foundation/memory/MemoryPool.h"
+#include "values/heap/ContainerMarking.h"
 #include "values/heap/DeepEquality.h"
 
 namespace vm
@@ -124,13 +125,7 @@ void MapObj::setMarked(bool mark) const
     if (!changeMark(mark))
         return;
 
-    for (auto* e = first; e != nullptr; e = e->next)
-    {
-        e->key->setMarked(mark);
-
-        if (e->value != nullptr)
-            e->value->setMarked(mark);
-    }
+    ContainerMarking::markContents(*this, mark);
 }
 
 } // namespace vm

@@ -64,6 +64,9 @@ public:
     /** The first entry for walking the map in insertion order (null when empty). */
     const Entry* getFirstEntry() const noexcept { return first; }
 
+    /** The pool that holds the entries. */
+    rt::MemoryPool& getPool() const noexcept { return pool; }
+
     bool equals(const Object* other) const override;
     void setMarked(bool mark) const override;
 

@@ -4,6 +4,7 @@
 #include "values/heap/ElementListObj.h"
 #include "values/heap/MapObj.h"
 #include "values/heap/StringObj.h"
+#include "values/heap/WalkStack.h"
 
 #include <boost/math/policies/error_handling.hpp>
 #include <boost/math/special_functions/round.hpp>
@@ -150,7 +151,26 @@ bool tryRoundToInt64(double value, std::int64_t& result) noexcept
     return true;
 }
 
-void toText(const Object* value, PoolString& text)
+namespace
+{
+/** A container whose text is being written, and how far. */
+struct TextFrame
+{
+    const Object* container;
+    // Tuples and arrays: the next element. Maps: the entry being written.
+    int index;
+    const MapObj::Entry* entry;
+    // Maps: 0 before the entry's key, 1 after it, 2 after its value.
+    int step;
+};
+
+const char* closerOf(Tag tag) noexcept
+{
+    return tag == tagMap ? "}" : tag == tagTuple ? ")" : "]";
+}
+
+/** Writes a value that holds no others, or opens a container and pushes it for the walk. */
+void startText(const Object* value, PoolString& text, WalkStack<TextFrame>& stack)
 {
     if (value == nullptr)
         return;
@@ -181,45 +201,85 @@ void toText(const Object* value, PoolString& text)
     }
 
     case tagMap:
-    {
         text.append("{");
-
-        for (auto* e = static_cast<const MapObj*>(value)->getFirstEntry(); e != nullptr; e = e->next)
-        {
-            toText(e->key, text);
-            text.append(": ");
-            toText(e->value, text);
-
-            if (e->next != nullptr)
-                text.append(", ");
-        }
-
-        text.append("}");
+        stack.push(TextFrame{value, 0, static_cast<const MapObj*>(value)->getFirstEntry(), 0});
         break;
-    }
 
     case tagTuple:
     case tagArray:
-    {
-        const bool isTuple = value->getTag() == tagTuple;
-        auto* list = static_cast<const ElementListObj*>(value);
-
-        text.append(isTuple ? "(" : "[");
-
-        for (int i = 0; i < list->getCount(); ++i)
-        {
-            if (i > 0)
-                text.append(", ");
-
-            toText(list->get(i), text);
-        }
-
-        text.append(isTuple ? ")" : "]");
+        text.append(value->getTag() == tagTuple ? "(" : "[");
+        stack.push(TextFrame{value, 0, nullptr, 0});
         break;
-    }
 
     default:
         break; // MIDI kinds have no text form
+    }
+}
+} // namespace
+
+void toText(const Object* value, PoolString& text)
+{
+    // Nested values are written with an explicit stack: a value may be nested far deeper
+    // than the thread's stack could follow.
+    WalkStack<TextFrame> stack(text.getPool());
+    startText(value, text, stack);
+
+    while (!stack.isEmpty())
+    {
+        auto& frame = stack.top();
+        const auto tag = frame.container->getTag();
+        const Object* next = nullptr;
+
+        if (tag == tagMap)
+        {
+            if (frame.entry == nullptr)
+            {
+                text.append(closerOf(tag));
+                stack.pop();
+                continue;
+            }
+
+            if (frame.step == 0)
+            {
+                next = frame.entry->key;
+                frame.step = 1;
+            }
+            else if (frame.step == 1)
+            {
+                text.append(": ");
+                next = frame.entry->value;
+                frame.step = 2;
+            }
+            else
+            {
+                frame.entry = frame.entry->next;
+                frame.step = 0;
+
+                if (frame.entry != nullptr)
+                    text.append(", ");
+
+                continue;
+            }
+        }
+        else
+        {
+            auto* list = static_cast<const ElementListObj*>(frame.container);
+
+            if (frame.index == list->getCount())
+            {
+                text.append(closerOf(tag));
+                stack.pop();
+                continue;
+            }
+
+            if (frame.index > 0)
+                text.append(", ");
+
+            next = list->get(frame.index++);
+        }
+
+        // May push a frame, which leaves `frame` no longer the top.
+        startText(next, text, stack);
     }
 }
 

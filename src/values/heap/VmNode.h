@@ -60,6 +60,7 @@ protected:
 
 private:
     friend class Heap;
+    friend class ContainerMarking;
 
     static constexpr std::uintptr_t markBit = 1;
     static constexpr std::uintptr_t sizeNoteShift = 1;
