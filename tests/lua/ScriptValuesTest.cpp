@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using luatest::ScriptRig;
 
 namespace
@@ -255,6 +257,9 @@ TEST(LuaValues, ValuesNestedTwoHundredThousandDeepFailToCrossWithoutCrashing)
         ScriptRig rig("", 64 << 20);
         ASSERT_TRUE(rig.engine.load());
         auto* L = rig.engine.getState();
+        // The fixture is built from outside any call, where the loading allowance, long spent, would
+        // refuse its growth: a fresh allowance of its own lets it grow.
+        lua::setTimeAllowance(L, std::numeric_limits<int>::max());
 
         lua_newtable(L);
         for (int i = 0; i < depth; ++i)
