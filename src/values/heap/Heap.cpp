@@ -171,6 +171,7 @@ void Heap::releaseClaim(SlabKind& kind) noexcept
         slab->used = (std::uint64_t(1) << handedOut) - 1;
 
     kind.demand -= slotsPerSlab - handedOut;
+    count -= slotsPerSlab - handedOut;
     kind.next = kind.end = nullptr;
 }
 
