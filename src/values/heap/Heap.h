@@ -127,11 +127,25 @@ public:
     std::uint32_t getNumCollections() const noexcept { return collections; }
 
 private:
-    struct RootRecord
+    // Roots lie side by side, a block of them at a time: a collection walks them twice, and a
+    // list of single records would cost a dependent load for each.
+    static constexpr int rootsPerBlock = 30;
+
+    struct RootBlock
     {
-        const VmNode* node;
-        RootRecord* next;
+        RootBlock* previous;
+        int used;
+        const VmNode* nodes[rootsPerBlock];
     };
+
+    /** Calls visit(node) for every root record. */
+    template <class Visit>
+    void forEachRoot(Visit&& visit) const noexcept
+    {
+        for (const auto* block = roots; block != nullptr; block = block->previous)
+            for (int i = 0; i < block->used; ++i)
+                visit(block->nodes[i]);
+    }
 
     static constexpr int slotsPerSlab = 64;
     static constexpr std::uint64_t fullSlab = ~std::uint64_t(0);
@@ -230,7 +244,8 @@ private:
     void sweepObjects() noexcept;
 
     rt::MemoryPool& pool;
-    RootRecord* roots = nullptr;
+    // The newest block; only it may have room.
+    RootBlock* roots = nullptr;
     VmNode* objects = nullptr;
     int count = 0;
     std::uint32_t collections = 0;
