@@ -98,6 +98,8 @@ def main():
             print(f"{run:>4} {ours[-1]:>12.2f} {pds[-1]:>10.2f} {ours[-1] / pds[-1]:>7.2f}")
     median_ours, median_pd = statistics.median(ours), statistics.median(pds)
     print(f"{'med':>4} {median_ours:>12.2f} {median_pd:>10.2f} {median_ours / median_pd:>7.2f}")
+    # On a busy machine the fastest run of each says more about the code than the middle one.
+    print(f"{'min':>4} {min(ours):>12.2f} {min(pds):>10.2f} {min(ours) / min(pds):>7.2f}")
 
 
 if __name__ == "__main__":
