@@ -81,13 +81,48 @@ std::shared_ptr<MidiSource> MidiInputOperator::getSource() const
 
 void MidiInputOperator::setSource(std::shared_ptr<MidiSource> newSource)
 {
-    // The replaced pointer leaves the lock inside newSource and dies with it after
-    // the flag is released: no source is ever destroyed while the flag is held.
-    const SpinFlag::Holder holder(sourceLock);
-    if (source != newSource)
-        ++sourceChanges;
+    bool duringSlice = false;
+    std::uint32_t slice = 0;
+    {
+        // The replaced pointer leaves the lock inside newSource: no source is ever destroyed while
+        // the flag is held.
+        const SpinFlag::Holder holder(sourceLock);
+        if (source != newSource)
+        {
+            bound.store(newSource != nullptr, std::memory_order_relaxed);
+            sourceChanges.store(sourceChanges.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        }
 
-    source.swap(newSource);
+        source.swap(newSource);
+        duringSlice = inSlice;
+        slice = slicesBegun;
+    }
+
+    retire(std::move(newSource), duringSlice, slice);
+}
+
+void MidiInputOperator::retire(std::shared_ptr<MidiSource> old, bool duringSlice, std::uint32_t slice)
+{
+    // A tick of that slice may be reading the old source's events without the flag right now.
+    if (old != nullptr && duringSlice)
+        retired.push_back({std::move(old), slice});
+
+    if (retired.empty())
+        return;
+
+    bool stillInSlice = false;
+    std::uint32_t current = 0;
+    {
+        const SpinFlag::Holder holder(sourceLock);
+        stillInSlice = inSlice;
+        current = slicesBegun;
+    }
+
+    // Freed outside the flag: once its slice has ended, the audio thread reads a source only
+    // through `source`, under the flag.
+    retired.erase(std::remove_if(retired.begin(), retired.end(),
+                                 [&](const Retired& r) { return !stillInSlice || r.slice != current; }),
+                  retired.end());
 }
 
 void MidiInputOperator::release()
@@ -95,14 +130,21 @@ void MidiInputOperator::release()
     stopTimer();
 
     std::shared_ptr<MidiSource> old;
+    bool duringSlice = false;
+    std::uint32_t slice = 0;
     {
         const SpinFlag::Holder holder(sourceLock);
         old.swap(source);
-        ++sourceChanges;
+        bound.store(false, std::memory_order_relaxed);
+        sourceChanges.store(sourceChanges.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        duringSlice = inSlice;
+        slice = slicesBegun;
     }
 
     if (old != nullptr)
         old->release();
+
+    retire(std::move(old), duringSlice, slice);
 
     statusText = MidiDeviceAttribute::none;
 }
@@ -177,12 +219,14 @@ void MidiInputOperator::beginBlock(int numSamples)
         carryEvents.clear();
 
     carried = false;
+    inSlice = true;
+    ++slicesBegun;
+    readingChanges = sourceChanges.load(std::memory_order_relaxed);
 
     if (source != nullptr)
     {
         sourceNext = MidiBufferBytes::begin(source->events);
         sourceEnd = MidiBufferBytes::end(source->events);
-        readingChanges = sourceChanges;
     }
     else
     {
@@ -199,20 +243,22 @@ void MidiInputOperator::beginBlock(int numSamples)
 
 void MidiInputOperator::onTick(dataflow::CallState& state)
 {
-    // Reached directly (not through runTick), a tick with nothing due still takes no flag.
+    // Reached directly (not through runTick), a tick with nothing due does nothing.
     if (state.sampleOffset < getIdleUntil())
         return;
 
     // The outlet lies elsewhere: it loads while the event is read and its value made.
     __builtin_prefetch(outlet);
 
-    const SpinFlag::Holder holder(sourceLock);
+    // No flag: a source replaced since the slice began stays alive until the slice ends (retire()),
+    // and the count says that its events are no longer to be read. Unbound, nothing is sent.
+    if (readingChanges != sourceChanges.load(std::memory_order_acquire))
+    {
+        if (!bound.load(std::memory_order_relaxed))
+            return;
 
-    if (source == nullptr)
-        return;
-
-    if (readingChanges != sourceChanges)
         forgetSourceEvents();
+    }
 
     // Stepped past before it is sent, so that a send that throws (a full pool) cannot repeat it forever.
     while (const auto* event = takeNext(state.sampleOffset))
@@ -235,7 +281,7 @@ void MidiInputOperator::endBlock()
 {
     const SpinFlag::Holder holder(sourceLock);
 
-    if (source == nullptr || readingChanges != sourceChanges)
+    if (source == nullptr || readingChanges != sourceChanges.load(std::memory_order_relaxed))
         forgetSourceEvents();
 
     // The next slice refills the source's buffer: what is still unsent moves into our own.
@@ -251,6 +297,7 @@ void MidiInputOperator::endBlock()
     forgetSourceEvents();
     setIdleUntil(std::numeric_limits<int>::max());
     carried = true;
+    inSlice = false;
 }
 
 void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)

@@ -9,8 +9,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class MidiDeviceAccess;
 class MidiInputDeviceAttribute;
@@ -33,8 +36,10 @@ class MidiSourceRegistry;
     through the slice's ticks, and endBlock() copies those still unsent (after
     the last tick) so that the next slice sends them first. A source replaced
     during a slice is no longer read: its unsent events of that slice are
-    dropped. The two threads meet only under a one-byte spin flag held for a
-    pointer swap or one tick's sends.
+    dropped. The two threads meet under a one-byte spin flag held for a
+    pointer swap or a slice's start and end; ticks take no flag: they learn of
+    a replaced source from a change count, and a source replaced while a slice
+    runs is kept alive by the operator until that slice has ended.
 */
 class MidiInputOperator : public Operator, private CallbackNotifier::Listener, private juce::Timer
 {
@@ -80,6 +85,9 @@ private:
     void attributeChanged(Attribute& changed) override;
     void timerCallback() override;
     void setSource(std::shared_ptr<MidiSource> newSource);
+    /** Message thread: keeps a source let go of during a slice until that slice has ended (its
+        events may still be read there), and frees those whose slice is over. */
+    void retire(std::shared_ptr<MidiSource> old, bool duringSlice, std::uint32_t slice);
     /**
         The next unsent event in time order (carried ones first on equal times) when it stands
         at or before `time`, stepped past; null otherwise. Its bytes are read with MidiBufferBytes.
@@ -97,10 +105,15 @@ private:
     mutable SpinFlag sourceLock;
     // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
     bool carried = false;
-    // Counts the changes of source (under sourceLock): a slice reads its source's events only
-    // while the count it started with holds, since a replaced source may be gone.
-    std::uint32_t sourceChanges = 0;
+    // Counts the changes of source (written under sourceLock, read by ticks without it): a slice
+    // reads its source's events only while the count it started with holds.
+    std::atomic<std::uint32_t> sourceChanges{0};
     std::uint32_t readingChanges = 0;
+    // Whether a source is bound, for ticks (written with sourceChanges).
+    std::atomic<bool> bound{false};
+    // Under sourceLock: whether the audio thread is between a slice's start and end, and which slice.
+    bool inSlice = false;
+    std::uint32_t slicesBegun = 0;
     // The unsent events of the carry and of the source, as bytes.
     const juce::uint8* carryNext = nullptr;
     const juce::uint8* carryEnd = nullptr;
@@ -115,4 +128,11 @@ private:
     // In the registry's arena, away from the small objects that every delivery reads.
     MidiCarryBuffer carryEvents, nextCarry;
     juce::String statusText{"None"};
+    struct Retired
+    {
+        std::shared_ptr<MidiSource> source;
+        std::uint32_t slice;
+    };
+    // Message thread only: replaced sources that a running slice may still read.
+    std::vector<Retired> retired;
 };

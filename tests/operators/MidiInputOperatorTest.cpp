@@ -233,6 +233,38 @@ TEST_F(MidiInputOperatorTest, ASourceReplacedDuringASliceIsNoLongerReadAndTheNew
     EXPECT_EQ(probe.received, (std::vector<Probe::Arrival>{{"noteon 60 100 1", 10}, {"noteon 70 100 1", 5}}));
 }
 
+// Ticks read their source's events without the flag: a source whose every other owner lets go of it
+// while a slice runs must outlive that slice, and must not outlive it for long.
+TEST_F(MidiInputOperatorTest, ASourceLetGoOfDuringASliceLivesUntilTheSliceHasEndedAndIsFreedAfter)
+{
+    std::weak_ptr<MidiSource> watched;
+    {
+        auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());
+        watched = other;
+        registry.add("Other", other);
+        const std::uint8_t note[] = {0x90, 70, 100};
+        other->events.addEvent(note, 3, 300);
+    }
+    input->getDeviceAttribute().setValue("Other");
+
+    input->beginBlock(512);
+    input->getDeviceAttribute().setValue("Host");
+    registry.remove(watched.lock().get());
+    EXPECT_FALSE(watched.expired());
+
+    for (int position : {300, 511})
+    {
+        auto state = optest::Engine::tickAt(position);
+        input->onTick(state);
+    }
+    input->endBlock();
+    EXPECT_TRUE(probe.received.empty());
+
+    // The next change of binding on the message thread frees what the ended slice held.
+    input->getDeviceAttribute().setValue("None");
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(MidiInputOperatorTest, EveryMessageKindBecomesItsValue)
 {
     struct Case

@@ -43,6 +43,9 @@ void Arguments::addArgument(int inlet, const juce::String& name, const juce::Str
     auto* attribute = owner.addPersistable(name, std::move(text), std::move(writer));
 
     auto& entry = entries[inlet];
+    if (static_cast<unsigned>(inlet) < numDirect)
+        direct[inlet] = &entry;
+
     entry.name = name;
     entry.blankMeansUndefined = blankMeansUndefined;
     entry.text = attribute;
@@ -172,21 +175,16 @@ AttrString* Arguments::getTextAttribute(int inlet) const noexcept
 }
 
 //==============================================================================
-const vm::Object* Arguments::getValue(int inlet) const noexcept
+const vm::Object* Arguments::findValue(int inlet) const noexcept
 {
     auto found = entries.find(inlet);
     return found != entries.end() ? found->second.current : nullptr;
 }
 
-void Arguments::setValue(int inlet, const vm::Object* value)
+Arguments::Entry* Arguments::findEntry(int inlet) noexcept
 {
     auto found = entries.find(inlet);
-    if (found == entries.end())
-        return;
-
-    found->second.current = value;
-    if (found->second.callback != nullptr)
-        found->second.callback->argumentChanged(inlet, value);
+    return found != entries.end() ? &found->second : nullptr;
 }
 
 bool Arguments::takeChanged(int inlet) noexcept

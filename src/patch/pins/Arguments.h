@@ -104,10 +104,26 @@ public:
 
     //==============================================================================
     /** The current value; null without an argument or a value. Audio thread. */
-    const vm::Object* getValue(int inlet) const noexcept;
+    const vm::Object* getValue(int inlet) const noexcept
+    {
+        // Every operation reads its operands here: the first inlets skip the map's walk.
+        if (static_cast<unsigned>(inlet) < numDirect)
+            return direct[inlet] != nullptr ? direct[inlet]->current : nullptr;
+
+        return findValue(inlet);
+    }
 
     /** Sets the current value (the configured one stays) and tells the callback. */
-    void setValue(int inlet, const vm::Object* value);
+    void setValue(int inlet, const vm::Object* value)
+    {
+        Entry* entry = static_cast<unsigned>(inlet) < numDirect ? direct[inlet] : findEntry(inlet);
+        if (entry == nullptr)
+            return;
+
+        entry->current = value;
+        if (entry->callback != nullptr)
+            entry->callback->argumentChanged(inlet, value);
+    }
 
     /** Whether a new configured value was applied since the last call. */
     bool takeChanged(int inlet) noexcept;
@@ -153,6 +169,8 @@ private:
         std::atomic<Node*> next{nullptr};
     };
 
+    const vm::Object* findValue(int inlet) const noexcept;
+    Entry* findEntry(int inlet) noexcept;
     bool processText(int inlet, Entry& entry);
     void queue(int inlet, std::unique_ptr<vm::ValueNode> literal);
     void freeConsumedNodes() noexcept;
@@ -166,6 +184,9 @@ private:
     Operator& owner;
     bool pinned = false;
     std::map<int, Entry> entries;
+    // The entries of the first inlets, which stay where the map put them.
+    static constexpr unsigned numDirect = 8;
+    Entry* direct[numDirect] = {};
     Node* first;
     std::atomic<Node*> head;
     std::atomic<Node*> tail;

@@ -140,21 +140,39 @@ void Heap::addRoot(const VmNode* node)
     if (node == nullptr)
         return;
 
-    auto* record = static_cast<RootRecord*>(pool.allocate(static_cast<int>(sizeof(RootRecord))));
-    record->node = node;
-    record->next = roots;
-    roots = record;
+    if (roots == nullptr || roots->used == rootsPerBlock)
+    {
+        // Empty slabs go back first when the pool is short: a block holds more than one record.
+        auto* block = static_cast<RootBlock*>(allocateFromPool(sizeof(RootBlock)));
+        block->previous = roots;
+        block->used = 0;
+        roots = block;
+    }
+
+    roots->nodes[roots->used++] = node;
 }
 
 void Heap::removeRoot(const VmNode* node) noexcept
 {
-    for (RootRecord *r = roots, *previous = nullptr; r != nullptr; previous = r, r = r->next)
+    // Records of one node are alike: whichever is found, the newest record in the newest block
+    // takes its place, and an emptied block goes back to the pool.
+    for (auto* block = roots; block != nullptr; block = block->previous)
     {
-        if (r->node == node)
+        for (int i = block->used; --i >= 0;)
         {
-            (previous != nullptr ? previous->next : roots) = r->next;
-            pool.deallocate(r);
-            return;
+            if (block->nodes[i] == node)
+            {
+                block->nodes[i] = roots->nodes[roots->used - 1];
+
+                if (--roots->used == 0)
+                {
+                    auto* emptied = roots;
+                    roots = emptied->previous;
+                    pool.deallocate(emptied);
+                }
+
+                return;
+            }
         }
     }
 }
@@ -171,6 +189,7 @@ void Heap::releaseClaim(SlabKind& kind) noexcept
         slab->used = (std::uint64_t(1) << handedOut) - 1;
 
     kind.demand -= slotsPerSlab - handedOut;
+    count -= slotsPerSlab - handedOut;
     kind.next = kind.end = nullptr;
 }
 
@@ -236,16 +255,14 @@ void Heap::collect() noexcept
 {
     ++collections;
 
-    for (auto* r = roots; r != nullptr; r = r->next)
-        r->node->setMarked(true);
+    forEachRoot([](const VmNode* node) { node->setMarked(true); });
 
     for (auto& kind : kinds)
         sweepSlabs(kind);
 
     sweepObjects();
 
-    for (auto* r = roots; r != nullptr; r = r->next)
-        r->node->setMarked(false);
+    forEachRoot([](const VmNode* node) { node->setMarked(false); });
 }
 
 } // namespace vm

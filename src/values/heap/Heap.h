@@ -85,9 +85,9 @@ public:
 
         if (void* slot = takeSlot<slotSizeOf(kind)>(kinds[kind]))
         {
-            auto* value = new (slot) T(std::forward<Args>(args)...);
-            ++count;
-            return value;
+            // Counted already: a slot from a claimed slab was counted with the claim, any other where it
+            // was taken.
+            return new (slot) T(std::forward<Args>(args)...);
         }
 
         auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
@@ -116,17 +116,36 @@ public:
     /** Mark from the roots, sweep the slabs and the object list, unmark. Allocates nothing. */
     void collect() noexcept;
 
-    int getNumObjects() const noexcept { return count; }
+    int getNumObjects() const noexcept
+    {
+        // The slots of a claimed slab not yet handed out were counted with the claim.
+        return count - static_cast<int>((kinds[0].end - kinds[0].next) / slotSizeOf(0)) -
+               static_cast<int>((kinds[1].end - kinds[1].next) / slotSizeOf(1));
+    }
 
     /** Counts the collections so far: a value remembered since the same count has not been freed. */
     std::uint32_t getNumCollections() const noexcept { return collections; }
 
 private:
-    struct RootRecord
+    // Roots lie side by side, a block of them at a time: a collection walks them twice, and a
+    // list of single records would cost a dependent load for each.
+    static constexpr int rootsPerBlock = 30;
+
+    struct RootBlock
     {
-        const VmNode* node;
-        RootRecord* next;
+        RootBlock* previous;
+        int used;
+        const VmNode* nodes[rootsPerBlock];
     };
+
+    /** Calls visit(node) for every root record. */
+    template <class Visit>
+    void forEachRoot(Visit&& visit) const noexcept
+    {
+        for (const auto* block = roots; block != nullptr; block = block->previous)
+            for (int i = 0; i < block->used; ++i)
+                visit(block->nodes[i]);
+    }
 
     static constexpr int slotsPerSlab = 64;
     static constexpr std::uint64_t fullSlab = ~std::uint64_t(0);
@@ -195,6 +214,7 @@ private:
             return claimSlab(kind, slab);
 
         ++kind.demand;
+        ++count;
         const int index = __builtin_ctzll(~slab->used);
         slab->used |= std::uint64_t(1) << index;
         return slab->slots() + static_cast<std::size_t>(index) * slotSize;
@@ -205,6 +225,8 @@ private:
     {
         slab->used = fullSlab;
         kind.demand += slotsPerSlab;
+        // Counted whole, so that the bump that hands out the rest counts nothing.
+        count += slotsPerSlab;
         kind.next = slab->slots() + kind.slotSize;
         kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
         return slab->slots();
@@ -222,7 +244,8 @@ private:
     void sweepObjects() noexcept;
 
     rt::MemoryPool& pool;
-    RootRecord* roots = nullptr;
+    // The newest block; only it may have room.
+    RootBlock* roots = nullptr;
     VmNode* objects = nullptr;
     int count = 0;
     std::uint32_t collections = 0;

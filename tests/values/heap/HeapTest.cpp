@@ -108,6 +108,43 @@ TEST_F(HeapCollection, AValuePinnedTwiceAndUnpinnedOnceSurvives)
     EXPECT_EQ(leaf.destroyed, 1);
 }
 
+// Far more roots than fit together, some pinned twice, let go of out of order: each node survives
+// exactly while one of its pins is left.
+TEST_F(HeapCollection, ManyRootsUnpinnedOutOfOrderKeepExactlyTheNodesStillPinned)
+{
+    constexpr int numNodes = 100;
+    std::vector<CountingNode::Counters*> leaves;
+    std::vector<CountingNode*> nodes;
+    std::vector<int> pins;
+    for (int i = 0; i < numNodes; ++i)
+    {
+        leaves.push_back(&makeCounters());
+        nodes.push_back(CountingNode::make(factory, *leaves.back()));
+        pins.push_back(i % 3 == 0 ? 2 : 1);
+        for (int p = 0; p < pins.back(); ++p)
+            factory.pin(nodes.back());
+    }
+
+    // Every even node once, from the last to the first, then every fifth once more.
+    for (int i = numNodes - 2; i >= 0; i -= 2)
+        factory.unpin(nodes[i]), --pins[i];
+    for (int i = 0; i < numNodes; i += 5)
+        if (pins[i] > 0)
+            factory.unpin(nodes[i]), --pins[i];
+
+    heap.collect();
+    for (int i = 0; i < numNodes; ++i)
+        EXPECT_EQ(leaves[i]->destroyed, pins[i] > 0 ? 0 : 1) << "node " << i;
+
+    for (int i = 0; i < numNodes; ++i)
+        while (pins[i] > 0)
+            factory.unpin(nodes[i]), --pins[i];
+
+    heap.collect();
+    for (int i = 0; i < numNodes; ++i)
+        EXPECT_EQ(leaves[i]->destroyed, 1) << "node " << i;
+}
+
 TEST_F(HeapCollection, UnpinningANodeThatWasNeverPinnedChangesNothing)
 {
     auto* kept = num(700);
