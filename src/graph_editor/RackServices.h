@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+class ActionHandler;
+class OperatorSelection;
+class Patch;
+class RackModule;
+class RackSettings;
+class SelectedCables;
+class SubComponentFactory;
+namespace patch
+{
+class CableChangeEvents;
+}
+
+/**
+    What the graph canvas works with, all owned by the processor core and
+    outliving the canvas. The factory makes the boxes' embedded controls; without
+    one no box embeds a control.
+*/
+struct RackServices
+{
+    Patch& patch;
+    RackSettings& settings;
+    OperatorSelection& selection;
+    SelectedCables& selectedCables;
+    ActionHandler& actions;
+    patch::CableChangeEvents& cableEvents;
+    SubComponentFactory* controls = nullptr;
+};
+
+/** Where new modules go (canvas coordinates) and the box the last press hit. */
+struct RackInsertPoint
+{
+    juce::Point<int> position{40010, 40020};
+    RackModule* pressedModule = nullptr;
+};

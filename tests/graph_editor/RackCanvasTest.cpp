@@ -1,0 +1,299 @@
+#include "editor/window/EditorRig.h"
+#include "editor/window/PointerInput.h"
+#include "foundation/undo/NotifyAction.h"
+#include "graph_editor/CableNest.h"
+#include "graph_editor/Rack.h"
+#include "graph_editor/RackModule.h"
+#include "graph_editor/RackOverlay.h"
+#include "operators/MacroOperator.h"
+#include "patch/PatchActions.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/pins/Pins.h"
+#include "patch/settings/RackSettings.h"
+#include "root/DocumentParts.h"
+#include "root/EditorState.h"
+#include "root/PluginProcess.h"
+#include "support/PngFile.h"
+#include "values/attributes/AreaAttribute.h"
+
+#include <gtest/gtest.h>
+
+using pointerinput::mouseAt;
+
+namespace
+{
+
+/**
+    A real processor core with a patch of 50 modules: 40 at the root in rows,
+    chained by cables, and two macros of 4 inner modules each. The canvas sits
+    in a viewport of 800 x 600 as the graph page puts it there.
+*/
+class RackCanvasTest : public editorrig::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        editorrig::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+        core.reset(static_cast<PluginProcess*>(createPluginFilter()));
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        buildPatch();
+
+        auto& state = core->getEditorState();
+        services = std::make_unique<RackServices>(
+            RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
+                         state.getCableChangeEvents(), nullptr});
+        rack = std::make_unique<Rack>(*services, insertPoint);
+        container = std::make_unique<Rack::RackContainer>(*rack);
+        viewport.setViewedComponent(container.get(), false);
+        viewport.setBounds(0, 0, 800, 600);
+        rack->updateArea();
+    }
+
+    void TearDown() override
+    {
+        viewport.setViewedComponent(nullptr, false);
+        container.reset();
+        rack.reset();
+        services.reset();
+        core.reset();
+        editorrig::WindowTest::TearDown();
+    }
+
+    Patch& patch() { return core->getDocumentParts().getPatch(); }
+    RackSettings& settings() { return core->getDocumentParts().getRackSettings(); }
+    OperatorSelection& selection() { return core->getEditorState().getOperatorSelection(); }
+
+    Operator* add(int type, int parent, juce::Rectangle<int> bounds)
+    {
+        auto& p = patch();
+        auto* op =
+            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
+        if (op != nullptr && op->getGraphBounds() != nullptr)
+            op->getGraphBounds()->setBounds(bounds);
+        return op;
+    }
+
+    static void connect(Patch& p, Operator* from, Operator* to)
+    {
+        if (from == nullptr || to == nullptr || from->getOutlets() == nullptr || to->getInlets() == nullptr)
+            return;
+        auto& outs = *from->getOutlets();
+        auto& ins = *to->getInlets();
+        for (int o = 0; o < outs.size(); ++o)
+            for (int i = 0; i < ins.size(); ++i)
+                if (outs.getType(o) == ins.getType(i) &&
+                    p.addCable({from->getId(), outs.getKey(o), to->getId(), ins.getKey(i), outs.getType(o)}))
+                    return;
+    }
+
+    void buildPatch()
+    {
+        auto& p = patch();
+        const int types[] = {95, 96, 150, 135, 151};
+        Operator* previous[5] = {};
+        for (int i = 0; i < 40; ++i)
+        {
+            const int column = i % 8, row = i / 8;
+            auto* op = add(types[row], 0, {20 + column * 130, 20 + row * 90, 100, 30});
+            ASSERT_NE(op, nullptr) << "type " << types[row];
+            connect(p, previous[column % 5], op);
+            previous[column % 5] = op;
+            rootIds.push_back(op->getId());
+        }
+        for (int m = 0; m < 2; ++m)
+        {
+            auto* macro = add(MacroOperator::typeId, 0, {20 + m * 260, 480, 100, 30});
+            ASSERT_NE(macro, nullptr);
+            macroIds.push_back(macro->getId());
+            Operator* last = nullptr;
+            for (int k = 0; k < 4; ++k)
+            {
+                auto* inner = add(95, macro->getId(), {40 + k * 140, 40 + k * 60, 100, 30});
+                ASSERT_NE(inner, nullptr);
+                connect(p, last, inner);
+                last = inner;
+            }
+        }
+        p.broadcast();
+    }
+
+    size_t cablesOnLevel(int level)
+    {
+        auto& p = patch();
+        size_t count = 0;
+        for (const auto& cable : p.getCables())
+            if (auto* source = p.getOperator(p.toMacroForm(cable).getSourceId());
+                source && source->getParentId() == level)
+                ++count;
+        return count;
+    }
+
+    void savePicture(const char* name)
+    {
+        if (const char* folder = std::getenv("TAV_GRAPH_SHOTS"))
+            testsupport::writePng(viewport.createComponentSnapshot(viewport.getLocalBounds()),
+                                  juce::File(folder).getChildFile(name));
+    }
+
+    editorrig::TempHome home;
+    std::unique_ptr<PluginProcess> core;
+    std::unique_ptr<RackServices> services;
+    RackInsertPoint insertPoint;
+    std::unique_ptr<Rack> rack;
+    std::unique_ptr<Rack::RackContainer> container;
+    juce::Viewport viewport;
+    std::vector<int> rootIds, macroIds;
+};
+
+} // namespace
+
+TEST_F(RackCanvasTest, ShowsTheRootLevelsBoxesAndCablesOfARealPatch)
+{
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + macroIds.size());
+    EXPECT_EQ(rack->getCableNest().getCables().size(), cablesOnLevel(0));
+    EXPECT_GT(cablesOnLevel(0), 20u);
+
+    for (const auto& [id, cable] : rack->getCableNest().getCables())
+        EXPECT_GE(cable->getPoints().size(), 4u);
+
+    // The region is one screen (less the scroll bar the wide content needs) from the patch origin,
+    // grown to what the level holds.
+    const juce::Rectangle<int> screen(40000, 40000, viewport.getViewWidth(), viewport.getViewHeight());
+    EXPECT_EQ(screen.getHeight(), 600 - viewport.getScrollBarThickness());
+    EXPECT_EQ(container->getRegion(), screen.getUnion(rack->getContentBounds()));
+    savePicture("graph-root.png");
+}
+
+TEST_F(RackCanvasTest, SwitchingToAMacroAndBackKeepsEachLevelsScrollPosition)
+{
+    settings().setZoom(2.0);
+    viewport.setViewPosition(300, 200);
+    const auto rootPosition = viewport.getViewPosition();
+
+    settings().setLayer(macroIds[0]);
+    EXPECT_EQ(rack->getLevel(), macroIds[0]);
+    EXPECT_EQ(rack->getModules().size(), 4u);
+    EXPECT_EQ(insertPoint.position, juce::Point<int>(40040, 40270));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>());
+    viewport.setViewPosition(50, 60);
+    const auto macroPosition = viewport.getViewPosition();
+    ASSERT_NE(macroPosition, juce::Point<int>());
+    savePicture("graph-macro.png");
+
+    settings().setLayer(0);
+    EXPECT_EQ(viewport.getViewPosition(), rootPosition);
+    settings().setLayer(macroIds[0]);
+    EXPECT_EQ(viewport.getViewPosition(), macroPosition);
+}
+
+TEST_F(RackCanvasTest, ADoubleClickOnEmptyCanvasInsideAMacroGoesUpOneLevelInOneUndoStep)
+{
+    settings().setLayer(macroIds[1]);
+    auto& overlay = rack->getOverlay();
+    const juce::Point<int> empty(40700, 40500);
+    overlay.mouseDoubleClick(mouseAt(overlay, empty, empty));
+    EXPECT_EQ(settings().getLayer(), 0);
+    EXPECT_EQ(rack->getLevel(), 0);
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getLevel(), macroIds[1]);
+}
+
+TEST_F(RackCanvasTest, TheShownMacroLeavingThePatchShowsTheRoot)
+{
+    settings().setLayer(macroIds[0]);
+    ASSERT_EQ(rack->getLevel(), macroIds[0]);
+
+    auto& p = patch();
+    ASSERT_TRUE(core->performAction(makeNotifyAction(p, makeDeleteModuleAction(p, macroIds[0])), false));
+    EXPECT_EQ(rack->getLevel(), 0);
+    EXPECT_EQ(settings().getLayer(), 0);
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 1);
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 2);
+    core->getUndoHandler().redo();
+    EXPECT_EQ(rack->getLevel(), 0);
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 1);
+    savePicture("graph-after-delete.png");
+}
+
+TEST_F(RackCanvasTest, DraggingABoxMovesItOnTheGridAsOneUndoStep)
+{
+    auto& overlay = rack->getOverlay();
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_NE(box, nullptr);
+    const auto start = box->getBounds();
+    const auto press = start.getCentre();
+
+    overlay.mouseDown(mouseAt(overlay, press, press));
+    EXPECT_TRUE(selection().contains(rootIds[0]));
+    overlay.mouseDrag(mouseAt(overlay, press + juce::Point<int>(24, 13), press));
+    overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(24, 13), press));
+
+    EXPECT_EQ(box->getBounds(), start + juce::Point<int>(20, 10));
+    EXPECT_EQ(patch().getOperator(rootIds[0])->getGraphBounds()->getBounds(),
+              start - juce::Point<int>(40000, 40000) + juce::Point<int>(20, 10));
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(box->getBounds(), start);
+}
+
+TEST_F(RackCanvasTest, DraggingTheLeftHandlePastTheRightEdgeStopsAtTheMinimumWidth)
+{
+    auto& overlay = rack->getOverlay();
+    auto* box = rack->findModule(rootIds[9]);
+    ASSERT_NE(box, nullptr);
+    selection().setSelection({rootIds[9]});
+    const auto start = box->getBounds();
+    const juce::Point<int> handle(start.getX() - 2, start.getY() + 12); // handle 4 reaches outside the box
+
+    overlay.mouseDown(mouseAt(overlay, handle, handle));
+    overlay.mouseDrag(mouseAt(overlay, handle + juce::Point<int>(200, 0), handle));
+    overlay.mouseUp(mouseAt(overlay, handle + juce::Point<int>(200, 0), handle));
+    EXPECT_EQ(box->getBounds(),
+              juce::Rectangle<int>(start.getRight() - 10, start.getY(), 10, start.getHeight()));
+}
+
+TEST_F(RackCanvasTest, ALassoSelectsTheBoxesAndCablesItMeets)
+{
+    auto& overlay = rack->getOverlay();
+    // The band starts where the drag first passes 5 pixels from the press.
+    const juce::Point<int> from(40005, 40005), anchor(40010, 40010), to(40270, 40060);
+    overlay.mouseDown(mouseAt(overlay, from, from));
+    overlay.mouseDrag(mouseAt(overlay, anchor, from));
+    EXPECT_TRUE(selection().isEmpty());
+    overlay.mouseDrag(mouseAt(overlay, to, from));
+    overlay.mouseUp(mouseAt(overlay, to, from));
+
+    EXPECT_EQ(selection().getSelectionSubject(), (std::vector<int>{rootIds[0], rootIds[1]}));
+
+    // A click on empty canvas empties the selection again.
+    const juce::Point<int> empty(40700, 40700);
+    overlay.mouseDown(mouseAt(overlay, empty, empty));
+    overlay.mouseUp(mouseAt(overlay, empty, empty));
+    EXPECT_TRUE(selection().isEmpty());
+}
+
+TEST_F(RackCanvasTest, AltWheelZoomsAboutThePointerAndHoldsAtTheLimits)
+{
+    auto& overlay = rack->getOverlay();
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.25f;
+    const juce::Point<int> at(40300, 40200);
+    auto event = mouseAt(overlay, at, at, juce::ModifierKeys::altModifier);
+    overlay.mouseWheelMove(event, wheel);
+    EXPECT_NEAR(settings().getZoom(), 1.1, 1e-9);
+
+    for (int i = 0; i < 40; ++i)
+        overlay.mouseWheelMove(event, wheel);
+    EXPECT_DOUBLE_EQ(settings().getZoom(), 4.0);
+    wheel.deltaY = -0.25f;
+    for (int i = 0; i < 40; ++i)
+        overlay.mouseWheelMove(event, wheel);
+    EXPECT_DOUBLE_EQ(settings().getZoom(), 0.2);
+}
