@@ -70,11 +70,15 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
 
     services.selectedCables.setSelection(keptCables);
     services.selectedCables.setNodes(keptNodes);
+    if (services.frames != nullptr)
+        services.frames->addListener(this);
 }
 
 Rack::~Rack()
 {
     storeViewPosition();
+    if (services.frames != nullptr)
+        services.frames->removeListener(this);
     layoutUpdate.cancelPendingUpdate();
     services.patch.getCableDisposer().removeListener(this);
     services.patch.removeOpCollectionListener(this);
@@ -342,6 +346,12 @@ void Rack::mouseDoubleClick(const juce::MouseEvent&)
     if (level != 0)
         if (auto* macro = services.patch.getOperator(level))
             showLevel(macro->getParentId());
+}
+
+void Rack::onFrame()
+{
+    for (auto& [id, box] : modules)
+        box->refresh();
 }
 
 void Rack::operatorRemoved(Operator* op)

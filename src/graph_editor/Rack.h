@@ -5,6 +5,7 @@
 #include "graph_editor/RackServices.h"
 #include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,8 @@ class RackModule;
 class Rack : public juce::Component,
              public Patch::OpCollectionListener,
              public Disposer<patch::CableId*>::Listener,
-             public Broadcaster::Listener
+             public Broadcaster::Listener,
+             public PerFrame::Listener
 {
 public:
     class Overlay;
@@ -84,6 +86,9 @@ public:
     void showModule(int operatorId);
     /** Shows another level as one undo step; nothing when it is already shown. */
     void showLevel(int macroId);
+    /** Remembers the viewport's position for the shown level (the canvas does so itself when it leaves a
+        level or is destroyed inside its viewport). */
+    void storeViewPosition();
     /** Scrolls the viewport when the canvas point nears its edge during a drag. */
     void autoScroll(juce::Point<int> point);
 
@@ -91,6 +96,8 @@ public:
     void resized() override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
+    /** Once per editor frame: each box repaints only when its display text or error mark changed. */
+    void onFrame() override;
     void operatorRemoved(Operator* op) override;
     void disposing(patch::CableId* cable) override;
     void broadcasterChanged(Broadcaster& source) override;
@@ -110,7 +117,6 @@ private:
     };
 
     juce::Viewport* findViewport() const;
-    void storeViewPosition();
     void leaveVanishedLevel();
 
     RackServices services;

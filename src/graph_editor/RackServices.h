@@ -4,6 +4,7 @@
 
 class ActionHandler;
 class OperatorSelection;
+class PerFrame;
 class Patch;
 class RackModule;
 class RackSettings;
@@ -17,7 +18,7 @@ class CableChangeEvents;
 /**
     What the graph canvas works with, all owned by the processor core and
     outliving the canvas. The factory makes the boxes' embedded controls; without
-    one no box embeds a control.
+    one no box embeds a control. Without a frame tick the owner calls Rack::onFrame.
 */
 struct RackServices
 {
@@ -28,6 +29,8 @@ struct RackServices
     ActionHandler& actions;
     patch::CableChangeEvents& cableEvents;
     SubComponentFactory* controls = nullptr;
+    /** The editor's frame tick, which refreshes the boxes' display texts and error marks. */
+    PerFrame* frames = nullptr;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

@@ -5,6 +5,7 @@
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
+#include "graph_editor/RackPage.h"
 #include "operators/MacroOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
@@ -296,4 +297,57 @@ TEST_F(RackCanvasTest, AltWheelZoomsAboutThePointerAndHoldsAtTheLimits)
     for (int i = 0; i < 40; ++i)
         overlay.mouseWheelMove(event, wheel);
     EXPECT_DOUBLE_EQ(settings().getZoom(), 0.2);
+}
+
+TEST_F(RackCanvasTest, ShowingAModuleCentresItOnlyWhenItIsNotWhollyInView)
+{
+    viewport.setViewPosition(0, 0);
+    rack->showModule(rootIds[0]);
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
+
+    // Row 0, column 7 lies at patch x 930..1030, half outside an 800-pixel view: centring asks for
+    // x 930 - 350, which the viewport holds at the content's right end.
+    rack->showModule(rootIds[7]);
+    const auto box = rack->findModule(rootIds[7])->getBounds() - container->getRegion().getPosition();
+    const int rightEnd = container->getWidth() - viewport.getViewWidth();
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(juce::jmin(580, rightEnd), 0));
+    EXPECT_TRUE(viewport.getViewArea().contains(box));
+}
+
+TEST_F(RackCanvasTest, ALockedCanvasDrawsNoGrid)
+{
+    auto gridPixel = [this]
+    {
+        auto image = rack->createComponentSnapshot({40001, 40400, 100, 40}, false);
+        return image.getPixelAt(48, 10); // the line at canvas x 40050 covers x 40049
+    };
+    const auto unlocked = gridPixel();
+    settings().setEditMode(0);
+    const auto locked = gridPixel();
+    EXPECT_NE(unlocked, locked);
+    EXPECT_EQ(locked.getAlpha(), 0);
+}
+
+TEST_F(RackCanvasTest, TheFrameTickRepaintsABoxOnlyWhenItsErrorMarkChanges)
+{
+    auto* op = patch().getOperator(rootIds[3]);
+    op->markError(1);
+    rack->onFrame();
+    auto image = rack->findModule(rootIds[3])->createComponentSnapshot({80, 5, 20, 20});
+    bool red = false;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            red = red || image.getPixelAt(x, y) == juce::Colour(0xffe74c3c);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(RackCanvasTest, ThePageOpensAtTheShownLevelsStoredScrollPosition)
+{
+    patch().setViewPosition(0, {120, 0});
+    auto page = makeRackPage(*services);
+    page->setSize(800, 600);
+    EXPECT_EQ(page->getViewport().getViewPosition(), juce::Point<int>(120, 0));
+    page->getViewport().setViewPosition(200, 0);
+    page.reset();
+    EXPECT_EQ(patch().getViewPosition(0), juce::Point<int>(200, 0));
 }
