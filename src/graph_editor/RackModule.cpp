@@ -37,8 +37,10 @@ RackModule::RackModule(Operator& op, Rack& rack)
     : op(op), operatorId(op.getId()), rack(rack), error(op.hasError()), regular(juce::Font(13.0f)),
       bold(juce::Font(13.0f, juce::Font::bold))
 {
-    const auto type = op.getType();
-    setOpaque(type != 38 && type != 58 && type != 133);
+    // Boxes are not declared opaque although most of them are: the canvas would then clip every
+    // opaque box out of the area of every sibling painted before it, which costs far more over a
+    // thousand boxes than painting the grid under them.
+    setOpaque(false);
 
     if (auto* factory = rack.getServices().controls)
     {
@@ -138,19 +140,28 @@ void RackModule::paint(juce::Graphics& g)
         g.fillRect(rack::module::body(getWidth(), getHeight()).toFloat());
     }
 
-    juce::AttributedString title;
-    title.setJustification(juce::Justification::centredLeft);
-    title.setWordWrap(juce::AttributedString::none);
-    const auto colour = rack::module::titleColour(style, std::nullopt);
-    title.append(op.getName(), bold, colour);
-    if (displayText.isNotEmpty())
-        title.append(" | " + displayText, regular, colour);
+    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    const auto name = op.getName();
+    if (name != titleName || displayText != titleDisplayText || !titleLaidOut)
+    {
+        titleName = name;
+        titleDisplayText = displayText;
+        titleLaidOut = true;
+        juce::AttributedString title;
+        title.setJustification(juce::Justification::centredLeft);
+        title.setWordWrap(juce::AttributedString::none);
+        const auto colour = rack::module::titleColour(style, std::nullopt);
+        title.append(name, bold, colour);
+        if (displayText.isNotEmpty())
+            title.append(" | " + displayText, regular, colour);
+        titleLayout.createLayout(title, 10000.0f, 16.0f);
+    }
 
     const float titleX = 6.0f, available = (float)getWidth() - 8.0f;
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion((int)std::floor(titleX), 7,
                        (int)std::ceil(titleX + available) - (int)std::floor(titleX), 16);
-    title.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
+    titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
 }
 
 void RackModule::paintOverChildren(juce::Graphics& g)

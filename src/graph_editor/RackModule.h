@@ -67,4 +67,7 @@ private:
     juce::String displayText;
     bool error = false;
     juce::Font regular, bold;
+    juce::TextLayout titleLayout;
+    juce::String titleName, titleDisplayText;
+    bool titleLaidOut = false;
 };
