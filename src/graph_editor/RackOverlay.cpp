@@ -5,6 +5,7 @@
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
 #include "graph_editor/CableNest.h"
+#include "graph_editor/DragSet.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/ToolRules.h"
@@ -67,19 +68,32 @@ juce::Point<int> scrollPositionOf(Rack& rack)
 }
 
 //==============================================================================
-/** Moves or resizes the selected boxes while the pointer drags; one undo step on release. */
+/** Moves or resizes the selected boxes, and the route nodes that go with them, while the pointer drags;
+    one undo step on release. */
 class MoverTool : public Rack::Overlay::Tool
 {
 public:
-    explicit MoverTool(Rack& rack) : rack(rack) {}
+    explicit MoverTool(Rack& rack) : rack(rack), dragSet(rack) {}
 
     void begin(int resizeMode)
     {
-        mode = resizeMode;
-        starts.clear();
-        for (int id : rack.getSelectionInLevel())
-            if (auto* box = rack.findModule(id))
-                starts[id] = box->getBounds();
+        auto& services = rack.getServices();
+        const auto ids = rack.getSelectionInLevel();
+        std::vector<DragSet::Node> nodes;
+        for (const auto& node : services.selectedCables.getNodes())
+            nodes.push_back(node);
+        if (services.settings.getCableEditMode() == 0)
+            for (const auto& cable : services.selectedCables.getCables())
+            {
+                const auto moduleForm = services.patch.toModuleForm(cable);
+                if (services.patch.getCables().count(moduleForm) == 0)
+                    continue;
+                const auto& config = services.patch.getCableConfig(moduleForm);
+                if (!config.isAutomatic())
+                    for (int i = 0; i < (int)config.getPointsRef().size(); ++i)
+                        nodes.push_back({cable, i + 1});
+            }
+        dragSet.begin({ids.begin(), ids.end()}, nodes, resizeMode);
         scrollAtStart = scrollPositionOf(rack);
     }
 
@@ -89,55 +103,21 @@ public:
         const auto offset = rack::tools::moverOffset(
             {e.getDistanceFromDragStartX(), e.getDistanceFromDragStartY()},
             scrollPositionOf(rack) - scrollAtStart, settings.getZoom(), settings.isSnapToGrid());
-
-        std::set<int> moved;
-        for (const auto& [id, start] : starts)
-        {
-            auto* box = rack.findModule(id);
-            if (box == nullptr)
-                continue;
-            const auto limits = rack::tools::limitsFor(settings, box->getOperator().kindFlags());
-            const auto patchStart = start - juce::Point<int>(rack::canvasOffset, rack::canvasOffset);
-            const auto bounds = rack::toCanvas(rack::tools::dragBounds(patchStart, offset.x, offset.y, mode,
-                                                                       limits, settings.isSnapToGrid()));
-            if (bounds != box->getBounds())
-            {
-                rack.repaint(rack::repaintAreaAround(box->getBounds()));
-                box->setBounds(bounds);
-                rack.repaint(rack::repaintAreaAround(bounds));
-                moved.insert(id);
-            }
-        }
-        rack.getCableNest().updateRoutesOf(moved);
+        rack.getCableNest().updateRoutesOf(dragSet.moveBy(offset.x, offset.y));
         rack.getOverlay().repaint();
         rack.autoScroll(e.getEventRelativeTo(&rack).getPosition());
     }
 
     void mouseUp(const juce::MouseEvent&) override
     {
-        auto& services = rack.getServices();
-        auto compound = std::make_shared<CompoundAction>();
-        for (const auto& [id, start] : starts)
-        {
-            auto* box = rack.findModule(id);
-            if (box == nullptr || box->getBounds() == start)
-                continue;
-            const OperatorAttributeAccessorFactory accessors(services.patch, id);
-            std::shared_ptr<const Accessor<AreaAttribute>> accessor =
-                accessors.create<AreaAttribute>("graphBounds");
-            const juce::Point<int> offset(rack::canvasOffset, rack::canvasOffset);
-            compound->add(makeSetAreaAction(accessor, start - offset, box->getBounds() - offset));
-        }
-        starts.clear();
-        if (compound->size() > 0)
-            services.actions.performAction(makeNotifyAction(services.patch, compound), false);
+        if (auto action = dragSet.finish())
+            rack.getServices().actions.performAction(action, false);
         rack.triggerLayoutUpdate();
     }
 
 private:
     Rack& rack;
-    int mode = 0;
-    std::map<int, juce::Rectangle<int>> starts;
+    DragSet dragSet;
     juce::Point<int> scrollAtStart;
 };
 

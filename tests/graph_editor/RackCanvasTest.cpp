@@ -2,6 +2,7 @@
 #include "editor/window/PointerInput.h"
 #include "foundation/undo/NotifyAction.h"
 #include "graph_editor/CableNest.h"
+#include "graph_editor/DragSet.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
@@ -350,4 +351,46 @@ TEST_F(RackCanvasTest, ThePageOpensAtTheShownLevelsStoredScrollPosition)
     page->getViewport().setViewPosition(200, 0);
     page.reset();
     EXPECT_EQ(patch().getViewPosition(0), juce::Point<int>(200, 0));
+}
+
+TEST_F(RackCanvasTest, DraggingANodeOfAnAutomaticCableMakesItManualAndUndoMakesItAutomaticAgain)
+{
+    const auto& comps = rack->getCableNest().getCables();
+    ASSERT_FALSE(comps.empty());
+    const auto cable = comps.begin()->first;
+    const auto before = comps.begin()->second->getPoints();
+    ASSERT_EQ(before.size(), 4u);
+    auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+    ASSERT_TRUE(config.isAutomatic());
+
+    DragSet drag(*rack);
+    drag.begin({}, {{cable, 1}}, 0);
+    drag.moveBy(20, 10);
+    auto action = drag.finish();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(core->performAction(action, false));
+
+    EXPECT_FALSE(config.isAutomatic());
+    EXPECT_EQ(config.getPoints(),
+              (patch::CableConfig::Points{before[1] + juce::Point<int>(20 - 40000, 10 - 40000),
+                                          before[2] - juce::Point<int>(40000, 40000)}));
+    EXPECT_EQ(comps.at(cable)->getPoints()[1], before[1] + juce::Point<int>(20, 10));
+
+    core->getUndoHandler().undo();
+    EXPECT_TRUE(config.isAutomatic());
+    EXPECT_EQ(comps.at(cable)->getPoints(), before);
+}
+
+TEST_F(RackCanvasTest, ANodeOfAnAutomaticCableWhoseEndMovesWithTheDragStaysAutomatic)
+{
+    const auto& comps = rack->getCableNest().getCables();
+    const auto cable = comps.begin()->first;
+    DragSet drag(*rack);
+    drag.begin({cable.getSourceId()}, {{cable, 1}}, 0);
+    rack->getCableNest().updateRoutesOf(drag.moveBy(30, 0));
+    ASSERT_TRUE(core->performAction(drag.finish(), false));
+    EXPECT_TRUE(patch().getCableConfig(patch().toModuleForm(cable)).isAutomatic());
+    // The route followed its moved outlet.
+    EXPECT_EQ(comps.at(cable)->getPoints().front(),
+              rack->findModule(cable.getSourceId())->getOutletAnchor(cable.getOutlet()));
 }
