@@ -4,6 +4,7 @@
 #include "graph_editor/CableNest.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackModule.h"
+#include "graph_editor/RackOrder.h"
 #include "graph_editor/RackOverlay.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
@@ -39,6 +40,15 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
     : services(servicesToUse), insertPoint(insertPointToUse)
 {
     pointerFilter.reset();
+    graph::Order* orders[3] = {services.setupEventOrder, services.eventSourceOrder,
+                               services.eventDestinationOrder};
+    for (int i = 0; i < 3; ++i)
+        if (orders[i] == nullptr)
+        {
+            noOrders[i] = std::make_unique<graph::Order>();
+            orders[i] = noOrders[i].get();
+        }
+    order = std::make_unique<Order>(services.settings, *orders[0], *orders[1], *orders[2]);
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
 
@@ -89,6 +99,7 @@ Rack::~Rack()
     overlay.reset();
     modules.clear();
     cables.reset();
+    order.reset();
 }
 
 bool Rack::isMacroInPatch(Patch& patch, int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/runtime/GraphOrder.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "graph_editor/RackServices.h"
@@ -31,6 +32,7 @@ class Rack : public juce::Component,
 {
 public:
     class Overlay;
+    class Order;
     class RackContainer;
 
     /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument. */
@@ -58,6 +60,7 @@ public:
     MouseSourceFilter& getPointerFilter() noexcept { return pointerFilter; }
     CableNest& getCableNest() noexcept { return *cables; }
     Overlay& getOverlay() noexcept { return *overlay; }
+    Order& getOrder() noexcept { return *order; }
 
     /** The level shown: 0 for the root, else the macro's id. */
     int getLevel() const noexcept { return level; }
@@ -122,6 +125,8 @@ private:
     RackServices services;
     RackInsertPoint& insertPoint;
     MouseSourceFilter pointerFilter;
+    std::unique_ptr<graph::Order> noOrders[3];
+    std::unique_ptr<Order> order;
     HoveredItem hovered;
     int level = 0;
     std::map<int, std::unique_ptr<RackModule>> modules;

@@ -4,11 +4,13 @@
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackOrder.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/SubComponentFactory.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "values/attributes/AreaAttribute.h"
+#include "widgets/gfx/TextBadges.h"
 
 namespace
 {
@@ -59,10 +61,13 @@ RackModule::RackModule(Operator& op, Rack& rack)
         pins->addListener(this);
     if (op.hasRuntimeFlag(Operator::showsDisplayText))
         displayText = op.getDisplayText();
+    updateOrderNumber();
+    rack.getOrder().addListener(this);
 }
 
 RackModule::~RackModule()
 {
+    rack.getOrder().removeListener(this);
     if (auto* pins = op.getInlets())
         pins->removeListener(this);
     if (auto* pins = op.getOutlets())
@@ -199,6 +204,15 @@ void RackModule::paintOverChildren(juce::Graphics& g)
         g.setColour(juce::Colours::black);
         g.drawRect(getLocalBounds(), 1);
     }
+    if (orderNumber != -1)
+    {
+        PillLabel badge;
+        badge.setText(juce::String(orderNumber));
+        badge.setTextColour(rack::module::badgeText);
+        badge.setBackgroundColour(rack::module::badgeBackground);
+        const auto at = rack::module::badgePosition(w, h, badge.getWidth(), badge.getHeight());
+        badge.draw(g, at.x, (float)at.y);
+    }
 }
 
 void RackModule::resized()
@@ -216,6 +230,18 @@ void RackModule::broadcasterChanged(Broadcaster& source)
         updateOutlets();
     else if (&source == &rack.getServices().settings)
         applyMouseRule();
+    else if (&source == &rack.getOrder())
+        updateOrderNumber();
+}
+
+void RackModule::updateOrderNumber()
+{
+    const int number = rack.getOrder().getPosition(operatorId);
+    if (number != orderNumber)
+    {
+        orderNumber = number;
+        repaint();
+    }
 }
 
 void RackModule::applyMouseRule()

@@ -64,7 +64,10 @@ private:
     Rack& rack;
     std::vector<PinRecord> inlets, outlets;
     std::unique_ptr<SubComponentController> controller;
+    void updateOrderNumber();
+
     juce::String displayText;
+    int orderNumber = -1;
     bool error = false;
     juce::Font regular, bold;
     juce::TextLayout titleLayout;

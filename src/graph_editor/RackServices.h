@@ -5,6 +5,10 @@
 class ActionHandler;
 class OperatorSelection;
 class PerFrame;
+namespace graph
+{
+class Order;
+}
 class Patch;
 class RackModule;
 class RackSettings;
@@ -31,6 +35,11 @@ struct RackServices
     SubComponentFactory* controls = nullptr;
     /** The editor's frame tick, which refreshes the boxes' display texts and error marks. */
     PerFrame* frames = nullptr;
+    /** The core's setup events, event sources and event destinations orders, for the boxes' order badges;
+        without them no box shows a number. */
+    graph::Order* setupEventOrder = nullptr;
+    graph::Order* eventSourceOrder = nullptr;
+    graph::Order* eventDestinationOrder = nullptr;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

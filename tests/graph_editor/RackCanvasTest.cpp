@@ -16,6 +16,7 @@
 #include "root/DocumentParts.h"
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
+#include "root/RealTimeRuntime.h"
 #include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 
@@ -47,7 +48,8 @@ protected:
         auto& state = core->getEditorState();
         services = std::make_unique<RackServices>(
             RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
-                         state.getCableChangeEvents(), nullptr});
+                         state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
+                         &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder()});
         rack = std::make_unique<Rack>(*services, insertPoint);
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
@@ -393,4 +395,23 @@ TEST_F(RackCanvasTest, ANodeOfAnAutomaticCableWhoseEndMovesWithTheDragStaysAutom
     // The route followed its moved outlet.
     EXPECT_EQ(comps.at(cable)->getPoints().front(),
               rack->findModule(cable.getSourceId())->getOutletAnchor(cable.getOutlet()));
+}
+
+TEST_F(RackCanvasTest, TheChosenOrderShowsAsABadgeOnEachBoxItHolds)
+{
+    auto badgeShown = [this]
+    {
+        auto image = rack->findModule(rootIds[0])->createComponentSnapshot({60, 0, 40, 30});
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y) == juce::Colour(0xff3493ec))
+                    return true;
+        return false;
+    };
+    core->getRuntime().getProcessingOrder().setOrder({rootIds[1], rootIds[0]});
+    EXPECT_FALSE(badgeShown());
+    settings().setShowOrderMode(RackSettings::ShowOrderMode::eventDestination);
+    EXPECT_TRUE(badgeShown());
+    settings().setShowOrderMode(RackSettings::ShowOrderMode::none);
+    EXPECT_FALSE(badgeShown());
 }
