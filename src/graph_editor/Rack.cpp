@@ -3,6 +3,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOrder.h"
 #include "graph_editor/RackOverlay.h"
@@ -49,6 +50,7 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
             orders[i] = noOrders[i].get();
         }
     order = std::make_unique<Order>(services.settings, *orders[0], *orders[1], *orders[2]);
+    labels = std::make_unique<ContextualLabels>(*this);
     setInterceptsMouseClicks(true, true);
     setWantsKeyboardFocus(true);
 
@@ -87,6 +89,7 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
 Rack::~Rack()
 {
     storeViewPosition();
+    labels.reset();
     if (services.frames != nullptr)
         services.frames->removeListener(this);
     layoutUpdate.cancelPendingUpdate();
@@ -169,7 +172,13 @@ void Rack::updateModules()
         ids.insert(op->getId());
 
     for (auto it = modules.begin(); it != modules.end();)
-        it = ids.count(it->first) == 0 ? modules.erase(it) : std::next(it);
+        if (ids.count(it->first) == 0)
+        {
+            forgetBox(it->second.get());
+            it = modules.erase(it);
+        }
+        else
+            ++it;
 
     // An edit or its undo may have moved boxes that stay (a drag's areas come back this way).
     std::set<int> moved;
@@ -359,6 +368,15 @@ void Rack::mouseDoubleClick(const juce::MouseEvent&)
             showLevel(macro->getParentId());
 }
 
+void Rack::forgetBox(RackModule* box)
+{
+    // Nothing may keep pointing at a box that goes.
+    if (hovered.getModule() == box)
+        hovered.clear();
+    if (insertPoint.pressedModule == box)
+        insertPoint.pressedModule = nullptr;
+}
+
 void Rack::onFrame()
 {
     for (auto& [id, box] : modules)
@@ -371,6 +389,7 @@ void Rack::operatorRemoved(Operator* op)
     if (it == modules.end())
         return;
     repaint(rack::repaintAreaAround(it->second->getBounds()));
+    forgetBox(it->second.get());
     modules.erase(it);
 }
 
@@ -382,6 +401,8 @@ void Rack::disposing(patch::CableId* cable)
 
 void Rack::broadcasterChanged(Broadcaster& source)
 {
+    if (labels != nullptr)
+        labels->clear();
     if (&source == &services.patch)
         updateModules();
     else if (&source == &services.settings)

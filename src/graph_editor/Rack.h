@@ -31,6 +31,7 @@ class Rack : public juce::Component,
              public PerFrame::Listener
 {
 public:
+    class ContextualLabels;
     class Overlay;
     class Order;
     class RackContainer;
@@ -61,6 +62,7 @@ public:
     CableNest& getCableNest() noexcept { return *cables; }
     Overlay& getOverlay() noexcept { return *overlay; }
     Order& getOrder() noexcept { return *order; }
+    ContextualLabels& getLabels() noexcept { return *labels; }
 
     /** The level shown: 0 for the root, else the macro's id. */
     int getLevel() const noexcept { return level; }
@@ -121,12 +123,14 @@ private:
 
     juce::Viewport* findViewport() const;
     void leaveVanishedLevel();
+    void forgetBox(RackModule* box);
 
     RackServices services;
     RackInsertPoint& insertPoint;
     MouseSourceFilter pointerFilter;
     std::unique_ptr<graph::Order> noOrders[3];
     std::unique_ptr<Order> order;
+    std::unique_ptr<ContextualLabels> labels;
     HoveredItem hovered;
     int level = 0;
     std::map<int, std::unique_ptr<RackModule>> modules;

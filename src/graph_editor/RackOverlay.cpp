@@ -6,7 +6,9 @@
 #include "foundation/undo/NotifyAction.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
+#include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/ToolRules.h"
 #include "patch/operators/Operator.h"
@@ -294,11 +296,58 @@ private:
 };
 
 //==============================================================================
+/** Names the pins of the box under the pointer, once per box, after the pointer has rested there. */
+class Labeller : public Broadcaster::Listener
+{
+public:
+    explicit Labeller(Rack& rack) : rack(rack) { rack.getHoveredItem().addListener(this); }
+    ~Labeller() override { rack.getHoveredItem().removeListener(this); }
+
+    void broadcasterChanged(Broadcaster&) override
+    {
+        auto* box = rack.getHoveredItem().getModule();
+        if (box == lastBox)
+            return;
+        auto& labels = rack.getLabels();
+        labels.clear();
+        lastBox = box;
+        if (box == nullptr || rack.getServices().settings.getEditMode() == 0)
+            return;
+
+        const auto bounds = box->getBounds();
+        auto queue = [&](const std::vector<RackModule::PinRecord>& pins, bool outlets)
+        {
+            for (size_t i = 0; i < pins.size(); ++i)
+            {
+                if (pins[i].name.isEmpty())
+                    continue;
+                const auto anchor = outlets ? rack::module::outletCentre(bounds, (int)i, (int)pins.size())
+                                            : rack::module::inletCentre(bounds, (int)i, (int)pins.size());
+                labels.add({outlets ? 2 : 0, pins[i].key, pins[i].operatorId, pins[i].name}, anchor, 800);
+            }
+        };
+        queue(box->getInlets(), false);
+        queue(box->getOutlets(), true);
+    }
+
+    /** Forgets the box labelled last when it goes away. */
+    void forget(RackModule* box)
+    {
+        if (box == lastBox)
+            lastBox = nullptr;
+    }
+
+private:
+    Rack& rack;
+    RackModule* lastBox = nullptr;
+};
+
+//==============================================================================
 /** The resting tool: hover state and cursor, the choice of a gesture's tool, double clicks and zoom. */
 class HoverTool : public Rack::Overlay::Tool
 {
 public:
-    HoverTool(Rack& rack, LassoTool& lasso) : rack(rack), lasso(lasso) {}
+    HoverTool(Rack& rack, LassoTool& lasso) : rack(rack), lasso(lasso), labeller(rack) {}
 
     void mouseMove(const juce::MouseEvent& e) override
     {
@@ -420,6 +469,7 @@ private:
 
     Rack& rack;
     LassoTool& lasso;
+    Labeller labeller;
     bool pressedOnEmpty = false;
 };
 
@@ -458,12 +508,14 @@ int Rack::Overlay::getActiveKind() const noexcept
 
 void Rack::Overlay::mouseEnter(const juce::MouseEvent& e)
 {
+    rack.getLabels().clear();
     active->mouseEnter(e);
 }
 
 void Rack::Overlay::mouseExit(const juce::MouseEvent& e)
 {
     active->mouseExit(e);
+    rack.getLabels().clear();
 }
 
 void Rack::Overlay::mouseDown(const juce::MouseEvent& e)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class ActionHandler;
 class OperatorSelection;
@@ -40,6 +40,9 @@ struct RackServices
     graph::Order* setupEventOrder = nullptr;
     graph::Order* eventSourceOrder = nullptr;
     graph::Order* eventDestinationOrder = nullptr;
+    /** Where the pin labels are shown, over everything: the editor's main component; without it the
+        canvas's top-level component. */
+    juce::Component* labelLayer = nullptr;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

@@ -4,6 +4,7 @@
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
 #include "graph_editor/Rack.h"
+#include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "graph_editor/RackPage.h"
@@ -414,4 +415,42 @@ TEST_F(RackCanvasTest, TheChosenOrderShowsAsABadgeOnEachBoxItHolds)
     EXPECT_TRUE(badgeShown());
     settings().setShowOrderMode(RackSettings::ShowOrderMode::none);
     EXPECT_FALSE(badgeShown());
+}
+
+TEST_F(RackCanvasTest, RestingOnABoxNamesItsPinsAfterADelayUnlessTheGraphIsLocked)
+{
+    auto& overlay = rack->getOverlay();
+    auto& labels = rack->getLabels();
+    RackModule* box = nullptr;
+    size_t named = 0;
+    for (int id : rootIds)
+    {
+        box = rack->findModule(id);
+        named = 0;
+        for (const auto* pins : {&box->getInlets(), &box->getOutlets()})
+            for (const auto& pin : *pins)
+                named += pin.name.isNotEmpty() ? 1 : 0;
+        if (named > 0)
+            break;
+    }
+    ASSERT_GT(named, 0u);
+
+    const auto centre = box->getBounds().getCentre();
+    overlay.mouseMove(mouseAt(overlay, centre, centre, {}));
+    EXPECT_EQ(labels.getNumPending(), (int)named);
+    EXPECT_EQ(labels.getNumShown(), 0);
+    // Moving within the same box queues nothing new.
+    overlay.mouseMove(mouseAt(overlay, centre + juce::Point<int>(3, 0), centre, {}));
+    EXPECT_EQ(labels.getLabels().size(), named);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1100);
+    EXPECT_EQ(labels.getNumShown(), (int)named);
+    savePicture("graph-labels.png");
+
+    settings().setEditMode(0);
+    const auto other = rack->findModule(rootIds[0] == box->getOperatorId() ? rootIds[1] : rootIds[0])
+                           ->getBounds()
+                           .getCentre();
+    overlay.mouseMove(mouseAt(overlay, other, other, {}));
+    EXPECT_TRUE(labels.getLabels().empty());
 }
