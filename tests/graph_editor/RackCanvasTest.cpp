@@ -454,3 +454,15 @@ TEST_F(RackCanvasTest, RestingOnABoxNamesItsPinsAfterADelayUnlessTheGraphIsLocke
     overlay.mouseMove(mouseAt(overlay, other, other, {}));
     EXPECT_TRUE(labels.getLabels().empty());
 }
+
+TEST_F(RackCanvasTest, HostileGraphBoundsNeitherLeaveTheCanvasNorStretchItWithoutBound)
+{
+    auto* op = patch().getOperator(rootIds[5]);
+    op->getGraphBounds()->setBounds({1000000000, 1000000000, 1000000000, 30});
+    patch().broadcast();
+    const auto box = rack->findModule(rootIds[5])->getBounds();
+    EXPECT_EQ(box, juce::Rectangle<int>(60000, 60000, 4000, 30));
+    rack->updateArea();
+    EXPECT_LE(container->getRegion().getRight(), 64000);
+    EXPECT_LE(container->getRegion().getBottom(), 64000);
+}
