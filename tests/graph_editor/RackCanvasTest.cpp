@@ -466,3 +466,41 @@ TEST_F(RackCanvasTest, HostileGraphBoundsNeitherLeaveTheCanvasNorStretchItWithou
     EXPECT_LE(container->getRegion().getRight(), 64000);
     EXPECT_LE(container->getRegion().getBottom(), 64000);
 }
+
+TEST_F(RackCanvasTest, TheCableLayerTakesClicksOnlyOnCablesOutsideBoxesWhileEditableAndAltIsUp)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    // The route's second point lies 7 pixels below the outlet, outside its box.
+    const auto onCable = comp->getPoints()[1] + juce::Point<int>(0, 1);
+    ASSERT_EQ(rack->findModuleUnder(onCable), nullptr);
+    EXPECT_EQ(layer.findCableAt(onCable), cable);
+    EXPECT_TRUE(layer.hitTest(onCable.x, onCable.y));
+
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::altModifier);
+    EXPECT_FALSE(layer.hitTest(onCable.x, onCable.y));
+    juce::ModifierKeys::currentModifiers = saved;
+
+    settings().setEditMode(0);
+    EXPECT_FALSE(layer.hitTest(onCable.x, onCable.y));
+    settings().setEditMode(1);
+
+    // Where a cable runs over a box, the box wins.
+    const auto outlet = comp->getPoints().front();
+    EXPECT_NE(rack->findModuleUnder(outlet), nullptr);
+    EXPECT_FALSE(layer.hitTest(outlet.x, outlet.y));
+}
+
+TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
+{
+    auto& overlay = rack->getOverlay();
+    viewport.setViewPosition(100, 0);
+    const juce::Point<int> press(40300, 40300);
+    const auto middle = juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier);
+    overlay.mouseDown(mouseAt(overlay, press, press, middle));
+    overlay.mouseDrag(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
+    overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
+    EXPECT_TRUE(selection().isEmpty());
+}
