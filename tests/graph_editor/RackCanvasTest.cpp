@@ -504,3 +504,32 @@ TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
     overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
     EXPECT_TRUE(selection().isEmpty());
 }
+
+TEST_F(RackCanvasTest, BoxesStackInTheLevelsOperatorOrderAndFollowItsChanges)
+{
+    auto stackedInListOrder = [this]
+    {
+        int previous = -1;
+        for (auto* op : rack->getOperatorsInLevel())
+        {
+            const int index = rack->getIndexOfChildComponent(rack->findModule(op->getId()));
+            if (index <= previous)
+                return false;
+            previous = index;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stackedInListOrder());
+
+    auto& p = patch();
+    const int size = p.getOperatorsIn(0).size();
+    ASSERT_TRUE(core->performAction(
+        makeNotifyAction(p.getZOrderBroadcaster(), makeSetOpsZAction(p, {rootIds[0]}, 0, size)), false));
+    ASSERT_EQ(rack->getOperatorsInLevel().back()->getId(), rootIds[0]);
+    EXPECT_TRUE(stackedInListOrder());
+    EXPECT_EQ(rack->findModuleUnder(rack->findModule(rootIds[0])->getBounds().getCentre()),
+              rack->findModule(rootIds[0]));
+
+    core->getUndoHandler().undo();
+    EXPECT_TRUE(stackedInListOrder());
+}
