@@ -44,7 +44,10 @@ RackModule::RackModule(Operator& op, Rack& rack)
     // thousand boxes than painting the grid under them.
     setOpaque(false);
 
-    if (auto* factory = rack.getServices().controls)
+    // Only operators drawn in a layer of their own (texts, rectangles, templates) embed their control in
+    // the box; the others' controls belong on the panel.
+    auto* factory = rack.getServices().controls;
+    if (factory != nullptr && (op.kindFlags() & Operator::freeHeight) != 0)
     {
         controller = op.createController(*factory);
         if (controller != nullptr && controller->getComponent() != nullptr)

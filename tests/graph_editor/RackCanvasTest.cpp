@@ -12,6 +12,7 @@
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
+#include "patch/operators/SubComponentFactory.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "root/DocumentParts.h"
@@ -532,4 +533,107 @@ TEST_F(RackCanvasTest, BoxesStackInTheLevelsOperatorOrderAndFollowItsChanges)
 
     core->getUndoHandler().undo();
     EXPECT_TRUE(stackedInListOrder());
+}
+
+namespace
+{
+
+/** Makes a plain label for graph texts and nothing for any other kind. */
+class TextOnlyFactory : public SubComponentFactory
+{
+public:
+    struct Controller : SubComponentController
+    {
+        juce::Label label;
+        juce::Component* getComponent() override { return &label; }
+    };
+
+    std::unique_ptr<SubComponentController> createGraphTextController(GraphMultiLineText&) override
+    {
+        ++made;
+        return std::make_unique<Controller>();
+    }
+    std::unique_ptr<SubComponentController> createSequencerController(Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createArpeggiatorController(Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createXyPadController(XyPad1Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createSliderController(SliderOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createComboController(ComboOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createGridController(GridOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createMacroController(MacroOperator&) override
+    {
+        ++asked;
+        return std::make_unique<Controller>();
+    }
+    std::unique_ptr<SubComponentController> createKeyboardController(MidiKeyboardOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createDataController(ConstantTypeOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTemplateController(TemplateOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createGraphLabelController(GraphSingleLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createPanelTextController(PanelMultiLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createPanelLabelController(PanelSingleLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createToggleButtonController(ToggleButtonOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTriggerButtonController(SignalButtonOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createRotaryController(RotaryOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createNumericValueController(NumericValueOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTableController(TableOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createUiRectController(UiRect&) override { return {}; }
+    std::unique_ptr<SubComponentController> createLedModuleController(LedModule&) override { return {}; }
+    std::unique_ptr<SubComponentController> createCheckboxController(CheckboxOperator&) override
+    {
+        return {};
+    }
+
+    int made = 0, asked = 0;
+};
+
+} // namespace
+
+TEST_F(RackCanvasTest, AGraphTextEmbedsItsControlInsetInTheFrameAndOtherBoxesEmbedNone)
+{
+    TextOnlyFactory factory;
+    auto withControls = *services;
+    withControls.controls = &factory;
+    auto* text = add(38, 0, {20, 560, 200, 60});
+    ASSERT_NE(text, nullptr);
+
+    RackInsertPoint point;
+    Rack canvas(withControls, point);
+    auto* box = canvas.findModule(text->getId());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->hasEmbeddedControl());
+    EXPECT_EQ(factory.made, 1);
+    // A macro's control is the panel's: the graph never asks for it.
+    EXPECT_EQ(factory.asked, 0);
+    EXPECT_FALSE(canvas.findModule(macroIds[0])->hasEmbeddedControl());
+
+    ASSERT_EQ(box->getNumChildComponents(), 1);
+    const auto inset = text->hasGraphFlag(Operator::drawsHeaderBand) ? juce::Rectangle<int>(0, 5, 200, 50)
+                                                                     : juce::Rectangle<int>(0, 0, 200, 60);
+    EXPECT_EQ(box->getChildComponent(0)->getBounds(), inset);
 }
