@@ -239,6 +239,16 @@ std::set<patch::CableId> CableNest::findCablesIn(juce::Rectangle<int> area) cons
     return found;
 }
 
+std::set<std::pair<patch::CableId, int>> CableNest::findNodesIn(juce::Rectangle<int> area) const
+{
+    std::set<std::pair<patch::CableId, int>> found;
+    for (const auto& [id, comp] : cables)
+        if (comp->getBounds().expanded(10).intersects(area))
+            for (int index : rack::cable::nodesInRect(comp->getPoints(), area))
+                found.insert({id, index});
+    return found;
+}
+
 juce::Rectangle<int> CableNest::getCablesBounds() const
 {
     juce::Rectangle<int> area;

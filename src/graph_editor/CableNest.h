@@ -67,6 +67,8 @@ public:
     std::optional<patch::CableId> findCableAt(juce::Point<int> point) const;
     /** The cables whose route meets the rectangle (canvas coordinates). */
     std::set<patch::CableId> findCablesIn(juce::Rectangle<int> area) const;
+    /** The inner route points inside the rectangle of the cables whose area, grown by 10, meets it. */
+    std::set<std::pair<patch::CableId, int>> findNodesIn(juce::Rectangle<int> area) const;
     /** The union of the drawn routes; cables without a route take no part. */
     juce::Rectangle<int> getCablesBounds() const;
     const std::map<patch::CableId, std::unique_ptr<CableComp>>& getCables() const noexcept { return cables; }

@@ -154,6 +154,8 @@ public:
             const auto& ids = services.selection.getSelectionSubject();
             moduleSnapshot = std::set<int>(ids.begin(), ids.end());
             cableSnapshot = services.selectedCables.getCables();
+            nodeSnapshot = services.selectedCables.getNodes();
+            nodeMode = services.settings.getCableEditMode() == 1;
             band = std::make_unique<Lasso>();
             rack.addAndMakeVisible(*band);
             band->toBehind(&rack.getOverlay());
@@ -169,13 +171,19 @@ public:
                 modulesIn.insert(id);
         const auto mode = rack::tools::lassoModeFor(e.mods.isShiftDown(), e.mods.isCtrlDown());
         const auto modules = rack::tools::lassoSelection(mode, moduleSnapshot, modulesIn);
+        // In node edit mode a Ctrl lasso takes nodes away but keeps every selected cable.
         const auto cables =
-            rack::tools::lassoSelection(mode, cableSnapshot, rack.getCableNest().findCablesIn(area));
+            nodeMode && mode == rack::tools::LassoMode::remove
+                ? cableSnapshot
+                : rack::tools::lassoSelection(mode, cableSnapshot, rack.getCableNest().findCablesIn(area));
 
         std::vector<int> ordered(modules.begin(), modules.end());
         if (ordered != services.selection.getSelectionSubject())
             services.selection.setSelection(ordered);
         services.selectedCables.setSelection(cables);
+        if (nodeMode)
+            services.selectedCables.setNodes(
+                rack::tools::lassoSelection(mode, nodeSnapshot, rack.getCableNest().findNodesIn(area)));
         rack.autoScroll(p);
     }
 
@@ -187,6 +195,8 @@ private:
     juce::Point<int> anchor;
     std::set<int> moduleSnapshot;
     std::set<patch::CableId> cableSnapshot;
+    std::set<SelectedCables::Node> nodeSnapshot;
+    bool nodeMode = false;
 };
 
 //==============================================================================

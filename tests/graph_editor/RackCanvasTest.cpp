@@ -637,3 +637,28 @@ TEST_F(RackCanvasTest, AGraphTextEmbedsItsControlInsetInTheFrameAndOtherBoxesEmb
                                                                      : juce::Rectangle<int>(0, 0, 200, 60);
     EXPECT_EQ(box->getChildComponent(0)->getBounds(), inset);
 }
+
+TEST_F(RackCanvasTest, InNodeEditModeALassoSelectsRouteNodesAndCtrlTakesThemAwayKeepingTheCables)
+{
+    const auto& [cable, comp] = *rack->getCableNest().getCables().begin();
+    const auto node = comp->getPoints()[1];
+    settings().setCableEditMode(1);
+    auto& overlay = rack->getOverlay();
+    auto lasso = [&](juce::ModifierKeys mods)
+    {
+        const auto from = node - juce::Point<int>(20, 20);
+        overlay.mouseDown(mouseAt(overlay, from, from, mods));
+        overlay.mouseDrag(mouseAt(overlay, from + juce::Point<int>(6, 6), from, mods));
+        overlay.mouseDrag(mouseAt(overlay, node + juce::Point<int>(3, 3), from, mods));
+        overlay.mouseUp(mouseAt(overlay, node + juce::Point<int>(3, 3), from, mods));
+    };
+    auto& selected = core->getEditorState().getSelectedCables();
+
+    lasso(juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(selected.getNodes().count({cable, 1}), 1u);
+    EXPECT_TRUE(selected.containsCable(cable));
+
+    lasso(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(selected.getNodes().count({cable, 1}), 0u);
+    EXPECT_TRUE(selected.containsCable(cable));
+}
