@@ -229,6 +229,25 @@ std::optional<patch::CableId> CableNest::findCableAt(juce::Point<int> point) con
     return found;
 }
 
+std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point, float tolerance,
+                                                          bool outlets) const
+{
+    for (const auto& [id, box] : rack.getModules())
+    {
+        const auto bounds = box->getBounds();
+        if (!bounds.expanded((int)tolerance).contains(point))
+            continue;
+        const auto& pins = outlets ? box->getOutlets() : box->getInlets();
+        std::vector<juce::Point<int>> centres;
+        for (size_t i = 0; i < pins.size(); ++i)
+            centres.push_back(outlets ? rack::module::outletCentre(bounds, (int)i, (int)pins.size())
+                                      : rack::module::inletCentre(bounds, (int)i, (int)pins.size()));
+        if (auto index = rack::module::findPinNear(centres, point, tolerance))
+            return pins[*index];
+    }
+    return std::nullopt;
+}
+
 std::set<patch::CableId> CableNest::findCablesIn(juce::Rectangle<int> area) const
 {
     std::set<patch::CableId> found;
@@ -264,6 +283,8 @@ bool CableNest::hitTest(int x, int y)
     const juce::Point<int> point(x, y);
     if (rack.findModuleUnder(point) != nullptr)
         return false;
+    if (findPinAt(point, 5.0f, false).has_value() || findPinAt(point, 5.0f, true).has_value())
+        return true;
     return findCableAt(point).has_value();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "graph_editor/RackModule.h"
 #include "patch/cables/CableConfig.h"
 #include "patch/cables/CableId.h"
 
@@ -65,6 +66,9 @@ public:
     void broadcasterChanged(Broadcaster& source) override;
 
     std::optional<patch::CableId> findCableAt(juce::Point<int> point) const;
+    /** The nearest inlet (or outlet) whose centre lies within the tolerance, visiting boxes by id. */
+    std::optional<RackModule::PinRecord> findPinAt(juce::Point<int> point, float tolerance,
+                                                   bool outlets) const;
     /** The cables whose route meets the rectangle (canvas coordinates). */
     std::set<patch::CableId> findCablesIn(juce::Rectangle<int> area) const;
     /** The inner route points inside the rectangle of the cables whose area, grown by 10, meets it. */

@@ -487,6 +487,14 @@ TEST_F(RackCanvasTest, TheCableLayerTakesClicksOnlyOnCablesOutsideBoxesWhileEdit
     EXPECT_FALSE(layer.hitTest(onCable.x, onCable.y));
     settings().setEditMode(1);
 
+    // Just above an inlet, outside its box, the pin takes the click.
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_FALSE(box->getInlets().empty());
+    const auto abovePin = box->getInletAnchor(box->getInlets()[0].key) - juce::Point<int>(0, 4);
+    ASSERT_EQ(rack->findModuleUnder(abovePin), nullptr);
+    EXPECT_TRUE(layer.findPinAt(abovePin, 5.0f, false).has_value());
+    EXPECT_TRUE(layer.hitTest(abovePin.x, abovePin.y));
+
     // Where a cable runs over a box, the box wins.
     const auto outlet = comp->getPoints().front();
     EXPECT_NE(rack->findModuleUnder(outlet), nullptr);
