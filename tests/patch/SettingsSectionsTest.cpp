@@ -8,6 +8,8 @@
 #include "patch/settings/MetronomeSettings.h"
 #include "patch/settings/RackSettings.h"
 
+#include <cmath>
+
 using namespace patchtest;
 
 namespace
@@ -148,4 +150,40 @@ TEST_F(SettingsSectionsTest, ThePanelSectionSavesAndLoadsItsColourAndZoom)
     ASSERT_TRUE(copy.load(
         *element("<PanelSettings><BackgroundColour>0xfff0f8ff</BackgroundColour></PanelSettings>")));
     EXPECT_EQ(copy.getBackgroundColour(), juce::Colour(0xfff0f8ff));
+}
+
+TEST(SettingsSections, HostileZoomAndEditModeLoadAsUsableValues)
+{
+    struct Case
+    {
+        const char* xml;
+        double zoom;
+        int editMode;
+    };
+
+    for (auto& c : {Case{"<S><Zoom>nan</Zoom><EditMode>7</EditMode></S>", 1.0, 1},
+                    Case{"<S><Zoom>NaN</Zoom><EditMode>-3</EditMode></S>", 1.0, 1},
+                    Case{"<S><Zoom>abc</Zoom><EditMode>0</EditMode></S>", 1.0, 0},
+                    Case{"<S><Zoom>2.5x</Zoom><EditMode>1</EditMode></S>", 1.0, 1},
+                    Case{"<S><Zoom> 2.5 </Zoom></S>", 2.5, 1}, Case{"<S><Zoom>inf</Zoom></S>", 4.0, 1}})
+    {
+        RackSettings rack;
+        rack.setZoom(3.0);
+        ASSERT_TRUE(rack.load(*element(c.xml)));
+        EXPECT_DOUBLE_EQ(rack.getZoom(), c.zoom) << c.xml;
+        EXPECT_EQ(rack.getEditMode(), c.editMode) << c.xml;
+    }
+}
+
+TEST(SettingsSections, SettersRefuseANotANumberZoomAndUnknownEditModes)
+{
+    RackSettings rack;
+    rack.setZoom(2.0);
+    rack.setZoom(std::nan(""));
+    EXPECT_DOUBLE_EQ(rack.getZoom(), 1.0);
+
+    rack.setEditMode(0);
+    EXPECT_EQ(rack.getEditMode(), 0);
+    rack.setEditMode(5);
+    EXPECT_EQ(rack.getEditMode(), 1);
 }

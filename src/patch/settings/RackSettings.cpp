@@ -2,6 +2,9 @@
 
 #include "foundation/files/XmlHelpers.h"
 
+#include <cmath>
+#include <cstdlib>
+
 template <typename T>
 void RackSettings::store(T& field, T value)
 {
@@ -22,14 +25,46 @@ void RackSettings::setSnapToGrid(bool value)
     store(snapToGrid, value);
 }
 
+namespace
+{
+
+// NaN passes jlimit unchanged, and a zoom of NaN would poison every coordinate the graph maps.
+double sanitiseZoom(double value)
+{
+    return std::isnan(value) ? 1.0 : juce::jlimit(RackSettings::minZoom, RackSettings::maxZoom, value);
+}
+
+// Text that is not wholly a number (juce would read "nan" or "abc" as 0, then clamp it to the
+// smallest zoom) loads as the default zoom.
+double readZoom(const juce::XmlElement& element)
+{
+    if (!xml::hasChild(element, "Zoom"))
+        return 1.0;
+
+    const auto text = xml::getChildText(element, "Zoom", {}).trim().toStdString();
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size())
+        return 1.0;
+    return sanitiseZoom(value);
+}
+
+// Only 0 (locked) and 1 (editable) mean anything; any other number reads as editable.
+int sanitiseEditMode(int value)
+{
+    return value == 0 ? 0 : 1;
+}
+
+} // namespace
+
 void RackSettings::setZoom(double value)
 {
-    store(zoom, juce::jlimit(minZoom, maxZoom, value));
+    store(zoom, sanitiseZoom(value));
 }
 
 void RackSettings::setEditMode(int value)
 {
-    store(editMode, value);
+    store(editMode, sanitiseEditMode(value));
 }
 
 void RackSettings::setLayer(int value)
@@ -62,8 +97,8 @@ bool RackSettings::doLoad(const juce::XmlElement& element)
 {
     fade = xml::getChildBool(element, "Fade", false);
     snapToGrid = xml::getChildBool(element, "SnapToGrid", true);
-    zoom = juce::jlimit(minZoom, maxZoom, xml::getChildDouble(element, "Zoom", 1.0));
-    editMode = xml::getChildInt(element, "EditMode", 1);
+    zoom = readZoom(element);
+    editMode = sanitiseEditMode(xml::getChildInt(element, "EditMode", 1));
     layer = xml::getChildInt(element, "Layer", 0);
     // An order mode out of range reads as none rather than an enumerator the editor does not know.
     const int order = xml::getChildInt(element, "ShowOrder", 0);

@@ -1,0 +1,310 @@
+#include "graph_editor/CableNest.h"
+
+#include "graph_editor/CableGeometry.h"
+#include "graph_editor/ModuleGeometry.h"
+#include "graph_editor/Rack.h"
+#include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackModule.h"
+#include "graph_editor/RackOverlay.h"
+#include "patch/Patch.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/pins/Pins.h"
+#include "patch/settings/RackSettings.h"
+
+#include <cmath>
+#include <limits>
+
+CableComp::CableComp(const patch::CableId& id, bool inletFlag) : id(id), inletFlag(inletFlag)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
+{
+    if (newPoints == points && !path.isEmpty())
+        return false;
+
+    points = newPoints;
+    path = rack::cable::makePath(points);
+    hitOutline.clear();
+    if (path.isEmpty())
+    {
+        setBounds({});
+        return true;
+    }
+    juce::PathStrokeType(12.0f).createStrokedPath(hitOutline, path, {}, 1.0f);
+    const auto area = path.getBounds();
+    const int left = (int)std::floor(area.getX()) - 8, top = (int)std::floor(area.getY()) - 8;
+    const int right = (int)std::ceil(area.getRight()) + 8, bottom = (int)std::ceil(area.getBottom()) + 8;
+    path.applyTransform(juce::AffineTransform::translation((float)-left, (float)-top));
+    setBounds(left, top, right - left, bottom - top);
+    repaint();
+    return true;
+}
+
+bool CableComp::isOver(juce::Point<float> canvasPoint) const
+{
+    return !hitOutline.isEmpty() && hitOutline.contains(canvasPoint, 1.0f);
+}
+
+void CableComp::setSelected(bool shouldBeSelected)
+{
+    if (selected != shouldBeSelected)
+    {
+        selected = shouldBeSelected;
+        repaint();
+    }
+}
+
+void CableComp::setFaded(bool shouldBeFaded)
+{
+    if (faded != shouldBeFaded)
+    {
+        faded = shouldBeFaded;
+        repaint();
+    }
+}
+
+void CableComp::paint(juce::Graphics& g)
+{
+    if (path.isEmpty())
+        return;
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::square;
+    if (selected)
+    {
+        g.setColour(rack::cable::selectedUnder);
+        g.strokePath(path, juce::PathStrokeType(rack::cable::selectedUnderWidth, joint, cap));
+        g.setColour(rack::cable::selectedOver);
+        g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
+        return;
+    }
+    g.setColour(rack::cable::colourFor(id.getKind(), inletFlag, faded));
+    g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
+}
+
+//==============================================================================
+CableNest::CableNest(Rack& rack) : rack(rack)
+{
+    setInterceptsMouseClicks(true, false);
+    rack.getServices().selectedCables.addListener(this);
+    rack.getServices().settings.addListener(this);
+    rack.getServices().cableEvents.addListener(this);
+}
+
+CableNest::~CableNest()
+{
+    rack.getServices().cableEvents.removeListener(this);
+    rack.getServices().settings.removeListener(this);
+    rack.getServices().selectedCables.removeListener(this);
+}
+
+void CableNest::updateCables()
+{
+    auto& patch = rack.getServices().patch;
+    std::set<patch::CableId> wanted;
+    for (const auto& cable : patch.getCables())
+    {
+        const auto shown = patch.toMacroForm(cable);
+        auto* source = patch.getOperator(shown.getSourceId());
+        if (source != nullptr && source->getParentId() == rack.getLevel())
+            wanted.insert(shown);
+    }
+
+    bool changed = false;
+    for (auto it = cables.begin(); it != cables.end();)
+    {
+        if (wanted.count(it->first) == 0)
+        {
+            it = cables.erase(it);
+            changed = true;
+        }
+        else
+            ++it;
+    }
+
+    const bool fade = rack.getServices().settings.isFade();
+    for (const auto& id : wanted)
+    {
+        if (cables.count(id) != 0)
+            continue;
+        bool inletFlag = false;
+        if (auto* destination = patch.getOperator(id.getDestinationId()); destination != nullptr)
+            if (auto* pins = destination->getInlets())
+                for (int i = 0; i < pins->size(); ++i)
+                    if (pins->getKey(i) == id.getInlet())
+                    {
+                        inletFlag = pins->isTrigger(i);
+                        break;
+                    }
+        auto comp = std::make_unique<CableComp>(id, inletFlag);
+        addAndMakeVisible(*comp);
+        comp->setFaded(fade);
+        updateRoute(*comp);
+        cables[id] = std::move(comp);
+        changed = true;
+    }
+
+    if (changed)
+        rack.getServices().selectedCables.clear();
+    for (auto& [id, comp] : cables)
+        comp->setSelected(rack.getServices().selectedCables.containsCable(id));
+}
+
+void CableNest::removeCable(const patch::CableId& cable)
+{
+    cables.erase(cable);
+}
+
+std::optional<juce::Point<int>> CableNest::anchorOf(int operatorId, int key, bool outlet) const
+{
+    auto* box = rack.findModule(operatorId);
+    if (box == nullptr)
+        return std::nullopt;
+    return outlet ? box->getOutletAnchor(key) : box->getInletAnchor(key);
+}
+
+void CableNest::updateRoute(CableComp& comp)
+{
+    auto& patch = rack.getServices().patch;
+    const auto& id = comp.getId();
+    const auto moduleForm = patch.toModuleForm(id);
+    if (patch.getCables().count(moduleForm) == 0)
+        return;
+    const auto route =
+        rack::cable::route(patch.getCableConfig(moduleForm), anchorOf(id.getSourceId(), id.getOutlet(), true),
+                           anchorOf(id.getDestinationId(), id.getInlet(), false));
+    comp.setPoints(route);
+}
+
+void CableNest::updateRoutesOf(const std::set<int>& operatorIds)
+{
+    for (auto& [id, comp] : cables)
+        if (operatorIds.count(id.getSourceId()) != 0 || operatorIds.count(id.getDestinationId()) != 0)
+            updateRoute(*comp);
+}
+
+void CableNest::cablesChanged(const std::vector<patch::CableId>& changed)
+{
+    auto& patch = rack.getServices().patch;
+    for (const auto& id : changed)
+    {
+        auto it = cables.find(patch.toMacroForm(id));
+        if (it != cables.end())
+            updateRoute(*it->second);
+    }
+}
+
+void CableNest::broadcasterChanged(Broadcaster& source)
+{
+    if (&source == &rack.getServices().selectedCables)
+    {
+        for (auto& [id, comp] : cables)
+            comp->setSelected(rack.getServices().selectedCables.containsCable(id));
+    }
+    else if (&source == &rack.getServices().settings)
+    {
+        const bool fade = rack.getServices().settings.isFade();
+        for (auto& [id, comp] : cables)
+            comp->setFaded(fade);
+    }
+}
+
+std::optional<patch::CableId> CableNest::findCableAt(juce::Point<int> point) const
+{
+    std::optional<patch::CableId> found;
+    int lowest = std::numeric_limits<int>::max();
+    for (const auto& [id, comp] : cables)
+    {
+        if (!comp->getBounds().contains(point) || !comp->isOver(point.toFloat()))
+            continue;
+        const int index = getIndexOfChildComponent(comp.get());
+        if (index < lowest)
+        {
+            lowest = index;
+            found = id;
+        }
+    }
+    return found;
+}
+
+std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point, float tolerance,
+                                                          bool outlets) const
+{
+    for (const auto& [id, box] : rack.getModules())
+    {
+        const auto bounds = box->getBounds();
+        if (!bounds.expanded((int)tolerance).contains(point))
+            continue;
+        const auto& pins = outlets ? box->getOutlets() : box->getInlets();
+        std::vector<juce::Point<int>> centres;
+        for (size_t i = 0; i < pins.size(); ++i)
+            centres.push_back(outlets ? rack::module::outletCentre(bounds, (int)i, (int)pins.size())
+                                      : rack::module::inletCentre(bounds, (int)i, (int)pins.size()));
+        if (auto index = rack::module::findPinNear(centres, point, tolerance))
+            return pins[*index];
+    }
+    return std::nullopt;
+}
+
+std::set<patch::CableId> CableNest::findCablesIn(juce::Rectangle<int> area) const
+{
+    std::set<patch::CableId> found;
+    for (const auto& [id, comp] : cables)
+        if (comp->getBounds().intersects(area) && comp->getPoints().size() >= 2 &&
+            rack::cable::routeMeetsRect(comp->getPoints(), area))
+            found.insert(id);
+    return found;
+}
+
+std::set<std::pair<patch::CableId, int>> CableNest::findNodesIn(juce::Rectangle<int> area) const
+{
+    std::set<std::pair<patch::CableId, int>> found;
+    for (const auto& [id, comp] : cables)
+        if (comp->getBounds().expanded(10).intersects(area))
+            for (int index : rack::cable::nodesInRect(comp->getPoints(), area))
+                found.insert({id, index});
+    return found;
+}
+
+juce::Rectangle<int> CableNest::getCablesBounds() const
+{
+    juce::Rectangle<int> area;
+    for (const auto& [id, comp] : cables)
+        area = rack::uniteNonEmpty(area, comp->getBounds());
+    return area;
+}
+
+bool CableNest::hitTest(int x, int y)
+{
+    if (rack.getServices().settings.getEditMode() == 0 || juce::ModifierKeys::currentModifiers.isAltDown())
+        return false;
+    const juce::Point<int> point(x, y);
+    if (rack.findModuleUnder(point) != nullptr)
+        return false;
+    if (findPinAt(point, 5.0f, false).has_value() || findPinAt(point, 5.0f, true).has_value())
+        return true;
+    return findCableAt(point).has_value();
+}
+
+void CableNest::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    rack.getOverlay().mouseWheelMove(e.getEventRelativeTo(&rack.getOverlay()), wheel);
+}
+
+void CableNest::mouseDown(const juce::MouseEvent& e)
+{
+    // Selecting the cable under the pointer; drawing and node editing come with the cable states.
+    auto cable = findCableAt(e.getPosition());
+    if (!cable.has_value())
+        return;
+    auto& selected = rack.getServices().selectedCables;
+    if (e.mods.isShiftDown())
+        selected.selectCables({*cable}, false);
+    else
+    {
+        rack.getServices().selection.clear();
+        selected.setSelection({*cable});
+    }
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/runtime/GraphOrder.h"
+#include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
+#include "graph_editor/RackServices.h"
+#include "patch/Patch.h"
+#include "widgets/buttons/MouseSourceFilter.h"
+#include "widgets/perframe/PerFrame.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CableNest;
+class RackModule;
+
+/**
+    The graph canvas: the module boxes of one level of the patch (the root or the
+    inside of one macro) with the cable layer over them and the tool overlay
+    between, on 80000 by 80000 pixels whose (40000, 40000) is the patch origin.
+    It follows the patch, the shown level and the stacking order through their
+    broadcasts and grows the scrollable area to what it shows. Message thread.
+*/
+class Rack : public juce::Component,
+             public Patch::OpCollectionListener,
+             public Disposer<patch::CableId*>::Listener,
+             public Broadcaster::Listener,
+             public PerFrame::Listener
+{
+public:
+    class ContextualLabels;
+    class Overlay;
+    class Order;
+    class RackContainer;
+
+    /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument. */
+    class HoveredItem : public Broadcaster
+    {
+    public:
+        void setModule(RackModule* box, int handle);
+        void clear();
+        int getKind() const noexcept { return kind; }
+        RackModule* getModule() const noexcept { return kind == 1 ? module : nullptr; }
+        int getDetail() const noexcept { return detail; }
+
+    private:
+        int kind = 0;
+        RackModule* module = nullptr;
+        int detail = 0;
+    };
+
+    Rack(const RackServices& services, RackInsertPoint& insertPoint);
+    ~Rack() override;
+
+    const RackServices& getServices() const noexcept { return services; }
+    RackInsertPoint& getInsertPoint() noexcept { return insertPoint; }
+    HoveredItem& getHoveredItem() noexcept { return hovered; }
+    MouseSourceFilter& getPointerFilter() noexcept { return pointerFilter; }
+    CableNest& getCableNest() noexcept { return *cables; }
+    Overlay& getOverlay() noexcept { return *overlay; }
+    Order& getOrder() noexcept { return *order; }
+    ContextualLabels& getLabels() noexcept { return *labels; }
+
+    /** The level shown: 0 for the root, else the macro's id. */
+    int getLevel() const noexcept { return level; }
+    /** The operators of the shown level in stacking order (last on top). */
+    std::vector<Operator*> getOperatorsInLevel() const;
+    RackModule* findModule(int operatorId) const;
+    const std::map<int, std::unique_ptr<RackModule>>& getModules() const noexcept { return modules; }
+    /** The selected operators that belong to the shown level, in selection order. */
+    std::vector<int> getSelectionInLevel() const;
+
+    /** Everything shown: boxes (with a visible argument panel 20 px taller) and cables, canvas coordinates.
+     */
+    juce::Rectangle<int> getContentBounds() const;
+    /** The topmost box whose bounds hold the canvas point. */
+    RackModule* findModuleUnder(juce::Point<int> point) const;
+
+    void setContainer(RackContainer* container);
+    void updateModules();
+    void updateZOrder();
+    void updateLevel();
+    void updateArea();
+    void triggerLayoutUpdate();
+    /** Scrolls the least amount that brings the patch rectangle into view. */
+    void showArea(juce::Rectangle<int> patchArea);
+    /** Centres a box that is not wholly in view; a visible one stays where it is. */
+    void showModule(int operatorId);
+    /** Shows another level as one undo step; nothing when it is already shown. */
+    void showLevel(int macroId);
+    /** Remembers the viewport's position for the shown level (the canvas does so itself when it leaves a
+        level or is destroyed inside its viewport). */
+    void storeViewPosition();
+    /** Scrolls the viewport when the canvas point nears its edge during a drag. */
+    void autoScroll(juce::Point<int> point);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+
+    /** Once per editor frame: each box repaints only when its display text or error mark changed. */
+    void onFrame() override;
+    void operatorRemoved(Operator* op) override;
+    void disposing(patch::CableId* cable) override;
+    void broadcasterChanged(Broadcaster& source) override;
+
+    /** Whether the id names a macro that is still part of the patch. */
+    static bool isMacroInPatch(Patch& patch, int id);
+
+private:
+    class LayoutUpdate : public juce::AsyncUpdater
+    {
+    public:
+        explicit LayoutUpdate(Rack& rack) : rack(rack) {}
+        void handleAsyncUpdate() override { rack.updateArea(); }
+
+    private:
+        Rack& rack;
+    };
+
+    juce::Viewport* findViewport() const;
+    void leaveVanishedLevel();
+    void forgetBox(RackModule* box);
+
+    RackServices services;
+    RackInsertPoint& insertPoint;
+    MouseSourceFilter pointerFilter;
+    std::unique_ptr<graph::Order> noOrders[3];
+    std::unique_ptr<Order> order;
+    std::unique_ptr<ContextualLabels> labels;
+    HoveredItem hovered;
+    int level = 0;
+    std::map<int, std::unique_ptr<RackModule>> modules;
+    std::unique_ptr<CableNest> cables;
+    std::unique_ptr<Overlay> overlay;
+    LayoutUpdate layoutUpdate{*this};
+    RackContainer* container = nullptr;
+};
+
+/** The component a viewport scrolls: it places the canvas so that the region's corner is its origin. */
+class Rack::RackContainer : public juce::Component
+{
+public:
+    explicit RackContainer(Rack& rack);
+    ~RackContainer() override;
+
+    juce::Rectangle<int> getRegion() const noexcept { return region; }
+    /** Stores the region and lays the canvas out for it at the zoom. */
+    void place(juce::Rectangle<int> newRegion, double zoom);
+
+private:
+    Rack& rack;
+    juce::Rectangle<int> region;
+};

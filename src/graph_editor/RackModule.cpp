@@ -1,0 +1,254 @@
+#include "graph_editor/RackModule.h"
+
+#include "graph_editor/CableNest.h"
+#include "graph_editor/ModuleGeometry.h"
+#include "graph_editor/Rack.h"
+#include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackOrder.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
+#include "patch/settings/RackSettings.h"
+#include "values/attributes/AreaAttribute.h"
+#include "widgets/gfx/TextBadges.h"
+
+namespace
+{
+
+void readPins(const Pins* pins, int operatorId, std::vector<RackModule::PinRecord>& records)
+{
+    records.clear();
+    if (pins == nullptr)
+        return;
+    for (int i = 0; i < pins->size(); ++i)
+        records.push_back(
+            {pins->getType(i), operatorId, pins->getKey(i), pins->isTrigger(i) ? 1 : 0, pins->getName(i)});
+}
+
+int indexOfKey(const std::vector<RackModule::PinRecord>& records, int key)
+{
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].key == key)
+            return (int)i;
+    return -1;
+}
+
+} // namespace
+
+RackModule::RackModule(Operator& op, Rack& rack)
+    : op(op), operatorId(op.getId()), rack(rack), error(op.hasError()), regular(juce::Font(13.0f)),
+      bold(juce::Font(13.0f, juce::Font::bold))
+{
+    // Boxes are not declared opaque although most of them are: the canvas would then clip every
+    // opaque box out of the area of every sibling painted before it, which costs far more over a
+    // thousand boxes than painting the grid under them.
+    setOpaque(false);
+
+    // Only operators drawn in a layer of their own (texts, rectangles, templates) embed their control in
+    // the box; the others' controls belong on the panel.
+    auto* factory = rack.getServices().controls;
+    if (factory != nullptr && (op.kindFlags() & Operator::freeHeight) != 0)
+    {
+        controller = op.createController(*factory);
+        if (controller != nullptr && controller->getComponent() != nullptr)
+            addAndMakeVisible(controller->getComponent());
+    }
+
+    rack.getServices().settings.addListener(this);
+    applyMouseRule();
+    readPins(op.getInlets(), operatorId, inlets);
+    readPins(op.getOutlets(), operatorId, outlets);
+    if (auto* pins = op.getInlets())
+        pins->addListener(this);
+    if (auto* pins = op.getOutlets())
+        pins->addListener(this);
+    if (op.hasRuntimeFlag(Operator::showsDisplayText))
+        displayText = op.getDisplayText();
+    updateOrderNumber();
+    rack.getOrder().addListener(this);
+}
+
+RackModule::~RackModule()
+{
+    rack.getOrder().removeListener(this);
+    if (auto* pins = op.getInlets())
+        pins->removeListener(this);
+    if (auto* pins = op.getOutlets())
+        pins->removeListener(this);
+    rack.getServices().settings.removeListener(this);
+    controller.reset();
+}
+
+juce::Point<int> RackModule::getInletAnchor(int key) const
+{
+    return rack::module::inletCentre(getBounds(), indexOfKey(inlets, key), (int)inlets.size());
+}
+
+juce::Point<int> RackModule::getOutletAnchor(int key) const
+{
+    return rack::module::outletCentre(getBounds(), indexOfKey(outlets, key), (int)outlets.size());
+}
+
+void RackModule::updateInlets()
+{
+    readPins(op.getInlets(), operatorId, inlets);
+    rack.getCableNest().updateRoutesOf({operatorId});
+    repaint();
+}
+
+void RackModule::updateOutlets()
+{
+    readPins(op.getOutlets(), operatorId, outlets);
+    rack.getCableNest().updateRoutesOf({operatorId});
+    repaint();
+}
+
+void RackModule::followGraphBounds()
+{
+    auto* area = op.getGraphBounds();
+    if (area == nullptr)
+        return;
+    const auto bounds = rack::boxBoundsFor(area->getBounds());
+    if (bounds != getBounds())
+    {
+        rack.repaint(rack::repaintAreaAround(getBounds()));
+        setBounds(bounds);
+        rack.repaint(rack::repaintAreaAround(bounds));
+    }
+    rack.triggerLayoutUpdate();
+}
+
+void RackModule::refresh()
+{
+    if (controller == nullptr && op.hasRuntimeFlag(Operator::showsDisplayText))
+    {
+        auto text = op.getDisplayText();
+        if (text != displayText)
+        {
+            displayText = std::move(text);
+            repaint(rack::module::titleRepaintArea(getWidth(), getHeight()));
+        }
+    }
+    if (op.hasError() != error)
+    {
+        error = !error;
+        repaint();
+    }
+}
+
+void RackModule::paint(juce::Graphics& g)
+{
+    if (controller != nullptr)
+        return;
+
+    const int style = op.getModuleStyle();
+    if (op.hasGraphFlag(Operator::drawsHeaderBand))
+    {
+        g.setColour(rack::module::bodyColour(style));
+        g.fillRect(rack::module::body(getWidth(), getHeight()).toFloat());
+    }
+
+    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    const auto name = op.getName();
+    if (name != titleName || displayText != titleDisplayText || !titleLaidOut)
+    {
+        titleName = name;
+        titleDisplayText = displayText;
+        titleLaidOut = true;
+        juce::AttributedString title;
+        title.setJustification(juce::Justification::centredLeft);
+        title.setWordWrap(juce::AttributedString::none);
+        const auto colour = rack::module::titleColour(style, std::nullopt);
+        title.append(name, bold, colour);
+        if (displayText.isNotEmpty())
+            title.append(" | " + displayText, regular, colour);
+        titleLayout.createLayout(title, 10000.0f, 16.0f);
+    }
+
+    const float titleX = 6.0f, available = (float)getWidth() - 8.0f;
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion((int)std::floor(titleX), 7,
+                       (int)std::ceil(titleX + available) - (int)std::floor(titleX), 16);
+    titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
+}
+
+void RackModule::paintOverChildren(juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    if (op.hasGraphFlag(Operator::drawsHeaderBand))
+    {
+        g.setColour(rack::module::railColour(op.getModuleStyle()));
+        g.fillRect(rack::module::topRail(w, h));
+        g.fillRect(rack::module::bottomRail(w, h));
+    }
+    for (size_t i = 0; i < inlets.size(); ++i)
+    {
+        const bool active = inlets[i].flags != 0;
+        g.setColour(rack::module::inletColour(inlets[i].type, active));
+        g.fillRect(rack::module::pinLeft((int)i, (int)inlets.size(), w), 0, rack::module::pinWidth,
+                   rack::module::pinHeight);
+    }
+    for (size_t i = 0; i < outlets.size(); ++i)
+    {
+        g.setColour(rack::module::outletColour(outlets[i].type));
+        g.fillRect(rack::module::pinLeft((int)i, (int)outlets.size(), w), h - rack::module::pinHeight,
+                   rack::module::pinWidth, rack::module::pinHeight);
+    }
+    if (error)
+    {
+        // A plain mark keeps the box readable until the shared icon set reaches the graph.
+        g.setColour(juce::Colour(0xffe74c3c));
+        g.fillEllipse((float)(w - 20), 7.0f, 16.0f, 16.0f);
+        g.setColour(juce::Colours::white);
+        g.drawText("!", w - 20, 7, 16, 16, juce::Justification::centred);
+    }
+    if (op.hasGraphFlag(Operator::drawsOutline))
+    {
+        g.setColour(juce::Colours::black);
+        g.drawRect(getLocalBounds(), 1);
+    }
+    if (orderNumber != -1)
+    {
+        PillLabel badge;
+        badge.setText(juce::String(orderNumber));
+        badge.setTextColour(rack::module::badgeText);
+        badge.setBackgroundColour(rack::module::badgeBackground);
+        const auto at = rack::module::badgePosition(w, h, badge.getWidth(), badge.getHeight());
+        badge.draw(g, at.x, (float)at.y);
+    }
+}
+
+void RackModule::resized()
+{
+    if (controller != nullptr && controller->getComponent() != nullptr)
+        controller->getComponent()->setBounds(rack::module::embeddedControlBounds(
+            getWidth(), getHeight(), op.hasGraphFlag(Operator::drawsHeaderBand)));
+}
+
+void RackModule::broadcasterChanged(Broadcaster& source)
+{
+    if (&source == op.getInlets())
+        updateInlets();
+    else if (&source == op.getOutlets())
+        updateOutlets();
+    else if (&source == &rack.getServices().settings)
+        applyMouseRule();
+    else if (&source == &rack.getOrder())
+        updateOrderNumber();
+}
+
+void RackModule::updateOrderNumber()
+{
+    const int number = rack.getOrder().getPosition(operatorId);
+    if (number != orderNumber)
+    {
+        orderNumber = number;
+        repaint();
+    }
+}
+
+void RackModule::applyMouseRule()
+{
+    const bool locked = rack.getServices().settings.getEditMode() == 0;
+    setInterceptsMouseClicks(locked, locked);
+}

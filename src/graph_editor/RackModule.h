@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/notification/Broadcaster.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class Operator;
+class Rack;
+class SubComponentController;
+
+/**
+    The box of one operator on the graph canvas: frame, name and display text,
+    inlet pins along the top edge, outlet pins along the bottom, the error icon
+    while the operator is in error, or the operator's own embedded control inside
+    the frame. While the graph is editable the canvas's overlay takes every click.
+    Message thread.
+*/
+class RackModule : public juce::Component, public Broadcaster::Listener
+{
+public:
+    /** One pin as the cable layer, the tools and the labels see it. */
+    struct PinRecord
+    {
+        int type = 0;
+        int operatorId = 0;
+        int key = 0;
+        int flags = 0;
+        juce::String name;
+    };
+
+    RackModule(Operator& op, Rack& rack);
+    ~RackModule() override;
+
+    Operator& getOperator() const noexcept { return op; }
+    int getOperatorId() const noexcept { return operatorId; }
+    const std::vector<PinRecord>& getInlets() const noexcept { return inlets; }
+    const std::vector<PinRecord>& getOutlets() const noexcept { return outlets; }
+    bool hasEmbeddedControl() const noexcept { return controller != nullptr; }
+
+    /** Canvas position of the inlet or outlet with the key; none when the key is not a pin of the box. */
+    juce::Point<int> getInletAnchor(int key) const;
+    juce::Point<int> getOutletAnchor(int key) const;
+
+    void updateInlets();
+    void updateOutlets();
+    /** Moves the box to the operator's stored "graphBounds", repainting the old and new area. */
+    void followGraphBounds();
+    /** The frame tick: refreshes the display text and the error flag, repainting only what changed. */
+    void refresh();
+
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    void broadcasterChanged(Broadcaster& source) override;
+
+private:
+    void applyMouseRule();
+
+    Operator& op;
+    const int operatorId;
+    Rack& rack;
+    std::vector<PinRecord> inlets, outlets;
+    std::unique_ptr<SubComponentController> controller;
+    void updateOrderNumber();
+
+    juce::String displayText;
+    int orderNumber = -1;
+    bool error = false;
+    juce::Font regular, bold;
+    juce::TextLayout titleLayout;
+    juce::String titleName, titleDisplayText;
+    bool titleLaidOut = false;
+};

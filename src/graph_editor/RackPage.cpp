@@ -1,0 +1,41 @@
+#include "graph_editor/RackPage.h"
+
+#include "patch/Patch.h"
+
+RackPage::RackPage(const RackServices& services)
+{
+    rack = std::make_unique<Rack>(services, insertPoint);
+    container = std::make_unique<Rack::RackContainer>(*rack);
+    viewport.setViewedComponent(container.get(), false);
+    addAndMakeVisible(viewport);
+}
+
+RackPage::~RackPage()
+{
+    // The shown level's scroll position is kept while the canvas still sits in the viewport.
+    rack->storeViewPosition();
+    viewport.setViewedComponent(nullptr, false);
+    container.reset();
+    rack.reset();
+}
+
+void RackPage::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff8a8a8a));
+}
+
+void RackPage::resized()
+{
+    viewport.setBounds(getLocalBounds());
+    rack->updateArea();
+    if (!scrolled && !getLocalBounds().isEmpty())
+    {
+        scrolled = true;
+        viewport.setViewPosition(rack->getServices().patch.getViewPosition(rack->getLevel()));
+    }
+}
+
+std::unique_ptr<RackPage> makeRackPage(const RackServices& services)
+{
+    return std::make_unique<RackPage>(services);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ActionHandler;
+class OperatorSelection;
+class PerFrame;
+namespace graph
+{
+class Order;
+}
+class Patch;
+class RackModule;
+class RackSettings;
+class SelectedCables;
+class SubComponentFactory;
+namespace patch
+{
+class CableChangeEvents;
+}
+
+/**
+    What the graph canvas works with, all owned by the processor core and
+    outliving the canvas. The factory makes the boxes' embedded controls; without
+    one no box embeds a control. Without a frame tick the owner calls Rack::onFrame.
+*/
+struct RackServices
+{
+    Patch& patch;
+    RackSettings& settings;
+    OperatorSelection& selection;
+    SelectedCables& selectedCables;
+    ActionHandler& actions;
+    patch::CableChangeEvents& cableEvents;
+    SubComponentFactory* controls = nullptr;
+    /** The editor's frame tick, which refreshes the boxes' display texts and error marks. */
+    PerFrame* frames = nullptr;
+    /** The core's setup events, event sources and event destinations orders, for the boxes' order badges;
+        without them no box shows a number. */
+    graph::Order* setupEventOrder = nullptr;
+    graph::Order* eventSourceOrder = nullptr;
+    graph::Order* eventDestinationOrder = nullptr;
+    /** Where the pin labels are shown, over everything: the editor's main component; without it the
+        canvas's top-level component. */
+    juce::Component* labelLayer = nullptr;
+};
+
+/** Where new modules go (canvas coordinates) and the box the last press hit. */
+struct RackInsertPoint
+{
+    juce::Point<int> position{40010, 40020};
+    RackModule* pressedModule = nullptr;
+};

@@ -1,0 +1,672 @@
+#include "editor/window/EditorRig.h"
+#include "editor/window/PointerInput.h"
+#include "foundation/undo/NotifyAction.h"
+#include "graph_editor/CableNest.h"
+#include "graph_editor/DragSet.h"
+#include "graph_editor/Rack.h"
+#include "graph_editor/RackLabels.h"
+#include "graph_editor/RackModule.h"
+#include "graph_editor/RackOverlay.h"
+#include "graph_editor/RackPage.h"
+#include "operators/MacroOperator.h"
+#include "patch/PatchActions.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
+#include "patch/settings/RackSettings.h"
+#include "root/DocumentParts.h"
+#include "root/EditorState.h"
+#include "root/PluginProcess.h"
+#include "root/RealTimeRuntime.h"
+#include "support/PngFile.h"
+#include "values/attributes/AreaAttribute.h"
+
+#include <gtest/gtest.h>
+
+using pointerinput::mouseAt;
+
+namespace
+{
+
+/**
+    A real processor core with a patch of 50 modules: 40 at the root in rows,
+    chained by cables, and two macros of 4 inner modules each. The canvas sits
+    in a viewport of 800 x 600 as the graph page puts it there.
+*/
+class RackCanvasTest : public editorrig::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        editorrig::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
+        core.reset(static_cast<PluginProcess*>(createPluginFilter()));
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        buildPatch();
+
+        auto& state = core->getEditorState();
+        services = std::make_unique<RackServices>(
+            RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
+                         state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
+                         &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder()});
+        rack = std::make_unique<Rack>(*services, insertPoint);
+        container = std::make_unique<Rack::RackContainer>(*rack);
+        viewport.setViewedComponent(container.get(), false);
+        viewport.setBounds(0, 0, 800, 600);
+        rack->updateArea();
+    }
+
+    void TearDown() override
+    {
+        viewport.setViewedComponent(nullptr, false);
+        container.reset();
+        rack.reset();
+        services.reset();
+        core.reset();
+        editorrig::WindowTest::TearDown();
+    }
+
+    Patch& patch() { return core->getDocumentParts().getPatch(); }
+    RackSettings& settings() { return core->getDocumentParts().getRackSettings(); }
+    OperatorSelection& selection() { return core->getEditorState().getOperatorSelection(); }
+
+    Operator* add(int type, int parent, juce::Rectangle<int> bounds)
+    {
+        auto& p = patch();
+        auto* op =
+            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
+        if (op != nullptr && op->getGraphBounds() != nullptr)
+            op->getGraphBounds()->setBounds(bounds);
+        return op;
+    }
+
+    static void connect(Patch& p, Operator* from, Operator* to)
+    {
+        if (from == nullptr || to == nullptr || from->getOutlets() == nullptr || to->getInlets() == nullptr)
+            return;
+        auto& outs = *from->getOutlets();
+        auto& ins = *to->getInlets();
+        for (int o = 0; o < outs.size(); ++o)
+            for (int i = 0; i < ins.size(); ++i)
+                if (outs.getType(o) == ins.getType(i) &&
+                    p.addCable({from->getId(), outs.getKey(o), to->getId(), ins.getKey(i), outs.getType(o)}))
+                    return;
+    }
+
+    void buildPatch()
+    {
+        auto& p = patch();
+        const int types[] = {95, 96, 150, 135, 151};
+        Operator* previous[5] = {};
+        for (int i = 0; i < 40; ++i)
+        {
+            const int column = i % 8, row = i / 8;
+            auto* op = add(types[row], 0, {20 + column * 130, 20 + row * 90, 100, 30});
+            ASSERT_NE(op, nullptr) << "type " << types[row];
+            connect(p, previous[column % 5], op);
+            previous[column % 5] = op;
+            rootIds.push_back(op->getId());
+        }
+        for (int m = 0; m < 2; ++m)
+        {
+            auto* macro = add(MacroOperator::typeId, 0, {20 + m * 260, 480, 100, 30});
+            ASSERT_NE(macro, nullptr);
+            macroIds.push_back(macro->getId());
+            Operator* last = nullptr;
+            for (int k = 0; k < 4; ++k)
+            {
+                auto* inner = add(95, macro->getId(), {40 + k * 140, 40 + k * 60, 100, 30});
+                ASSERT_NE(inner, nullptr);
+                connect(p, last, inner);
+                last = inner;
+            }
+        }
+        p.broadcast();
+    }
+
+    size_t cablesOnLevel(int level)
+    {
+        auto& p = patch();
+        size_t count = 0;
+        for (const auto& cable : p.getCables())
+            if (auto* source = p.getOperator(p.toMacroForm(cable).getSourceId());
+                source && source->getParentId() == level)
+                ++count;
+        return count;
+    }
+
+    void savePicture(const char* name)
+    {
+        if (const char* folder = std::getenv("TAV_GRAPH_SHOTS"))
+            testsupport::writePng(viewport.createComponentSnapshot(viewport.getLocalBounds()),
+                                  juce::File(folder).getChildFile(name));
+    }
+
+    editorrig::TempHome home;
+    std::unique_ptr<PluginProcess> core;
+    std::unique_ptr<RackServices> services;
+    RackInsertPoint insertPoint;
+    std::unique_ptr<Rack> rack;
+    std::unique_ptr<Rack::RackContainer> container;
+    juce::Viewport viewport;
+    std::vector<int> rootIds, macroIds;
+};
+
+} // namespace
+
+TEST_F(RackCanvasTest, ShowsTheRootLevelsBoxesAndCablesOfARealPatch)
+{
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + macroIds.size());
+    EXPECT_EQ(rack->getCableNest().getCables().size(), cablesOnLevel(0));
+    EXPECT_GT(cablesOnLevel(0), 20u);
+
+    for (const auto& [id, cable] : rack->getCableNest().getCables())
+        EXPECT_GE(cable->getPoints().size(), 4u);
+
+    // The region is one screen (less the scroll bar the wide content needs) from the patch origin,
+    // grown to what the level holds.
+    const juce::Rectangle<int> screen(40000, 40000, viewport.getViewWidth(), viewport.getViewHeight());
+    EXPECT_EQ(screen.getHeight(), 600 - viewport.getScrollBarThickness());
+    EXPECT_EQ(container->getRegion(), screen.getUnion(rack->getContentBounds()));
+    savePicture("graph-root.png");
+}
+
+TEST_F(RackCanvasTest, SwitchingToAMacroAndBackKeepsEachLevelsScrollPosition)
+{
+    settings().setZoom(2.0);
+    viewport.setViewPosition(300, 200);
+    const auto rootPosition = viewport.getViewPosition();
+
+    settings().setLayer(macroIds[0]);
+    EXPECT_EQ(rack->getLevel(), macroIds[0]);
+    EXPECT_EQ(rack->getModules().size(), 4u);
+    EXPECT_EQ(insertPoint.position, juce::Point<int>(40040, 40270));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>());
+    viewport.setViewPosition(50, 60);
+    const auto macroPosition = viewport.getViewPosition();
+    ASSERT_NE(macroPosition, juce::Point<int>());
+    savePicture("graph-macro.png");
+
+    settings().setLayer(0);
+    EXPECT_EQ(viewport.getViewPosition(), rootPosition);
+    settings().setLayer(macroIds[0]);
+    EXPECT_EQ(viewport.getViewPosition(), macroPosition);
+}
+
+TEST_F(RackCanvasTest, ADoubleClickOnEmptyCanvasInsideAMacroGoesUpOneLevelInOneUndoStep)
+{
+    settings().setLayer(macroIds[1]);
+    auto& overlay = rack->getOverlay();
+    const juce::Point<int> empty(40700, 40500);
+    overlay.mouseDoubleClick(mouseAt(overlay, empty, empty));
+    EXPECT_EQ(settings().getLayer(), 0);
+    EXPECT_EQ(rack->getLevel(), 0);
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getLevel(), macroIds[1]);
+}
+
+TEST_F(RackCanvasTest, TheShownMacroLeavingThePatchShowsTheRoot)
+{
+    settings().setLayer(macroIds[0]);
+    ASSERT_EQ(rack->getLevel(), macroIds[0]);
+
+    auto& p = patch();
+    ASSERT_TRUE(core->performAction(makeNotifyAction(p, makeDeleteModuleAction(p, macroIds[0])), false));
+    EXPECT_EQ(rack->getLevel(), 0);
+    EXPECT_EQ(settings().getLayer(), 0);
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 1);
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 2);
+    core->getUndoHandler().redo();
+    EXPECT_EQ(rack->getLevel(), 0);
+    EXPECT_EQ(rack->getModules().size(), rootIds.size() + 1);
+    savePicture("graph-after-delete.png");
+}
+
+TEST_F(RackCanvasTest, DraggingABoxMovesItOnTheGridAsOneUndoStep)
+{
+    auto& overlay = rack->getOverlay();
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_NE(box, nullptr);
+    const auto start = box->getBounds();
+    const auto press = start.getCentre();
+
+    overlay.mouseDown(mouseAt(overlay, press, press));
+    EXPECT_TRUE(selection().contains(rootIds[0]));
+    overlay.mouseDrag(mouseAt(overlay, press + juce::Point<int>(24, 13), press));
+    overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(24, 13), press));
+
+    EXPECT_EQ(box->getBounds(), start + juce::Point<int>(20, 10));
+    EXPECT_EQ(patch().getOperator(rootIds[0])->getGraphBounds()->getBounds(),
+              start - juce::Point<int>(40000, 40000) + juce::Point<int>(20, 10));
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(box->getBounds(), start);
+}
+
+TEST_F(RackCanvasTest, DraggingTheLeftHandlePastTheRightEdgeStopsAtTheMinimumWidth)
+{
+    auto& overlay = rack->getOverlay();
+    auto* box = rack->findModule(rootIds[9]);
+    ASSERT_NE(box, nullptr);
+    selection().setSelection({rootIds[9]});
+    const auto start = box->getBounds();
+    const juce::Point<int> handle(start.getX() - 2, start.getY() + 12); // handle 4 reaches outside the box
+
+    overlay.mouseDown(mouseAt(overlay, handle, handle));
+    overlay.mouseDrag(mouseAt(overlay, handle + juce::Point<int>(200, 0), handle));
+    overlay.mouseUp(mouseAt(overlay, handle + juce::Point<int>(200, 0), handle));
+    EXPECT_EQ(box->getBounds(),
+              juce::Rectangle<int>(start.getRight() - 10, start.getY(), 10, start.getHeight()));
+}
+
+TEST_F(RackCanvasTest, ALassoSelectsTheBoxesAndCablesItMeets)
+{
+    auto& overlay = rack->getOverlay();
+    // The band starts where the drag first passes 5 pixels from the press.
+    const juce::Point<int> from(40005, 40005), anchor(40010, 40010), to(40270, 40060);
+    overlay.mouseDown(mouseAt(overlay, from, from));
+    overlay.mouseDrag(mouseAt(overlay, anchor, from));
+    EXPECT_TRUE(selection().isEmpty());
+    overlay.mouseDrag(mouseAt(overlay, to, from));
+    overlay.mouseUp(mouseAt(overlay, to, from));
+
+    EXPECT_EQ(selection().getSelectionSubject(), (std::vector<int>{rootIds[0], rootIds[1]}));
+
+    // A click on empty canvas empties the selection again.
+    const juce::Point<int> empty(40700, 40700);
+    overlay.mouseDown(mouseAt(overlay, empty, empty));
+    overlay.mouseUp(mouseAt(overlay, empty, empty));
+    EXPECT_TRUE(selection().isEmpty());
+}
+
+TEST_F(RackCanvasTest, AltWheelZoomsAboutThePointerAndHoldsAtTheLimits)
+{
+    auto& overlay = rack->getOverlay();
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.25f;
+    const juce::Point<int> at(40300, 40200);
+    auto event = mouseAt(overlay, at, at, juce::ModifierKeys::altModifier);
+    overlay.mouseWheelMove(event, wheel);
+    EXPECT_NEAR(settings().getZoom(), 1.1, 1e-9);
+
+    for (int i = 0; i < 40; ++i)
+        overlay.mouseWheelMove(event, wheel);
+    EXPECT_DOUBLE_EQ(settings().getZoom(), 4.0);
+    wheel.deltaY = -0.25f;
+    for (int i = 0; i < 40; ++i)
+        overlay.mouseWheelMove(event, wheel);
+    EXPECT_DOUBLE_EQ(settings().getZoom(), 0.2);
+}
+
+TEST_F(RackCanvasTest, ShowingAModuleCentresItOnlyWhenItIsNotWhollyInView)
+{
+    viewport.setViewPosition(0, 0);
+    rack->showModule(rootIds[0]);
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
+
+    // Row 0, column 7 lies at patch x 930..1030, half outside an 800-pixel view: centring asks for
+    // x 930 - 350, which the viewport holds at the content's right end.
+    rack->showModule(rootIds[7]);
+    const auto box = rack->findModule(rootIds[7])->getBounds() - container->getRegion().getPosition();
+    const int rightEnd = container->getWidth() - viewport.getViewWidth();
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(juce::jmin(580, rightEnd), 0));
+    EXPECT_TRUE(viewport.getViewArea().contains(box));
+}
+
+TEST_F(RackCanvasTest, ALockedCanvasDrawsNoGrid)
+{
+    auto gridPixel = [this]
+    {
+        auto image = rack->createComponentSnapshot({40001, 40400, 100, 40}, false);
+        return image.getPixelAt(48, 10); // the line at canvas x 40050 covers x 40049
+    };
+    const auto unlocked = gridPixel();
+    settings().setEditMode(0);
+    const auto locked = gridPixel();
+    EXPECT_NE(unlocked, locked);
+    EXPECT_EQ(locked.getAlpha(), 0);
+}
+
+TEST_F(RackCanvasTest, TheFrameTickRepaintsABoxOnlyWhenItsErrorMarkChanges)
+{
+    auto* op = patch().getOperator(rootIds[3]);
+    op->markError(1);
+    rack->onFrame();
+    auto image = rack->findModule(rootIds[3])->createComponentSnapshot({80, 5, 20, 20});
+    bool red = false;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            red = red || image.getPixelAt(x, y) == juce::Colour(0xffe74c3c);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(RackCanvasTest, ThePageOpensAtTheShownLevelsStoredScrollPosition)
+{
+    patch().setViewPosition(0, {120, 0});
+    auto page = makeRackPage(*services);
+    page->setSize(800, 600);
+    EXPECT_EQ(page->getViewport().getViewPosition(), juce::Point<int>(120, 0));
+    page->getViewport().setViewPosition(200, 0);
+    page.reset();
+    EXPECT_EQ(patch().getViewPosition(0), juce::Point<int>(200, 0));
+}
+
+TEST_F(RackCanvasTest, DraggingANodeOfAnAutomaticCableMakesItManualAndUndoMakesItAutomaticAgain)
+{
+    const auto& comps = rack->getCableNest().getCables();
+    ASSERT_FALSE(comps.empty());
+    const auto cable = comps.begin()->first;
+    const auto before = comps.begin()->second->getPoints();
+    ASSERT_EQ(before.size(), 4u);
+    auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+    ASSERT_TRUE(config.isAutomatic());
+
+    DragSet drag(*rack);
+    drag.begin({}, {{cable, 1}}, 0);
+    drag.moveBy(20, 10);
+    auto action = drag.finish();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(core->performAction(action, false));
+
+    EXPECT_FALSE(config.isAutomatic());
+    EXPECT_EQ(config.getPoints(),
+              (patch::CableConfig::Points{before[1] + juce::Point<int>(20 - 40000, 10 - 40000),
+                                          before[2] - juce::Point<int>(40000, 40000)}));
+    EXPECT_EQ(comps.at(cable)->getPoints()[1], before[1] + juce::Point<int>(20, 10));
+
+    core->getUndoHandler().undo();
+    EXPECT_TRUE(config.isAutomatic());
+    EXPECT_EQ(comps.at(cable)->getPoints(), before);
+}
+
+TEST_F(RackCanvasTest, ANodeOfAnAutomaticCableWhoseEndMovesWithTheDragStaysAutomatic)
+{
+    const auto& comps = rack->getCableNest().getCables();
+    const auto cable = comps.begin()->first;
+    DragSet drag(*rack);
+    drag.begin({cable.getSourceId()}, {{cable, 1}}, 0);
+    rack->getCableNest().updateRoutesOf(drag.moveBy(30, 0));
+    ASSERT_TRUE(core->performAction(drag.finish(), false));
+    EXPECT_TRUE(patch().getCableConfig(patch().toModuleForm(cable)).isAutomatic());
+    // The route followed its moved outlet.
+    EXPECT_EQ(comps.at(cable)->getPoints().front(),
+              rack->findModule(cable.getSourceId())->getOutletAnchor(cable.getOutlet()));
+}
+
+TEST_F(RackCanvasTest, TheChosenOrderShowsAsABadgeOnEachBoxItHolds)
+{
+    auto badgeShown = [this]
+    {
+        auto image = rack->findModule(rootIds[0])->createComponentSnapshot({60, 0, 40, 30});
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y) == juce::Colour(0xff3493ec))
+                    return true;
+        return false;
+    };
+    core->getRuntime().getProcessingOrder().setOrder({rootIds[1], rootIds[0]});
+    EXPECT_FALSE(badgeShown());
+    settings().setShowOrderMode(RackSettings::ShowOrderMode::eventDestination);
+    EXPECT_TRUE(badgeShown());
+    settings().setShowOrderMode(RackSettings::ShowOrderMode::none);
+    EXPECT_FALSE(badgeShown());
+}
+
+TEST_F(RackCanvasTest, RestingOnABoxNamesItsPinsAfterADelayUnlessTheGraphIsLocked)
+{
+    auto& overlay = rack->getOverlay();
+    auto& labels = rack->getLabels();
+    RackModule* box = nullptr;
+    size_t named = 0;
+    for (int id : rootIds)
+    {
+        box = rack->findModule(id);
+        named = 0;
+        for (const auto* pins : {&box->getInlets(), &box->getOutlets()})
+            for (const auto& pin : *pins)
+                named += pin.name.isNotEmpty() ? 1 : 0;
+        if (named > 0)
+            break;
+    }
+    ASSERT_GT(named, 0u);
+
+    const auto centre = box->getBounds().getCentre();
+    overlay.mouseMove(mouseAt(overlay, centre, centre, {}));
+    EXPECT_EQ(labels.getNumPending(), (int)named);
+    EXPECT_EQ(labels.getNumShown(), 0);
+    // Moving within the same box queues nothing new.
+    overlay.mouseMove(mouseAt(overlay, centre + juce::Point<int>(3, 0), centre, {}));
+    EXPECT_EQ(labels.getLabels().size(), named);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1100);
+    EXPECT_EQ(labels.getNumShown(), (int)named);
+    savePicture("graph-labels.png");
+
+    settings().setEditMode(0);
+    const auto other = rack->findModule(rootIds[0] == box->getOperatorId() ? rootIds[1] : rootIds[0])
+                           ->getBounds()
+                           .getCentre();
+    overlay.mouseMove(mouseAt(overlay, other, other, {}));
+    EXPECT_TRUE(labels.getLabels().empty());
+}
+
+TEST_F(RackCanvasTest, HostileGraphBoundsNeitherLeaveTheCanvasNorStretchItWithoutBound)
+{
+    auto* op = patch().getOperator(rootIds[5]);
+    op->getGraphBounds()->setBounds({1000000000, 1000000000, 1000000000, 30});
+    patch().broadcast();
+    const auto box = rack->findModule(rootIds[5])->getBounds();
+    EXPECT_EQ(box, juce::Rectangle<int>(60000, 60000, 4000, 30));
+    rack->updateArea();
+    EXPECT_LE(container->getRegion().getRight(), 64000);
+    EXPECT_LE(container->getRegion().getBottom(), 64000);
+}
+
+TEST_F(RackCanvasTest, TheCableLayerTakesClicksOnlyOnCablesOutsideBoxesWhileEditableAndAltIsUp)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    // The route's second point lies 7 pixels below the outlet, outside its box.
+    const auto onCable = comp->getPoints()[1] + juce::Point<int>(0, 1);
+    ASSERT_EQ(rack->findModuleUnder(onCable), nullptr);
+    EXPECT_EQ(layer.findCableAt(onCable), cable);
+    EXPECT_TRUE(layer.hitTest(onCable.x, onCable.y));
+
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::altModifier);
+    EXPECT_FALSE(layer.hitTest(onCable.x, onCable.y));
+    juce::ModifierKeys::currentModifiers = saved;
+
+    settings().setEditMode(0);
+    EXPECT_FALSE(layer.hitTest(onCable.x, onCable.y));
+    settings().setEditMode(1);
+
+    // Just above an inlet, outside its box, the pin takes the click.
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_FALSE(box->getInlets().empty());
+    const auto abovePin = box->getInletAnchor(box->getInlets()[0].key) - juce::Point<int>(0, 4);
+    ASSERT_EQ(rack->findModuleUnder(abovePin), nullptr);
+    EXPECT_TRUE(layer.findPinAt(abovePin, 5.0f, false).has_value());
+    EXPECT_TRUE(layer.hitTest(abovePin.x, abovePin.y));
+
+    // Where a cable runs over a box, the box wins.
+    const auto outlet = comp->getPoints().front();
+    EXPECT_NE(rack->findModuleUnder(outlet), nullptr);
+    EXPECT_FALSE(layer.hitTest(outlet.x, outlet.y));
+}
+
+TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
+{
+    auto& overlay = rack->getOverlay();
+    viewport.setViewPosition(100, 0);
+    const juce::Point<int> press(40300, 40300);
+    const auto middle = juce::ModifierKeys(juce::ModifierKeys::middleButtonModifier);
+    overlay.mouseDown(mouseAt(overlay, press, press, middle));
+    overlay.mouseDrag(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
+    overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
+    EXPECT_TRUE(selection().isEmpty());
+}
+
+TEST_F(RackCanvasTest, BoxesStackInTheLevelsOperatorOrderAndFollowItsChanges)
+{
+    auto stackedInListOrder = [this]
+    {
+        int previous = -1;
+        for (auto* op : rack->getOperatorsInLevel())
+        {
+            const int index = rack->getIndexOfChildComponent(rack->findModule(op->getId()));
+            if (index <= previous)
+                return false;
+            previous = index;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stackedInListOrder());
+
+    auto& p = patch();
+    const int size = p.getOperatorsIn(0).size();
+    ASSERT_TRUE(core->performAction(
+        makeNotifyAction(p.getZOrderBroadcaster(), makeSetOpsZAction(p, {rootIds[0]}, 0, size)), false));
+    ASSERT_EQ(rack->getOperatorsInLevel().back()->getId(), rootIds[0]);
+    EXPECT_TRUE(stackedInListOrder());
+    EXPECT_EQ(rack->findModuleUnder(rack->findModule(rootIds[0])->getBounds().getCentre()),
+              rack->findModule(rootIds[0]));
+
+    core->getUndoHandler().undo();
+    EXPECT_TRUE(stackedInListOrder());
+}
+
+namespace
+{
+
+/** Makes a plain label for graph texts and nothing for any other kind. */
+class TextOnlyFactory : public SubComponentFactory
+{
+public:
+    struct Controller : SubComponentController
+    {
+        juce::Label label;
+        juce::Component* getComponent() override { return &label; }
+    };
+
+    std::unique_ptr<SubComponentController> createGraphTextController(GraphMultiLineText&) override
+    {
+        ++made;
+        return std::make_unique<Controller>();
+    }
+    std::unique_ptr<SubComponentController> createSequencerController(Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createArpeggiatorController(Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createXyPadController(XyPad1Operator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createSliderController(SliderOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createComboController(ComboOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createGridController(GridOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createMacroController(MacroOperator&) override
+    {
+        ++asked;
+        return std::make_unique<Controller>();
+    }
+    std::unique_ptr<SubComponentController> createKeyboardController(MidiKeyboardOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createDataController(ConstantTypeOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTemplateController(TemplateOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createGraphLabelController(GraphSingleLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createPanelTextController(PanelMultiLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createPanelLabelController(PanelSingleLineText&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createToggleButtonController(ToggleButtonOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTriggerButtonController(SignalButtonOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createRotaryController(RotaryOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createNumericValueController(NumericValueOperator&) override
+    {
+        return {};
+    }
+    std::unique_ptr<SubComponentController> createTableController(TableOperator&) override { return {}; }
+    std::unique_ptr<SubComponentController> createUiRectController(UiRect&) override { return {}; }
+    std::unique_ptr<SubComponentController> createLedModuleController(LedModule&) override { return {}; }
+    std::unique_ptr<SubComponentController> createCheckboxController(CheckboxOperator&) override
+    {
+        return {};
+    }
+
+    int made = 0, asked = 0;
+};
+
+} // namespace
+
+TEST_F(RackCanvasTest, AGraphTextEmbedsItsControlInsetInTheFrameAndOtherBoxesEmbedNone)
+{
+    TextOnlyFactory factory;
+    auto withControls = *services;
+    withControls.controls = &factory;
+    auto* text = add(38, 0, {20, 560, 200, 60});
+    ASSERT_NE(text, nullptr);
+
+    RackInsertPoint point;
+    Rack canvas(withControls, point);
+    auto* box = canvas.findModule(text->getId());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->hasEmbeddedControl());
+    EXPECT_EQ(factory.made, 1);
+    // A macro's control is the panel's: the graph never asks for it.
+    EXPECT_EQ(factory.asked, 0);
+    EXPECT_FALSE(canvas.findModule(macroIds[0])->hasEmbeddedControl());
+
+    ASSERT_EQ(box->getNumChildComponents(), 1);
+    const auto inset = text->hasGraphFlag(Operator::drawsHeaderBand) ? juce::Rectangle<int>(0, 5, 200, 50)
+                                                                     : juce::Rectangle<int>(0, 0, 200, 60);
+    EXPECT_EQ(box->getChildComponent(0)->getBounds(), inset);
+}
+
+TEST_F(RackCanvasTest, InNodeEditModeALassoSelectsRouteNodesAndCtrlTakesThemAwayKeepingTheCables)
+{
+    const auto& [cable, comp] = *rack->getCableNest().getCables().begin();
+    const auto node = comp->getPoints()[1];
+    settings().setCableEditMode(1);
+    auto& overlay = rack->getOverlay();
+    auto lasso = [&](juce::ModifierKeys mods)
+    {
+        const auto from = node - juce::Point<int>(20, 20);
+        overlay.mouseDown(mouseAt(overlay, from, from, mods));
+        overlay.mouseDrag(mouseAt(overlay, from + juce::Point<int>(6, 6), from, mods));
+        overlay.mouseDrag(mouseAt(overlay, node + juce::Point<int>(3, 3), from, mods));
+        overlay.mouseUp(mouseAt(overlay, node + juce::Point<int>(3, 3), from, mods));
+    };
+    auto& selected = core->getEditorState().getSelectedCables();
+
+    lasso(juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(selected.getNodes().count({cable, 1}), 1u);
+    EXPECT_TRUE(selected.containsCable(cable));
+
+    lasso(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(selected.getNodes().count({cable, 1}), 0u);
+    EXPECT_TRUE(selected.containsCable(cable));
+}
