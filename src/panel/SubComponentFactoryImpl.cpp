@@ -1,9 +1,13 @@
 #include "panel/SubComponentFactoryImpl.h"
 
+#include "operators/panel/ButtonOperators.h"
 #include "operators/panel/RotaryOperators.h"
+#include "panel/CheckboxController.h"
 #include "panel/NumericValueController.h"
 #include "panel/RotaryController.h"
 #include "panel/SliderController.h"
+#include "panel/ToggleButtonController.h"
+#include "panel/TriggerButtonController.h"
 
 namespace panel
 {
@@ -90,15 +94,15 @@ SubComponentFactoryImpl::createPanelLabelController(PanelSingleLineText&)
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createToggleButtonController(ToggleButtonOperator&)
+SubComponentFactoryImpl::createToggleButtonController(ToggleButtonOperator& op)
 {
-    return nullptr;
+    return std::make_unique<ToggleButtonController>(services, op);
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createTriggerButtonController(SignalButtonOperator&)
+SubComponentFactoryImpl::createTriggerButtonController(SignalButtonOperator& op)
 {
-    return nullptr;
+    return std::make_unique<TriggerButtonController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createRotaryController(RotaryOperator& op)
@@ -127,9 +131,10 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createLedModule
     return nullptr;
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createCheckboxController(CheckboxOperator&)
+std::unique_ptr<SubComponentController>
+SubComponentFactoryImpl::createCheckboxController(CheckboxOperator& op)
 {
-    return nullptr;
+    return std::make_unique<CheckboxController>(services, op);
 }
 
 std::unique_ptr<SubComponentFactory> makeSubComponentFactory(const PanelServices& services,

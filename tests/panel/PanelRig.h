@@ -49,21 +49,23 @@ inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> at, juce::P
 }
 
 /** A left press at `from`, drags through `path`, the release at its last point. */
-inline void drag(juce::Component& c, juce::Point<int> from, std::initializer_list<juce::Point<int>> path)
+inline void drag(juce::Component& c, juce::Point<int> from, std::initializer_list<juce::Point<int>> path,
+                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    c.mouseDown(mouseAt(c, from, from));
+    c.mouseDown(mouseAt(c, from, from, mods));
     auto last = from;
     for (auto p : path)
     {
-        c.mouseDrag(mouseAt(c, p, from));
+        c.mouseDrag(mouseAt(c, p, from, mods));
         last = p;
     }
-    c.mouseUp(mouseAt(c, last, from, juce::ModifierKeys::noModifiers));
+    c.mouseUp(mouseAt(c, last, from, mods));
 }
 
-inline void click(juce::Component& c, juce::Point<int> at)
+inline void click(juce::Component& c, juce::Point<int> at,
+                  juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
-    drag(c, at, {});
+    drag(c, at, {}, mods);
 }
 
 /** Counts what reaches its inlets. */
