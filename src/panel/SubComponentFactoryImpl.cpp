@@ -3,6 +3,7 @@
 #include "operators/panel/ButtonOperators.h"
 #include "operators/panel/RotaryOperators.h"
 #include "panel/CheckboxController.h"
+#include "panel/ComboController.h"
 #include "panel/NumericValueController.h"
 #include "panel/RotaryController.h"
 #include "panel/SliderController.h"
@@ -38,9 +39,9 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createSliderCon
     return std::make_unique<SliderController>(services, op);
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createComboController(ComboOperator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createComboController(ComboOperator& op)
 {
-    return nullptr;
+    return std::make_unique<ComboController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createGridController(GridOperator&)
