@@ -1,12 +1,20 @@
 #include "panel/SubComponentFactoryImpl.h"
 
+#include "operators/MacroOperator.h"
 #include "operators/panel/ButtonOperators.h"
+#include "operators/panel/ConstantTypeOperator.h"
+#include "operators/panel/DecorationOperators.h"
 #include "operators/panel/RotaryOperators.h"
+#include "operators/panel/TemplateOperator.h"
 #include "panel/CheckboxController.h"
 #include "panel/ComboController.h"
+#include "panel/InlineTextController.h"
+#include "panel/MacroController.h"
 #include "panel/NumericValueController.h"
 #include "panel/RotaryController.h"
+#include "panel/ShapeControllers.h"
 #include "panel/SliderController.h"
+#include "panel/TextControllers.h"
 #include "panel/ToggleButtonController.h"
 #include "panel/TriggerButtonController.h"
 
@@ -49,9 +57,9 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createGridContr
     return nullptr;
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createMacroController(MacroOperator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createMacroController(MacroOperator& op)
 {
-    return nullptr;
+    return std::make_unique<MacroController>(services, op, dashboardSettings);
 }
 
 std::unique_ptr<SubComponentController>
@@ -60,38 +68,40 @@ SubComponentFactoryImpl::createKeyboardController(MidiKeyboardOperator&)
     return nullptr;
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createDataController(ConstantTypeOperator&)
+std::unique_ptr<SubComponentController>
+SubComponentFactoryImpl::createDataController(ConstantTypeOperator& op)
 {
-    return nullptr;
-}
-
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createTemplateController(TemplateOperator&)
-{
-    return nullptr;
+    return std::make_unique<InlineTextController>(services, op, true);
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createGraphTextController(GraphMultiLineText&)
+SubComponentFactoryImpl::createTemplateController(TemplateOperator& op)
 {
-    return nullptr;
+    return std::make_unique<InlineTextController>(services, op, false);
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createGraphLabelController(GraphSingleLineText&)
+SubComponentFactoryImpl::createGraphTextController(GraphMultiLineText& op)
 {
-    return nullptr;
+    return std::make_unique<GraphTextController>(services, op, rackSettings);
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createPanelTextController(PanelMultiLineText&)
+SubComponentFactoryImpl::createGraphLabelController(GraphSingleLineText& op)
 {
-    return nullptr;
+    return std::make_unique<GraphLabelController>(services, op, rackSettings);
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createPanelLabelController(PanelSingleLineText&)
+SubComponentFactoryImpl::createPanelTextController(PanelMultiLineText& op)
 {
-    return nullptr;
+    return std::make_unique<PanelTextController>(services, op, dashboardSettings);
+}
+
+std::unique_ptr<SubComponentController>
+SubComponentFactoryImpl::createPanelLabelController(PanelSingleLineText& op)
+{
+    return std::make_unique<PanelLabelController>(services, op, dashboardSettings);
 }
 
 std::unique_ptr<SubComponentController>
@@ -122,14 +132,14 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createTableCont
     return nullptr;
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createUiRectController(UiRect&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createUiRectController(UiRect& op)
 {
-    return nullptr;
+    return std::make_unique<UiRectController>(services, op);
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createLedModuleController(LedModule&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createLedModuleController(LedModule& op)
 {
-    return nullptr;
+    return std::make_unique<LedModuleController>(services, op);
 }
 
 std::unique_ptr<SubComponentController>

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 namespace panelrig
