@@ -4,12 +4,16 @@
 #include "operators/panel/ButtonOperators.h"
 #include "operators/panel/ConstantTypeOperator.h"
 #include "operators/panel/DecorationOperators.h"
+#include "operators/panel/GridOperator.h"
+#include "operators/panel/MidiKeyboardOperator.h"
 #include "operators/panel/RotaryOperators.h"
 #include "operators/panel/TemplateOperator.h"
+#include "operators/panel/XyPad1Operator.h"
 #include "panel/CheckboxController.h"
 #include "panel/ComboController.h"
 #include "panel/InlineTextController.h"
 #include "panel/MacroController.h"
+#include "panel/MultiValueControllers.h"
 #include "panel/NumericValueController.h"
 #include "panel/RotaryController.h"
 #include "panel/ShapeControllers.h"
@@ -37,9 +41,9 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createArpeggiat
     return nullptr;
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createXyPadController(XyPad1Operator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createXyPadController(XyPad1Operator& op)
 {
-    return nullptr;
+    return std::make_unique<XyPadController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createSliderController(SliderOperator& op)
@@ -52,9 +56,9 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createComboCont
     return std::make_unique<ComboController>(services, op);
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createGridController(GridOperator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createGridController(GridOperator& op)
 {
-    return nullptr;
+    return std::make_unique<GridController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createMacroController(MacroOperator& op)
@@ -63,9 +67,9 @@ std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createMacroCont
 }
 
 std::unique_ptr<SubComponentController>
-SubComponentFactoryImpl::createKeyboardController(MidiKeyboardOperator&)
+SubComponentFactoryImpl::createKeyboardController(MidiKeyboardOperator& op)
 {
-    return nullptr;
+    return std::make_unique<KeyboardController>(services, op);
 }
 
 std::unique_ptr<SubComponentController>

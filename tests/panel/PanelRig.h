@@ -111,12 +111,13 @@ protected:
         recorder.cleanRunState();
     }
 
-    /** Wires the operator's first outlet to the recorder, so that sends() sees what its ticks send. */
-    void listen(Operator& op)
+    /** Wires the operator's outlet (the first unless told) to the recorder, so that sends() sees what its
+     * ticks send. */
+    void listen(Operator& op, int outlet = 0)
     {
-        cables.push_back(std::make_unique<Connection>(patch::CableId(op.getId(), 0, recorder.getId(), 0, 0),
-                                                      &op, &recorder));
-        std::map<int, std::vector<Connection*>> routes{{0, {cables.back().get()}}};
+        cables.push_back(std::make_unique<Connection>(
+            patch::CableId(op.getId(), outlet, recorder.getId(), 0, 0), &op, &recorder));
+        std::map<int, std::vector<Connection*>> routes{{outlet, {cables.back().get()}}};
         op.initialiseRuntime();
         op.installConnections(routes);
         listened.push_back(&op);
