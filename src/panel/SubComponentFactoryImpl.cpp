@@ -7,6 +7,7 @@
 #include "operators/panel/GridOperator.h"
 #include "operators/panel/MidiKeyboardOperator.h"
 #include "operators/panel/RotaryOperators.h"
+#include "operators/panel/TableOperator.h"
 #include "operators/panel/TemplateOperator.h"
 #include "operators/panel/XyPad1Operator.h"
 #include "panel/CheckboxController.h"
@@ -16,8 +17,10 @@
 #include "panel/MultiValueControllers.h"
 #include "panel/NumericValueController.h"
 #include "panel/RotaryController.h"
+#include "panel/SequencerControllers.h"
 #include "panel/ShapeControllers.h"
 #include "panel/SliderController.h"
+#include "panel/TableController.h"
 #include "panel/TextControllers.h"
 #include "panel/ToggleButtonController.h"
 #include "panel/TriggerButtonController.h"
@@ -31,14 +34,14 @@ SubComponentFactoryImpl::SubComponentFactoryImpl(const PanelServices& services, 
 {
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createSequencerController(Operator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createSequencerController(Operator& op)
 {
-    return nullptr;
+    return std::make_unique<SequencerController>(services, op);
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createArpeggiatorController(Operator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createArpeggiatorController(Operator& op)
 {
-    return nullptr;
+    return std::make_unique<ArpeggiatorController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createXyPadController(XyPad1Operator& op)
@@ -131,9 +134,9 @@ SubComponentFactoryImpl::createNumericValueController(NumericValueOperator& op)
     return std::make_unique<NumericValueController>(services, op);
 }
 
-std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createTableController(TableOperator&)
+std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createTableController(TableOperator& op)
 {
-    return nullptr;
+    return std::make_unique<TableController>(services, op);
 }
 
 std::unique_ptr<SubComponentController> SubComponentFactoryImpl::createUiRectController(UiRect& op)
