@@ -47,6 +47,21 @@ void ControllerBase::commit(std::shared_ptr<AbstractAction> edit, bool meld)
     }
 }
 
+void ControllerBase::commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld)
+{
+    if (!isInPatch())
+        return;
+
+    try
+    {
+        services.actions.performAction(signalling(make()), meld);
+    }
+    catch (const std::bad_cast&)
+    {
+        // As above: the attribute went away; nothing was changed.
+    }
+}
+
 void ControllerBase::record(std::shared_ptr<AbstractAction> edit, bool meld)
 {
     if (isInPatch())

@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -69,6 +70,9 @@ protected:
 
     /** Performs the signalling edit with the meld flag; nothing when the operator left the patch. */
     void commit(std::shared_ptr<AbstractAction> edit, bool meld);
+    /** As commit, for an edit whose making already reads the attribute (it is not made when the operator
+        left the patch). */
+    void commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld);
     /** Records the signalling edit whose effect is in place; nothing when the operator left the patch. */
     void record(std::shared_ptr<AbstractAction> edit, bool meld);
     /** Tells the operator its value changed; nothing when it left the patch or receives no signals. */

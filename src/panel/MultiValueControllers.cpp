@@ -162,7 +162,9 @@ void GridController::gridCellsChanged(GridComponent&, const std::vector<GridComp
     cells.reserve(changes.size());
     for (const auto& c : changes)
         cells.push_back({c.row, c.column, c.on});
-    commit(attr::makeSetBitsAction(accessor<attr::Bitgrid>("bits"), std::move(cells)), true);
+    commit([&]() -> std::shared_ptr<AbstractAction>
+           { return attr::makeSetBitsAction(accessor<attr::Bitgrid>("bits"), std::move(cells)); },
+           true);
 }
 
 //==============================================================================

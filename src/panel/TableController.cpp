@@ -112,7 +112,9 @@ void TableController::attributeChanged(PersistableAttribute& changed)
 void TableController::valuesEdited(TableComponent&, const std::map<int, double>& changes)
 {
     std::vector<std::pair<int, double>> pairs(changes.begin(), changes.end());
-    commit(attr::makeSetArrayValueAction(accessor<attr::ArrayAttribute>("buffer"), pairs), true);
+    commit([&]() -> std::shared_ptr<AbstractAction>
+           { return attr::makeSetArrayValueAction(accessor<attr::ArrayAttribute>("buffer"), pairs); },
+           true);
 }
 
 void TableController::viewChanged(TableComponent&, double scale, double position)
