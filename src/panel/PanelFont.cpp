@@ -24,8 +24,8 @@ juce::Font makePanelFont(int fontStyle, float height)
         font = fonts.getRegularFont();
         break;
     }
-    // JUCE keeps heights within 0.1 and 10000 itself; a NaN would not be kept.
-    font.setHeight(std::isfinite(height) ? height : 15.0f);
+    // JUCE keeps the height within 0.1 and 10000 itself.
+    font.setHeight(height);
     return font;
 }
 
