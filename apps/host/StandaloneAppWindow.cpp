@@ -4,7 +4,7 @@
 #include "editor/AudioDeviceSelectorComponent.h"
 #include "foundation/settings/Settings.h"
 #include "root/PluginProcess.h"
-#include "root/UIEditor.h"
+#include "editor/window/UIEditor.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 
 namespace

@@ -12,6 +12,8 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+
+class TransportControl;
 #include <optional>
 
 /**
@@ -44,6 +46,9 @@ public:
     ~PluginProcess() override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    /** The player whose transport the editors made from now on drive; null (the default): the standalone
+        program's own. Tests hand in one of their own. */
+    void setEditorPlayer(TransportControl* player) noexcept { editorPlayer = player; }
     /** Audio thread: the runtime's block processor processes the block. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     /** A host parameter's applied value goes to the engine through the block processor. */
@@ -101,6 +106,7 @@ private:
     void writeSettings();
 
     bool defaultNodesCreated = false;
+    TransportControl* editorPlayer = nullptr;
     // The parts and the jobs thread are empty until buildMembers() fills them; the
     // teardown releases what they hold before they go.
     RealTimeRuntime runtime;

@@ -9,7 +9,7 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "root/EditorState.h"
-#include "root/UIEditor.h"
+#include "editor/window/UIEditor.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/lookandfeel/StyleColours.h"
