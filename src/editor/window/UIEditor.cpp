@@ -16,6 +16,7 @@
 #include "editor/window/StatusBar.h"
 #include "editor/window/TransportComp.h"
 #include "editor/window/UiBody.h"
+#include "editor/window/WindowSheetEditors.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/settings/Shortcuts.h"
@@ -123,8 +124,6 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
     subscriptions = std::make_unique<AttributeSubscriptions>();
     thumbnails = std::make_unique<pattern::PatternThumbnails>(services.patch);
     library = library::createLibrary(services.fragmentsFolder);
-    // No page offers the module, plug-in or curve sheets' editors yet: those objects show their titles.
-    sheets = std::make_unique<SheetCatalog>(SheetCatalog::Editors{});
 
     sources = std::make_unique<PropertiesSourceList>();
     manualMappers = controller::makeEditorManualMappers(services.automationCurves, services.lanes,
@@ -134,6 +133,15 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
                                                                 getActionHandler(), getShortcuts());
     mappingsPresenter = std::make_unique<MappingsPresenter>(*this);
     localMappings->setPresenter(mappingsPresenter.get());
+
+    // Modules, sequencers and curves get their own sheets through these; plug-ins show their titles.
+    sheetEditors = std::make_unique<WindowSheetEditors>(
+        *this, WindowSheetEditors::Services{
+                   services.patch, *subscriptions, services.rackSettings, services.dashboardChange,
+                   *localMappings, services.scales, *thumbnails, services.asyncButler, services.lanes,
+                   services.automationCurves, services.controllerMappings, services.playlist, getFileSystem(),
+                   nullptr, nullptr, &getPerFrame(), &services.mixer, nullptr});
+    sheets = std::make_unique<SheetCatalog>(sheetEditors->makeCatalogEditors());
 
     // The body, inside out: pages, parameters panel, console, sidebar; the status bar beneath.
     body = std::make_unique<ui::UiBody>();
@@ -262,6 +270,7 @@ UIEditor::~UIEditor()
     manualMappers.reset();
     sources.reset();
     sheets.reset();
+    sheetEditors.reset();
     library.reset();
     thumbnails.reset();
     subscriptions.reset();

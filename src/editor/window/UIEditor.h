@@ -35,6 +35,7 @@ class SidebarChoiceComp;
 class SidebarContainer;
 class TransportControl;
 class TransportSettings;
+class WindowSheetEditors;
 class CurveSheetEditor;
 class PluginSheetEditor;
 namespace arrange
@@ -229,8 +230,10 @@ public:
     pattern::PatternThumbnails& getPatternThumbnails() noexcept { return *thumbnails; }
     /** The building-blocks library, built with the window over the user's "Fragments" folder. */
     library::Library& getLibrary() noexcept { return *library; }
-    /** The sheet catalogue the sidebar's sources ask for each object's sheet. */
+    /** The sheet catalogue the sidebar's sources ask for each object's sheet; a module's and a curve's sheet
+        are their own. */
     SheetLookup& getSheets() noexcept { return *sheets; }
+    WindowSheetEditors& getSheetEditors() noexcept { return *sheetEditors; }
     OperatorSelection& getOperatorSelection() noexcept { return services.operatorSelection; }
     SelectedCables& getSelectedCables() noexcept { return services.selectedCables; }
     ui::UiState& getUiState() override { return services.uiState; }
@@ -328,6 +331,7 @@ private:
     std::unique_ptr<AttributeSubscriptions> subscriptions;
     std::unique_ptr<pattern::PatternThumbnails> thumbnails;
     std::unique_ptr<library::Library> library;
+    std::unique_ptr<WindowSheetEditors> sheetEditors;
     std::unique_ptr<SheetLookup> sheets;
     std::unique_ptr<PropertiesSourceList> sources;
     std::unique_ptr<controller::ManualMappers> manualMappers;
