@@ -6,6 +6,7 @@
 #include "editor/mappings/MappingsComponent.h"
 #include "editor/mappings/MappingsPresenter.h"
 #include "editor/sidebar/ModulePropertiesSource.h"
+#include "editor/window/ContextTab.h"
 #include "editor/window/DetailsContainer.h"
 #include "editor/window/DetailsFrame.h"
 #include "editor/window/MetreModulationComp.h"
@@ -30,6 +31,7 @@
 #include "patch/Patch.h"
 #include "patch/dataflow/Debugger.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/SubComponentFactory.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/ChangeSettingsAction.h"
 #include "patch/settings/MetronomeSettings.h"
@@ -61,6 +63,80 @@ enum FocusOrder
     panicFocus = 102,
     chooserFocus = 103,
     propertiesFocus = 104
+};
+
+/** The controls of the panel's factory until the panel hands in its own: none, so the context page shows
+    no editor but still offers the open module's sheet. */
+class NoControls : public SubComponentFactory
+{
+public:
+    std::unique_ptr<SubComponentController> createSequencerController(Operator&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createArpeggiatorController(Operator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createXyPadController(XyPad1Operator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createSliderController(SliderOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createComboController(ComboOperator&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createGridController(GridOperator&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createMacroController(MacroOperator&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createKeyboardController(MidiKeyboardOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createDataController(ConstantTypeOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createTemplateController(TemplateOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createGraphTextController(GraphMultiLineText&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createGraphLabelController(GraphSingleLineText&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createPanelTextController(PanelMultiLineText&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createPanelLabelController(PanelSingleLineText&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createToggleButtonController(ToggleButtonOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createTriggerButtonController(SignalButtonOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createRotaryController(RotaryOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createNumericValueController(NumericValueOperator&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<SubComponentController> createTableController(TableOperator&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createUiRectController(UiRect&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createLedModuleController(LedModule&) override { return nullptr; }
+    std::unique_ptr<SubComponentController> createCheckboxController(CheckboxOperator&) override
+    {
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -154,6 +230,24 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
         std::make_unique<ModulePropertiesSource>(services.patch, services.inspectedModule, *sheets),
         utilities);
     sidebarContainer = sidebar.get();
+
+    if (services.subComponents == nullptr)
+        ownSubComponents = std::make_unique<NoControls>();
+    // The context page needs the sidebar, which lives here; a maker handed in takes precedence.
+    if (pageMakers.count(contextPage) == 0)
+    {
+        auto& contextMaker = pageMakers[contextPage];
+        contextMaker.make = [this]() -> std::unique_ptr<juce::Component>
+        {
+            return std::make_unique<ContextTab>(getSubComponentFactory(), sidebarContainer->getController(),
+                                                *sources, services.openModule, *sheets);
+        };
+        contextMaker.chosen = [](juce::Component& page)
+        {
+            if (auto* context = dynamic_cast<ContextTab*>(&page))
+                context->selectPropertiesSource();
+        };
+    }
 
     auto pagesContainer = std::make_unique<ui::PagesContainer>(services.layout, uiState, services.openModule,
                                                                getShortcuts(), std::move(pageMakers));
@@ -271,6 +365,7 @@ UIEditor::~UIEditor()
     sources.reset();
     sheets.reset();
     sheetEditors.reset();
+    ownSubComponents.reset();
     library.reset();
     thumbnails.reset();
     subscriptions.reset();

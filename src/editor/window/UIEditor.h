@@ -32,6 +32,7 @@ class RackSettings;
 class SelectedCables;
 class SheetLookup;
 class SidebarChoiceComp;
+class SubComponentFactory;
 class SidebarContainer;
 class TransportControl;
 class TransportSettings;
@@ -206,7 +207,12 @@ public:
         KeyStates& polledKeys;
         /** Restores the graph to its initial state on the audio thread's next block. */
         std::function<void()> requestPanic;
+        /** The panel's controls; null until the panel hands in its factory (the window then makes none). */
+        SubComponentFactory* subComponents = nullptr;
     };
+
+    /** The page the window makes itself unless a maker is handed in: the open module's editor. */
+    static constexpr int contextPage = 6;
 
     /** The standalone player the transport commands drive; null: the process-wide one. */
     UIEditor(Services services, ui::PageMakers pageMakers, TransportControl* player = nullptr);
@@ -228,6 +234,10 @@ public:
     zu::AsyncButler& getAsyncButler() noexcept { return services.asyncButler; }
     AttributeSubscriptions& getAttributeSubscriptions() noexcept { return *subscriptions; }
     pattern::PatternThumbnails& getPatternThumbnails() noexcept { return *thumbnails; }
+    SubComponentFactory& getSubComponentFactory() noexcept
+    {
+        return services.subComponents != nullptr ? *services.subComponents : *ownSubComponents;
+    }
     /** The building-blocks library, built with the window over the user's "Fragments" folder. */
     library::Library& getLibrary() noexcept { return *library; }
     /** The sheet catalogue the sidebar's sources ask for each object's sheet; a module's and a curve's sheet
@@ -331,6 +341,7 @@ private:
     std::unique_ptr<AttributeSubscriptions> subscriptions;
     std::unique_ptr<pattern::PatternThumbnails> thumbnails;
     std::unique_ptr<library::Library> library;
+    std::unique_ptr<SubComponentFactory> ownSubComponents;
     std::unique_ptr<WindowSheetEditors> sheetEditors;
     std::unique_ptr<SheetLookup> sheets;
     std::unique_ptr<PropertiesSourceList> sources;

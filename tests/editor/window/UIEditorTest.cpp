@@ -11,6 +11,7 @@
 #include "editor/mappings/MappingsComponent.h"
 #include "editor/mappings/MappingsPropertiesSource.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/window/ContextTab.h"
 #include "editor/window/MetreModulationComp.h"
 #include "editor/window/SidebarChoiceComp.h"
 #include "editor/window/SidebarContainer.h"
@@ -33,10 +34,13 @@
 #include "operators/KeyStates.h"
 #include "patch/Patch.h"
 #include "patch/dataflow/Debugger.h"
+#include "patch/descriptors/TypeId.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/MetronomeSettings.h"
 #include "patch/settings/TransportSettings.h"
+#include "properties/sequencers/SeqProperties.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgRadioButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
@@ -56,6 +60,7 @@ using UIEditorKeys = editorrig::WindowTest;
 using UIEditorLayout = editorrig::WindowTest;
 using UIEditorLifecycle = editorrig::WindowTest;
 using UIEditorMappings = editorrig::WindowTest;
+using UIEditorPages = editorrig::WindowTest;
 using UIEditorPrompt = editorrig::WindowTest;
 
 namespace
@@ -790,4 +795,40 @@ TEST_F(UIEditorChooser, AClickOnAUtilityButtonSetsTheItemAndTheMappingMode)
     EXPECT_FALSE(window.uiState().isPropertiesVisible());
     window.uiState().setPropertiesVisible(true);
     EXPECT_TRUE(editor.getPropertiesToggle().getToggleState());
+}
+
+TEST_F(UIEditorPages, TheContextPageIsTheWindowsOwnAndChoosingItShowsTheOpenModulesSheet)
+{
+    Window window;
+    auto& editor = window.editor();
+    auto& patch = window.core().getDocumentParts().getPatch();
+    auto* sequencer =
+        patch.createOperator(9201, 9201, operators::types::monoStepSequencer, 0, -1, 0, 0, nullptr);
+    ASSERT_NE(sequencer, nullptr);
+    window.core().getEditorState().getOperatorSelection().setSelection({9201});
+    window.uiState().setPropertiesVisible(true);
+
+    auto* context = dynamic_cast<ContextTab*>(editor.getPages().getOrCreatePage(UIEditor::contextPage));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->getSource().getModule(), sequencer);
+    // Without the panel's controls the page shows no editor, yet its source follows the open module.
+    EXPECT_EQ(context->getContentEditor(), nullptr);
+
+    editor.getPages().pageChosen(UIEditor::contextPage);
+    auto& controller = editor.getSidebarContainer().getController();
+    EXPECT_EQ(controller.getSourceName(), "context");
+    // The window's catalogue gives a sequencer its own sheet, not the basic one.
+    EXPECT_NE(dynamic_cast<SeqProperties*>(controller.getSheet()), nullptr);
+}
+
+TEST_F(UIEditorPages, PagesWithoutAMakerAreEmptyPlaceholders)
+{
+    Window window;
+    auto& editor = window.editor();
+    for (int page = 1; page <= 5; ++page)
+    {
+        auto* made = editor.getPages().getOrCreatePage(page);
+        ASSERT_NE(made, nullptr) << page;
+        EXPECT_EQ(made->getNumChildComponents(), 0) << page;
+    }
 }
