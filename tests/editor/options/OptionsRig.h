@@ -14,20 +14,22 @@
 namespace optionsrig
 {
 /**
-    A plug-in format named "VST" of the tests' own: every "*.so" file below the
+    A plug-in format of the tests' own (named "VST" unless told otherwise): every "*.so" file below the
     search path is one instrument named after the file, with no inputs, two
     outputs and the maker "M". Loads nothing.
 */
-class FakeVstFormat : public juce::AudioPluginFormat
+class FakeFormat : public juce::AudioPluginFormat
 {
 public:
-    juce::String getName() const override { return "VST"; }
+    explicit FakeFormat(juce::String formatName = "VST") : name(std::move(formatName)) {}
+
+    juce::String getName() const override { return name; }
 
     void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
     {
         auto* d = results.add(new juce::PluginDescription());
         d->name = juce::File(file).getFileNameWithoutExtension();
-        d->pluginFormatName = "VST";
+        d->pluginFormatName = name;
         d->fileOrIdentifier = file;
         d->manufacturerName = "M";
         d->isInstrument = true;
@@ -55,6 +57,7 @@ public:
         return false;
     }
 
+    juce::String name;
     juce::FileSearchPath defaultLocations;
 
 protected:
@@ -91,7 +94,7 @@ public:
     explicit OptionsRig(juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST)
         : editorRig(type)
     {
-        auto format = std::make_unique<FakeVstFormat>();
+        auto format = std::make_unique<FakeFormat>();
         vst = format.get();
         formatManager.addFormat(format.release());
         mixer::PluginScanner::Services scanServices;
@@ -124,7 +127,7 @@ public:
     editorrig::EditorRig editorRig;
     juce::KnownPluginList knownPlugins;
     juce::AudioPluginFormatManager formatManager;
-    FakeVstFormat* vst = nullptr;
+    FakeFormat* vst = nullptr;
     juce::File server;
     juce::StringArray warnings;
     std::unique_ptr<mixer::PluginScanner> scanner;
