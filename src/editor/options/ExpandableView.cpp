@@ -4,8 +4,17 @@ namespace ui
 {
 ExpandableView::~ExpandableView()
 {
+    removeAllGroups();
+}
+
+void ExpandableView::removeAllGroups()
+{
     for (auto* group : groups)
+    {
         group->removeListener(this);
+        removeChildComponent(group);
+    }
+    groups.clear();
 }
 
 void ExpandableView::addGroup(Group* group)

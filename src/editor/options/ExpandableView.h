@@ -35,6 +35,8 @@ public:
     ~ExpandableView() override;
 
     void addGroup(Group* group);
+    /** Stops following the groups and lets them go; their owner calls it before deleting them. */
+    void removeAllGroups();
     const std::vector<Group*>& getGroups() const noexcept { return groups; }
     /** The sum of the groups' heights. */
     int getRequiredHeight() const;

@@ -91,6 +91,7 @@ PluginsOptionsDialog::~PluginsOptionsDialog()
     scanButton->removeListener(this);
     saveSettings();
 
+    view->removeAllGroups();
     blocklistGroup.reset();
     ladspaGroup.reset();
     vst3Group.reset();
@@ -277,8 +278,13 @@ void PluginsOptionsDialog::updateProgress()
     const double p = scanner.getProgress();
     const auto name = mixer::lastPathComponent(scanner.getCurrentPluginName());
     scanProgressBar->setProgress(p);
-    scanPercentage->setText(juce::String((int)(p * 100.0)) + "%", juce::dontSendNotification);
+    scanPercentage->setText(percentText(p), juce::dontSendNotification);
     scanStatus->setText(name.isNotEmpty() ? "Found " + name : juce::String(), juce::dontSendNotification);
+}
+
+juce::String PluginsOptionsDialog::percentText(double progress)
+{
+    return juce::String((int)(progress * 100.0)) + "%";
 }
 
 void PluginsOptionsDialog::showProgress()

@@ -75,6 +75,8 @@ public:
     bool isFormatEnabled(const juce::String& formatName) const;
     bool shouldSearchStandardFolders(const juce::String& formatName) const;
     juce::FileSearchPath getAdditionalFolders(const juce::String& formatName) const;
+    /** The percentage shown for a progress of 0 to 1, truncated: 0.999 reads "99%". */
+    static juce::String percentText(double progress);
     /** The formats and folders a scan started now would get. */
     mixer::PluginScanner::ScanJob makeScanJob() const;
 

@@ -5,6 +5,7 @@
 #include "hosting/mixer/MixerAppSettings.h"
 #include "hosting/mixer/PluginScanner.h"
 #include "timing/pools/AudioPoolAppSettings.h"
+#include "widgets/controls/Checkbox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,6 +28,8 @@ public:
 
     void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
     {
+        if (onFile)
+            onFile(file);
         auto* d = results.add(new juce::PluginDescription());
         d->name = juce::File(file).getFileNameWithoutExtension();
         d->pluginFormatName = name;
@@ -59,6 +62,8 @@ public:
 
     juce::String name;
     juce::FileSearchPath defaultLocations;
+    /** Called on the scan thread for every file before it is described. */
+    std::function<void(const juce::String&)> onFile;
 
 protected:
     void createPluginInstance(const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
@@ -186,5 +191,16 @@ inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<int
                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
                             &component, now, position, now, 1, false);
+}
+/** A user's click (a mouse release over it) on a component that acts on release. */
+inline void click(juce::Component& c)
+{
+    c.mouseUp(mouseEventAt(c, {2, 2}));
+}
+
+/** Return on a check box: the user's toggle, which notifies. */
+inline void pressReturn(Checkbox& box)
+{
+    box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
 }
 } // namespace optionsrig

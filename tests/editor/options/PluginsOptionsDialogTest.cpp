@@ -36,15 +36,7 @@ protected:
     OptionsRig rig;
 };
 
-void click(juce::Component& c)
-{
-    c.mouseUp(optionsrig::mouseEventAt(c, {2, 2}));
-}
 
-void pressReturn(Checkbox& box)
-{
-    box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-}
 
 std::vector<juce::String> rowNames(ui::InstalledPluginsGroup& group)
 {
@@ -77,7 +69,7 @@ TEST_F(PluginsPageTest, WithNothingStoredEverythingIsCollapsedExceptTheFormatGro
 
     // Both formats switched off: every group at its smallest.
     for (const char* format : {"VST", "LADSPA"})
-        pressReturn(page->getFormatGroup(format)->getFind());
+        optionsrig::pressReturn(page->getFormatGroup(format)->getFind());
     EXPECT_EQ(page->getView().getHeight(), 88 + 62 + 100 + 58 + 58 + 118);
     EXPECT_EQ(page->getViewport().getBounds(), juce::Rectangle<int>(0, 0, 468, 640 - 108));
     EXPECT_EQ(page->getScanningPanel().getBounds(), juce::Rectangle<int>(0, 640 - 104, 468, 104));
@@ -131,13 +123,13 @@ TEST_F(PluginsPageTest, WhatTheUserSetIsStoredWhenThePageGoesAndReadBack)
         auto& vst = *page->getFormatGroup("VST");
         // The folder that no longer exists is dropped as the page is built.
         EXPECT_EQ(vst.getFolders().getPaths().toString(), kept.getFullPathName());
-        click(page->getInstalledGroup().getDisclosure());
-        pressReturn(vst.getSearchStandard());
-        pressReturn(vst.getFind());
+        optionsrig::click(page->getInstalledGroup().getDisclosure());
+        optionsrig::pressReturn(vst.getSearchStandard());
+        optionsrig::pressReturn(vst.getFind());
         // Unticked: the group shrinks at once and hides its folders.
         EXPECT_EQ(vst.getRequiredHeight(), 58);
         EXPECT_FALSE(vst.getFolders().isShowing() || vst.getFolders().getParentComponent() == &vst);
-        pressReturn(page->getScannerGroup().getSeparateProcess());
+        optionsrig::pressReturn(page->getScannerGroup().getSeparateProcess());
     }
 
     auto stored = storedValue();
@@ -210,7 +202,7 @@ TEST_F(PluginsPageTest, TheInstalledListIsSortedCountedAndFilteredKeepingTheSele
         rig.knownPlugins.addType(optionsrig::describe(name, juce::String(name) == "gamma" ? "Acme" : "M"));
     auto page = makePage();
     auto& group = page->getInstalledGroup();
-    click(group.getDisclosure());
+    optionsrig::click(group.getDisclosure());
 
     EXPECT_EQ(rowNames(group), (std::vector<juce::String>{"Alpha", "beta", "Delta", "gamma"}));
     EXPECT_EQ(group.getCountLabel().getText(), "4 plug-ins have been installed");
@@ -302,8 +294,8 @@ TEST_F(PluginsPageTest, TheProcessingSwitchesApplyAtOnce)
     const bool pdc = rig.processing->isDelayCompensation();
     EXPECT_EQ(group.getMulticore().isChecked(), multicore);
 
-    pressReturn(group.getMulticore());
-    pressReturn(group.getDelayCompensation());
+    optionsrig::pressReturn(group.getMulticore());
+    optionsrig::pressReturn(group.getDelayCompensation());
     EXPECT_EQ(rig.processing->isMulticore(), !multicore);
     EXPECT_EQ(rig.processing->isDelayCompensation(), !pdc);
 }
