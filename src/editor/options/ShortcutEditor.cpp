@@ -604,6 +604,17 @@ void ShortcutEditor::showNewShortcutDialog(const juce::String& commandId)
     hoverBox = HoverBox::show(dialog, this, target, false);
 }
 
+juce::Component* ShortcutEditor::getRowComponent(const juce::String& commandId) const
+{
+    for (int g = 0; g < root->getNumSubItems(); ++g)
+        for (int i = 0; i < root->getSubItem(g)->getNumSubItems(); ++i)
+            if (auto* target = dynamic_cast<Target*>(root->getSubItem(g)->getSubItem(i));
+                target != nullptr && target->getCommandId() == commandId)
+                if (auto* wrapper = tree->getItemComponent(target); wrapper != nullptr && wrapper->getNumChildComponents() > 0)
+                    return wrapper->getChildComponent(0);
+    return nullptr;
+}
+
 juce::Component* ShortcutEditor::getNewShortcutDialog() const
 {
     auto* box = hoverBox.getComponent();

@@ -45,6 +45,8 @@ public:
     std::vector<juce::String> getSelectedCommandIds() const;
     /** Opens the key capture for an assignable command (nothing for another). */
     void showNewShortcutDialog(const juce::String& commandId);
+    /** The component of a command's row while the tree shows it (its key chips and add button), else null. */
+    juce::Component* getRowComponent(const juce::String& commandId) const;
     /** The capture dialog shown now, or null. */
     juce::Component* getNewShortcutDialog() const;
 
