@@ -34,12 +34,13 @@ void paintTickRow(juce::Graphics& g, juce::ListBox& list, const juce::String& te
                   int height, bool selected)
 {
     if (selected)
-        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(), list.hasKeyboardFocus(true));
+        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(),
+                              list.hasKeyboardFocus(true));
 
     if (auto tick = SvgResourceHolder::getInstance()->createCopy(ticked ? "framework/checked.svg"
-                                                                         : "framework/unchecked.svg"))
-        tick->drawWithin(g, {(float)(height - 19), 3.0f, 18.0f, 18.0f}, juce::RectanglePlacement::stretchToFit,
-                         1.0f);
+                                                                        : "framework/unchecked.svg"))
+        tick->drawWithin(g, {(float)(height - 19), 3.0f, 18.0f, 18.0f},
+                         juce::RectanglePlacement::stretchToFit, 1.0f);
 
     const int x = height + 5;
     g.setColour(getStyleColour(5));
@@ -99,7 +100,7 @@ void flipChannelBit(juce::BigInteger& chans, int index, int minNumber, int maxNu
 
 //==============================================================================
 class AudioDeviceSelectorComponent::MidiInputSelectorComponentListBox : public ryn::ListBox,
-                                                                       private juce::ListBoxModel
+                                                                        private juce::ListBoxModel
 {
 public:
     MidiInputSelectorComponentListBox(juce::AudioDeviceManager& managerToUse, juce::String noItems,
@@ -128,8 +129,8 @@ public:
         if (row < 0 || row >= devices.size())
             return;
         const auto& device = devices.getReference(row);
-        paintTickRow(g, *this, device.name, manager.isMidiInputDeviceEnabled(device.identifier), width, height,
-                     selected);
+        paintTickRow(g, *this, device.name, manager.isMidiInputDeviceEnabled(device.identifier), width,
+                     height, selected);
     }
 
     void listBoxItemClicked(int row, const juce::MouseEvent& e) override
@@ -169,8 +170,10 @@ public:
         audioOutputType = 1
     };
 
-    ChannelSelectorListBox(const AudioDeviceSetupDetails& setupDetails, BoxType boxType, juce::String noItemsText)
-        : ryn::ListBox({}, nullptr), setup(setupDetails), type(boxType), noItemsMessage(std::move(noItemsText))
+    ChannelSelectorListBox(const AudioDeviceSetupDetails& setupDetails, BoxType boxType,
+                           juce::String noItemsText)
+        : ryn::ListBox({}, nullptr), setup(setupDetails), type(boxType),
+          noItemsMessage(std::move(noItemsText))
     {
         setModel(this);
         styleList(*this);
@@ -294,12 +297,14 @@ private:
 
 //==============================================================================
 AudioDeviceSettingsPanel::AudioDeviceSettingsPanel(juce::AudioIODeviceType& typeToUse,
-                                                   const AudioDeviceSetupDetails& setupDetails, bool hideAdvanced)
+                                                   const AudioDeviceSetupDetails& setupDetails,
+                                                   bool hideAdvanced)
     : type(typeToUse), setup(setupDetails)
 {
     if (hideAdvanced)
     {
-        showAdvancedSettingsButton = std::make_unique<juce::TextButton>(juce::translate("Show Advanced Settings..."));
+        showAdvancedSettingsButton =
+            std::make_unique<juce::TextButton>(juce::translate("Show Advanced Settings..."));
         addAndMakeVisible(*showAdvancedSettingsButton);
         showAdvancedSettingsButton->addListener(this);
     }
@@ -372,7 +377,8 @@ void AudioDeviceSettingsPanel::resized()
         showAdvancedSettingsButton->changeWidthToFitText();
     }
 
-    const bool advancedVisible = showAdvancedSettingsButton == nullptr || !showAdvancedSettingsButton->isVisible();
+    const bool advancedVisible =
+        showAdvancedSettingsButton == nullptr || !showAdvancedSettingsButton->isVisible();
 
     for (auto* box : {sampleRateDropDown.get(), bufferSizeDropDown.get()})
         if (box != nullptr)
@@ -401,7 +407,8 @@ void AudioDeviceSettingsPanel::resized()
         {
             resetDeviceButton->setVisible(advancedVisible);
             resetDeviceButton->changeWidthToFitText(h);
-            resetDeviceButton->setBounds(buttons.removeFromLeft(juce::jmin(cw, resetDeviceButton->getWidth())));
+            resetDeviceButton->setBounds(
+                buttons.removeFromLeft(juce::jmin(cw, resetDeviceButton->getWidth())));
         }
         advance(space);
     }
@@ -531,12 +538,14 @@ void AudioDeviceSettingsPanel::updateAllControls()
             outputChanList.reset();
         }
 
-        if (setup.maxNumInputChannels > 0 && setup.minNumInputChannels < currentDevice->getInputChannelNames().size())
+        if (setup.maxNumInputChannels > 0 &&
+            setup.minNumInputChannels < currentDevice->getInputChannelNames().size())
         {
             if (inputChanList == nullptr)
             {
                 inputChanList = std::make_unique<ChannelSelectorListBox>(
-                    setup, ChannelSelectorListBox::audioInputType, juce::translate("(no audio input channels found)"));
+                    setup, ChannelSelectorListBox::audioInputType,
+                    juce::translate("(no audio input channels found)"));
                 addAndMakeVisible(*inputChanList);
                 inputChanLabel = makeAttachedLabel("Input Channels:", *this, *inputChanList,
                                                    juce::Justification::centredRight);
@@ -602,8 +611,8 @@ void AudioDeviceSettingsPanel::updateControlPanelButton()
     showUIButton.reset();
     if (currentDevice != nullptr && currentDevice->hasControlPanel())
     {
-        showUIButton = std::make_unique<juce::TextButton>(juce::translate("Control Panel"),
-                                                          juce::translate("Opens the device's own control panel"));
+        showUIButton = std::make_unique<juce::TextButton>(
+            juce::translate("Control Panel"), juce::translate("Opens the device's own control panel"));
         addAndMakeVisible(*showUIButton);
         showUIButton->addListener(this);
     }
@@ -639,8 +648,9 @@ void AudioDeviceSettingsPanel::updateOutputsComboBox()
             outputDeviceDropDown = std::make_unique<juce::ComboBox>();
             outputDeviceDropDown->addListener(this);
             addAndMakeVisible(*outputDeviceDropDown);
-            outputDeviceLabel = makeAttachedLabel(type.hasSeparateInputsAndOutputs() ? "Output:" : "Device:", *this,
-                                                  *outputDeviceDropDown, juce::Justification::centredRight);
+            outputDeviceLabel =
+                makeAttachedLabel(type.hasSeparateInputsAndOutputs() ? "Output:" : "Device:", *this,
+                                  *outputDeviceDropDown, juce::Justification::centredRight);
         }
         addNamesToDeviceBox(*outputDeviceDropDown, false);
     }
@@ -656,8 +666,8 @@ void AudioDeviceSettingsPanel::updateInputsComboBox()
             inputDeviceDropDown = std::make_unique<juce::ComboBox>();
             inputDeviceDropDown->addListener(this);
             addAndMakeVisible(*inputDeviceDropDown);
-            inputDeviceLabel = makeAttachedLabel("Input:", *this, *inputDeviceDropDown,
-                                                 juce::Justification::centredRight);
+            inputDeviceLabel =
+                makeAttachedLabel("Input:", *this, *inputDeviceDropDown, juce::Justification::centredRight);
         }
         addNamesToDeviceBox(*inputDeviceDropDown, true);
     }
@@ -670,8 +680,8 @@ void AudioDeviceSettingsPanel::updateSampleRateComboBox(juce::AudioIODevice* cur
     {
         sampleRateDropDown = std::make_unique<juce::ComboBox>();
         addAndMakeVisible(*sampleRateDropDown);
-        sampleRateLabel = makeAttachedLabel("Sample Rate:", *this, *sampleRateDropDown,
-                                            juce::Justification::centredRight);
+        sampleRateLabel =
+            makeAttachedLabel("Sample Rate:", *this, *sampleRateDropDown, juce::Justification::centredRight);
     }
     else
     {
@@ -709,18 +719,19 @@ void AudioDeviceSettingsPanel::updateBufferSizeComboBox(juce::AudioIODevice* cur
         currentRate = 48000.0;
 
     for (auto bs : currentDevice->getAvailableBufferSizes())
-        bufferSizeDropDown->addItem(juce::String(bs) + " samples (" + juce::String(bs * 1000.0 / currentRate, 1) +
-                                        " ms)",
-                                    bs);
-    bufferSizeDropDown->setSelectedId(currentDevice->getCurrentBufferSizeSamples(), juce::dontSendNotification);
+        bufferSizeDropDown->addItem(
+            juce::String(bs) + " samples (" + juce::String(bs * 1000.0 / currentRate, 1) + " ms)", bs);
+    bufferSizeDropDown->setSelectedId(currentDevice->getCurrentBufferSizeSamples(),
+                                      juce::dontSendNotification);
     bufferSizeDropDown->addListener(this);
 }
 
 //==============================================================================
 AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
-    juce::AudioDeviceManager& dm, int minInputChannelsToUse, int maxInputChannelsToUse, int minOutputChannelsToUse,
-    int maxOutputChannelsToUse, bool showMidiInputOptions, bool showMidiOutputSelector, bool showChannelsAsStereoPairsToUse,
-    bool hideAdvancedOptionsWithButtonToUse, DeviceLister midiInputs, DeviceLister midiOutputs)
+    juce::AudioDeviceManager& dm, int minInputChannelsToUse, int maxInputChannelsToUse,
+    int minOutputChannelsToUse, int maxOutputChannelsToUse, bool showMidiInputOptions,
+    bool showMidiOutputSelector, bool showChannelsAsStereoPairsToUse, bool hideAdvancedOptionsWithButtonToUse,
+    DeviceLister midiInputs, DeviceLister midiOutputs)
     : deviceManager(dm), minOutputChannels(minOutputChannelsToUse), maxOutputChannels(maxOutputChannelsToUse),
       minInputChannels(minInputChannelsToUse), maxInputChannels(maxInputChannelsToUse),
       showChannelsAsStereoPairs(showChannelsAsStereoPairsToUse),
@@ -745,12 +756,13 @@ AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
         midiInputsList = std::make_unique<MidiInputSelectorComponentListBox>(
             deviceManager, "(" + juce::translate("No MIDI inputs available") + ")", listMidiInputs);
         addAndMakeVisible(*midiInputsList);
-        midiInputsLabel = makeAttachedLabel("MIDI Inputs:", *this, *midiInputsList, juce::Justification::topRight);
+        midiInputsLabel =
+            makeAttachedLabel("MIDI Inputs:", *this, *midiInputsList, juce::Justification::topRight);
 
         if (juce::BluetoothMidiDevicePairingDialogue::isAvailable())
         {
-            bluetoothButton = std::make_unique<juce::TextButton>(juce::translate("Bluetooth MIDI"),
-                                                                 juce::translate("Scan for bluetooth MIDI devices"));
+            bluetoothButton = std::make_unique<juce::TextButton>(
+                juce::translate("Bluetooth MIDI"), juce::translate("Scan for bluetooth MIDI devices"));
             addAndMakeVisible(*bluetoothButton);
             bluetoothButton->addListener(this);
         }
@@ -761,8 +773,8 @@ AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
         midiOutputSelector = std::make_unique<juce::ComboBox>();
         addAndMakeVisible(*midiOutputSelector);
         midiOutputSelector->addListener(this);
-        midiOutputLabel = makeAttachedLabel("MIDI Output:", *this, *midiOutputSelector,
-                                            juce::Justification::centredRight);
+        midiOutputLabel =
+            makeAttachedLabel("MIDI Output:", *this, *midiOutputSelector, juce::Justification::centredRight);
     }
 
     deviceManager.addChangeListener(this);
@@ -797,7 +809,9 @@ void AudioDeviceSelectorComponent::resized()
     {
         audioDeviceSettingsComp->resized();
         audioDeviceSettingsComp->setBounds(
-            r.removeFromTop(juce::jmin(audioDeviceSettingsComp->getHeight(), r.getHeight())).withX(0).withWidth(getWidth()));
+            r.removeFromTop(juce::jmin(audioDeviceSettingsComp->getHeight(), r.getHeight()))
+                .withX(0)
+                .withWidth(getWidth()));
         advance(space);
     }
 
@@ -805,8 +819,8 @@ void AudioDeviceSelectorComponent::resized()
     {
         const int rowHeight = midiInputsList->getRowHeight();
         const int outline = midiInputsList->getOutlineThickness();
-        const int wanted = juce::jmin(midiInputsList->getModel()->getNumRows() * rowHeight + outline * 2, 8 * h,
-                                      getHeight() - r.getY() - space - h);
+        const int wanted = juce::jmin(midiInputsList->getModel()->getNumRows() * rowHeight + outline * 2,
+                                      8 * h, getHeight() - r.getY() - space - h);
         const int listHeight = juce::jmin(r.getHeight(), juce::jmax(outline * 2 + 4 * rowHeight, wanted));
         midiInputsList->setBounds(r.removeFromTop(listHeight));
         advance(space);
@@ -839,9 +853,8 @@ void AudioDeviceSelectorComponent::comboBoxChanged(juce::ComboBox* box)
     {
         const auto outputs = listMidiOutputs();
         const int index = midiOutputSelector->getSelectedId() - 1;
-        deviceManager.setDefaultMidiOutputDevice(index >= 0 && index < outputs.size()
-                                                     ? outputs.getReference(index).identifier
-                                                     : juce::String());
+        deviceManager.setDefaultMidiOutputDevice(
+            index >= 0 && index < outputs.size() ? outputs.getReference(index).identifier : juce::String());
     }
 }
 
@@ -856,7 +869,8 @@ void AudioDeviceSelectorComponent::updateAllControls()
     if (deviceTypeDropDown != nullptr)
         deviceTypeDropDown->setText(deviceManager.getCurrentAudioDeviceType(), juce::dontSendNotification);
 
-    if (audioDeviceSettingsComp == nullptr || audioDeviceSettingsCompType != deviceManager.getCurrentAudioDeviceType())
+    if (audioDeviceSettingsComp == nullptr ||
+        audioDeviceSettingsCompType != deviceManager.getCurrentAudioDeviceType())
     {
         audioDeviceSettingsCompType = deviceManager.getCurrentAudioDeviceType();
         audioDeviceSettingsComp.reset();
@@ -873,8 +887,8 @@ void AudioDeviceSelectorComponent::updateAllControls()
             details.maxNumOutputChannels = maxOutputChannels;
             details.useStereoPairs = showChannelsAsStereoPairs;
 
-            audioDeviceSettingsComp = std::make_unique<AudioDeviceSettingsPanel>(*types.getUnchecked(index), details,
-                                                                                 hideAdvancedOptionsWithButton);
+            audioDeviceSettingsComp = std::make_unique<AudioDeviceSettingsPanel>(
+                *types.getUnchecked(index), details, hideAdvancedOptionsWithButton);
             addAndMakeVisible(*audioDeviceSettingsComp);
             audioDeviceSettingsComp->setSize(getWidth(), 0);
             audioDeviceSettingsComp->updateAllControls();

@@ -31,9 +31,10 @@ bool hasItemWithId(const DropDown& dropDown, int id)
 } // namespace
 
 AudioPoolAppSettingsDialog::AudioPoolAppSettingsDialog(audio::AudioPoolAppSettings& settingsToUse)
-    : settings(settingsToUse), formatLabel(makeRowLabel("Format:")), formatDropDown(component::makeRoundedDropDown()),
-      bitDepthLabel(makeRowLabel("Bit Depth:")), bitDepthDropDown(component::makeRoundedDropDown()),
-      qualityLabel(makeRowLabel("Quality:")), qualityDropDown(component::makeRoundedDropDown())
+    : settings(settingsToUse), formatLabel(makeRowLabel("Format:")),
+      formatDropDown(component::makeRoundedDropDown()), bitDepthLabel(makeRowLabel("Bit Depth:")),
+      bitDepthDropDown(component::makeRoundedDropDown()), qualityLabel(makeRowLabel("Quality:")),
+      qualityDropDown(component::makeRoundedDropDown())
 {
     updateFormats();
     formatDropDown->addListener(this);
@@ -41,8 +42,8 @@ AudioPoolAppSettingsDialog::AudioPoolAppSettingsDialog(audio::AudioPoolAppSettin
     updateQualities();
 
     for (auto* child : std::initializer_list<juce::Component*>{formatLabel.get(), formatDropDown.get(),
-                                                                bitDepthLabel.get(), bitDepthDropDown.get(),
-                                                                qualityLabel.get(), qualityDropDown.get()})
+                                                               bitDepthLabel.get(), bitDepthDropDown.get(),
+                                                               qualityLabel.get(), qualityDropDown.get()})
         addAndMakeVisible(child);
 }
 
@@ -113,7 +114,8 @@ void AudioPoolAppSettingsDialog::updateQualities()
         for (int i = 0; i < options.size(); ++i)
             items.push_back(DropDown::Item::item(i + 1, options[i], {}));
         qualityDropDown->setItems(std::move(items));
-        if (const auto quality = settings.getQuality(); quality.has_value() && hasItemWithId(*qualityDropDown, *quality + 1))
+        if (const auto quality = settings.getQuality();
+            quality.has_value() && hasItemWithId(*qualityDropDown, *quality + 1))
             qualityDropDown->setSelectedId(*quality + 1, false);
         qualityDropDown->selectFirstIfInvalid(false);
     }

@@ -53,7 +53,8 @@ void ExpandableView::resized()
 
 void scrollIntoView(juce::Component& component)
 {
-    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    for (auto* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
     {
         auto* viewport = dynamic_cast<juce::Viewport*>(parent);
         if (viewport == nullptr)

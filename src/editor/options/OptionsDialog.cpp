@@ -25,17 +25,17 @@ bool isTabPresent(int index, bool standalone)
 {
     switch (index)
     {
-        case devicesTab:
-        case synchronisationTab:
-            return standalone;
-        case audioExportTab:
-            return mixer::isAudioEnabled();
-        case pluginsTab:
-        case appearanceTab:
-        case keyBindingsTab:
-            return true;
-        default:
-            return false;
+    case devicesTab:
+    case synchronisationTab:
+        return standalone;
+    case audioExportTab:
+        return mixer::isAudioEnabled();
+    case pluginsTab:
+    case appearanceTab:
+    case keyBindingsTab:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -69,7 +69,8 @@ public:
 
         g.setColour(text);
         g.setFont(font);
-        g.drawText(label, juce::Rectangle<int>(0, 4, juce::jmax(getWidth(), 0), juce::jmax(getHeight() - 8, 0)),
+        g.drawText(label,
+                   juce::Rectangle<int>(0, 4, juce::jmax(getWidth(), 0), juce::jmax(getHeight() - 8, 0)),
                    juce::Justification::centredRight, false);
 
         if (shouldDrawFocus())
@@ -153,29 +154,29 @@ std::unique_ptr<juce::Component> OptionsDialog::makePage(int tab)
 
     switch (tab)
     {
-        case devicesTab:
-            if (services.deviceManager == nullptr)
-                return nullptr;
-            return std::make_unique<ryn::AudioDeviceSelectorComponent>(
-                *services.deviceManager, 0, services.numInputChannels, 0, services.numOutputChannels, true,
-                false, true, false);
-        case synchronisationTab:
-            if (services.syncSources == nullptr)
-                return nullptr;
-            return midi::createSyncDialog(*services.syncSources);
-        case pluginsTab:
-            return std::unique_ptr<juce::Component>(createPluginsOptionsDialog(
-                services.formatManager, services.knownPlugins, e->getSettings(), services.scanner,
-                e->getPerFrame(), e->getFileSystem(), e->getInstanceLog(), e->getShortcuts(),
-                services.processing));
-        case audioExportTab:
-            return std::make_unique<AudioPoolAppSettingsDialog>(services.recording);
-        case appearanceTab:
-            return std::make_unique<AppearanceDialog>(*e, pendingUiScale);
-        case keyBindingsTab:
-            return std::make_unique<KeyBindingsDialog>(e->getShortcuts());
-        default:
+    case devicesTab:
+        if (services.deviceManager == nullptr)
             return nullptr;
+        return std::make_unique<ryn::AudioDeviceSelectorComponent>(
+            *services.deviceManager, 0, services.numInputChannels, 0, services.numOutputChannels, true, false,
+            true, false);
+    case synchronisationTab:
+        if (services.syncSources == nullptr)
+            return nullptr;
+        return midi::createSyncDialog(*services.syncSources);
+    case pluginsTab:
+        return std::unique_ptr<juce::Component>(
+            createPluginsOptionsDialog(services.formatManager, services.knownPlugins, e->getSettings(),
+                                       services.scanner, e->getPerFrame(), e->getFileSystem(),
+                                       e->getInstanceLog(), e->getShortcuts(), services.processing));
+    case audioExportTab:
+        return std::make_unique<AudioPoolAppSettingsDialog>(services.recording);
+    case appearanceTab:
+        return std::make_unique<AppearanceDialog>(*e, pendingUiScale);
+    case keyBindingsTab:
+        return std::make_unique<KeyBindingsDialog>(e->getShortcuts());
+    default:
+        return nullptr;
     }
 }
 
@@ -208,7 +209,8 @@ void OptionsDialog::componentBeingDeleted(juce::Component& component)
     page.reset();
     editor = nullptr;
 
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this && window->isCurrentlyModal(false))
+    if (auto* window = getTopLevelComponent();
+        window != nullptr && window != this && window->isCurrentlyModal(false))
         window->exitModalState(0);
 }
 

@@ -245,7 +245,8 @@ void InstalledPluginsGroup::paintListBoxItem(int row, juce::Graphics& g, int wid
         return;
 
     if (selected)
-        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(), hasFocusWithin(*this));
+        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(),
+                              hasFocusWithin(*this));
 
     g.reduceClipRegion(8, 0, width - 16, height);
     g.setColour(getStyleColour(5));
@@ -283,11 +284,12 @@ void InstalledPluginsGroup::buttonClicked(juce::Button* button)
 {
     if (button != clearButton.get())
         return;
-    showYesNoAlert(1,
-                   "This operation cannot be undone. If you remove all installed plug-ins, you will need to do "
-                   "a complete scan of your plug-in collection before you can use any of them again. Are you "
-                   "sure you wish to clear the plug-in list?",
-                   new ClearCallback(knownList), this);
+    showYesNoAlert(
+        1,
+        "This operation cannot be undone. If you remove all installed plug-ins, you will need to do "
+        "a complete scan of your plug-in collection before you can use any of them again. Are you "
+        "sure you wish to clear the plug-in list?",
+        new ClearCallback(knownList), this);
 }
 
 void InstalledPluginsGroup::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -298,11 +300,13 @@ void InstalledPluginsGroup::changeListenerCallback(juce::ChangeBroadcaster* sour
 
 //==============================================================================
 ScannerOptionsGroup::ScannerOptionsGroup()
-    : heading(makeLabel("Plug-in Scanner", 1)), separateProcess(makeCheckbox("Use separate process for scanning")),
+    : heading(makeLabel("Plug-in Scanner", 1)),
+      separateProcess(makeCheckbox("Use separate process for scanning")),
       paragraph(std::make_unique<Paragraph>())
 {
-    paragraph->setText("Using a separate process ensures that plug-ins which crash during a scan will only crash "
-                       "the external scan process, not the main Tavrelion application.");
+    paragraph->setText(
+        "Using a separate process ensures that plug-ins which crash during a scan will only crash "
+        "the external scan process, not the main Tavrelion application.");
     addAndMakeVisible(*heading);
     addAndMakeVisible(*separateProcess);
     addAndMakeVisible(*paragraph);
@@ -339,8 +343,8 @@ GenericPluginGroup::GenericPluginGroup(const juce::String& name, keyboard::Short
       searchStandard(makeCheckbox("Search Standard " + name + " Plug-in Folders")),
       foldersLabel(makeLabel("Additional Folders:")),
       folders(std::make_unique<components::PathChooser>(
-          component::makeFullAddButton(), component::makeRemoveButton(), SvgResourceHolder::getInstance()->createCopy("framework/folder.svg"),
-          shortcuts))
+          component::makeFullAddButton(), component::makeRemoveButton(),
+          SvgResourceHolder::getInstance()->createCopy("framework/folder.svg"), shortcuts))
 {
     foldersLabel->setJustificationType(juce::Justification::centredRight);
     searchStandard->setChecked(true, false);
@@ -356,14 +360,16 @@ GenericPluginGroup::~GenericPluginGroup()
 
 void GenericPluginGroup::showFolderControls(bool shown)
 {
-    for (auto* child : std::initializer_list<juce::Component*>{searchStandard.get(), foldersLabel.get(), folders.get()})
+    for (auto* child :
+         std::initializer_list<juce::Component*>{searchStandard.get(), foldersLabel.get(), folders.get()})
         if (shown)
             addAndMakeVisible(child);
         else
             removeChildComponent(child);
 }
 
-void GenericPluginGroup::restoreSettings(bool enabled, bool searchStandardFolders, const juce::FileSearchPath& paths)
+void GenericPluginGroup::restoreSettings(bool enabled, bool searchStandardFolders,
+                                         const juce::FileSearchPath& paths)
 {
     find->setChecked(enabled, false);
     searchStandard->setChecked(searchStandardFolders, false);
@@ -391,12 +397,14 @@ void GenericPluginGroup::resized()
 BlacklistGroup::BlacklistGroup(juce::KnownPluginList& knownListToUse)
     : knownList(knownListToUse), heading(makeLabel("Blocklist", 1)), countLabel(makeLabel({})),
       paragraph(std::make_unique<Paragraph>()), clearButton(std::make_unique<juce::TextButton>("Clear")),
-      disclosure(makeDisclosure()), list(makeGroupList(this)), rowFont(FontHolder::getInstance()->getRegularFont()),
+      disclosure(makeDisclosure()), list(makeGroupList(this)),
+      rowFont(FontHolder::getInstance()->getRegularFont()),
       removeIcon(loadIcon("plugin/full-close.svg", getStyleColour(5)))
 {
-    paragraph->setText("Plugins which have failed to load or caused a crash are added to the blocklist and will "
-                       "not be loaded again in the future. If you would like to try and scan a blocked plug-in "
-                       "again, please first remove it from the list.");
+    paragraph->setText(
+        "Plugins which have failed to load or caused a crash are added to the blocklist and will "
+        "not be loaded again in the future. If you would like to try and scan a blocked plug-in "
+        "again, please first remove it from the list.");
     addAndMakeVisible(*heading);
     addAndMakeVisible(*paragraph);
     addAndMakeVisible(*disclosure);
@@ -488,14 +496,15 @@ void BlacklistGroup::paintListBoxItem(int row, juce::Graphics& g, int width, int
         return;
 
     if (selected)
-        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(), hasFocusWithin(*this));
+        drawListRowBackground(g, juce::Rectangle<int>(0, 0, width, height - 1).toFloat(),
+                              hasFocusWithin(*this));
 
     g.setColour(getStyleColour(5));
     g.setFont(rowFont);
     g.drawText(entries[row], 8, 0, width - 32, height, juce::Justification::centredLeft, false);
     if (removeIcon != nullptr)
-        removeIcon->drawWithin(g, {(float)width - 22.0f, 3.0f, 16.0f, 16.0f}, juce::RectanglePlacement::stretchToFit,
-                               1.0f);
+        removeIcon->drawWithin(g, {(float)width - 22.0f, 3.0f, 16.0f, 16.0f},
+                               juce::RectanglePlacement::stretchToFit, 1.0f);
 }
 
 void BlacklistGroup::listBoxItemClicked(int row, const juce::MouseEvent& event)

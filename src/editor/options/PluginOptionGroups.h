@@ -55,7 +55,8 @@ private:
     std::unique_ptr<Checkbox> multicore, delayCompensation;
 };
 
-/** "Installed Plug-ins": the count, "Clear", and behind the disclosure button a filter and the sorted list. */
+/** "Installed Plug-ins": the count, "Clear", and behind the disclosure button a filter and the sorted list.
+ */
 class InstalledPluginsGroup : public ExpandableView::Group,
                               private juce::Button::Listener,
                               private juce::ChangeListener,

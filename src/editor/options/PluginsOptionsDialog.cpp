@@ -32,10 +32,12 @@ public:
 };
 
 PluginsOptionsDialog::PluginsOptionsDialog(juce::AudioPluginFormatManager& formatManagerToUse,
-                                           juce::KnownPluginList& knownListToUse, juce::PropertySet* settingsToUse,
+                                           juce::KnownPluginList& knownListToUse,
+                                           juce::PropertySet* settingsToUse,
                                            mixer::PluginScanner& scannerToUse, PerFrame& perFrameToUse,
-                                           filesystem::FileSystem& fileSystemToUse, logging::InstanceLog* logToUse,
-                                           keyboard::Shortcuts& shortcuts, mixer::MixerAppSettings& processing)
+                                           filesystem::FileSystem& fileSystemToUse,
+                                           logging::InstanceLog* logToUse, keyboard::Shortcuts& shortcuts,
+                                           mixer::MixerAppSettings& processing)
     : perFrame(&perFrameToUse), settings(settingsToUse), formatManager(formatManagerToUse),
       knownList(knownListToUse), scanner(scannerToUse), fileSystem(fileSystemToUse), log(logToUse),
       hasAudioUnit(hasFormatNamed(formatManagerToUse, "AudioUnit")),
@@ -44,8 +46,8 @@ PluginsOptionsDialog::PluginsOptionsDialog(juce::AudioPluginFormatManager& forma
       viewport(std::make_unique<juce::Viewport>(juce::String())),
       scanButton(std::make_unique<juce::TextButton>(juce::String())),
       scanningPanel(std::make_unique<ScanningPanel>()), scanTitle(makeLabel("Scanning Plug-ins", 1)),
-      scanStatus(makeLabel("Trying: plugin.vst")), scanProgressBar(std::make_unique<components::ProgressBar>()),
-      scanPercentage(makeLabel("13%"))
+      scanStatus(makeLabel("Trying: plugin.vst")),
+      scanProgressBar(std::make_unique<components::ProgressBar>()), scanPercentage(makeLabel("13%"))
 {
     processingGroup = std::make_unique<ProcessingGroup>(processing);
     installedGroup = std::make_unique<InstalledPluginsGroup>(knownList);
@@ -63,8 +65,8 @@ PluginsOptionsDialog::PluginsOptionsDialog(juce::AudioPluginFormatManager& forma
     viewport->setViewedComponent(view.get(), false);
     addAndMakeVisible(*viewport);
     for (ExpandableView::Group* group : std::initializer_list<ExpandableView::Group*>{
-             processingGroup.get(), installedGroup.get(), scannerGroup.get(), audioUnitGroup.get(), vstGroup.get(),
-             vst3Group.get(), ladspaGroup.get(), blocklistGroup.get()})
+             processingGroup.get(), installedGroup.get(), scannerGroup.get(), audioUnitGroup.get(),
+             vstGroup.get(), vst3Group.get(), ladspaGroup.get(), blocklistGroup.get()})
         if (group != nullptr)
             view->addGroup(group);
     view->addListener(this);
@@ -103,10 +105,11 @@ PluginsOptionsDialog::~PluginsOptionsDialog()
 }
 
 PluginsOptionsDialog* createPluginsOptionsDialog(juce::AudioPluginFormatManager& formatManager,
-                                                 juce::KnownPluginList& knownList, juce::PropertySet* settings,
-                                                 mixer::PluginScanner& scanner, PerFrame& perFrame,
-                                                 filesystem::FileSystem& fileSystem, logging::InstanceLog* log,
-                                                 keyboard::Shortcuts& shortcuts, mixer::MixerAppSettings& processing)
+                                                 juce::KnownPluginList& knownList,
+                                                 juce::PropertySet* settings, mixer::PluginScanner& scanner,
+                                                 PerFrame& perFrame, filesystem::FileSystem& fileSystem,
+                                                 logging::InstanceLog* log, keyboard::Shortcuts& shortcuts,
+                                                 mixer::MixerAppSettings& processing)
 {
     return new PluginsOptionsDialog(formatManager, knownList, settings, scanner, perFrame, fileSystem, log,
                                     shortcuts, processing);
@@ -214,10 +217,11 @@ void PluginsOptionsDialog::startScan()
     const auto job = makeScanJob();
     if (job.empty())
     {
-        showAlertMessage(2,
-                         "No plug-in formats have been selected. Please select one or more plug-in formats to scan "
-                         "for.",
-                         nullptr, nullptr);
+        showAlertMessage(
+            2,
+            "No plug-in formats have been selected. Please select one or more plug-in formats to scan "
+            "for.",
+            nullptr, nullptr);
         return;
     }
 
@@ -290,14 +294,14 @@ juce::String PluginsOptionsDialog::percentText(double progress)
 void PluginsOptionsDialog::showProgress()
 {
     for (auto* widget : std::initializer_list<juce::Component*>{scanTitle.get(), scanStatus.get(),
-                                                                 scanProgressBar.get(), scanPercentage.get()})
+                                                                scanProgressBar.get(), scanPercentage.get()})
         scanningPanel->addAndMakeVisible(widget);
 }
 
 void PluginsOptionsDialog::hideProgress()
 {
     for (auto* widget : std::initializer_list<juce::Component*>{scanTitle.get(), scanStatus.get(),
-                                                                 scanProgressBar.get(), scanPercentage.get()})
+                                                                scanProgressBar.get(), scanPercentage.get()})
         scanningPanel->removeChildComponent(widget);
 }
 

@@ -143,9 +143,9 @@ private:
 
 /** The page with the editor's services in the order the options dialog hands them; owned by the caller. */
 PluginsOptionsDialog* createPluginsOptionsDialog(juce::AudioPluginFormatManager& formatManager,
-                                                 juce::KnownPluginList& knownList, juce::PropertySet* settings,
-                                                 mixer::PluginScanner& scanner, PerFrame& perFrame,
-                                                 filesystem::FileSystem& fileSystem, logging::InstanceLog* log,
-                                                 keyboard::Shortcuts& shortcuts,
+                                                 juce::KnownPluginList& knownList,
+                                                 juce::PropertySet* settings, mixer::PluginScanner& scanner,
+                                                 PerFrame& perFrame, filesystem::FileSystem& fileSystem,
+                                                 logging::InstanceLog* log, keyboard::Shortcuts& shortcuts,
                                                  mixer::MixerAppSettings& processing);
 } // namespace ui

@@ -77,7 +77,8 @@ void PluginsPageSettings::write(juce::PropertySet& settings, bool hasAudioUnit) 
 {
     juce::XmlElement root(key);
     xml::addChildText(*root.createNewChildElement("InstalledPlugins"), "Opened", installedOpened);
-    xml::addChildText(*root.createNewChildElement("ScannerOptions"), "UseSeparateProcess", useSeparateProcess);
+    xml::addChildText(*root.createNewChildElement("ScannerOptions"), "UseSeparateProcess",
+                      useSeparateProcess);
     xml::addChildText(*root.createNewChildElement("Blocklist"), "Opened", blocklistOpened);
     if (hasAudioUnit)
         xml::addChildText(*root.createNewChildElement("AudioUnit"), "Enabled", audioUnitEnabled);

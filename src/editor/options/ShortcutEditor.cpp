@@ -19,7 +19,8 @@ constexpr int removeKeyMessage = 543;
 
 juce::Font chipFont()
 {
-    static const juce::Font font = FontHolder::getInstance()->getRegularFont().withHeight(fontSizeForStep(-4));
+    static const juce::Font font =
+        FontHolder::getInstance()->getRegularFont().withHeight(fontSizeForStep(-4));
     return font;
 }
 
@@ -79,7 +80,8 @@ void syncSubItems(juce::TreeViewItem& parent, const std::vector<std::pair<Key, b
         Item* existing = nullptr;
         int existingIndex = -1;
         for (int i = 0; i < parent.getNumSubItems(); ++i)
-            if (auto* item = dynamic_cast<Item*>(parent.getSubItem(i)); item != nullptr && keyOf(*item) == key)
+            if (auto* item = dynamic_cast<Item*>(parent.getSubItem(i));
+                item != nullptr && keyOf(*item) == key)
             {
                 existing = item;
                 existingIndex = i;
@@ -103,8 +105,8 @@ void syncSubItems(juce::TreeViewItem& parent, const std::vector<std::pair<Key, b
 class KeyPressComponent : public juce::Component, private mivo::PushButton::Listener
 {
 public:
-    KeyPressComponent(keyboard::Shortcuts& shortcutsToUse, const juce::String& commandId, juce::KeyPress keyToShow,
-                      juce::TreeViewItem& itemToUse)
+    KeyPressComponent(keyboard::Shortcuts& shortcutsToUse, const juce::String& commandId,
+                      juce::KeyPress keyToShow, juce::TreeViewItem& itemToUse)
         : shortcuts(shortcutsToUse), id(commandId), key(keyToShow), text(keyText(keyToShow)),
           notRemovable(!shortcutsToUse.canRemoveKey(commandId, keyToShow)), item(itemToUse)
     {
@@ -139,8 +141,9 @@ public:
         }
         g.setColour(getStyleColour(5));
         g.setFont(chipFont());
-        g.drawText(text, notRemovable ? juce::Rectangle<int>(2, 0, w - 4, h) : juce::Rectangle<int>(2, 0, w - 16, h),
-                   juce::Justification::centred, false);
+        g.drawText(
+            text, notRemovable ? juce::Rectangle<int>(2, 0, w - 4, h) : juce::Rectangle<int>(2, 0, w - 16, h),
+            juce::Justification::centred, false);
     }
 
     void resized() override
@@ -181,8 +184,8 @@ class ShortcutEditor::TargetComponent : public juce::Component,
                                         private Broadcaster::Listener
 {
 public:
-    TargetComponent(keyboard::Shortcuts& shortcutsToUse, const juce::String& commandId, ShortcutEditor& ownerToUse,
-                    juce::TreeViewItem& itemToUse)
+    TargetComponent(keyboard::Shortcuts& shortcutsToUse, const juce::String& commandId,
+                    ShortcutEditor& ownerToUse, juce::TreeViewItem& itemToUse)
         : id(commandId), shortcuts(shortcutsToUse), owner(ownerToUse), item(itemToUse)
     {
         setInterceptsMouseClicks(false, true);
@@ -223,13 +226,15 @@ private:
     void rebuildChips()
     {
         const auto keys = keysOf(shortcuts, id);
-        chips.erase(std::remove_if(chips.begin(), chips.end(),
-                                   [&](const std::unique_ptr<KeyPressComponent>& chip)
-                                   { return std::find(keys.begin(), keys.end(), chip->getKey()) == keys.end(); }),
-                    chips.end());
+        chips.erase(
+            std::remove_if(chips.begin(), chips.end(),
+                           [&](const std::unique_ptr<KeyPressComponent>& chip)
+                           { return std::find(keys.begin(), keys.end(), chip->getKey()) == keys.end(); }),
+            chips.end());
         for (const auto& key : keys)
         {
-            const bool shown = std::any_of(chips.begin(), chips.end(), [&](auto& chip) { return chip->getKey() == key; });
+            const bool shown =
+                std::any_of(chips.begin(), chips.end(), [&](auto& chip) { return chip->getKey() == key; });
             if (!shown)
             {
                 chips.push_back(std::make_unique<KeyPressComponent>(shortcuts, id, key, item));
@@ -296,8 +301,8 @@ private:
             return 174;
         int w = chipsX;
         for (size_t i = 0; i < keys.size(); ++i)
-            w += chipFont().getStringWidth(keyText(keys[i])) + (shortcuts.canRemoveKey(id, keys[i]) ? 26 : 12) +
-                 (i > 0 ? 4 : 0);
+            w += chipFont().getStringWidth(keyText(keys[i])) +
+                 (shortcuts.canRemoveKey(id, keys[i]) ? 26 : 12) + (i > 0 ? 4 : 0);
         return w + 26;
     }
 
@@ -322,9 +327,10 @@ private:
 class Group : public juce::TreeViewItem
 {
 public:
-    Group(int groupIndex, keyboard::Shortcuts& shortcutsToUse, juce::Font groupFont, ShortcutEditor& ownerToUse)
-        : index(groupIndex), shortcuts(shortcutsToUse), font(groupFont), name(shortcutsToUse.getGroupName(groupIndex)),
-          owner(ownerToUse)
+    Group(int groupIndex, keyboard::Shortcuts& shortcutsToUse, juce::Font groupFont,
+          ShortcutEditor& ownerToUse)
+        : index(groupIndex), shortcuts(shortcutsToUse), font(groupFont),
+          name(shortcutsToUse.getGroupName(groupIndex)), owner(ownerToUse)
     {
     }
 
@@ -357,7 +363,8 @@ public:
         }
         syncSubItems<ShortcutEditor::Target, juce::String>(
             *this, wanted, [](ShortcutEditor::Target& t) { return t.getCommandId(); },
-            [this](const juce::String& id) { return std::make_unique<ShortcutEditor::Target>(id, shortcuts, owner); });
+            [this](const juce::String& id)
+            { return std::make_unique<ShortcutEditor::Target>(id, shortcuts, owner); });
     }
 
 private:
@@ -374,8 +381,8 @@ class ShortcutEditor::Root : public juce::TreeViewItem
 {
 public:
     Root(keyboard::Shortcuts& shortcutsToUse, ShortcutEditor& ownerToUse)
-        : shortcuts(shortcutsToUse), font(FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(1))),
-          owner(ownerToUse)
+        : shortcuts(shortcutsToUse),
+          font(FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(1))), owner(ownerToUse)
     {
     }
 
@@ -420,8 +427,8 @@ private:
 juce::String newShortcutInstructions(const keyboard::Shortcuts& shortcuts, const juce::String& commandId)
 {
     return "Press the key or combination of keys that will be assigned to the \"" +
-           shortcuts.getGroupName(shortcuts.getCommandGroup(commandId)) + " > " + shortcuts.getDescription(commandId) +
-           "\" function.";
+           shortcuts.getGroupName(shortcuts.getCommandGroup(commandId)) + " > " +
+           shortcuts.getDescription(commandId) + "\" function.";
 }
 
 juce::String shortcutConflictText(const keyboard::Shortcuts& shortcuts, const juce::KeyPress& key)
@@ -433,7 +440,8 @@ juce::String shortcutConflictText(const keyboard::Shortcuts& shortcuts, const ju
         return {};
     juce::String text("Key binding is already assigned to the following function(s):\n\n");
     for (const auto& id : users)
-        text << shortcuts.getGroupName(shortcuts.getCommandGroup(id)) << " > " << shortcuts.getDescription(id) << "\n";
+        text << shortcuts.getGroupName(shortcuts.getCommandGroup(id)) << " > " << shortcuts.getDescription(id)
+             << "\n";
     return text;
 }
 
@@ -457,8 +465,9 @@ public:
         capture->addListener(this);
         okButton->addListener(this);
         cancelButton->addListener(this);
-        for (auto* child : std::initializer_list<juce::Component*>{heading.get(), instructions.get(), capture.get(),
-                                                                    conflicts.get(), okButton.get(), cancelButton.get()})
+        for (auto* child :
+             std::initializer_list<juce::Component*>{heading.get(), instructions.get(), capture.get(),
+                                                     conflicts.get(), okButton.get(), cancelButton.get()})
             addAndMakeVisible(child);
         fit();
     }
@@ -610,7 +619,8 @@ juce::Component* ShortcutEditor::getRowComponent(const juce::String& commandId) 
         for (int i = 0; i < root->getSubItem(g)->getNumSubItems(); ++i)
             if (auto* target = dynamic_cast<Target*>(root->getSubItem(g)->getSubItem(i));
                 target != nullptr && target->getCommandId() == commandId)
-                if (auto* wrapper = tree->getItemComponent(target); wrapper != nullptr && wrapper->getNumChildComponents() > 0)
+                if (auto* wrapper = tree->getItemComponent(target);
+                    wrapper != nullptr && wrapper->getNumChildComponents() > 0)
                     return wrapper->getChildComponent(0);
     return nullptr;
 }

@@ -66,8 +66,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE(ShortcutEditor)
 };
 
-/** The capture dialog's instructions for a command: "Press the key ... to the "group > description" function.". */
+/** The capture dialog's instructions for a command: "Press the key ... to the "group > description"
+ * function.". */
 juce::String newShortcutInstructions(const keyboard::Shortcuts&, const juce::String& commandId);
-/** The conflict text for a key: empty when no command has it, else the heading and "group > description" lines. */
+/** The conflict text for a key: empty when no command has it, else the heading and "group > description"
+ * lines. */
 juce::String shortcutConflictText(const keyboard::Shortcuts&, const juce::KeyPress& key);
 } // namespace comp

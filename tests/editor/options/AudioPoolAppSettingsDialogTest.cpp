@@ -20,7 +20,10 @@ protected:
         rig.reloadRecording();
     }
 
-    juce::String storedText() const { return const_cast<AudioExportPageTest*>(this)->rig.settings().getValue("AudioPool"); }
+    juce::String storedText() const
+    {
+        return const_cast<AudioExportPageTest*>(this)->rig.settings().getValue("AudioPool");
+    }
 
     optionsrig::OptionsRig rig;
 };
@@ -137,6 +140,7 @@ TEST_F(AudioExportPageTest, HostileStoredChoicesShowDefaultsAndNothingInvalidIsW
                 EXPECT_LT(*quality, format->getQualityOptions().size());
             }
         }
-        EXPECT_FALSE(storedText().contains("<BitDepth>0<") || storedText().contains("<BitDepth>-")) << storedText();
+        EXPECT_FALSE(storedText().contains("<BitDepth>0<") || storedText().contains("<BitDepth>-"))
+            << storedText();
     }
 }

@@ -16,7 +16,8 @@ const juce::KeyPress ctrlF('f', juce::ModifierKeys::ctrlModifier, 0);
 const juce::KeyPress keyF2(juce::KeyPress::F2Key);
 const juce::KeyPress deleteKey(juce::KeyPress::deleteKey);
 
-/** A table of the tests' own: "File" (save, save as, quit), "Edit" (delete, select all, find), "View" (zoom). */
+/** A table of the tests' own: "File" (save, save as, quit), "Edit" (delete, select all, find), "View" (zoom).
+ */
 class KeyBindingsTest : public editorrig::WindowTest
 {
 protected:
@@ -26,12 +27,13 @@ protected:
         const int file = table.addGroup("File");
         table.addCommand("file--save", "Save", {ctrlS}, file, keyboard::Shortcuts::extendableKeys);
         table.addCommand("file--save-as", "Save As", {}, file, keyboard::Shortcuts::freeKeys);
-        table.addCommand("file--quit", "Quit", {juce::KeyPress('q', juce::ModifierKeys::ctrlModifier, 0)}, file,
-                         keyboard::Shortcuts::fixedKeys);
+        table.addCommand("file--quit", "Quit", {juce::KeyPress('q', juce::ModifierKeys::ctrlModifier, 0)},
+                         file, keyboard::Shortcuts::fixedKeys);
         const int edit = table.addGroup("Edit");
         table.addCommand("edit--delete", "Delete", {deleteKey}, edit, keyboard::Shortcuts::fixedKeys);
-        table.addCommand("edit--select-all", "Select All", {juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)},
-                         edit, keyboard::Shortcuts::fixedKeys);
+        table.addCommand("edit--select-all", "Select All",
+                         {juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)}, edit,
+                         keyboard::Shortcuts::fixedKeys);
         table.addCommand("edit--find", "Find", {ctrlF}, edit, keyboard::Shortcuts::freeKeys);
         const int view = table.addGroup("View");
         table.addCommand("view--zoom", "Zoom", {keyF2}, view, keyboard::Shortcuts::freeKeys);
@@ -96,9 +98,9 @@ protected:
     std::unique_ptr<ui::KeyBindingsDialog> page;
 };
 
-const std::vector<juce::String> everyRow{"File",         "  file--save",        "  file--save-as", "  file--quit",
-                                         "Edit",         "  edit--delete",      "  edit--select-all",
-                                         "  edit--find", "View",                "  view--zoom"};
+const std::vector<juce::String> everyRow{"File", "  file--save",   "  file--save-as",    "  file--quit",
+                                         "Edit", "  edit--delete", "  edit--select-all", "  edit--find",
+                                         "View", "  view--zoom"};
 } // namespace
 
 TEST_F(KeyBindingsTest, TheFilterMatchesGroupNamesDescriptionsAndKeyTextsAndClearsBackToTableOrder)
@@ -142,7 +144,8 @@ TEST_F(KeyBindingsTest, CapturingAKeyInUseListsItsCommandsAndOkAddsItForAllThree
     auto* dialog = editor().getNewShortcutDialog();
     ASSERT_NE(dialog, nullptr);
     auto* capture = optionsrig::findChild<components::KeyMapDisplay>(*dialog);
-    auto* ok = optionsrig::findChild<juce::TextButton>(*dialog, [](juce::TextButton& b) { return b.getButtonText() == "OK"; });
+    auto* ok = optionsrig::findChild<juce::TextButton>(*dialog, [](juce::TextButton& b)
+                                                       { return b.getButtonText() == "OK"; });
     ASSERT_NE(capture, nullptr);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(dialog->getWidth(), 400);

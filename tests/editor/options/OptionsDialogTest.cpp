@@ -51,13 +51,15 @@ TEST_F(OptionsDialogTest, TabsStandInAColumnWithoutGapsForEitherProgramForm)
             ASSERT_EQ(tab != nullptr, at != c.tabs.end()) << "tab " << index;
             if (tab != nullptr)
             {
-                EXPECT_EQ(tab->getBounds(), juce::Rectangle<int>(0, 4 + 28 * (int)(at - c.tabs.begin()), 120, 28));
+                EXPECT_EQ(tab->getBounds(),
+                          juce::Rectangle<int>(0, 4 + 28 * (int)(at - c.tabs.begin()), 120, 28));
             }
         }
 
         ASSERT_NE(dialog.getPage(), nullptr);
         EXPECT_NE(dynamic_cast<ui::AudioPoolAppSettingsDialog*>(dialog.getPage()), nullptr);
-        EXPECT_EQ(dialog.getPage()->getScreenPosition() - dialog.getScreenPosition(), juce::Point<int>(132, 0));
+        EXPECT_EQ(dialog.getPage()->getScreenPosition() - dialog.getScreenPosition(),
+                  juce::Point<int>(132, 0));
         EXPECT_EQ(dialog.getPage()->getBounds(), juce::Rectangle<int>(0, 0, 468, 640));
     }
 }

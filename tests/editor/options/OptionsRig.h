@@ -26,7 +26,8 @@ public:
 
     juce::String getName() const override { return name; }
 
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>& results,
+                             const juce::String& file) override
     {
         if (onFile)
             onFile(file);
@@ -66,7 +67,8 @@ public:
     std::function<void(const juce::String&)> onFile;
 
 protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
     {
         callback(nullptr, "not loadable");
     }
@@ -103,7 +105,8 @@ public:
         vst = format.get();
         formatManager.addFormat(format.release());
         mixer::PluginScanner::Services scanServices;
-        scanServices.installServer = [this](filesystem::FileSystem*, logging::InstanceLog*) { return server; };
+        scanServices.installServer = [this](filesystem::FileSystem*, logging::InstanceLog*)
+        { return server; };
         scanServices.showWarning = [this](const juce::String& text) { warnings.add(text); };
         scanner = std::make_unique<mixer::PluginScanner>(knownPlugins, std::move(scanServices));
         processing = std::make_unique<mixer::MixerAppSettings>(nullptr, &editorRig.settings());
@@ -122,11 +125,17 @@ public:
     }
 
     /** Makes a fresh recording choice from what the settings file holds now. */
-    void reloadRecording() { recording = std::make_unique<audio::AudioPoolAppSettings>(&editorRig.settings()); }
+    void reloadRecording()
+    {
+        recording = std::make_unique<audio::AudioPoolAppSettings>(&editorRig.settings());
+    }
 
     UIEditor& editor() { return editorRig.editor(); }
     juce::PropertySet& settings() { return editorRig.settings(); }
-    bool runUntil(const std::function<bool()>& done, int limit = 5000) { return editorRig.runUntil(done, limit); }
+    bool runUntil(const std::function<bool()>& done, int limit = 5000)
+    {
+        return editorRig.runUntil(done, limit);
+    }
     void pump(int ms) { editorRig.pump(ms); }
 
     editorrig::EditorRig editorRig;
@@ -151,7 +160,8 @@ inline void forEachChild(juce::Component& root, const std::function<void(juce::C
 }
 
 template <typename T>
-T* findChild(juce::Component& root, const std::function<bool(T&)>& matches = [](T&) { return true; })
+T* findChild(
+    juce::Component& root, const std::function<bool(T&)>& matches = [](T&) { return true; })
 {
     T* found = nullptr;
     forEachChild(root,
@@ -174,7 +184,8 @@ inline bool answerAlert(const juce::String& buttonText)
     auto* alert = currentAlert();
     if (alert == nullptr)
         return false;
-    auto* button = findChild<juce::Button>(*alert, [&](juce::Button& b) { return b.getButtonText() == buttonText; });
+    auto* button =
+        findChild<juce::Button>(*alert, [&](juce::Button& b) { return b.getButtonText() == buttonText; });
     if (button == nullptr)
         return false;
     button->triggerClick();
@@ -186,11 +197,11 @@ inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<int
 {
     const auto position = at.toFloat();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
-                            &component, now, position, now, 1, false);
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 /** A user's click (a mouse release over it) on a component that acts on release. */
 inline void click(juce::Component& c)

@@ -23,20 +23,21 @@ protected:
     {
         auto& e = rig.editor();
         std::unique_ptr<ui::PluginsOptionsDialog> page(ui::createPluginsOptionsDialog(
-            rig.formatManager, rig.knownPlugins, &rig.settings(), *rig.scanner, e.getPerFrame(), e.getFileSystem(),
-            e.getInstanceLog(), e.getShortcuts(), *rig.processing));
+            rig.formatManager, rig.knownPlugins, &rig.settings(), *rig.scanner, e.getPerFrame(),
+            e.getFileSystem(), e.getInstanceLog(), e.getShortcuts(), *rig.processing));
         page->setSize(468, 640);
         return page;
     }
 
     void addLadspa() { rig.formatManager.addFormat(new optionsrig::FakeFormat("LADSPA")); }
 
-    std::unique_ptr<juce::XmlElement> storedValue() { return settings::getXmlValue(rig.settings(), "Plugins"); }
+    std::unique_ptr<juce::XmlElement> storedValue()
+    {
+        return settings::getXmlValue(rig.settings(), "Plugins");
+    }
 
     OptionsRig rig;
 };
-
-
 
 std::vector<juce::String> rowNames(ui::InstalledPluginsGroup& group)
 {
@@ -135,7 +136,8 @@ TEST_F(PluginsPageTest, WhatTheUserSetIsStoredWhenThePageGoesAndReadBack)
     auto stored = storedValue();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->getChildByName("InstalledPlugins")->getChildElementAllSubText("Opened", {}), "true");
-    EXPECT_EQ(stored->getChildByName("ScannerOptions")->getChildElementAllSubText("UseSeparateProcess", {}), "false");
+    EXPECT_EQ(stored->getChildByName("ScannerOptions")->getChildElementAllSubText("UseSeparateProcess", {}),
+              "false");
     EXPECT_EQ(stored->getChildByName("Blocklist")->getChildElementAllSubText("Opened", {}), "false");
     auto* vstElement = stored->getChildByName("VST");
     ASSERT_NE(vstElement, nullptr);
@@ -160,8 +162,10 @@ TEST_F(PluginsPageTest, HostileValuesGiveTheDefaultsAndNothingInvalidIsWritten)
     const juce::String values[] = {
         "this is not XML <",
         juce::String(testsupport::nestedElements(100000, "Plugins")),
-        "<Plugins><InstalledPlugins/><VST><Enabled>false</Enabled><Path>" + manyFolders + "</Path></VST></Plugins>",
-        "<Plugins><InstalledPlugins/><VST><Enabled>false</Enabled><Path>" + hugePath + "</Path></VST></Plugins>",
+        "<Plugins><InstalledPlugins/><VST><Enabled>false</Enabled><Path>" + manyFolders +
+            "</Path></VST></Plugins>",
+        "<Plugins><InstalledPlugins/><VST><Enabled>false</Enabled><Path>" + hugePath +
+            "</Path></VST></Plugins>",
     };
 
     for (const auto& value : values)
@@ -253,7 +257,8 @@ TEST_F(PluginsPageTest, CountsAndTheRowSuffixReadAsTheUserSeesThem)
     EXPECT_EQ(group.getCountLabel().getText(), "No plug-ins have been installed");
 
     rig.knownPlugins.addType(optionsrig::describe("Synth"));
-    ASSERT_TRUE(rig.runUntil([&] { return group.getCountLabel().getText() == "1 plug-in has been installed"; }));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return group.getCountLabel().getText() == "1 plug-in has been installed"; }));
 
     auto d = optionsrig::describe("Synth");
     EXPECT_EQ(ui::InstalledPluginsGroup::rowSuffix(d), "  VST Synth, 0-in 2-out, M");
@@ -281,7 +286,8 @@ TEST_F(PluginsPageTest, ClearEmptiesTheListOnlyAfterYesAndKeepsTheBlocklist)
         rig.pump(50);
         EXPECT_EQ(rig.knownPlugins.getNumTypes(), juce::String(answer) == "Yes" ? 0 : 1) << answer;
     }
-    EXPECT_TRUE(rig.runUntil([&] { return group.getCountLabel().getText() == "No plug-ins have been installed"; }));
+    EXPECT_TRUE(
+        rig.runUntil([&] { return group.getCountLabel().getText() == "No plug-ins have been installed"; }));
     EXPECT_EQ(rig.knownPlugins.getBlacklistedFiles(), juce::StringArray("/plugins/broken.so"));
     page->removeFromDesktop();
 }

@@ -37,8 +37,8 @@ protected:
     {
         auto& e = rig.editor();
         std::unique_ptr<ui::PluginsOptionsDialog> page(ui::createPluginsOptionsDialog(
-            rig.formatManager, rig.knownPlugins, &rig.settings(), *rig.scanner, e.getPerFrame(), e.getFileSystem(),
-            e.getInstanceLog(), e.getShortcuts(), *rig.processing));
+            rig.formatManager, rig.knownPlugins, &rig.settings(), *rig.scanner, e.getPerFrame(),
+            e.getFileSystem(), e.getInstanceLog(), e.getShortcuts(), *rig.processing));
         page->setSize(468, 640);
         page->getScannerGroup().getSeparateProcess().setChecked(separateProcess, false);
         return page;
@@ -102,7 +102,8 @@ TEST_F(ScanningPanelTest, TheJobTakesTheStandardFoldersAndTheAdditionalOnes)
     EXPECT_EQ(job[0].first, rig.vst);
     EXPECT_EQ(job[0].second.toString(), folder.get().getFullPathName());
 
-    vst.getFolders().setPaths(juce::FileSearchPath(extra.get().getFullPathName() + ";" + folder.get().getFullPathName()));
+    vst.getFolders().setPaths(
+        juce::FileSearchPath(extra.get().getFullPathName() + ";" + folder.get().getFullPathName()));
     optionsrig::pressReturn(vst.getSearchStandard());
     job = page->makeScanJob();
     ASSERT_EQ(job.size(), 1u);
@@ -130,7 +131,8 @@ TEST_F(ScanningPanelTest, ARunningScanShowsItsFileAndAFinishedOneItsEndForAMomen
     EXPECT_TRUE(progressShown(*page));
     // The file scanned last, by its name alone.
     EXPECT_EQ(page->getScanStatus().getText(), "Found " + firstFile);
-    EXPECT_EQ(page->getScanPercentage().getText(), ui::PluginsOptionsDialog::percentText(rig.scanner->getProgress()));
+    EXPECT_EQ(page->getScanPercentage().getText(),
+              ui::PluginsOptionsDialog::percentText(rig.scanner->getProgress()));
 
     release.signal();
     ASSERT_TRUE(rig.runUntil([&] { return rig.scanner->getState() == mixer::PluginScanner::idle; }));
@@ -215,17 +217,20 @@ TEST_F(ScanningPanelTest, TheBlocklistCountsItsEntriesAndLosesThemByClickDeleteA
     EXPECT_EQ(rig.knownPlugins.getBlacklistedFiles().size(), 3);
     group.listBoxItemClicked(0, optionsrig::mouseEventAt(list, {rowWidth - 24, 5}));
     EXPECT_EQ(rig.knownPlugins.getBlacklistedFiles(), juce::StringArray("/p/b.so", "/p/c.so"));
-    ASSERT_TRUE(rig.runUntil([&] { return group.getCountLabel().getText() == "2 plug-ins have been blocklisted"; }));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return group.getCountLabel().getText() == "2 plug-ins have been blocklisted"; }));
 
     rig.knownPlugins.addToBlacklist("/p/d.so");
-    ASSERT_TRUE(rig.runUntil([&] { return group.getCountLabel().getText() == "3 plug-ins have been blocklisted"; }));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return group.getCountLabel().getText() == "3 plug-ins have been blocklisted"; }));
     list.selectRow(0);
     list.selectRow(2, false, false);
     group.deleteKeyPressed(2);
     EXPECT_EQ(rig.knownPlugins.getBlacklistedFiles(), juce::StringArray("/p/c.so"));
 
     group.getClearButton().triggerClick();
-    ASSERT_TRUE(rig.runUntil([&] { return group.getCountLabel().getText() == "No plug-ins have been blocklisted"; }));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return group.getCountLabel().getText() == "No plug-ins have been blocklisted"; }));
     EXPECT_EQ(group.getCountLabel().findColour(juce::Label::textColourId), getStyleColour(5));
     EXPECT_EQ(group.getNumRows(), 0);
 }
