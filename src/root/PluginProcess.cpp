@@ -3,6 +3,7 @@
 #include "core/WrapperType.h"
 #include "core/parameters/HostParameter.h"
 #include "core/transport/Player.h"
+#include "editor/options/OptionsDialog.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/queues/InnerEventQueue.h"
@@ -323,6 +324,20 @@ ui::PageMakers makeEditorPages()
 }
 } // namespace
 
+void PluginProcess::openOptions(EditorBaseImpl& window, int tab, juce::AudioDeviceManager* devices)
+{
+    ui::OptionsServices services{hosting.getFormatManager(),
+                                 hosting.getKnownPluginList(),
+                                 hosting.getPluginScanner(),
+                                 hosting.getMixerAppSettings(),
+                                 document.getAudioPoolAppSettings(),
+                                 isStandaloneWrapper() ? runtime.getSyncSources() : nullptr,
+                                 devices,
+                                 getTotalNumInputChannels(),
+                                 getTotalNumOutputChannels()};
+    openOptionsDialog(window, services, tab);
+}
+
 juce::AudioProcessorEditor* PluginProcess::createEditor()
 {
     createDefaultMixerNodes();
@@ -367,7 +382,9 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
                                 runtime,
                                 runtime.getKeyPressEvents(),
                                 runtime.getKeyStates(),
-                                [this] { runtime.requestPanic(); }};
+                                [this] { runtime.requestPanic(); },
+                                nullptr,
+                                [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); }};
     return new UIEditor(std::move(services), makeEditorPages(), editorPlayer);
 }
 

@@ -463,6 +463,14 @@ void UIEditor::pushButtonClicked(mivo::PushButton* button)
     EditorBaseImpl::pushButtonClicked(button);
 }
 
+void UIEditor::showOptions()
+{
+    if (isStandalone() || !services.openOptions)
+        EditorBaseImpl::showOptions();
+    else
+        services.openOptions(*this, 0);
+}
+
 bool UIEditor::performEditorCommand(int, int)
 {
     return false;

@@ -209,6 +209,8 @@ public:
         std::function<void()> requestPanic;
         /** The panel's controls; null until the panel hands in its factory (the window then makes none). */
         SubComponentFactory* subComponents = nullptr;
+        /** Opens the options dialog on a tab; empty: the frame's own way (the standalone window's). */
+        std::function<void(UIEditor&, int tab)> openOptions;
     };
 
     /** The page the window makes itself unless a maker is handed in: the open module's editor. */
@@ -310,6 +312,9 @@ public:
     void documentChanged() override;
     /** The core's butler, then the window's subscriptions, always both; true when either delivered. */
     bool dispatchAsyncChanges() override;
+    /** The options dialog on its first tab: the standalone window's, with its devices; the plug-in's
+        through the services. */
+    void showOptions() override;
     presetfinder::PresetNavigator& getPresetNavigator() override { return services.presetNavigator; }
     presetfinder::RecentPresets& getRecentPresets() override { return services.recentPresets; }
 

@@ -832,3 +832,23 @@ TEST_F(UIEditorPages, PagesWithoutAMakerAreEmptyPlaceholders)
         EXPECT_EQ(made->getNumChildComponents(), 0) << page;
     }
 }
+
+TEST_F(UIEditorLayout, ThePlugInOpensTheOptionsDialogAndTheStandaloneProgramItsWindowsOwn)
+{
+    {
+        Window window;
+        window.editor().showOptions();
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(modal->getName(), "Options");
+        modal->exitModalState(0);
+    }
+    {
+        Window window(juce::AudioProcessor::wrapperType_Standalone);
+        int asked = 0;
+        EditorBaseImpl::setStandaloneOptionsHandler([&asked](EditorBaseImpl&) { ++asked; });
+        window.editor().showOptions();
+        EditorBaseImpl::setStandaloneOptionsHandler(nullptr);
+        EXPECT_EQ(asked, 1);
+    }
+}
