@@ -21,6 +21,7 @@
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/settings/Shortcuts.h"
+#include "hosting/graph/FilterGraph.h"
 #include "library/Library.h"
 #include "mappings/ControllerMapper.h"
 #include "mappings/ControllerMappings.h"
@@ -338,6 +339,8 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
 
 UIEditor::~UIEditor()
 {
+    // Hosted plug-ins' editor windows go before the editor they were opened from.
+    services.filterGraph.closeAllWindows();
     closeHoverBox();
 
     services.controllerMapper.removeListener(this);

@@ -22,6 +22,7 @@ class KeyStates;
 class Metre;
 class MetreModulationComp;
 class MetronomeSettings;
+class MixerSettings;
 class ModuleSheetEditor;
 class Operator;
 class OperatorSelection;
@@ -47,7 +48,8 @@ class Lanes;
 namespace audio
 {
 class AudioPool;
-}
+class AudioPoolAppSettings;
+} // namespace audio
 namespace console
 {
 class Entries;
@@ -78,7 +80,9 @@ class SvgToggleButton;
 } // namespace mivo
 namespace mixer
 {
+class DpiUnawarePlugins;
 class Mixer;
+class MixerAppSettings;
 class PluginScanner;
 } // namespace mixer
 namespace patch
@@ -188,8 +192,15 @@ public:
         types::BroadcastFlag& transactionFlag;
         zu::AsyncButler& asyncButler;
 
+        MixerSettings& mixerSettings;
         mixer::Mixer& mixer;
+        mixer::MixerAppSettings& mixerAppSettings;
+        mixer::DpiUnawarePlugins& dpiUnawarePlugins;
         FilterGraph& filterGraph;
+        juce::KnownPluginList& knownPlugins;
+        juce::AudioPluginFormatManager& formatManager;
+        /** What the "Audio Export" options page edits. */
+        audio::AudioPoolAppSettings& audioExportSettings;
         /** Null: nothing about scanning is shown. */
         mixer::PluginScanner* pluginScanner;
         /** Null in the plug-in. */
@@ -225,6 +236,12 @@ public:
     Patch& getPatch() noexcept { return services.patch; }
     pattern::Playlist* getPlaylist() override { return &services.playlist; }
     mixer::Mixer& getMixer() noexcept { return services.mixer; }
+    MixerSettings& getMixerSettings() noexcept { return services.mixerSettings; }
+    mixer::MixerAppSettings& getMixerAppSettings() noexcept { return services.mixerAppSettings; }
+    mixer::DpiUnawarePlugins& getDpiUnawarePlugins() noexcept { return services.dpiUnawarePlugins; }
+    juce::KnownPluginList& getKnownPluginList() noexcept { return services.knownPlugins; }
+    juce::AudioPluginFormatManager& getPluginFormatManager() noexcept { return services.formatManager; }
+    audio::AudioPoolAppSettings& getAudioExportSettings() noexcept { return services.audioExportSettings; }
     midi::Pool& getMidiPool() noexcept { return services.midiPool; }
     audio::AudioPool* getAudioPool() noexcept { return services.audioPool; }
     arrange::AutomationCurves& getAutomationCurves() noexcept { return services.automationCurves; }
