@@ -21,6 +21,9 @@
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/logging/PrintBuffer.h"
+#include "foundation/notification/AsyncButler.h"
+#include "foundation/notification/AsyncObserver.h"
+#include "foundation/notification/AsyncSubject.h"
 #include "foundation/settings/Shortcuts.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "mappings/ControllerMapper.h"
@@ -41,6 +44,9 @@
 #include "patch/settings/MetronomeSettings.h"
 #include "patch/settings/TransportSettings.h"
 #include "properties/sequencers/SeqProperties.h"
+#include "values/attributes/AsyncNotifier.h"
+#include "values/attributes/AttributeSubscriptions.h"
+#include "values/attributes/TypedAttributes.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgRadioButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
@@ -851,4 +857,45 @@ TEST_F(UIEditorLayout, ThePlugInOpensTheOptionsDialogAndTheStandaloneProgramItsW
         EditorBaseImpl::setStandaloneOptionsHandler(nullptr);
         EXPECT_EQ(asked, 1);
     }
+}
+
+TEST_F(UIEditorLifecycle, OneDispatchDeliversTheSubjectsAndTheAttributesWhicheverHasNews)
+{
+    Window window;
+    auto& editor = window.editor();
+
+    struct Observer : zu::AsyncObserver, AttributeSubscriptions::Subscriber
+    {
+        void asyncSubjectChanged(zu::AsyncSubject&) override { ++subjects; }
+        void attributeChanged(Attribute&) override { ++attributes; }
+        int subjects = 0, attributes = 0;
+    } observer;
+
+    zu::AsyncSubject subject(editor.getAsyncButler());
+    subject.addObserver(&observer);
+    AttrInt attribute(0);
+    attribute.addNotifier(std::make_unique<AsyncNotifier>());
+    editor.getAttributeSubscriptions().subscribe(attribute, observer);
+    editor.dispatchAsyncChanges();
+
+    struct Case
+    {
+        bool subjectChanged, attributeChanged;
+    };
+    for (const auto& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.subjectChanged << c.attributeChanged);
+        observer.subjects = observer.attributes = 0;
+        if (c.subjectChanged)
+            subject.signalChange();
+        if (c.attributeChanged)
+            attribute.setValue(attribute.getValue() + 1);
+
+        EXPECT_EQ(editor.dispatchAsyncChanges(), c.subjectChanged || c.attributeChanged);
+        EXPECT_EQ(observer.subjects, c.subjectChanged ? 1 : 0);
+        EXPECT_EQ(observer.attributes, c.attributeChanged ? 1 : 0);
+    }
+
+    editor.getAttributeSubscriptions().unsubscribe(attribute, observer);
+    subject.removeObserver(&observer);
 }
