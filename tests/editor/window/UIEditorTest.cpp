@@ -899,3 +899,32 @@ TEST_F(UIEditorLifecycle, OneDispatchDeliversTheSubjectsAndTheAttributesWhicheve
     editor.getAttributeSubscriptions().unsubscribe(attribute, observer);
     subject.removeObserver(&observer);
 }
+
+TEST_F(UIEditorLifecycle, ADamagedStoredUtilityHeightOpensAtTheDefaultOrWithinItsBounds)
+{
+    Window window;
+    auto& layout = window.core().getEditorState().getLayout();
+    window.uiState().setUtilityItem(ui::scalesUtility);
+    window.uiState().setPropertiesVisible(true);
+
+    const struct
+    {
+        const char* stored;
+        int position;
+    } cases[] = {{"-5", Sidebar::minimumUtilityHeight},
+                 {"x", Sidebar::defaultUtilityHeight},
+                 {"", Sidebar::defaultUtilityHeight},
+                 {"250", 250},
+                 {"1000000000", 16384},
+                 {"99999999999999", 16384}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        window.rig.closeEditor();
+        layout.getGroup("sidebar").setText("height", c.stored);
+        window.rig.openEditor();
+        window.editor().setQuitAction([] {});
+        EXPECT_EQ(window.editor().getSidebarContainer().getSidebar().getSplitterLayout().getPosition(),
+                  c.position);
+    }
+}
