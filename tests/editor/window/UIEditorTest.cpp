@@ -501,6 +501,8 @@ TEST_F(UIEditorKeys, KeysReleasedUnderADialogAreReleasedWhenItCloses)
     ASSERT_TRUE(
         mappings.addMapping(controller::makeKeyPressSourceTag(key), makeTransportTargetTag(), true, nullptr));
     mappings.setActive(true);
+    // The lamp over the mappings button takes the activity flag each frame; this test reads it instead.
+    editor.getPerFrame().removeListener(&editor.getMappingIndicator());
     editor.keyPressed(key);
     ASSERT_TRUE(mappings.takeActivity());
 
@@ -514,6 +516,7 @@ TEST_F(UIEditorKeys, KeysReleasedUnderADialogAreReleasedWhenItCloses)
     second.exitModalState(0);
     window.rig.pump(50);
     EXPECT_EQ(editor.getHeldKeys().size(), 1u);
+    EXPECT_FALSE(mappings.takeActivity());
     first.exitModalState(0);
     ASSERT_TRUE(window.rig.runUntil([&] { return editor.getHeldKeys().empty(); }, 2000));
     EXPECT_TRUE(mappings.takeActivity());
@@ -926,5 +929,30 @@ TEST_F(UIEditorLifecycle, ADamagedStoredUtilityHeightOpensAtTheDefaultOrWithinIt
         window.editor().setQuitAction([] {});
         EXPECT_EQ(window.editor().getSidebarContainer().getSidebar().getSplitterLayout().getPosition(),
                   c.position);
+    }
+}
+
+TEST_F(UIEditorKeys, AKeyOfTwoCommandsPerformsTheFirstWhoseConditionHolds)
+{
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType type;
+        bool loopFlipped;
+        int utilityItem;
+    };
+    for (const auto& c : {Case{juce::AudioProcessor::wrapperType_Standalone, true, ui::noUtility},
+                          Case{juce::AudioProcessor::wrapperType_VST, false, ui::scalesUtility}})
+    {
+        SCOPED_TRACE(c.loopFlipped ? "standalone" : "plug-in");
+        Window window(c.type);
+        auto& arranger = window.core().getDocumentParts().getArrangerSettings();
+        arranger.setLoopEnabled(false);
+        window.uiState().setUtilityItem(ui::noUtility);
+        const auto key = window.bind("transport--toggle-loop", 3);
+        window.keys().addKey("windows--toggle-scales", key);
+
+        EXPECT_TRUE(window.editor().keyPressed(key));
+        EXPECT_EQ(arranger.isLoopEnabled(), c.loopFlipped);
+        EXPECT_EQ(window.uiState().getUtilityItem(), c.utilityItem);
     }
 }
