@@ -231,6 +231,9 @@ public:
     UIEditor(Services services, ui::PageMakers pageMakers, TransportControl* player = nullptr);
     ~UIEditor() override;
 
+    /** What the window was made over (a window opened again over the same core may take them). */
+    const Services& getServices() const noexcept { return services; }
+
     // Services of the window.
     PluginCore& getProcess() noexcept { return getProcessor(); }
     Patch& getPatch() noexcept { return services.patch; }

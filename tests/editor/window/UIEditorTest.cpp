@@ -956,3 +956,45 @@ TEST_F(UIEditorKeys, AKeyOfTwoCommandsPerformsTheFirstWhoseConditionHolds)
         EXPECT_EQ(window.uiState().getUtilityItem(), c.utilityItem);
     }
 }
+
+TEST_F(UIEditorLayout, WithoutAudioThereIsNoAudioPoolButtonAndTheAudioKeysAreSkipped)
+{
+    Window window(juce::AudioProcessor::wrapperType_Standalone);
+    auto services = window.editor().getServices();
+    services.audioPool = nullptr;
+    window.rig.closeEditor();
+    UIEditor editor(services, {}, &window.player);
+    auto& ui = window.uiState();
+    auto& metronome = window.core().getDocumentParts().getMetronomeSettings();
+    auto& keys = editor.getShortcuts();
+
+    EXPECT_EQ(editor.getUtilityChooser().getWidth(), 106);
+    EXPECT_EQ(editor.getUtilityChooser().getButton(ui::audioPoolUtility), nullptr);
+
+    // Each skipped command's key goes on down the table to the next command bound to it.
+    const struct
+    {
+        const char* command;
+    } skipped[] = {
+        {"windows--toggle-audio-pool"}, {"transport--toggle-metronome"}, {"transport--toggle-recording"}};
+    int index = 0;
+    for (const auto& row : skipped)
+    {
+        SCOPED_TRACE(row.command);
+        keys.clearKeys(row.command);
+        const juce::KeyPress key('a' + index++,
+                                 juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier |
+                                     juce::ModifierKeys::shiftModifier,
+                                 0);
+        keys.addKey(row.command, key);
+        keys.addKey("mapping--toggle-auto-mapping", key);
+        ui.setUtilityItem(ui::noUtility);
+        metronome.setEnabled(false);
+
+        EXPECT_TRUE(editor.keyPressed(key));
+        EXPECT_EQ(ui.getUtilityItem(), ui::mappingsUtility);
+        EXPECT_FALSE(metronome.isEnabled());
+        keys.clearKeys("mapping--toggle-auto-mapping");
+        keys.clearKeys(row.command);
+    }
+}
