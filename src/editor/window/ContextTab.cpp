@@ -73,6 +73,9 @@ ContextTab::ContextTab(SubComponentFactory& subComponents, PropertiesDisplayCont
 
 ContextTab::~ContextTab()
 {
+    // The sidebar must not be left pointing at a source that goes with the page.
+    if (propertiesController.getSource() == source.get())
+        propertiesController.setSource(nullptr);
     sources.remove(source.get());
     openModule.removeListener(this);
     removeMouseListener(this);

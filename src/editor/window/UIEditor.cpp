@@ -652,7 +652,8 @@ bool UIEditor::keyStateChanged(bool isKeyDown)
 
 void UIEditor::modalStateEnded()
 {
-    if (!isCurrentlyBlockedByAnotherModalComponent())
+    auto* modal = juce::Component::getCurrentlyModalComponent(0);
+    if (modal == nullptr || !isCurrentlyBlockedByAnotherModalComponent())
     {
         releasePendingAfterModal = false;
         releaseKeys();
@@ -661,13 +662,12 @@ void UIEditor::modalStateEnded()
 
     // Dialogs may stack: wait for the one on top, then look again.
     juce::Component::SafePointer<UIEditor> self(this);
-    juce::ModalComponentManager::getInstance()->attachCallback(juce::Component::getCurrentlyModalComponent(0),
-                                                               juce::ModalCallbackFunction::create(
-                                                                   [self](int)
-                                                                   {
-                                                                       if (self != nullptr)
-                                                                           self->modalStateEnded();
-                                                                   }));
+    juce::ModalComponentManager::getInstance()->attachCallback(modal, juce::ModalCallbackFunction::create(
+                                                                          [self](int)
+                                                                          {
+                                                                              if (self != nullptr)
+                                                                                  self->modalStateEnded();
+                                                                          }));
 }
 
 void UIEditor::releaseKeys()
