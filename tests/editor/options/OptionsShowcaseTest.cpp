@@ -80,7 +80,8 @@ TEST_F(OptionsShowcaseTest, EveryTabShowsItsPage)
     for (const char* name : {"Kars", "ZynAddSubFX", "Delay", "Compressor"})
         rig.knownPlugins.addType(optionsrig::describe(name, "Maker"));
     rig.knownPlugins.addToBlacklist("/usr/lib/vst/broken.so");
-    rig.settings().setValue("Plugins", juce::parseXML("<Plugins><InstalledPlugins/><Blocklist/></Plugins>").get());
+    rig.settings().setValue("Plugins",
+                            juce::parseXML("<Plugins><InstalledPlugins/><Blocklist/></Plugins>").get());
 
     auto services = rig.services();
     services.deviceManager = &devices;
@@ -108,7 +109,8 @@ TEST_F(OptionsShowcaseTest, EveryTabShowsItsPage)
         const auto shot = window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f);
         EXPECT_EQ(shot.getWidth(), window->getWidth());
         if (folder.isNotEmpty())
-            testsupport::writePng(shot, juce::File(folder).getChildFile("options-" + juce::String(tab) + ".png"));
+            testsupport::writePng(shot,
+                                  juce::File(folder).getChildFile("options-" + juce::String(tab) + ".png"));
     }
 
     window->exitModalState(0);
