@@ -21,6 +21,19 @@ constexpr int tabRadioGroup = 23;
 constexpr int firstTab = devicesTab;
 constexpr int lastTab = keyBindingsTab;
 
+struct StandaloneDevices
+{
+    juce::AudioDeviceManager* manager = nullptr;
+    int numInputChannels = 0;
+    int numOutputChannels = 0;
+};
+
+StandaloneDevices& standaloneDevices()
+{
+    static StandaloneDevices devices;
+    return devices;
+}
+
 bool isTabPresent(int index, bool standalone)
 {
     switch (index)
@@ -225,8 +238,20 @@ void OptionsDialog::resized()
         page->setBounds(container->getLocalBounds());
 }
 
-void openOptionsDialog(EditorBaseImpl& editor, const OptionsServices& services, int tab)
+void setStandaloneAudioDevices(juce::AudioDeviceManager* manager, int numInputChannels, int numOutputChannels)
 {
+    standaloneDevices() = {manager, numInputChannels, numOutputChannels};
+}
+
+void openOptionsDialog(EditorBaseImpl& editor, const OptionsServices& servicesGiven, int tab)
+{
+    auto services = servicesGiven;
+    if (services.deviceManager == nullptr && standaloneDevices().manager != nullptr)
+    {
+        services.deviceManager = standaloneDevices().manager;
+        services.numInputChannels = standaloneDevices().numInputChannels;
+        services.numOutputChannels = standaloneDevices().numOutputChannels;
+    }
     auto* dialog = new OptionsDialog(editor, services, tab, EditorBaseImpl::isStandalone());
     showModalDialog("Options", dialog, &editor, editor.getUiScale(), nullptr, true, false, false,
                     juce::DocumentWindow::closeButton);

@@ -12,59 +12,9 @@
 #include "timing/midi/SyncSources.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_devices/juce_audio_devices.h>
 
 namespace
 {
-/** A device of two inputs and four outputs that opens nothing. */
-class ShowcaseDevice : public juce::AudioIODevice
-{
-public:
-    ShowcaseDevice() : juce::AudioIODevice("Dummy", "Dummy Type") {}
-    juce::StringArray getOutputChannelNames() override { return {"Out 1", "Out 2", "Out 3", "Out 4"}; }
-    juce::StringArray getInputChannelNames() override { return {"In 1", "In 2"}; }
-    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
-    juce::Array<int> getAvailableBufferSizes() override { return {256, 512, 1024}; }
-    int getDefaultBufferSize() override { return 512; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start(juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return false; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 512; }
-    double getCurrentSampleRate() override { return 44100.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return 3; }
-    juce::BigInteger getActiveInputChannels() const override { return 3; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-};
-
-class ShowcaseType : public juce::AudioIODeviceType
-{
-public:
-    ShowcaseType() : juce::AudioIODeviceType("Dummy Type") {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Dummy"}; }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
-    int getIndexOfDevice(juce::AudioIODevice* d, bool) const override { return d != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice(const juce::String&, const juce::String&) override
-    {
-        return new ShowcaseDevice();
-    }
-};
-
-class ShowcaseManager : public juce::AudioDeviceManager
-{
-    void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override
-    {
-        types.add(new ShowcaseType());
-    }
-};
-
 class OptionsShowcaseTest : public editorrig::WindowTest
 {
 };
@@ -73,7 +23,7 @@ class OptionsShowcaseTest : public editorrig::WindowTest
 TEST_F(OptionsShowcaseTest, EveryTabShowsItsPage)
 {
     optionsrig::OptionsRig rig(juce::AudioProcessor::wrapperType_Standalone);
-    ShowcaseManager devices;
+    optionsrig::DummyDeviceManager devices;
     ASSERT_EQ(devices.initialise(2, 2, nullptr, true), juce::String());
     midi::SyncSources sync;
 
