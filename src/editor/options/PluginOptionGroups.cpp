@@ -136,9 +136,10 @@ void InstalledPluginsGroup::restoreOpen(bool open)
 void InstalledPluginsGroup::disclosureChanged(DisclosureButton*, bool open)
 {
     showOpenChildren(open);
+    // The page grows the view on the broadcast; scrolling before it could be held to the old height.
+    broadcast();
     if (open)
         scrollIntoView(*list);
-    broadcast();
 }
 
 void InstalledPluginsGroup::resized()
@@ -459,9 +460,9 @@ void BlacklistGroup::restoreOpen(bool open)
 void BlacklistGroup::disclosureChanged(DisclosureButton*, bool open)
 {
     showList(open);
+    broadcast();
     if (open)
         scrollIntoView(*list);
-    broadcast();
 }
 
 void BlacklistGroup::buttonClicked(juce::Button* button)
