@@ -1,6 +1,6 @@
 #include "editor/options/AppearanceDialog.h"
 
-#include "editor/window/EditorBaseImpl.h"
+#include "editor/options/OptionsEditor.h"
 #include "foundation/text/LexicalConverters.h"
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/controls/RoundedDropDown.h"
@@ -9,8 +9,8 @@
 
 namespace ui
 {
-AppearanceDialog::AppearanceDialog(EditorBaseImpl& editorToUse, double& pending)
-    : editor(&editorToUse), magnificationLabel(makeLabel("Magnification", 1)),
+AppearanceDialog::AppearanceDialog(OptionsEditor& editorToUse, double& pending)
+    : editor(editorToUse), magnificationLabel(makeLabel("Magnification", 1)),
       magnificationText(std::make_unique<Paragraph>()),
       magnificationSlider(component::makeFlatSlider(lexical::normalPercent(), 40)), pendingUiScale(&pending),
       driverLabel(makeLabel("Graphics Driver", 1)), driverText(std::make_unique<Paragraph>()),
@@ -56,8 +56,8 @@ void AppearanceDialog::rotaryDragEnded(AbstractRotary*)
 
 void AppearanceDialog::dropDownChanged(DropDown*, int selectedId)
 {
-    if (auto* e = editor.getComponent())
-        e->setRenderingEngine(selectedId);
+    if (editor.isAlive())
+        editor.setRenderingEngine(selectedId);
 }
 
 void AppearanceDialog::resized()

@@ -7,23 +7,24 @@
 
 #include <memory>
 
-class EditorBaseImpl;
 class FlatSlider;
 class Paragraph;
 class RoundedDropDown;
 
 namespace ui
 {
+class OptionsEditor;
+
 /**
     The "Appearance" page: the magnification, recorded in the options dialog's
     pending UI scale (applied when the dialog closes), and the graphics driver,
     applied to the editor at once. The pending scale is the dialog's and
-    outlives the page; the editor is held by a safe pointer. Message thread.
+    outlives the page, and so does the editor. Message thread.
 */
 class AppearanceDialog : public juce::Component, private AbstractRotary::Listener, private DropDown::Listener
 {
 public:
-    AppearanceDialog(EditorBaseImpl& editor, double& pendingUiScale);
+    AppearanceDialog(OptionsEditor& editor, double& pendingUiScale);
     ~AppearanceDialog() override;
 
     FlatSlider& getSlider() noexcept { return *magnificationSlider; }
@@ -35,7 +36,7 @@ private:
     void rotaryDragEnded(AbstractRotary*) override;
     void dropDownChanged(DropDown*, int selectedId) override;
 
-    juce::Component::SafePointer<EditorBaseImpl> editor;
+    OptionsEditor& editor;
     std::unique_ptr<juce::Label> magnificationLabel;
     std::unique_ptr<Paragraph> magnificationText;
     std::unique_ptr<FlatSlider> magnificationSlider;

@@ -1,11 +1,11 @@
 #include "editor/options/OptionsDialog.h"
 
+#include "core/WrapperType.h"
 #include "editor/AudioDeviceSelectorComponent.h"
 #include "editor/options/AppearanceDialog.h"
 #include "editor/options/AudioPoolAppSettingsDialog.h"
 #include "editor/options/KeyBindingsDialog.h"
 #include "editor/options/PluginsOptionsDialog.h"
-#include "editor/window/EditorBaseImpl.h"
 #include "foundation/resources/FontHolder.h"
 #include "hosting/mixer/AudioEnabled.h"
 #include "properties/pools/SyncDialog.h"
@@ -20,6 +20,19 @@ namespace
 constexpr int tabRadioGroup = 23;
 constexpr int firstTab = devicesTab;
 constexpr int lastTab = keyBindingsTab;
+
+struct StandaloneDevices
+{
+    juce::AudioDeviceManager* manager = nullptr;
+    int numInputChannels = 0;
+    int numOutputChannels = 0;
+};
+
+StandaloneDevices& standaloneDevices()
+{
+    static StandaloneDevices devices;
+    return devices;
+}
 
 bool isTabPresent(int index, bool standalone)
 {
@@ -94,10 +107,10 @@ juce::String OptionsDialog::tabLabel(int index)
     return index >= firstTab && index <= lastTab ? juce::String(labels[index]) : juce::String();
 }
 
-OptionsDialog::OptionsDialog(EditorBaseImpl& editorToUse, const OptionsServices& servicesToUse, int tab,
-                             bool standalone)
-    : editor(&editorToUse), services(servicesToUse), container(std::make_unique<Container>()),
-      pendingUiScale(editorToUse.getUiScale())
+OptionsDialog::OptionsDialog(std::unique_ptr<OptionsEditor> editorToUse, const OptionsServices& servicesToUse,
+                             int tab, bool standalone)
+    : editor(std::move(editorToUse)), services(servicesToUse), container(std::make_unique<Container>()),
+      pendingUiScale(editor->getUiScale())
 {
     for (int index = firstTab; index <= lastTab; ++index)
         if (isTabPresent(index, standalone))
@@ -118,19 +131,19 @@ OptionsDialog::OptionsDialog(EditorBaseImpl& editorToUse, const OptionsServices&
 
     // The editor may go while the window is open (a host closing the plug-in's window): the pages hold
     // services of the editor, so they must go with it.
-    editorToUse.addComponentListener(this);
+    editor->getComponent().addComponentListener(this);
 
     setSize(width, height);
 }
 
 OptionsDialog::~OptionsDialog()
 {
-    if (auto* e = editor.getComponent())
+    if (editor->isAlive())
     {
-        e->removeComponentListener(this);
+        editor->getComponent().removeComponentListener(this);
         // An unordered comparison (a NaN) counts as a change.
-        if (!(pendingUiScale == e->getUiScale()))
-            e->setUiScaleAndResize(pendingUiScale);
+        if (!(pendingUiScale == editor->getUiScale()))
+            editor->setUiScaleAndResize(pendingUiScale);
     }
 
     for (auto& [index, button] : tabs)
@@ -148,9 +161,9 @@ mivo::RadioButton* OptionsDialog::getTab(int index) const
 
 std::unique_ptr<juce::Component> OptionsDialog::makePage(int tab)
 {
-    auto* e = editor.getComponent();
-    if (e == nullptr)
+    if (!editor->isAlive())
         return nullptr;
+    auto* e = editor.get();
 
     switch (tab)
     {
@@ -207,7 +220,6 @@ void OptionsDialog::componentBeingDeleted(juce::Component& component)
     if (auto* plugins = dynamic_cast<PluginsOptionsDialog*>(page.get()))
         plugins->forgetFrameTicks();
     page.reset();
-    editor = nullptr;
 
     if (auto* window = getTopLevelComponent();
         window != nullptr && window != this && window->isCurrentlyModal(false))
@@ -225,10 +237,24 @@ void OptionsDialog::resized()
         page->setBounds(container->getLocalBounds());
 }
 
-void openOptionsDialog(EditorBaseImpl& editor, const OptionsServices& services, int tab)
+void setStandaloneAudioDevices(juce::AudioDeviceManager* manager, int numInputChannels, int numOutputChannels)
 {
-    auto* dialog = new OptionsDialog(editor, services, tab, EditorBaseImpl::isStandalone());
-    showModalDialog("Options", dialog, &editor, editor.getUiScale(), nullptr, true, false, false,
+    standaloneDevices() = {manager, numInputChannels, numOutputChannels};
+}
+
+void openOptionsDialog(std::unique_ptr<OptionsEditor> editor, const OptionsServices& servicesGiven, int tab)
+{
+    auto services = servicesGiven;
+    if (services.deviceManager == nullptr && standaloneDevices().manager != nullptr)
+    {
+        services.deviceManager = standaloneDevices().manager;
+        services.numInputChannels = standaloneDevices().numInputChannels;
+        services.numOutputChannels = standaloneDevices().numOutputChannels;
+    }
+    auto& owner = editor->getComponent();
+    const double scale = editor->getUiScale();
+    auto* dialog = new OptionsDialog(std::move(editor), services, tab, isStandaloneWrapper());
+    showModalDialog("Options", dialog, &owner, scale, nullptr, true, false, false,
                     juce::DocumentWindow::closeButton);
 }
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/options/OptionsEditor.h"
 #include "editor/options/OptionsServices.h"
 #include "widgets/buttons/RadioButton.h"
 
@@ -7,8 +8,6 @@
 
 #include <map>
 #include <memory>
-
-class EditorBaseImpl;
 
 namespace ui
 {
@@ -26,15 +25,23 @@ enum OptionsTab
 /**
     Opens the modal "Options" window over the editor on the tab asked for (the
     lowest present tab when that one is absent) and returns at once; closing
-    the window deletes the dialog. Message thread.
+    the window deletes the dialog. The standalone program's tabs are present
+    when the program is the standalone one. Message thread.
 */
-void openOptionsDialog(EditorBaseImpl& editor, const OptionsServices& services, int tab);
+void openOptionsDialog(std::unique_ptr<OptionsEditor> editor, const OptionsServices& services, int tab);
+
+/** The same for the editor window itself (the editor frame, or anything with its members). */
+template <typename Editor>
+void openOptionsDialog(Editor& editor, const OptionsServices& services, int tab)
+{
+    openOptionsDialog(makeOptionsEditor(editor), services, tab);
+}
 
 /**
     The options dialog: a column of tabs at the left and the page of the
     selected tab at the right, built anew whenever a tab is chosen. It carries
     the Appearance page's pending UI scale and applies it to the editor when it
-    is destroyed. It holds the editor by a safe pointer: when the editor goes
+    is destroyed. It watches the editor: when the editor goes
     first the page is deleted at once, the window closes, and nothing is applied.
     Message thread.
 */
@@ -50,7 +57,13 @@ public:
     static constexpr int pageX = 132;
 
     /** standalone: whether the standalone program's tabs ("Devices", "Synchronisation") are present. */
-    OptionsDialog(EditorBaseImpl& editor, const OptionsServices& services, int tab, bool standalone);
+    OptionsDialog(std::unique_ptr<OptionsEditor> editor, const OptionsServices& services, int tab,
+                  bool standalone);
+    template <typename Editor>
+    OptionsDialog(Editor& editor, const OptionsServices& services, int tab, bool standalone)
+        : OptionsDialog(makeOptionsEditor(editor), services, tab, standalone)
+    {
+    }
     ~OptionsDialog() override;
 
     /** The tab buttons present, by index; the selected page (null when the tab has none). */
@@ -72,7 +85,7 @@ private:
     void radioButtonSelected(mivo::RadioButton*, int groupId, int buttonId) override;
     void componentBeingDeleted(juce::Component&) override;
 
-    juce::Component::SafePointer<EditorBaseImpl> editor;
+    std::unique_ptr<OptionsEditor> editor;
     OptionsServices services;
     std::map<int, std::unique_ptr<TabButton>> tabs;
     std::unique_ptr<Container> container;

@@ -41,11 +41,6 @@ std::unique_ptr<DisclosureButton> makeDisclosure()
     return button;
 }
 
-bool lessByLowerCaseName(const juce::PluginDescription& a, const juce::PluginDescription& b)
-{
-    return a.name.toLowerCase() < b.name.toLowerCase();
-}
-
 bool hasFocusWithin(juce::Component& component)
 {
     return component.hasKeyboardFocus(true);
@@ -141,9 +136,10 @@ void InstalledPluginsGroup::restoreOpen(bool open)
 void InstalledPluginsGroup::disclosureChanged(DisclosureButton*, bool open)
 {
     showOpenChildren(open);
+    // The page grows the view on the broadcast; scrolling before it could be held to the old height.
+    broadcast();
     if (open)
         scrollIntoView(*list);
-    broadcast();
 }
 
 void InstalledPluginsGroup::resized()
@@ -170,10 +166,19 @@ void InstalledPluginsGroup::rebuildRows()
 
 void InstalledPluginsGroup::updateList()
 {
+    // Lower-cased once per plug-in rather than twice per comparison: a large collection sorts within a frame.
+    auto types = knownList.getTypes();
+    std::vector<std::pair<juce::String, int>> keys;
+    keys.reserve((size_t)types.size());
+    for (int i = 0; i < types.size(); ++i)
+        keys.emplace_back(types.getReference(i).name.toLowerCase(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
     descriptions.clear();
-    for (const auto& type : knownList.getTypes())
-        descriptions.push_back(type);
-    std::stable_sort(descriptions.begin(), descriptions.end(), lessByLowerCaseName);
+    descriptions.reserve(keys.size());
+    for (const auto& key : keys)
+        descriptions.push_back(std::move(types.getReference(key.second)));
     rebuildRows();
     list->updateContent();
     list->repaint();
@@ -455,9 +460,9 @@ void BlacklistGroup::restoreOpen(bool open)
 void BlacklistGroup::disclosureChanged(DisclosureButton*, bool open)
 {
     showList(open);
+    broadcast();
     if (open)
         scrollIntoView(*list);
-    broadcast();
 }
 
 void BlacklistGroup::buttonClicked(juce::Button* button)

@@ -239,3 +239,48 @@ TEST_F(KeyBindingsTest, ChipsStartAt148AndOnlyAssignableCommandsHaveAnAddButton)
     EXPECT_EQ(row->getNumChildComponents(), 3);
     page->removeFromDesktop();
 }
+
+TEST_F(KeyBindingsTest, AChipsCloseButtonRemovesItsKeyAndOnlyRemovableChipsHaveOne)
+{
+    const juce::KeyPress ctrlR('r', juce::ModifierKeys::ctrlModifier, 0);
+    table.addKey("file--save", ctrlR);
+    table.broadcast();
+    page->addToDesktop(0);
+    page->setVisible(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+    // Save keeps its default key; the added one and every key of a free command can go.
+    struct Case
+    {
+        const char* id;
+        std::vector<bool> closable;
+    };
+    for (const auto& c : {Case{"file--save", {false, true}}, Case{"edit--find", {true}}})
+    {
+        auto* row = editor().getRowComponent(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        std::vector<bool> closable;
+        for (auto* chip : row->getChildren())
+            if (dynamic_cast<mivo::SvgPushButton*>(chip) == nullptr)
+                closable.push_back(optionsrig::findChild<mivo::SvgPushButton>(*chip) != nullptr);
+        EXPECT_EQ(closable, c.closable) << c.id;
+    }
+
+    auto* row = editor().getRowComponent("file--save");
+    mivo::SvgPushButton* close = nullptr;
+    for (auto* chip : row->getChildren())
+        if (dynamic_cast<mivo::SvgPushButton*>(chip) == nullptr)
+            if (auto* button = optionsrig::findChild<mivo::SvgPushButton>(*chip))
+                close = button;
+    ASSERT_NE(close, nullptr);
+    close->mouseDown(optionsrig::mouseEventAt(*close, {4, 4}));
+    close->mouseUp(optionsrig::mouseEventAt(*close, {4, 4}));
+    EXPECT_TRUE(item("file--save")->isSelected());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+
+    EXPECT_EQ(keysOf("file--save"), std::vector<juce::KeyPress>{ctrlS});
+    row = editor().getRowComponent("file--save");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getNumChildComponents(), 2); // the default chip and the add button
+    page->removeFromDesktop();
+}

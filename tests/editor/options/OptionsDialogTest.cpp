@@ -1,5 +1,6 @@
 #include "OptionsRig.h"
 
+#include "editor/AudioDeviceSelectorComponent.h"
 #include "editor/options/AppearanceDialog.h"
 #include "editor/options/AudioPoolAppSettingsDialog.h"
 #include "editor/options/KeyBindingsDialog.h"
@@ -230,4 +231,24 @@ TEST_F(OptionsDialogTest, OpeningShowsTheModalOptionsWindowScaledLikeTheEditor)
     juce::Component::SafePointer<ui::OptionsDialog> watch(dialog);
     window->exitModalState(0);
     EXPECT_TRUE(rig.runUntil([&] { return watch == nullptr; }));
+}
+
+TEST_F(OptionsDialogTest, TheStandaloneDevicesRegisteredByTheWindowFillTheDevicesTab)
+{
+    OptionsRig rig(juce::AudioProcessor::wrapperType_Standalone);
+    optionsrig::DummyDeviceManager devices;
+    ASSERT_EQ(devices.initialise(2, 2, nullptr, true), juce::String());
+    ui::setStandaloneAudioDevices(&devices, 2, 4);
+
+    ui::openOptionsDialog(rig.editor(), rig.services(), ui::devicesTab);
+    auto* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getSelectedTab(), ui::devicesTab);
+    EXPECT_NE(dynamic_cast<ryn::AudioDeviceSelectorComponent*>(dialog->getPage()), nullptr);
+
+    juce::Component::SafePointer<ui::OptionsDialog> watch(dialog);
+    dialog->getTopLevelComponent()->exitModalState(0);
+    EXPECT_TRUE(rig.runUntil([&] { return watch == nullptr; }));
+    ui::setStandaloneAudioDevices(nullptr, 0, 0);
+    devices.closeAudioDevice();
 }

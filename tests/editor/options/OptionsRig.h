@@ -7,6 +7,7 @@
 #include "timing/pools/AudioPoolAppSettings.h"
 #include "widgets/controls/Checkbox.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -71,6 +72,56 @@ protected:
                               PluginCreationCallback callback) override
     {
         callback(nullptr, "not loadable");
+    }
+};
+
+/** A device of two inputs and four outputs that opens nothing. */
+class DummyDevice : public juce::AudioIODevice
+{
+public:
+    DummyDevice() : juce::AudioIODevice("Dummy", "Dummy Type") {}
+    juce::StringArray getOutputChannelNames() override { return {"Out 1", "Out 2", "Out 3", "Out 4"}; }
+    juce::StringArray getInputChannelNames() override { return {"In 1", "In 2"}; }
+    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {256, 512, 1024}; }
+    int getDefaultBufferSize() override { return 512; }
+    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start(juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return false; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 512; }
+    double getCurrentSampleRate() override { return 44100.0; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 3; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+};
+
+class DummyDeviceType : public juce::AudioIODeviceType
+{
+public:
+    DummyDeviceType() : juce::AudioIODeviceType("Dummy Type") {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames(bool) const override { return {"Dummy"}; }
+    int getDefaultDeviceIndex(bool) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice* d, bool) const override { return d != nullptr ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice(const juce::String&, const juce::String&) override
+    {
+        return new DummyDevice();
+    }
+};
+
+/** A device manager that knows only the dummy type. */
+class DummyDeviceManager : public juce::AudioDeviceManager
+{
+    void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override
+    {
+        types.add(new DummyDeviceType());
     }
 };
 

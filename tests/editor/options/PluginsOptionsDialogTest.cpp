@@ -305,3 +305,29 @@ TEST_F(PluginsPageTest, TheProcessingSwitchesApplyAtOnce)
     EXPECT_EQ(rig.processing->isMulticore(), !multicore);
     EXPECT_EQ(rig.processing->isDelayCompensation(), !pdc);
 }
+
+TEST_F(PluginsPageTest, OpeningTheInstalledListScrollsItsBottomEdgeIntoView)
+{
+    auto page = makePage();
+    page->setSize(468, 300);
+    auto& viewport = page->getViewport();
+    ASSERT_EQ(viewport.getViewPositionY(), 0);
+
+    optionsrig::click(page->getInstalledGroup().getDisclosure());
+    // The list ends at 88 + 90 + 200 in the view; 192 pixels of it are visible.
+    EXPECT_EQ(viewport.getViewPositionY(), 88 + 90 + 200 - viewport.getViewHeight());
+    EXPECT_EQ(page->getView().getHeight(), page->getView().getRequiredHeight());
+}
+
+TEST_F(PluginsPageTest, OpeningTheBlocklistAtTheEndOfTheStackScrollsToIt)
+{
+    auto page = makePage();
+    page->setSize(468, 300);
+    optionsrig::pressReturn(page->getFormatGroup("VST")->getFind());
+    auto& viewport = page->getViewport();
+
+    optionsrig::click(page->getBlocklistGroup().getDisclosure());
+    // The view is now 88 + 62 + 100 + 58 + 282 high; the list's bottom edge is 8 pixels above its end.
+    EXPECT_EQ(page->getView().getHeight(), 88 + 62 + 100 + 58 + 282);
+    EXPECT_EQ(viewport.getViewPositionY(), 88 + 62 + 100 + 58 + 118 + 156 - viewport.getViewHeight());
+}
