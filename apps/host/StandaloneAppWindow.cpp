@@ -1,11 +1,9 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "editor/AudioDeviceSelectorComponent.h"
+#include "editor/window/UIEditor.h"
 #include "foundation/settings/Settings.h"
 #include "root/PluginProcess.h"
-#include "root/UIEditor.h"
-#include "widgets/lookandfeel/ShowModalDialog.h"
 
 namespace
 {
@@ -110,16 +108,13 @@ void StandaloneAppWindow::showAudioSettings(juce::Component& editor)
     if (processor == nullptr)
         return;
 
-    const auto* frame = dynamic_cast<EditorBaseImpl*>(&editor);
-    const double uiScale = frame != nullptr ? frame->getUiScale() : 1.0;
+    auto* frame = dynamic_cast<EditorBaseImpl*>(&editor);
+    auto* core = dynamic_cast<PluginProcess*>(processor.get());
+    if (frame == nullptr || core == nullptr)
+        return;
 
-    auto selector = std::make_unique<ryn::AudioDeviceSelectorComponent>(
-        deviceManager, 0, processor->getTotalNumInputChannels(), 0, processor->getTotalNumOutputChannels(),
-        true, false, true, false);
-    selector->setSize(500, 480);
-
-    showModalDialog("Audio & MIDI Configuration", selector.release(), &editor, uiScale, nullptr, true, false,
-                    false, juce::DocumentWindow::closeButton);
+    // The options open on their first tab, the devices of this window.
+    core->openOptions(*frame, 0, &deviceManager);
 }
 
 void StandaloneAppWindow::closeButtonPressed()

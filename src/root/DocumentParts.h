@@ -199,6 +199,7 @@ public:
     ArrangerSettings& getArrangerSettings() noexcept { return *arrangerSettings; }
     TransportSettings& getTransportSettings() noexcept { return *transportSettings; }
     RackSettings& getRackSettings() noexcept { return *rackSettings; }
+    MixerSettings& getMixerSettings() noexcept { return *mixerSettings; }
     /** What the panel editor broadcasts on when the dashboard changes. */
     Broadcaster& getDashboardChange() noexcept { return *dashboardChange; }
     DashboardSettings& getDashboardSettings() noexcept { return *dashboardSettings; }

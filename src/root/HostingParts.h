@@ -92,6 +92,7 @@ public:
     mixer::PluginScanner& getPluginScanner() noexcept { return *pluginScanner; }
     mixer::Mixer& getMixer() noexcept { return *mixer; }
     mixer::DpiUnawarePlugins& getDpiUnawarePlugins() noexcept { return *dpiUnawarePlugins; }
+    mixer::MixerAppSettings& getMixerAppSettings() noexcept { return *mixerAppSettings; }
     /** Any thread: the metronome node once the default nodes exist (standalone only), else null. */
     mixer::nodes::Metronome* getMetronomeNode() const noexcept
     {

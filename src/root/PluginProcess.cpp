@@ -3,11 +3,15 @@
 #include "core/WrapperType.h"
 #include "core/parameters/HostParameter.h"
 #include "core/transport/Player.h"
+#include "editor/options/OptionsDialog.h"
+#include "editor/window/UIEditor.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/PropertiesXml.h"
 #include "foundation/settings/Settings.h"
 #include "hosting/graph/FilterGraph.h"
+#include "hosting/mixer/AudioEnabled.h"
 #include "hosting/mixer/DpiUnawarePlugins.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/nodes/CvOutNode.h"
@@ -15,7 +19,6 @@
 #include "mappings/ControllerMappings.h"
 #include "patch/cables/CableCleanupJob.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "root/UIEditor.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
@@ -321,10 +324,84 @@ UndoHandler& PluginProcess::getUndoHandler() noexcept
     return document;
 }
 
+namespace
+{
+/** The pages of the subsystems built so far, by page id; a page without a maker is an empty placeholder
+    until its subsystem hands one in. */
+ui::PageMakers makeEditorPages()
+{
+    return {};
+}
+} // namespace
+
+void PluginProcess::openOptions(EditorBaseImpl& window, int tab, juce::AudioDeviceManager* devices)
+{
+    ui::OptionsServices services{hosting.getFormatManager(),
+                                 hosting.getKnownPluginList(),
+                                 hosting.getPluginScanner(),
+                                 hosting.getMixerAppSettings(),
+                                 document.getAudioPoolAppSettings(),
+                                 isStandaloneWrapper() ? runtime.getSyncSources() : nullptr,
+                                 devices,
+                                 getTotalNumInputChannels(),
+                                 getTotalNumOutputChannels()};
+    openOptionsDialog(window, services, tab);
+}
+
 juce::AudioProcessorEditor* PluginProcess::createEditor()
 {
     createDefaultMixerNodes();
-    return new UIEditor(*this);
+
+    auto* fileSystem = getFileSystem();
+    UIEditor::Services services{*this,
+                                getInstanceLog(),
+                                editor.getPresetNavigator(),
+                                editor.getRecentPresets(),
+                                fileSystem != nullptr ? fileSystem->getFolder("Fragments") : juce::String(),
+                                editor.getLayout(),
+                                editor.getUiState(),
+                                editor.getOpenModule(),
+                                editor.getOperatorSelection(),
+                                editor.getInspectedModule(),
+                                editor.getSelectedCables(),
+                                document.getPatch(),
+                                document.getPlaylist(),
+                                document.getMetre(),
+                                document.getMidiPool(),
+                                mixer::isAudioEnabled() ? &document.getAudioPool() : nullptr,
+                                document.getAutomationCurves(),
+                                document.getLanes(),
+                                document.getScales(),
+                                document.getRackSettings(),
+                                document.getMetronomeSettings(),
+                                document.getArrangerSettings(),
+                                document.getTransportSettings(),
+                                document.getDashboardChange(),
+                                document.getTransactionFlag(),
+                                document.getAsyncButler(),
+                                document.getMixerSettings(),
+                                hosting.getMixer(),
+                                hosting.getMixerAppSettings(),
+                                hosting.getDpiUnawarePlugins(),
+                                hosting.getFilterGraph(),
+                                hosting.getKnownPluginList(),
+                                hosting.getFormatManager(),
+                                document.getAudioPoolAppSettings(),
+                                &hosting.getPluginScanner(),
+                                isStandaloneWrapper() ? runtime.getSyncSources() : nullptr,
+                                document.getControllerMappings(),
+                                editor.getControllerMapper(),
+                                mappings.getInternalMappingSources(),
+                                editor.getDebugger(),
+                                editor.getConsoleEntries(),
+                                runtime.getTransportInfoSource(),
+                                runtime,
+                                runtime.getKeyPressEvents(),
+                                runtime.getKeyStates(),
+                                [this] { runtime.requestPanic(); },
+                                nullptr,
+                                [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); }};
+    return new UIEditor(std::move(services), makeEditorPages(), editorPlayer);
 }
 
 bool PluginProcess::presetSaved(const juce::File& file)

@@ -12,6 +12,13 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+
+class EditorBaseImpl;
+namespace juce
+{
+class AudioDeviceManager;
+}
+class TransportControl;
 #include <optional>
 
 /**
@@ -44,6 +51,12 @@ public:
     ~PluginProcess() override;
 
     juce::AudioProcessorEditor* createEditor() override;
+    /** The player whose transport the editors made from now on drive; null (the default): the standalone
+        program's own. Tests hand in one of their own. */
+    void setEditorPlayer(TransportControl* player) noexcept { editorPlayer = player; }
+    /** The "Options" window over the editor on the tab asked for; the standalone window hands in its device
+        manager (null: no "Devices" page). */
+    void openOptions(EditorBaseImpl& editor, int tab, juce::AudioDeviceManager* devices);
     /** Audio thread: the runtime's block processor processes the block. */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     /** A host parameter's applied value goes to the engine through the block processor. */
@@ -103,6 +116,7 @@ private:
     void writeSettings();
 
     bool defaultNodesCreated = false;
+    TransportControl* editorPlayer = nullptr;
     // The parts and the jobs thread are empty until buildMembers() fills them; the
     // teardown releases what they hold before they go.
     RealTimeRuntime runtime;

@@ -153,6 +153,8 @@ public:
         to the host and to the plug-in graph, once.
     */
     void requestPanic() noexcept { panicRequest.store(true); }
+    /** Whether a panic is asked for and not yet sent. */
+    bool isPanicRequested() const noexcept { return panicRequest.load(); }
     /** Message thread: hands the transport sync settings to the player and the graph's play head. */
     void applyTransportSyncSettings();
 

@@ -12,7 +12,11 @@ namespace
 class SilentDevice : public juce::AudioIODevice
 {
 public:
-    SilentDevice() : juce::AudioIODevice("Silent", "Silent Type") {}
+    /** refusedRate: a sample rate the device will not open at (0: none). */
+    explicit SilentDevice(double refusedRate = 0.0, const juce::String& typeName = "Silent Type")
+        : juce::AudioIODevice("Silent", typeName), refused(refusedRate)
+    {
+    }
 
     juce::StringArray getOutputChannelNames() override { return {"Out 1", "Out 2", "Out 3"}; }
     juce::StringArray getInputChannelNames() override { return {"In 1", "In 2"}; }
@@ -22,6 +26,8 @@ public:
     juce::String open(const juce::BigInteger& ins, const juce::BigInteger& outs, double sampleRate,
                       int bufferSize) override
     {
+        if (refused > 0.0 && sampleRate == refused)
+            return "The device refuses " + juce::String(sampleRate) + " Hz";
         inputs = ins;
         outputs = outs;
         rate = sampleRate > 0.0 ? sampleRate : 44100.0;
@@ -43,6 +49,7 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 
 private:
+    double refused;
     juce::BigInteger inputs, outputs;
     double rate = 44100.0;
     int blockSize = 512;
@@ -51,7 +58,10 @@ private:
 class SilentDeviceType : public juce::AudioIODeviceType
 {
 public:
-    SilentDeviceType() : juce::AudioIODeviceType("Silent Type") {}
+    explicit SilentDeviceType(const juce::String& name = "Silent Type", double refusedRate = 0.0)
+        : juce::AudioIODeviceType(name), refused(refusedRate)
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames(bool) const override { return {"Silent"}; }
@@ -63,8 +73,11 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return false; }
     juce::AudioIODevice* createDevice(const juce::String&, const juce::String&) override
     {
-        return new SilentDevice();
+        return new SilentDevice(refused, getTypeName());
     }
+
+private:
+    double refused;
 };
 
 /** A device manager that knows only the silent device type. */
@@ -184,4 +197,166 @@ TEST_F(AudioDeviceSelectorTest, ChangesMadeInThePanelReachTheDeviceManager)
     sampleRate->setSelectedId(48000, juce::sendNotificationSync);
 
     EXPECT_EQ(manager.getAudioDeviceSetup().sampleRate, 48000.0);
+}
+
+namespace
+{
+/** A manager with three types; the third refuses 48000 Hz. */
+class ThreeTypesManager : public juce::AudioDeviceManager
+{
+    void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override
+    {
+        types.add(new SilentDeviceType("Silent Type"));
+        types.add(new SilentDeviceType("Second Type"));
+        types.add(new SilentDeviceType("Picky Type", 48000.0));
+    }
+};
+
+juce::Array<juce::MidiDeviceInfo> twoMidiInputs()
+{
+    return {juce::MidiDeviceInfo("Keys In", "keys-in"), juce::MidiDeviceInfo("Pads In", "pads-in")};
+}
+
+juce::Array<juce::MidiDeviceInfo> noMidiDevices()
+{
+    return {};
+}
+
+} // namespace
+
+TEST_F(AudioDeviceSelectorTest, OneTypeGivesNoTypeBoxAndThePanelStartsAt15)
+{
+    ryn::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, true, false, true, false, noMidiDevices);
+    selector.setSize(500, 480);
+    EXPECT_EQ(selector.getDeviceTypeBox(), nullptr);
+    ASSERT_NE(selector.getSettingsPanel(), nullptr);
+    EXPECT_EQ(selector.getSettingsPanel()->getY(), 15);
+
+    // No control panel on the device: neither of its buttons.
+    EXPECT_EQ(selector.getSettingsPanel()->getControlPanelButton(), nullptr);
+    EXPECT_EQ(selector.getSettingsPanel()->getResetDeviceButton(), nullptr);
+    EXPECT_EQ(findButton(selector, "Control Panel"), nullptr);
+    EXPECT_EQ(findButton(selector, "Reset Device"), nullptr);
+}
+
+TEST_F(AudioDeviceSelectorTest, ThreeOutputsInPairsListTwoRowsInAListFourRowsHigh)
+{
+    ryn::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, true, false, true, false, noMidiDevices);
+    selector.setSize(500, 480);
+    auto* outputs = selector.getSettingsPanel()->getOutputChannelsList();
+    ASSERT_NE(outputs, nullptr);
+    EXPECT_EQ(outputs->getModel()->getNumRows(), 2);
+    EXPECT_EQ(outputs->getHeight(), 4 * 25 + 2);
+
+    EXPECT_EQ(ryn::getNameForChannelPair("Out 1", "Out 2"), "Out 1 + 2");
+    EXPECT_EQ(ryn::getNameForChannelPair("input 11", "input 12"), "input 11 + 12");
+    EXPECT_EQ(ryn::getNameForChannelPair("Left", "Right"), "Left + Right");
+
+    // With no MIDI inputs the list is empty and still four rows high.
+    auto* midi = selector.getMidiInputsList();
+    ASSERT_NE(midi, nullptr);
+    EXPECT_EQ(midi->getModel()->getNumRows(), 0);
+    EXPECT_EQ(midi->getHeight(), 4 * 25 + 2);
+}
+
+TEST_F(AudioDeviceSelectorTest, MidiInputsAreTheNamesTheSelectorIsGiven)
+{
+    ryn::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, true, false, true, false, twoMidiInputs);
+    selector.setSize(500, 480);
+    auto* midi = selector.getMidiInputsList();
+    ASSERT_NE(midi, nullptr);
+    EXPECT_EQ(midi->getModel()->getNumRows(), 2);
+    EXPECT_NE(findLabelled(selector, "MIDI Inputs:"), nullptr);
+}
+
+TEST_F(AudioDeviceSelectorTest, FlippingChannelsKeepsWithinTheMinimumAndMaximum)
+{
+    struct Case
+    {
+        int active; ///< bits set before
+        int index, minimum, maximum;
+        int expected;
+    };
+    const Case cases[] = {
+        {0b01, 1, 0, 1, 0b10},   // at the maximum: the lowest active one goes first
+        {0b10, 0, 0, 1, 0b01},   // the lowest active is not below the new one: the highest goes
+        {0b01, 0, 1, 2, 0b01},   // only the minimum active: it stays on
+        {0b11, 0, 1, 2, 0b10},   // above the minimum: it goes
+        {0b001, 2, 0, 3, 0b101}, // room left: simply added
+    };
+    for (const auto& c : cases)
+    {
+        juce::BigInteger chans;
+        chans.setBitRangeAsInt(0, 8, (juce::uint32)c.active);
+        ryn::flipChannelBit(chans, c.index, c.minimum, c.maximum);
+        EXPECT_EQ(chans.getBitRangeAsInt(0, 8), c.expected) << c.active << " flip " << c.index;
+    }
+}
+
+TEST_F(AudioDeviceSelectorTest, ADoubleClickOnAPairSwitchesPairsWithinTheLimit)
+{
+    // One pair at most, none at least.
+    ryn::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, true, false);
+    selector.setSize(500, 480);
+    auto* outputs = selector.getSettingsPanel()->getOutputChannelsList();
+    ASSERT_NE(outputs, nullptr);
+
+    auto setup = manager.getAudioDeviceSetup();
+    setup.useDefaultOutputChannels = false;
+    setup.outputChannels.clear();
+    setup.outputChannels.setRange(0, 2, true);
+    ASSERT_EQ(manager.setAudioDeviceSetup(setup, true), juce::String());
+
+    outputs->getModel()->listBoxItemDoubleClicked(
+        1, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                            0.0f, outputs, outputs, juce::Time::getCurrentTime(), {},
+                            juce::Time::getCurrentTime(), 2, false));
+    auto active = manager.getAudioDeviceSetup().outputChannels;
+    EXPECT_FALSE(active[0] || active[1]);
+    EXPECT_TRUE(active[2]);
+}
+
+TEST_F(AudioDeviceSelectorTest, BufferSizesReadInSamplesAndMilliseconds)
+{
+    ryn::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 2, false, false, true, false);
+    auto* sizes = selector.getSettingsPanel()->getBufferSizeBox();
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(manager.getCurrentAudioDevice()->getCurrentSampleRate(), 44100.0);
+    EXPECT_EQ(sizes->getItemText(sizes->indexOfItemId(256)), "256 samples (5.8 ms)");
+    EXPECT_EQ(sizes->getItemText(sizes->indexOfItemId(512)), "512 samples (11.6 ms)");
+    auto* rates = selector.getSettingsPanel()->getSampleRateBox();
+    EXPECT_EQ(rates->getItemText(rates->indexOfItemId(48000)), "48000 Hz");
+}
+
+TEST_F(AudioDeviceSelectorTest, SeveralTypesGiveATypeBoxAndADeviceThatWillNotOpenRaisesTheAlert)
+{
+    manager.closeAudioDevice();
+    ThreeTypesManager several;
+    ASSERT_EQ(several.initialise(2, 2, nullptr, true), juce::String());
+
+    juce::StringArray alerts;
+    ryn::AudioDeviceSettingsPanel::setErrorAlert([&](const juce::String& title, const juce::String& message)
+                                                 { alerts.add(title + ": " + message); });
+
+    {
+        ryn::AudioDeviceSelectorComponent selector(several, 0, 2, 0, 2, false, false, true, false);
+        selector.setSize(500, 480);
+        auto* types = selector.getDeviceTypeBox();
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->getNumItems(), 3);
+        EXPECT_NE(findLabelled(selector, "Audio Device Type:"), nullptr);
+        EXPECT_GT(selector.getSettingsPanel()->getY(), 15);
+
+        types->setSelectedId(3, juce::sendNotificationSync);
+        EXPECT_EQ(several.getCurrentAudioDeviceType(), "Picky Type");
+        auto* rates = selector.getSettingsPanel()->getSampleRateBox();
+        ASSERT_NE(rates, nullptr);
+        rates->setSelectedId(48000, juce::sendNotificationSync);
+    }
+    ryn::AudioDeviceSettingsPanel::setErrorAlert(nullptr);
+    several.closeAudioDevice();
+
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("Error when trying to open audio device!: "));
+    EXPECT_TRUE(alerts[0].contains("refuses 48000"));
 }

@@ -311,6 +311,8 @@ public:
     /** The toolbar's widgets, null where not built; for the window's own layout and for tests. */
     HeaderComponent* getHeader() noexcept { return header.get(); }
     juce::Component* getFooter() noexcept { return footer.get(); }
+    /** The header's row; the concrete window appends its own items after the frame's. */
+    RowLayout& getToolbarLayout() noexcept { return *toolbarLayout; }
 
 protected:
     /** Set by a window whose settings menu always offers the preferences. */

@@ -2,6 +2,7 @@
 
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/window/PaneLayout.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
 #include "widgets/buttons/SvgToggleButton.h"
@@ -130,8 +131,8 @@ Sidebar::Sidebar(EditorBase& editorWindow, Dictionary& layoutDictionary, ui::UiS
                  const UtilityMakers& makers)
     : editor(editorWindow), uiState(state), group(layoutDictionary.getGroup(sidebarGroup)),
       layout(0, 1,
-             juce::jlimit(minimumUtilityHeight, largestStoredSize,
-                          group.getInt(heightKey, defaultUtilityHeight)),
+             juce::jmin(largestStoredSize,
+                        ui::readPaneSize(group, heightKey, defaultUtilityHeight, minimumUtilityHeight)),
              0, minimumUtilityHeight)
 {
     filterButton = makeTitleToggle("plugin/filter.svg");

@@ -29,15 +29,21 @@ const std::array<SidebarChoiceComp::Item, 5> SidebarChoiceComp::items{{
 }};
 
 SidebarChoiceComp::SidebarChoiceComp(ui::UiState& state, ControllerMapper& controllerMapper,
-                                     keyboard::Shortcuts& keys)
+                                     keyboard::Shortcuts& keys, bool withAudioPool)
     : uiState(state), mapper(controllerMapper), shortcuts(keys)
 {
-    setSize(width, height);
+    setSize(withAudioPool ? width : widthWithoutAudio, height);
 
+    int shift = 0;
     for (size_t i = 0; i < items.size(); ++i)
     {
+        if (!withAudioPool && items[i].utilityItem == ui::audioPoolUtility)
+        {
+            shift = items[i + 1].x - items[i].x;
+            continue;
+        }
         buttons[i] = component::makeSvgRadioButton(items[i].icon, radioGroup, items[i].utilityItem);
-        buttons[i]->setBounds(items[i].x, buttonY, buttonSize, buttonSize);
+        buttons[i]->setBounds(items[i].x - shift, buttonY, buttonSize, buttonSize);
         addAndMakeVisible(*buttons[i]);
     }
 
@@ -45,7 +51,8 @@ SidebarChoiceComp::SidebarChoiceComp(ui::UiState& state, ControllerMapper& contr
     updateTooltips();
 
     for (auto& button : buttons)
-        button->addListener(this);
+        if (button != nullptr)
+            button->addListener(this);
 
     uiState.addListener(this);
     shortcuts.addListener(this);
@@ -57,7 +64,8 @@ SidebarChoiceComp::~SidebarChoiceComp()
     uiState.removeListener(this);
 
     for (auto& button : buttons)
-        button->removeListener(this);
+        if (button != nullptr)
+            button->removeListener(this);
 }
 
 mivo::SvgRadioButton* SidebarChoiceComp::getButton(int utilityItem) const noexcept
@@ -107,11 +115,21 @@ void SidebarChoiceComp::radioButtonSelected(mivo::RadioButton*, int, int buttonI
 void SidebarChoiceComp::selectCurrent()
 {
     if (auto* button = getButton(uiState.getUtilityItem()))
+    {
         button->selectInGroup(false);
+        return;
+    }
+
+    // An item without a button (the audio pool without audio, or a stored number out of range) selects none.
+    for (auto& other : buttons)
+        if (other != nullptr)
+            other->deselect();
 }
 
 void SidebarChoiceComp::updateTooltips()
 {
     for (size_t i = 0; i < items.size(); ++i)
-        buttons[i]->setTooltip(keyboard::appendKeyDescription(items[i].tooltip, shortcuts, items[i].command));
+        if (buttons[i] != nullptr)
+            buttons[i]->setTooltip(
+                keyboard::appendKeyDescription(items[i].tooltip, shortcuts, items[i].command));
 }

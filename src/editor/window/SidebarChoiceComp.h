@@ -39,6 +39,8 @@ class SidebarChoiceComp : public juce::Component,
 {
 public:
     static constexpr int width = 131;
+    /** Without the audio pool button the scales and close buttons move left by one button. */
+    static constexpr int widthWithoutAudio = 106;
     static constexpr int height = 28;
     static constexpr int radioGroup = 1;
 
@@ -55,10 +57,12 @@ public:
     /** Left to right. */
     static const std::array<Item, 5> items;
 
-    SidebarChoiceComp(ui::UiState& uiState, ControllerMapper& mapper, keyboard::Shortcuts& shortcuts);
+    /** Without audio (withAudioPool false) there is no audio pool button. */
+    SidebarChoiceComp(ui::UiState& uiState, ControllerMapper& mapper, keyboard::Shortcuts& shortcuts,
+                      bool withAudioPool = true);
     ~SidebarChoiceComp() override;
 
-    /** The button of that utility item, or null. */
+    /** The button of that utility item, or null (the audio pool's without audio). */
     mivo::SvgRadioButton* getButton(int utilityItem) const noexcept;
 
     /** Places the indicator (not owned; null removes it) at the mappings button's lower right. */

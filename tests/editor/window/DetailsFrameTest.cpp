@@ -9,9 +9,10 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "root/EditorState.h"
-#include "root/UIEditor.h"
+#include "editor/window/UIEditor.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"
+#include "widgets/gfx/TextBadges.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,24 @@ TEST(DetailsFrame, RepeatedLinesShareOneRowWithARepeatBadge)
     const juce::Rectangle<int> badgeArea{4, 0, 24, 22};
     EXPECT_GT(countConsolePixels(c.paintRow(0, false), badgeArea, juce::Colour(0xff008000)), 40);
     EXPECT_EQ(countConsolePixels(c.paintRow(2, false), badgeArea, juce::Colour(0xff008000)), 0);
+
+    // The badge reads "x 5": the row's badge is, pixel for pixel, a pill of that text alone.
+    PillLabel expected;
+    expected.setText("x 5");
+    expected.setTextColour(juce::Colour(0xffe0e0e0));
+    expected.setBackgroundColour(juce::Colour(0xff008000));
+    juce::Image reference(juce::Image::ARGB, 400, 22, true);
+    {
+        juce::Graphics g(reference);
+        expected.draw(g, 4, (float)(int)((22 - expected.getHeight()) * 0.5f));
+    }
+    const auto row = c.paintRow(0, false);
+    const juce::Rectangle<int> pill{4, 0, (int)expected.getWidth(), 22};
+    int differing = 0;
+    for (int y = pill.getY(); y < pill.getBottom(); ++y)
+        for (int x = pill.getX(); x < pill.getRight(); ++x)
+            differing += row.getPixelAt(x, y) != reference.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
     // Odd rows are shaded; even rows leave the list's own background.
     EXPECT_EQ(c.paintRow(1, false).getPixelAt(399, 0), juce::Colour(0xffbdbdbd));
     EXPECT_EQ(c.paintRow(2, false).getPixelAt(399, 0).getAlpha(), 0);

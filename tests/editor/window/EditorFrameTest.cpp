@@ -234,7 +234,8 @@ TEST(EditorFrame, OptionsAskTheStandaloneWindowForItsDeviceDialogAndNothingInThe
                 ++asked;
                 askedBy = &e;
             });
-        rig.editor().showOptions();
+        // The frame's own way; the window over it opens the options dialog in the plug-in.
+        rig.editor().EditorBaseImpl::showOptions();
         EditorBaseImpl::setStandaloneOptionsHandler(nullptr);
         EXPECT_EQ(asked, c.asked) << c.type;
         if (c.asked > 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "root/PluginProcess.h"
-#include "root/UIEditor.h"
+#include "editor/window/UIEditor.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 #include "support/WindowFixture.h"

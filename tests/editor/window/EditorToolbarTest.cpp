@@ -378,7 +378,18 @@ TEST_F(EditorToolbarTest, TheHeaderAsItIsDrawn)
     const auto image = editor().createComponentSnapshot(header);
 
     // The bar's own fill where no control is, and icons drawn over it where the controls are.
-    EXPECT_EQ(image.getPixelAt(600, header.getHeight() - 2), editor().getHeader()->getFillColour());
+    const int fillY = header.getHeight() - 2;
+    int fillX = -1;
+    for (int x = 0; x < header.getWidth() && fillX < 0; ++x)
+    {
+        bool covered = false;
+        for (auto* child : editor().getHeader()->getChildren())
+            covered = covered || (child->isVisible() && child->getBounds().contains(x, fillY));
+        if (!covered)
+            fillX = x;
+    }
+    ASSERT_GE(fillX, 0);
+    EXPECT_EQ(image.getPixelAt(fillX, fillY), editor().getHeader()->getFillColour());
     const auto settings = control("settings")->getBounds();
     bool iconDrawn = false;
     for (int x = settings.getX(); x < settings.getRight(); ++x)

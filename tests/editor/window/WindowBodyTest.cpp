@@ -3,7 +3,7 @@
 #include "editor/window/StatusBar.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/Patch.h"
-#include "root/UIEditor.h"
+#include "editor/window/UIEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,9 @@ TEST(WindowBody, TheStatusBarRunsAlongTheBottomOfTheMainComponentAtEveryScale)
     {
         editor.setUiScaleAndResize(scale);
         auto& main = editor.getMainComponent();
-        EXPECT_EQ(editor.getStatusBar().getParentComponent(), &main);
-        EXPECT_EQ(editor.getStatusBar().getBounds(),
+        auto& bar = editor.getStatusBar();
+        EXPECT_TRUE(main.isParentOf(&bar));
+        EXPECT_EQ(main.getLocalArea(&bar, bar.getLocalBounds()),
                   juce::Rectangle<int>(0, main.getHeight() - UIEditor::statusBarHeight, main.getWidth(),
                                        UIEditor::statusBarHeight))
             << scale;
