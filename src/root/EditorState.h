@@ -116,6 +116,9 @@ public:
     patch::Debugger& getDebugger() noexcept { return *debugger; }
     patch::CableChangeEvents& getCableChangeEvents() noexcept { return *cableChangeEvents; }
     console::Entries& getConsoleEntries() noexcept { return *consoleEntries; }
+    /** The internal clipboard: a kind, "//" and the payload, copied and pasted between the editors of this
+        instance only; never the system's clipboard and never saved. */
+    juce::String& getClipboard() noexcept { return clipboard; }
     OperatorSelection& getOperatorSelection() noexcept { return *operatorSelection; }
     InspectedModule& getInspectedModule() noexcept { return *inspectedModule; }
     ui::OpenModule& getOpenModule() noexcept { return *openModule; }
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<PatchSourceNames> consoleSourceNames;
     std::unique_ptr<console::Entries> consoleEntries;
     std::unique_ptr<patch::CableChangeEvents> cableChangeEvents;
+    juce::String clipboard;
     std::unique_ptr<patch::Debugger> debugger;
     std::unique_ptr<ControllerMapper> controllerMapper;
     std::optional<Dictionary> layout;

@@ -19,6 +19,8 @@
 #include "mappings/ControllerMappings.h"
 #include "patch/cables/CableCleanupJob.h"
 #include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/operators/SubComponentFactory.h"
+#include "root/EditorPages.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
@@ -324,16 +326,6 @@ UndoHandler& PluginProcess::getUndoHandler() noexcept
     return document;
 }
 
-namespace
-{
-/** The pages of the subsystems built so far, by page id; a page without a maker is an empty placeholder
-    until its subsystem hands one in. */
-ui::PageMakers makeEditorPages()
-{
-    return {};
-}
-} // namespace
-
 void PluginProcess::openOptions(EditorBaseImpl& window, int tab, juce::AudioDeviceManager* devices)
 {
     ui::OptionsServices services{hosting.getFormatManager(),
@@ -399,9 +391,16 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
                                 runtime.getKeyPressEvents(),
                                 runtime.getKeyStates(),
                                 [this] { runtime.requestPanic(); },
-                                nullptr,
-                                [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); }};
-    return new UIEditor(std::move(services), makeEditorPages(), editorPlayer);
+                                [this](UIEditor& window)
+                                { return editorpages::makePanelControls(window, document.getDashboardSettings()); },
+                                [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); },
+                                [this](UIEditor& window)
+                                {
+                                    return editorpages::makePages(window, editor.getCableChangeEvents(), runtime);
+                                },
+                                &editor.getClipboard()};
+    // A page without a maker is an empty placeholder until its subsystem hands one in.
+    return new UIEditor(std::move(services), {}, editorPlayer);
 }
 
 bool PluginProcess::presetSaved(const juce::File& file)

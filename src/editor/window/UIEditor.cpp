@@ -232,8 +232,12 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
         utilities);
     sidebarContainer = sidebar.get();
 
-    if (services.subComponents == nullptr)
-        ownSubComponents = std::make_unique<NoControls>();
+    if (services.makeSubComponents)
+        subComponents = services.makeSubComponents(*this);
+    if (subComponents == nullptr)
+        subComponents = std::make_unique<NoControls>();
+    if (services.makePages)
+        pageMakers.merge(services.makePages(*this));
     // The context page needs the sidebar, which lives here; a maker handed in takes precedence.
     if (pageMakers.count(contextPage) == 0)
     {
@@ -368,7 +372,7 @@ UIEditor::~UIEditor()
     sources.reset();
     sheets.reset();
     sheetEditors.reset();
-    ownSubComponents.reset();
+    subComponents.reset();
     library.reset();
     thumbnails.reset();
     subscriptions.reset();

@@ -218,10 +218,15 @@ public:
         KeyStates& polledKeys;
         /** Restores the graph to its initial state on the audio thread's next block. */
         std::function<void()> requestPanic;
-        /** The panel's controls; null until the panel hands in its factory (the window then makes none). */
-        SubComponentFactory* subComponents = nullptr;
+        /** Makes the panel's controls over the window's services once they exist; empty: no controls. */
+        std::function<std::unique_ptr<SubComponentFactory>(UIEditor&)> makeSubComponents;
         /** Opens the options dialog on a tab; empty: the frame's own way (the standalone window's). */
         std::function<void(UIEditor&, int tab)> openOptions;
+        /** The pages of the later subsystems, made over the window's services before the pages container;
+            a maker handed to the constructor takes precedence. */
+        std::function<ui::PageMakers(UIEditor&)> makePages;
+        /** The core's internal clipboard text, which every page copies to and pastes from. */
+        juce::String* clipboard = nullptr;
     };
 
     /** The page the window makes itself unless a maker is handed in: the open module's editor. */
@@ -256,10 +261,9 @@ public:
     zu::AsyncButler& getAsyncButler() noexcept { return services.asyncButler; }
     AttributeSubscriptions& getAttributeSubscriptions() noexcept { return *subscriptions; }
     pattern::PatternThumbnails& getPatternThumbnails() noexcept { return *thumbnails; }
-    SubComponentFactory& getSubComponentFactory() noexcept
-    {
-        return services.subComponents != nullptr ? *services.subComponents : *ownSubComponents;
-    }
+    SubComponentFactory& getSubComponentFactory() noexcept { return *subComponents; }
+    /** The core's internal clipboard: a kind, "//" and the payload. */
+    juce::String& getClipboard() noexcept { return services.clipboard != nullptr ? *services.clipboard : ownClipboard; }
     /** The building-blocks library, built with the window over the user's "Fragments" folder. */
     library::Library& getLibrary() noexcept { return *library; }
     /** The sheet catalogue the sidebar's sources ask for each object's sheet; a module's and a curve's sheet
@@ -366,7 +370,8 @@ private:
     std::unique_ptr<AttributeSubscriptions> subscriptions;
     std::unique_ptr<pattern::PatternThumbnails> thumbnails;
     std::unique_ptr<library::Library> library;
-    std::unique_ptr<SubComponentFactory> ownSubComponents;
+    std::unique_ptr<SubComponentFactory> subComponents;
+    juce::String ownClipboard; // without the core's, the window's own
     std::unique_ptr<WindowSheetEditors> sheetEditors;
     std::unique_ptr<SheetLookup> sheets;
     std::unique_ptr<PropertiesSourceList> sources;

@@ -29,9 +29,10 @@ TEST(EditorFrame, AnEditorOverARealCoreOpensAtTheDefaultSizeAndScale)
     EXPECT_FALSE(editor.getOptions().getShowFooter());
     EXPECT_EQ(rig.getCore().getActiveEditor(), &editor);
 
-    // A frame painted: the content's background fills the window.
+    // A frame painted: the content's background shows in the line between the header and the body.
     const auto image = rig.paint();
-    EXPECT_EQ(image.getPixelAt(editor.getWidth() / 2, editor.getHeight() / 2), juce::Colour(0xff101010));
+    EXPECT_EQ(image.getPixelAt(editor.getWidth() / 2, editor.getOptions().getHeaderHeight()),
+              juce::Colour(0xff101010));
 }
 
 namespace

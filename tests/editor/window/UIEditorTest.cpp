@@ -820,8 +820,8 @@ TEST_F(UIEditorPages, TheContextPageIsTheWindowsOwnAndChoosingItShowsTheOpenModu
     auto* context = dynamic_cast<ContextTab*>(editor.getPages().getOrCreatePage(UIEditor::contextPage));
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->getSource().getModule(), sequencer);
-    // Without the panel's controls the page shows no editor, yet its source follows the open module.
-    EXPECT_EQ(context->getContentEditor(), nullptr);
+    // The panel's controls make the open sequencer's editor, and the page's source follows the module.
+    EXPECT_NE(context->getContentEditor(), nullptr);
 
     editor.getPages().pageChosen(UIEditor::contextPage);
     auto& controller = editor.getSidebarContainer().getController();
@@ -830,11 +830,18 @@ TEST_F(UIEditorPages, TheContextPageIsTheWindowsOwnAndChoosingItShowsTheOpenModu
     EXPECT_NE(dynamic_cast<SeqProperties*>(controller.getSheet()), nullptr);
 }
 
-TEST_F(UIEditorPages, PagesWithoutAMakerAreEmptyPlaceholders)
+TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceholders)
 {
     Window window;
     auto& editor = window.editor();
-    for (int page = 1; page <= 5; ++page)
+
+    // The graph page holds the canvas and is what locating a module scrolls.
+    auto* graph = editor.getPages().getOrCreatePage(1);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->getNumChildComponents(), 1);
+    EXPECT_EQ(dynamic_cast<juce::Component*>(editor.getGraphLocator()), graph);
+
+    for (int page = 2; page <= 5; ++page)
     {
         auto* made = editor.getPages().getOrCreatePage(page);
         ASSERT_NE(made, nullptr) << page;

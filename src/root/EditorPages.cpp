@@ -1,0 +1,67 @@
+#include "root/EditorPages.h"
+
+#include "editor/window/UIEditor.h"
+#include "graph_editor/RackPage.h"
+#include "panel/PanelServices.h"
+#include "panel/SubComponentFactoryImpl.h"
+#include "patch/operators/Operator.h"
+#include "root/RealTimeRuntime.h"
+
+namespace
+{
+/** The canvas page, registered as the window's graph locator for as long as it exists. */
+class GraphCanvasPage : public juce::Component, public ui::GraphLocator
+{
+public:
+    GraphCanvasPage(UIEditor& owner, const RackServices& services) : window(owner), page(makeRackPage(services))
+    {
+        addAndMakeVisible(*page);
+        window.setGraphLocator(this);
+    }
+
+    ~GraphCanvasPage() override
+    {
+        if (window.getGraphLocator() == this)
+            window.setGraphLocator(nullptr);
+    }
+
+    void resized() override { page->setBounds(getLocalBounds()); }
+
+    void scrollToModule(Operator& module) override { page->getRack().showModule(module.getId()); }
+
+private:
+    UIEditor& window;
+    std::unique_ptr<RackPage> page;
+};
+} // namespace
+
+std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& window, DashboardSettings& dashboard)
+{
+    return panel::makeSubComponentFactory(
+        panel::PanelServices{window.getPatch(), window.getActionHandler(), window.getAttributeSubscriptions(),
+                             window.getLocalMappings(), window.getShortcuts(), window.getPerFrame()},
+        window.getRackSettings(), dashboard);
+}
+
+ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
+                                      RealTimeRuntime& runtime)
+{
+    ui::PageMakers makers;
+    makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
+    {
+        RackServices services{window.getPatch(),
+                              window.getRackSettings(),
+                              window.getOperatorSelection(),
+                              window.getSelectedCables(),
+                              window.getActionHandler(),
+                              cableEvents,
+                              &window.getSubComponentFactory(),
+                              &window.getPerFrame(),
+                              &runtime.getResetOrder(),
+                              &runtime.getTickOrder(),
+                              &runtime.getProcessingOrder(),
+                              &window.getMainComponent()};
+        return std::make_unique<GraphCanvasPage>(window, services);
+    };
+    return makers;
+}

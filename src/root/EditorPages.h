@@ -1,0 +1,30 @@
+#pragma once
+
+#include "editor/window/PagesContainer.h"
+
+#include <memory>
+
+class DashboardSettings;
+class RealTimeRuntime;
+class SubComponentFactory;
+class UIEditor;
+
+namespace patch
+{
+class CableChangeEvents;
+}
+
+/**
+    What the composition root hands the editor window of the subsystems above
+    it: the panel's controls and the pages built so far. Both are made over the
+    window's own services, so the window calls them while it is being built.
+    Message thread.
+*/
+namespace editorpages
+{
+/** The panel's controls over the window's subscriptions, mappings, key bindings and frame tick. */
+std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, DashboardSettings& dashboard);
+
+/** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls. */
+ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime);
+} // namespace editorpages
