@@ -8,6 +8,7 @@
 #include "foundation/settings/Shortcuts.h"
 #include "patch/settings/MetronomeSettings.h"
 #include "root/PluginProcess.h"
+#include "support/XErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -398,21 +399,22 @@ TEST_F(PluginProcessTest, PrepareAndReleasePublishTheAudioConfigurationAndBlocks
 
 } // namespace
 
-TEST_F(PluginProcessTest, ARefusedHostStateTellsTheLogWhichModuleWasRefused)
+TEST_F(PluginProcessTest, ARefusedHostStateNamesTheRefusedModuleInTheLogAndInTheConsoleOfAnOpenEditor)
 {
     struct Refusal
     {
         const char* what;
         const char* module;
         juce::String reason;
+        bool editorOpen;
     };
 
     const juce::String notMade = " could not be made: the type is unknown or its state was refused)";
     const Refusal refusals[] = {
         {"a module of an unknown type", R"(<Module Id="4" Type="99999"/>)",
-         "module 4 of type 99999" + notMade},
+         "module 4 of type 99999" + notMade, false},
         {"a step sequencer without its patterns", R"(<Module Id="5" Type="1"/>)",
-         "module 5 of type 1" + notMade},
+         "module 5 of type 1" + notMade, true},
     };
 
     for (const auto& refusal : refusals)
@@ -420,6 +422,10 @@ TEST_F(PluginProcessTest, ARefusedHostStateTellsTheLogWhichModuleWasRefused)
         SCOPED_TRACE(refusal.what);
         auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
         const auto prefix = core->getInstanceLog()->getPrefix();
+        if (refusal.editorOpen)
+            testsupport::ignoreXErrors();
+        std::unique_ptr<juce::AudioProcessorEditor> editor(refusal.editorOpen ? core->createEditorIfNeeded()
+                                                                              : nullptr);
 
         juce::MemoryBlock state;
         core->getStateInformation(state);
@@ -434,13 +440,21 @@ TEST_F(PluginProcessTest, ARefusedHostStateTellsTheLogWhichModuleWasRefused)
 
         core->setStateInformation(state.getData(), (int)state.getSize());
 
+        const auto line = juce::String("Host state \"Session\" refused: ") +
+                          DocumentState::invalidDataMessage +
+                          " (the section \"Patch\" was refused: " + refusal.reason;
         const auto lines = logLinesOf(prefix);
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines.strings.getLast(), juce::String("Host state \"Session\" refused: ") +
-                                               DocumentState::invalidDataMessage +
-                                               " (the section \"Patch\" was refused: " + refusal.reason);
-        // No editor is open: the console gets nothing.
+        EXPECT_EQ(lines.strings.getLast(), line);
+
+        // The console gets the same line while an editor is open, and nothing without one.
+        juce::StringArray console;
         for (const auto& [source, text] : core->getRuntime().getPrintBuffer().readAll())
-            EXPECT_FALSE(juce::String(text).contains("refused")) << text;
+            if (juce::String(text).contains("refused"))
+                console.add(text);
+        EXPECT_EQ(console, refusal.editorOpen ? juce::StringArray(line) : juce::StringArray());
+
+        if (editor != nullptr)
+            core->editorBeingDeleted(editor.get());
     }
 }
