@@ -1,11 +1,14 @@
 #include "CoreRig.h"
 #include "TestHome.h"
 #include "core/WrapperType.h"
-#include "root/PluginProcess.h"
+#include "core/document/DocumentState.h"
+#include "core/document/HostState.h"
 #include "foundation/logging/LogFile.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/settings/Shortcuts.h"
 #include "patch/settings/MetronomeSettings.h"
+#include "root/PluginProcess.h"
+#include "support/XErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +88,8 @@ TEST_F(PluginProcessTest, ConstructionLogsItsStepsInOrderForBothWrappers)
         if (type == juce::AudioProcessor::wrapperType_Standalone)
         {
             expected.add("Creating default mixer nodes");
-            for (auto* node : {"Midi Input", "Audio Input", "Audio Output", "Midi Output", "Metronome", "CvOut",
-                               "Master", "Level Meter", "Stream to File"})
+            for (auto* node : {"Midi Input", "Audio Input", "Audio Output", "Midi Output", "Metronome",
+                               "CvOut", "Master", "Level Meter", "Stream to File"})
                 expected.add(juce::String("Creating new instance of plug-in ") + node);
             expected.add("Done creating default mixer nodes");
         }
@@ -395,3 +398,63 @@ TEST_F(PluginProcessTest, PrepareAndReleasePublishTheAudioConfigurationAndBlocks
 }
 
 } // namespace
+
+TEST_F(PluginProcessTest, ARefusedHostStateNamesTheRefusedModuleInTheLogAndInTheConsoleOfAnOpenEditor)
+{
+    struct Refusal
+    {
+        const char* what;
+        const char* module;
+        juce::String reason;
+        bool editorOpen;
+    };
+
+    const juce::String notMade = " could not be made: the type is unknown or its state was refused)";
+    const Refusal refusals[] = {
+        {"a module of an unknown type", R"(<Module Id="4" Type="99999"/>)",
+         "module 4 of type 99999" + notMade, false},
+        {"a step sequencer without its patterns", R"(<Module Id="5" Type="1"/>)",
+         "module 5 of type 1" + notMade, true},
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.what);
+        auto core = makeCore(juce::AudioProcessor::wrapperType_VST);
+        const auto prefix = core->getInstanceLog()->getPrefix();
+        if (refusal.editorOpen)
+            testsupport::ignoreXErrors();
+        std::unique_ptr<juce::AudioProcessorEditor> editor(refusal.editorOpen ? core->createEditorIfNeeded()
+                                                                              : nullptr);
+
+        juce::MemoryBlock state;
+        core->getStateInformation(state);
+        auto program = hoststate::decode(state.getData(), state.getSize());
+        ASSERT_NE(program, nullptr);
+        program->setAttribute("Name", "Session");
+        auto* patch = program->getChildByName("Patch");
+        if (patch == nullptr)
+            patch = program->createNewChildElement("Patch");
+        patch->addChildElement(juce::parseXML(refusal.module).release());
+        hoststate::encode(*program, state);
+
+        core->setStateInformation(state.getData(), (int)state.getSize());
+
+        const auto line = juce::String("Host state \"Session\" refused: ") +
+                          DocumentState::invalidDataMessage +
+                          " (the section \"Patch\" was refused: " + refusal.reason;
+        const auto lines = logLinesOf(prefix);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.strings.getLast(), line);
+
+        // The console gets the same line while an editor is open, and nothing without one.
+        juce::StringArray console;
+        for (const auto& [source, text] : core->getRuntime().getPrintBuffer().readAll())
+            if (juce::String(text).contains("refused"))
+                console.add(text);
+        EXPECT_EQ(console, refusal.editorOpen ? juce::StringArray(line) : juce::StringArray());
+
+        if (editor != nullptr)
+            core->editorBeingDeleted(editor.get());
+    }
+}

@@ -122,13 +122,15 @@ TEST_F(FragmentImportTest, AnImportLandsOnFreeSpotsAndSelectsTheNewTopLevel)
     addShownOnPanel({0, 0, 140, 35})->getGraphBounds()->setBounds({0, 500, 50, 30});
 
     auto* macro = add(rig::macro, 0, {400, 400, 100, 30});
-    add(rig::plain, macro->getId(), {5, 5, 50, 30});
+    auto* inner = add(rig::plain, macro->getId(), {5, 5, 50, 30});
     auto* source = add(rig::plain, 0, {500, 400, 50, 30});
     auto* shown = addShownOnPanel({300, 300, 60, 20});
     shown->getGraphBounds()->setBounds({600, 400, 100, 30});
     connect(source, shown);
     const auto text = write({macro->getId(), source->getId(), shown->getId()});
-    for (auto* op : {shown, source, macro})
+    // A macro goes after what is inside it, as the editor deletes them: the patch owns only what it can
+    // reach.
+    for (auto* op : {shown, source, inner, macro})
         patch->deleteOperator(op->getId());
     const auto before = snapshot();
     const int firstNewId = patch->nextFreeId() + 1; // the probe took one id

@@ -286,44 +286,44 @@ TEST(ControllerMappings, RemovingAMappingTellsListenersThenBroadcasts)
     world.mappings->removeCollectionListener(&listener);
 }
 
-TEST(ControllerMappings, AMappingStopsListeningToASinkProviderThatLeavesTheRegistry)
+TEST(ControllerMappings, AMappingStopsListeningToAProviderThatLeavesItsRegistry)
 {
-    MappingsWorld world;
-    auto provider = std::make_unique<TestSinkProvider>("module-9");
-    world.sinks.add(*provider);
-    ASSERT_TRUE(world.mappings->addMapping(ccTag(1, 7), attributeTag(9, "value"), true, nullptr));
-    auto* mapping = world.mappings->getMapping(0);
-    EXPECT_TRUE(provider->hasListener(mapping));
+    for (const bool sourceLeaves : {false, true})
+    {
+        SCOPED_TRACE(sourceLeaves ? "the source provider leaves" : "the sink provider leaves");
+        MappingsWorld world;
+        auto sinkProvider = std::make_unique<TestSinkProvider>("module-9");
+        auto sourceProvider = std::make_unique<TestSourceProvider>("curves");
+        world.sinks.add(*sinkProvider);
+        world.sources.add(*sourceProvider);
+        auto source = ccTag(1, 7);
+        source.setString("OwnerId", "curves");
+        ASSERT_TRUE(world.mappings->addMapping(source, attributeTag(9, "value"), true, nullptr));
+        auto* mapping = world.mappings->getMapping(0);
+        Broadcaster& leaving = sourceLeaves ? static_cast<Broadcaster&>(*sourceProvider) : *sinkProvider;
+        EXPECT_TRUE(leaving.hasListener(mapping));
 
-    // The operator goes: its provider leaves the registry and dies, the mapping stays.
-    world.sinks.remove(*provider);
-    EXPECT_FALSE(provider->hasListener(mapping));
-    provider.reset();
+        // The provider's owner goes: it leaves the registry and dies, the mapping stays and never
+        // reaches it again, not even when it is destroyed.
+        if (sourceLeaves)
+            world.sources.remove(*sourceProvider);
+        else
+            world.sinks.remove(*sinkProvider);
+        EXPECT_FALSE(leaving.hasListener(mapping));
+        if (sourceLeaves)
+            sourceProvider.reset();
+        else
+            sinkProvider.reset();
 
-    EXPECT_EQ(world.mappings->getNumMappings(), 1);
-    world.mappings->clear();
-    EXPECT_EQ(world.mappings->getNumMappings(), 0);
-}
+        EXPECT_EQ(world.mappings->getNumMappings(), 1);
+        world.mappings->clear();
+        EXPECT_EQ(world.mappings->getNumMappings(), 0);
 
-TEST(ControllerMappings, AMappingStopsListeningToASourceProviderThatLeavesTheRegistry)
-{
-    MappingsWorld world;
-    auto provider = std::make_unique<TestSourceProvider>("curves");
-    world.sources.add(*provider);
-    auto source = ccTag(1, 7);
-    source.setString("OwnerId", "curves");
-    ASSERT_TRUE(world.mappings->addMapping(source, attributeTag(7, "value"), true, nullptr));
-    auto* mapping = world.mappings->getMapping(0);
-    ASSERT_TRUE(provider->hasListener(mapping));
-
-    // The source's owner goes first; destroying the mapping later must not reach the dead provider.
-    world.sources.remove(*provider);
-    EXPECT_FALSE(provider->hasListener(mapping));
-    provider.reset();
-
-    EXPECT_EQ(world.mappings->getNumMappings(), 1);
-    world.mappings->clear();
-    EXPECT_EQ(world.mappings->getNumMappings(), 0);
+        if (sourceProvider != nullptr)
+            world.sources.remove(*sourceProvider);
+        if (sinkProvider != nullptr)
+            world.sinks.remove(*sinkProvider);
+    }
 }
 
 TEST(ControllerMappings, ASinkProviderComingOrGoingIsPassedOnAsABroadcast)

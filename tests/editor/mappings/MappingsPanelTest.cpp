@@ -328,8 +328,11 @@ TEST_F(MappingsPanelTest, TheNewMappingKeyOpensTheDialogForTheTargetOrWarnsWitho
         ASSERT_NE(modal, nullptr);
         EXPECT_EQ(dynamic_cast<HoverBox*>(modal) != nullptr, withTarget);
         EXPECT_EQ(dynamic_cast<juce::AlertWindow*>(modal) != nullptr, !withTarget);
+        // A dismissed modal component is deleted by a later message: waiting for that keeps JUCE
+        // from dropping the message at shutdown and the component from being left undeleted.
+        juce::Component::SafePointer<juce::Component> dismissed(modal);
         modal->exitModalState(0);
-        world.loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; }, 500);
+        world.loop.runUntil([&dismissed] { return dismissed == nullptr; }, 500);
     }
 
     EXPECT_FALSE(content().keyPressed(world.deleteKey)) << "left to the list";

@@ -6,10 +6,10 @@
 #include "arrangement/Lane.h"
 #include "arrangement/Lanes.h"
 #include "editor/UiState.h"
-#include "foundation/notification/AsyncButler.h"
-#include "mappings/base/InternalMappingSources.h"
 #include "editor/mappings/ManualMapper.h"
 #include "editor/mappings/NewMappingDialog.h"
+#include "foundation/notification/AsyncButler.h"
+#include "mappings/base/InternalMappingSources.h"
 #include "mappings/sources/SourceTags.h"
 #include "patch/settings/RackSettings.h"
 #include "support/WindowFixture.h"
@@ -19,6 +19,9 @@
 #include "widgets/controls/Spinner.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -61,9 +64,12 @@ protected:
 
     void TearDown() override
     {
-        world.sources.remove(curveSources);
+        // A dismissed modal component is deleted by a later message: the fixture waits for that,
+        // or JUCE drops the message when it shuts down and the component is never deleted.
+        std::vector<juce::Component::SafePointer<juce::Component>> closing;
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
+            closing.emplace_back(modal);
             if (auto* box = dynamic_cast<HoverBox*>(modal))
                 closeModalComponent(box);
             else
@@ -71,6 +77,15 @@ protected:
             world.loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; },
                                 500);
         }
+        world.loop.runUntil(
+            [&closing]
+            { return std::all_of(closing.begin(), closing.end(), [](auto& c) { return c == nullptr; }); },
+            500);
+
+        // The mappings outlive this fixture's members (they belong to the rig), and a curve's
+        // source follows its curve: they go before the curves do.
+        world.mappings->clear();
+        world.sources.remove(curveSources);
     }
 
     /** Opens the dialog for the target in the middle of the main component. */

@@ -42,7 +42,12 @@ struct PluginSheetTest : ::testing::Test
                                     {100, 101, 102, 103, 104, 105, 106, 107}, -1);
     }
 
-    ~PluginSheetTest() override { display.clear(PropertiesDisplay::PendingInput::drop); }
+    ~PluginSheetTest() override
+    {
+        // The sheet leaves its buttons before the display deletes the rows that hold them.
+        sheet.reset();
+        display.clear(PropertiesDisplay::PendingInput::drop);
+    }
 
     void insertAndShow()
     {
