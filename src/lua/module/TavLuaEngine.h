@@ -90,8 +90,9 @@ public:
 
     /**
         Measures the memory in use and tunes the collector from it: above 85 % of
-        the pool a full collection; above 75 % pause 50 and step 800; above 40 %
-        pause 75 and step 400; below 15 % pause 400 and step 50; else 200 and 200.
+        the pool a collection cycle (for at most half a call's time, going on at
+        the next tuning); above 75 % pause 50 and step 800; above 40 % pause 75
+        and step 400; below 15 % pause 400 and step 50; else 200 and 200.
     */
     void tuneGarbageCollector();
 
