@@ -77,6 +77,8 @@ const HostileCase hostileCases[] = {
      "while true do collectgarbage('collect') end", 32 << 20, false, stopped},
     {"catching errors in a loop", Callback::tick, "", "while true do pcall(error, 'x') end", 1 << 20, false,
      stopped},
+    {"unpacking half a million elements", Callback::tick, "t = {} for i = 1, 500000 do t[i] = i end",
+     "while true do local n = select('#', table.unpack(t)) end", 32 << 20, false, stopped},
     {"inserting at the front", Callback::tick, "big = {} for i = 1, 1e6 do big[i] = i end",
      "while true do table.insert(big, 1, 0) end", 32 << 20, false, stopped},
     {"concatenating what a metamethod answers", Callback::tick, "",
@@ -259,6 +261,9 @@ TEST(ScriptBounds, BoundedLibraryFunctionsAnswerAsLuasOwn)
         {"local t = {1, 2, 3} table.insert(t, 1, 0) table.insert(t, 9) "
          "return table.remove(t, 2), table.remove(t), table.concat(t, ',')",
          "1 9 0,2,3"},
+        {"return table.unpack({1, 2, 3}, 2)", "2 3"},
+        {"return select('#', table.unpack({}, 1, 3))", "3"},
+        {"return pcall(table.unpack, {}, 1, 1e10)", "false too many results to unpack"},
         {"return ('ab'):rep(3, '-'), ('x'):rep(0), #string.rep('', 5)", "ab-ab-ab  0"},
         {"return utf8.len('h\\u{e9}llo'), utf8.len('\\xff')", "5 nil 1"},
         {"return collectgarbage('collect'), type(collectgarbage('count'))", "0 number"},

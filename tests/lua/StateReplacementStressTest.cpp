@@ -84,7 +84,17 @@ TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWho
             {
                 buffer.clear();
                 midi.clear();
-                core->processBlock(buffer, midi);
+
+                // As every host wrapper calls it: under the callback lock, and not while the
+                // core is suspended. The core relies on that lock to keep a state's load and
+                // the engine's reset away from a block in flight.
+                {
+                    const juce::ScopedLock lock(core->getCallbackLock());
+
+                    if (!core->isSuspended())
+                        core->processBlock(buffer, midi);
+                }
+
                 ++blocks;
             }
         });
@@ -94,6 +104,12 @@ TEST(ScriptStateReplacement, ReplacingTheStateUnderARunningRenderKeepsThePoolWho
         core->setStateInformation(state.getData(), (int)state.getSize());
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
+
+    // The last state runs for a while before the render stops: its receivers are checked below.
+    const int blocksAtLastReplacement = blocks.load();
+
+    for (int wait = 0; wait < 10000 && blocks.load() < blocksAtLastReplacement + 100; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
 
     running = false;
     render.join();

@@ -61,3 +61,15 @@ TEST_F(CleanOperatorRtCommandTest, ACommandDroppedBeforeCompletionStillDestroysI
     CleanOperatorRtCommand(std::move(removed)).perform();
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST_F(CleanOperatorRtCommandTest, ACommandNeverPerformedEmptiesItsOperatorsBeforeDestroyingThem)
+{
+    // A queue whose audio thread stopped before reaching the command deletes it unperformed.
+    int released = 0, destroyed = 0;
+    std::vector<std::unique_ptr<Operator>> removed;
+    removed.push_back(std::make_unique<Tracked>(common, &released, &destroyed));
+
+    CleanOperatorRtCommand{std::move(removed)};
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(destroyed, 1);
+}

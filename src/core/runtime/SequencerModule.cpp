@@ -373,8 +373,16 @@ void SequencerModule::endBlock()
         for (auto* op : snapshot->blockStartList)
             op->endBlock();
 
-    if (services.commands != nullptr && mayRunCommands())
-        rt::runCommandQueue(*services.commands);
+    if (services.commands != nullptr)
+    {
+        // The commands are fixed before their conditions are read: the message thread posts a
+        // removed operator's cable changes and snapshot just ahead of the command that empties
+        // it, so one posted after the reading would run while its cables still reach it.
+        const auto upTo = services.commands->markNewest();
+
+        if (mayRunCommands())
+            rt::runCommandQueue(*services.commands, upTo);
+    }
 
     if (blockCounter++ > blocksBetweenMaintenance)
     {

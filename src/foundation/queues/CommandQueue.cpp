@@ -43,14 +43,25 @@ void CommandQueue::reclaimConsumed()
 
 void runCommandQueue(CommandQueue& queue)
 {
+    runCommandQueue(queue, queue.markNewest());
+}
+
+void runCommandQueue(CommandQueue& queue, CommandQueue::Mark upTo)
+{
+    // The divider only moves forward along the list and the marked node was in it
+    // already: the drain reaches it before any later node.
     for (;;)
     {
         auto* current = queue.divider.load();
 
-        if (current == queue.last.load())
+        if (current == upTo.node)
             return;
 
         auto* node = current->next.load();
+
+        if (node == nullptr)
+            return;
+
         queue.divider.store(node);
 
         auto* command = node->command.get();

@@ -37,8 +37,26 @@ public:
     */
     void post(std::unique_ptr<Command> command);
 
+    /** A place in the queue: the newest command posted when it was taken. */
+    class Mark
+    {
+    private:
+        friend class CommandQueue;
+        friend void runCommandQueue(CommandQueue& queue, Mark upTo);
+        explicit Mark(const void* nodeToUse) noexcept : node(nodeToUse) {}
+        const void* node;
+    };
+
+    /**
+        Audio thread: the newest command posted so far. Taken before reading the
+        conditions a command waits for (changes the message thread posts ahead of
+        it), so that a command posted after that reading is not run with them.
+    */
+    Mark markNewest() const noexcept { return Mark(last.load()); }
+
 private:
     friend void runCommandQueue(CommandQueue& queue);
+    friend void runCommandQueue(CommandQueue& queue, Mark upTo);
 
     struct Node
     {
@@ -58,5 +76,11 @@ private:
     a null command is met. Allocates nothing, takes no lock.
 */
 void runCommandQueue(CommandQueue& queue);
+
+/**
+    Audio thread: as runCommandQueue, but stops after the command the mark names;
+    later ones stay queued. The mark must be taken since the last drain.
+*/
+void runCommandQueue(CommandQueue& queue, CommandQueue::Mark upTo);
 
 } // namespace rt

@@ -19,6 +19,9 @@ namespace
 /** The elements table.move hands to the library at a time, charging each batch first. */
 constexpr lua_Integer moveBatch = 4096;
 
+/** The stack slots table.unpack asks for at a time. */
+constexpr lua_Unsigned unpackBatch = 4096;
+
 /** The most a script may set the collector's step multiplier to: more makes one allocation
     run a whole cycle, out of reach of the allowance. */
 constexpr int maximumStepMultiplier = 1000;
@@ -252,29 +255,31 @@ int boundedConcat(lua_State* L)
     return 1;
 }
 
-/** The elements a table function walks from `first` to the explicit last argument, or to the raw length. */
-lua_Integer tableSpan(lua_State* L, lua_Integer first, int lastArg)
+/** table.unpack, charging every element and growing the stack as it goes. */
+int boundedUnpack(lua_State* L)
 {
-    lua_Integer last = 0;
+    const lua_Integer first = luaL_optinteger(L, 2, 1);
+    const lua_Integer last = lua_isnoneornil(L, 3) ? luaL_len(L, 1) : luaL_checkinteger(L, 3);
 
-    if (lua_isinteger(L, lastArg))
-        last = lua_tointeger(L, lastArg);
-    else if (lua_type(L, 1) == LUA_TTABLE)
-        last = static_cast<lua_Integer>(lua_rawlen(L, 1));
+    if (first > last)
+        return 0;
 
-    return last >= first ? last - first + 1 : 0;
-}
+    const auto count = static_cast<lua_Unsigned>(last) - static_cast<lua_Unsigned>(first) + 1;
 
-/** table.unpack: pushes a value for every element of the span. */
-int chargedUnpack(lua_State* L)
-{
-    const auto span = tableSpan(L, luaL_optinteger(L, 2, 1), 3);
+    if (count >= static_cast<lua_Unsigned>(std::numeric_limits<int>::max()))
+        return luaL_error(L, "too many results to unpack");
 
-    // Longer spans than the stack can hold are refused by the library before any work.
-    if (span < (lua_Integer(1) << 20))
-        chargeAllowance(L, span);
+    for (lua_Unsigned i = 0; i < count; ++i)
+    {
+        if (i % unpackBatch == 0 &&
+            !lua_checkstack(L, static_cast<int>(std::min<lua_Unsigned>(unpackBatch, count - i))))
+            return luaL_error(L, "too many results to unpack");
 
-    return callOriginal(L);
+        chargeAllowance(L, 2);
+        lua_geti(L, 1, first + static_cast<lua_Integer>(i));
+    }
+
+    return static_cast<int>(count);
 }
 
 /** table.insert, charging every element it moves up. */
@@ -511,7 +516,7 @@ void installBoundedLibraries(lua_State* L, int sandbox)
                 {{"move", boundedMove},
                  {"sort", boundedSort},
                  {"concat", boundedConcat},
-                 {"unpack", chargedUnpack},
+                 {"unpack", boundedUnpack},
                  {"insert", boundedInsert},
                  {"remove", boundedRemove}});
     wrapLibrary(

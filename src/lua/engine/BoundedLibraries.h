@@ -15,12 +15,13 @@ namespace lua
     otherwise go unseen however long it takes.
 
     - string.rep, table.move, table.sort, table.concat, table.insert,
-      table.remove, utf8.len and collectgarbage ("collect" and "step") do their
-      work in steps that each charge it, so that the allowance or the deadline
-      stops them part way;
-    - string.byte, utf8.codepoint, utf8.offset, table.unpack and tonumber
-      charge the span they walk before they start (the first four are bounded
-      by the stack's size, the last by the string's);
+      table.remove, table.unpack, utf8.len and collectgarbage ("collect" and
+      "step") do their work in steps that each charge it, so that the
+      allowance or the deadline stops them part way;
+    - string.byte, utf8.codepoint, utf8.offset and tonumber charge the span
+      they walk before they start (the first two are bounded by the stack's
+      size, the others by the string's, a walk of a few milliseconds at most
+      within the allowance);
     - collectgarbage cannot raise the collector's step multiplier past what an
       allocation may do at once;
     - string.dump is removed: nothing could load what it makes, but the sandbox

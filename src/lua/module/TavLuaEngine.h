@@ -25,7 +25,9 @@ namespace lua
     every later call under its engine lock on the audio thread. Every callback
     is looked up and given its arguments inside a protected call, so that a
     script that replaced `tav` or a class's `new` makes its call fail instead of
-    ending the process; the allowance is re-armed before each one.
+    ending the process. The allowance and the deadline are armed before each
+    outermost call; a call made from inside another (a value the script sent
+    to its own inlet) runs on what is left of them.
 */
 class TavLuaEngine : public Engine
 {
@@ -68,8 +70,8 @@ public:
     /** Whether the script defined tav.module.tick as a function by the end of loading. */
     bool hasTick() const noexcept { return tickDefined; }
 
-    /** Each calls the callback of that name; true when it is absent or succeeded. reset runs
-        a full collection first. Failures are printed. */
+    /** Each calls the callback of that name; true when it is absent or succeeded. reset
+        collects first, for at most half of its call. Failures are printed. */
     bool callReset();
     bool callSetup();
     bool callTick();
@@ -88,8 +90,9 @@ public:
 
     /**
         Measures the memory in use and tunes the collector from it: above 85 % of
-        the pool a full collection; above 75 % pause 50 and step 800; above 40 %
-        pause 75 and step 400; below 15 % pause 400 and step 50; else 200 and 200.
+        the pool a collection cycle (for at most half a call's time, going on at
+        the next tuning); above 75 % pause 50 and step 800; above 40 % pause 75
+        and step 400; below 15 % pause 400 and step 50; else 200 and 200.
     */
     void tuneGarbageCollector();
 

@@ -7,10 +7,20 @@ CleanOperatorRtCommand::CleanOperatorRtCommand(std::vector<std::unique_ptr<Opera
 {
 }
 
-CleanOperatorRtCommand::~CleanOperatorRtCommand() = default;
+CleanOperatorRtCommand::~CleanOperatorRtCommand()
+{
+    // Only a queue whose audio thread has stopped for good deletes a command it never ran. The
+    // operators' pins on the value heap point into them: left behind, the heap's last collection
+    // would write its marks into freed memory.
+    if (!performed.load(std::memory_order_acquire))
+        for (auto& op : operators)
+            op->cleanRunState();
+}
 
 void CleanOperatorRtCommand::perform()
 {
+    performed.store(true, std::memory_order_release);
+
     for (auto& op : operators)
         op->cleanRunState();
 }

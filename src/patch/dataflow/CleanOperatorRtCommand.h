@@ -2,6 +2,7 @@
 
 #include "foundation/queues/RtCommand.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,8 @@ class Operator;
     handed over. The audio thread empties them (held value, outlet lists,
     arguments, run state) once it has moved past the last snapshot that used
     them; the message thread then destroys them. A command destroyed without its
-    completion still destroys them.
+    completion still destroys them, and one destroyed without being performed (by
+    a queue whose audio thread has stopped) empties them first.
 */
 class CleanOperatorRtCommand : public rt::Command
 {
@@ -30,4 +32,5 @@ public:
 private:
     std::vector<std::unique_ptr<Operator>> operators;
     bool done = false;
+    std::atomic<bool> performed{false};
 };

@@ -125,6 +125,28 @@ TEST_F(CommandFixture, ANullCommandEndsTheDrainThatReachesIt)
     EXPECT_EQ(journal.performed, (Ids{1, 2}));
 }
 
+TEST_F(CommandFixture, ADrainUpToAMarkLeavesTheCommandsPostedAfterItQueued)
+{
+    const auto empty = queue.markNewest();
+    post(1);
+    post(2);
+    const auto second = queue.markNewest();
+    post(3);
+
+    rt::runCommandQueue(queue, empty);
+    EXPECT_EQ(journal.performed, Ids{});
+
+    rt::runCommandQueue(queue, second);
+    EXPECT_EQ(journal.performed, (Ids{1, 2}));
+
+    // Draining again to the same mark runs nothing more.
+    rt::runCommandQueue(queue, second);
+    EXPECT_EQ(journal.performed, (Ids{1, 2}));
+
+    rt::runCommandQueue(queue);
+    EXPECT_EQ(journal.performed, (Ids{1, 2, 3}));
+}
+
 TEST_F(CommandFixture, TheQueueDeletesItsCommandsWhenItGoesAway)
 {
     {
