@@ -17,50 +17,16 @@ const char* const numericStyleNames[] = {"radius",   "borderWidth",     "borderC
 } // namespace
 
 NumericValueController::NumericValueController(const PanelServices& s, NumericValueOperator& numericOp)
-    : ControllerBase(s, numericOp), display(own(std::make_unique<MappableComponent<NumericValueDisplay>>(
-                                        valueTarget(), s.localMappings, s.shortcuts))),
-      value(find<AttrDouble>("value")), range(find<controller::Range>("range")),
-      defaultValue(find<AttrDouble>("default"))
+    : RangedValueController(s, numericOp, numericStyleNames)
 {
-    for (auto* name : numericStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
-    relay.addAsync(value, s.subscriptions);
-    relay.addAsync(range, s.subscriptions);
-    relay.add(defaultValue);
-    for (auto* a : styleAttributes)
-        relay.add(*a);
-
     pushValue();
     pushStyle();
-    display->addListener(this);
+    widget->addListener(this);
 }
 
 NumericValueController::~NumericValueController()
 {
-    display->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(value);
-    relay.remove(range);
-    relay.remove(defaultValue);
-}
-
-void NumericValueController::attributeChanged(PersistableAttribute& changed)
-{
-    if (&changed == &value || &changed == &range || &changed == &defaultValue)
-        pushValue();
-    else
-        pushStyle();
-}
-
-void NumericValueController::pushValue()
-{
-    const auto r = range.getRange();
-    display->setMinimum(r.minimum, false);
-    display->setMaximum(r.maximum, false);
-    display->setInterval(r.interval, false);
-    display->setValue(value.getValue(), false);
+    widget->removeListener(this);
 }
 
 void NumericValueController::pushStyle()
@@ -75,9 +41,9 @@ void NumericValueController::pushStyle()
     style.fontStyle = find<AttrEnum>("fontStyle").getValue();
     style.fontSize = (float)find<CnAttrDouble>("fontSize").getValue();
     style.fontColour = colour("fontColour");
-    display->setStyle(style);
+    widget->setStyle(style);
 
-    auto& box = display->getTextBox();
+    auto& box = widget->getTextBox();
     box.setColour(juce::TextEditor::textColourId, style.fontColour);
     const auto font = makePanelFont(style.fontStyle, style.fontSize);
     box.setFont(font);
@@ -89,10 +55,10 @@ void NumericValueController::pushStyle()
                          : justification == 2 ? juce::Justification::right
                                               : juce::Justification::left);
 
-    display->setDecimals(find<CnAttrInt>("numDecimalPlaces").getValue());
-    display->setSuffix(find<AttrString>("suffix").getValue());
-    display->layoutChildren();
-    display->repaint();
+    widget->setDecimals(find<CnAttrInt>("numDecimalPlaces").getValue());
+    widget->setSuffix(find<AttrString>("suffix").getValue());
+    widget->layoutChildren();
+    widget->repaint();
 }
 
 void NumericValueController::spinnerValueChanged(Spinner&, double newValue)

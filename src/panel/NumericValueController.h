@@ -1,19 +1,9 @@
 #pragma once
 
-#include "editor/mappings/MappableComponent.h"
-#include "panel/ControllerBase.h"
 #include "panel/NumericValueDisplay.h"
-#include "values/attributes/AttributeRelay.h"
+#include "panel/RangedValueController.h"
 
-#include <vector>
-
-class AttrDouble;
 class NumericValueOperator;
-
-namespace controller
-{
-class Range;
-}
 
 namespace panel
 {
@@ -23,29 +13,18 @@ namespace panel
     "value", "range", "default" and ten style attributes. Each value the user
     enters is one performed, signalling undo step. Message thread.
 */
-class NumericValueController : public ControllerBase,
-                               private AttributeRelay::Listener,
-                               private Spinner::Listener
+class NumericValueController : public RangedValueController<NumericValueDisplay>, private Spinner::Listener
 {
 public:
     NumericValueController(const PanelServices& services, NumericValueOperator& op);
     ~NumericValueController() override;
 
-    NumericValueDisplay& getDisplay() noexcept { return *display; }
+    NumericValueDisplay& getDisplay() noexcept { return getWidget(); }
 
 private:
-    void attributeChanged(PersistableAttribute& changed) override;
     void spinnerValueChanged(Spinner&, double newValue) override;
 
-    void pushValue();
-    void pushStyle();
-
-    NumericValueDisplay* display;
-    AttributeRelay relay{*this};
-    AttrDouble& value;
-    controller::Range& range;
-    AttrDouble& defaultValue;
-    std::vector<PersistableAttribute*> styleAttributes;
+    void pushStyle() override;
 };
 
 } // namespace panel

@@ -17,66 +17,16 @@ const char* const rotaryStyleNames[] = {
 } // namespace
 
 RotaryController::RotaryController(const PanelServices& s, RotaryOperator& rotaryOp)
-    : ControllerBase(s, rotaryOp), valueAccessor(accessor<AttrDouble>("value")),
-      rotary(
-          own(std::make_unique<MappableComponent<TavRotary>>(valueTarget(), s.localMappings, s.shortcuts))),
-      value(find<AttrDouble>("value")), range(find<controller::Range>("range")),
-      defaultValue(find<AttrDouble>("default")),
-      gesture({[this] { return value.getValue(); }, [this] { return rotary->getValue(); },
-               [this](double v)
-               {
-                   if (!isInPatch())
-                       return;
-                   if (v != value.getValue())
-                       value.setValue(v);
-                   signal();
-               },
-               [this](double from, double to)
-               { record(attribute::SetValueAction<AttrDouble>::make(from, to, valueAccessor), false); },
-               [this](double from, double to)
-               { commit(attribute::SetValueAction<AttrDouble>::make(from, to, valueAccessor), false); }})
+    : RangedValueController(s, rotaryOp, rotaryStyleNames), gesture(liveValueHooks())
 {
-    for (auto* name : rotaryStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
-    relay.addAsync(value, s.subscriptions);
-    relay.addAsync(range, s.subscriptions);
-    relay.add(defaultValue);
-    for (auto* a : styleAttributes)
-        relay.add(*a);
-
     pushValue();
     pushStyle();
-    rotary->addListener(this);
+    widget->addListener(this);
 }
 
 RotaryController::~RotaryController()
 {
-    rotary->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(value);
-    relay.remove(range);
-    relay.remove(defaultValue);
-}
-
-void RotaryController::attributeChanged(PersistableAttribute& changed)
-{
-    if (&changed == &value || &changed == &range || &changed == &defaultValue)
-        pushValue();
-    else
-        pushStyle();
-}
-
-void RotaryController::pushValue()
-{
-    rotary->setDefaultValue(defaultValue.getValue());
-    const auto r = range.getRange();
-    rotary->setMinimum(r.minimum, false);
-    rotary->setMaximum(r.maximum, false);
-    rotary->setInterval(r.interval, false);
-    rotary->setValue(value.getValue(), false);
-    rotary->repaint();
+    widget->removeListener(this);
 }
 
 void RotaryController::pushStyle()
@@ -99,7 +49,7 @@ void RotaryController::pushStyle()
     style.notchEndRadius = number("notchEndRadius");
     style.notchWidth = number("notchWidth");
     style.notchColour = colour("notchColour");
-    rotary->setStyle(style);
+    widget->setStyle(style);
 }
 
 } // namespace panel

@@ -18,71 +18,16 @@ const char* const sliderStyleNames[] = {"orientation",   "borderWidth",    "bord
 } // namespace
 
 SliderController::SliderController(const PanelServices& s, SliderOperator& sliderOp)
-    : ControllerBase(s, sliderOp),
-      slider(
-          own(std::make_unique<MappableComponent<TavSlider>>(valueTarget(), s.localMappings, s.shortcuts))),
-      value(find<AttrDouble>("value")), range(find<controller::Range>("range")),
-      defaultValue(find<AttrDouble>("default")),
-      gesture(
-          {[this] { return value.getValue(); }, [this] { return slider->getValue(); },
-           [this](double v)
-           {
-               if (!isInPatch())
-                   return;
-               if (v != value.getValue())
-                   value.setValue(v);
-               signal();
-           },
-           [this](double from, double to) {
-               record(attribute::SetValueAction<AttrDouble>::make(from, to, accessor<AttrDouble>("value")),
-                      false);
-           },
-           [this](double from, double to) {
-               commit(attribute::SetValueAction<AttrDouble>::make(from, to, accessor<AttrDouble>("value")),
-                      false);
-           }})
+    : RangedValueController(s, sliderOp, sliderStyleNames), gesture(liveValueHooks())
 {
-    for (auto* name : sliderStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
-    relay.addAsync(value, s.subscriptions);
-    relay.addAsync(range, s.subscriptions);
-    relay.add(defaultValue);
-    for (auto* a : styleAttributes)
-        relay.add(*a);
-
     pushValue();
     pushStyle();
-    slider->addListener(this);
+    widget->addListener(this);
 }
 
 SliderController::~SliderController()
 {
-    slider->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(value);
-    relay.remove(range);
-    relay.remove(defaultValue);
-}
-
-void SliderController::attributeChanged(PersistableAttribute& changed)
-{
-    if (&changed == &value || &changed == &range || &changed == &defaultValue)
-        pushValue();
-    else
-        pushStyle();
-}
-
-void SliderController::pushValue()
-{
-    slider->setDefaultValue(defaultValue.getValue());
-    const auto r = range.getRange();
-    slider->setMinimum(r.minimum, false);
-    slider->setMaximum(r.maximum, false);
-    slider->setInterval(r.interval, false);
-    slider->setValue(value.getValue(), false);
-    slider->repaint();
+    widget->removeListener(this);
 }
 
 void SliderController::pushStyle()
@@ -93,13 +38,13 @@ void SliderController::pushStyle()
     const auto border = number("borderWidth");
     if (find<AttrEnum>("orientation").getValue() == 0)
     {
-        slider->setOrientation(1);
-        slider->setHitMargins(border, 0.0f);
+        widget->setOrientation(1);
+        widget->setHitMargins(border, 0.0f);
     }
     else
     {
-        slider->setOrientation(0);
-        slider->setHitMargins(0.0f, border);
+        widget->setOrientation(0);
+        widget->setHitMargins(0.0f, border);
     }
 
     TavSlider::Style style;
@@ -115,9 +60,9 @@ void SliderController::pushStyle()
     style.thumbRadius = number("thumbRadius");
     style.thumbColour = colour("thumbColour");
     style.thumbTrim = number("thumbTrim");
-    slider->setStyle(style);
-    slider->resized();
-    slider->repaint();
+    widget->setStyle(style);
+    widget->resized();
+    widget->repaint();
 }
 
 } // namespace panel

@@ -1,21 +1,10 @@
 #pragma once
 
-#include "editor/mappings/MappableComponent.h"
-#include "panel/ControllerBase.h"
 #include "panel/LiveValueGesture.h"
+#include "panel/RangedValueController.h"
 #include "panel/TavSlider.h"
-#include "values/attributes/AttributeRelay.h"
 
-#include <vector>
-
-class AttrDouble;
-class BaseRotaryOperator;
 class SliderOperator;
-
-namespace controller
-{
-class Range;
-}
 
 namespace panel
 {
@@ -26,31 +15,21 @@ namespace panel
     stores each value live and signals the operator; its end records one undo
     step from the value at its start. Message thread.
 */
-class SliderController : public ControllerBase,
-                         private AttributeRelay::Listener,
-                         private AbstractRange::Listener
+class SliderController : public RangedValueController<TavSlider>, private AbstractRange::Listener
 {
 public:
     SliderController(const PanelServices& services, SliderOperator& op);
     ~SliderController() override;
 
-    TavSlider& getSlider() noexcept { return *slider; }
+    TavSlider& getSlider() noexcept { return getWidget(); }
 
 private:
-    void attributeChanged(PersistableAttribute& changed) override;
     void rangeDragStarted(AbstractRange*) override { gesture.started(); }
     void rangeValueChanged(AbstractRange*, double newValue) override { gesture.changed(newValue); }
     void rangeDragEnded(AbstractRange*) override { gesture.ended(); }
 
-    void pushValue();
-    void pushStyle();
+    void pushStyle() override;
 
-    TavSlider* slider;
-    AttributeRelay relay{*this};
-    AttrDouble& value;
-    controller::Range& range;
-    AttrDouble& defaultValue;
-    std::vector<PersistableAttribute*> styleAttributes;
     LiveValueGesture gesture;
 };
 

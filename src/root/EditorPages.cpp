@@ -13,7 +13,8 @@ namespace
 class GraphCanvasPage : public juce::Component, public ui::GraphLocator
 {
 public:
-    GraphCanvasPage(UIEditor& owner, const RackServices& services) : window(owner), page(makeRackPage(services))
+    GraphCanvasPage(UIEditor& owner, const RackServices& services)
+        : window(owner), page(makeRackPage(services))
     {
         addAndMakeVisible(*page);
         window.setGraphLocator(this);
@@ -35,7 +36,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& window, DashboardSettings& dashboard)
+std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& window,
+                                                                    DashboardSettings& dashboard)
 {
     return panel::makeSubComponentFactory(
         panel::PanelServices{window.getPatch(), window.getActionHandler(), window.getAttributeSubscriptions(),

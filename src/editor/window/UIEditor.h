@@ -263,7 +263,10 @@ public:
     pattern::PatternThumbnails& getPatternThumbnails() noexcept { return *thumbnails; }
     SubComponentFactory& getSubComponentFactory() noexcept { return *subComponents; }
     /** The core's internal clipboard: a kind, "//" and the payload. */
-    juce::String& getClipboard() noexcept { return services.clipboard != nullptr ? *services.clipboard : ownClipboard; }
+    juce::String& getClipboard() noexcept
+    {
+        return services.clipboard != nullptr ? *services.clipboard : ownClipboard;
+    }
     /** The building-blocks library, built with the window over the user's "Fragments" folder. */
     library::Library& getLibrary() noexcept { return *library; }
     /** The sheet catalogue the sidebar's sources ask for each object's sheet; a module's and a curve's sheet
