@@ -52,13 +52,13 @@ public:
         MidiDeviceAccess* midiDevices = nullptr;
     };
 
-    /** The editor of every module sheet; it is a SequencerSheetEditor, so sequencers get their own sheets. */
-    class Modules : public SequencerSheetEditor
+    /** An interface that derives from EditorBase, its EditorBase part forwarded to the window. */
+    template <typename Interface>
+    class Forwarding : public Interface
     {
     public:
-        Modules(EditorBase& window, const Services& services) : window(window), services(services) {}
+        explicit Forwarding(EditorBase& windowToUse) : window(windowToUse) {}
 
-        // EditorBase, forwarded to the window.
         ActionHandler& getActionHandler() override { return window.getActionHandler(); }
         juce::Component& getMainComponent() override { return window.getMainComponent(); }
         keyboard::Shortcuts& getShortcuts() override { return window.getShortcuts(); }
@@ -76,6 +76,17 @@ public:
             window.showHoverBox(content, target, flags);
         }
         void closeHoverBox() override { window.closeHoverBox(); }
+
+    protected:
+        EditorBase& window;
+    };
+
+    /** The editor of every module sheet; it is a SequencerSheetEditor, so sequencers get their own sheets. */
+    class Modules : public Forwarding<SequencerSheetEditor>
+    {
+    public:
+        Modules(EditorBase& window, const Services& services) : Forwarding(window), services(services) {}
+
         pattern::Playlist* getPlaylist() override { return &services.playlist; }
 
         // ModuleSheetEditor.
@@ -101,44 +112,25 @@ public:
         ControllerMappings& getControllerMappings() override { return services.controllerMappings; }
 
     private:
-        EditorBase& window;
         const Services services;
     };
 
     /** The editor of an automation curve's sheet. */
-    class Curves : public CurveSheetEditor
+    class Curves : public Forwarding<CurveSheetEditor>
     {
     public:
         Curves(EditorBase& window, arrange::AutomationCurves& curves,
                controller::LocalMappings& localMappings)
-            : window(window), curves(curves), localMappings(localMappings)
+            : Forwarding(window), curves(curves), localMappings(localMappings)
         {
         }
 
-        ActionHandler& getActionHandler() override { return window.getActionHandler(); }
-        juce::Component& getMainComponent() override { return window.getMainComponent(); }
-        keyboard::Shortcuts& getShortcuts() override { return window.getShortcuts(); }
-        double getUiScale() const override { return window.getUiScale(); }
-        juce::PropertySet* getSettings() override { return window.getSettings(); }
-        logging::InstanceLog* getInstanceLog() override { return window.getInstanceLog(); }
-        void cancelAllModalComponents() override { window.cancelAllModalComponents(); }
-        void showMainContent() override { window.showMainContent(); }
-        void showFullWindowView(std::shared_ptr<juce::Component> view) override
-        {
-            window.showFullWindowView(std::move(view));
-        }
-        void showHoverBox(juce::Component* content, juce::Rectangle<int> target, int flags) override
-        {
-            window.showHoverBox(content, target, flags);
-        }
-        void closeHoverBox() override { window.closeHoverBox(); }
         pattern::Playlist* getPlaylist() override { return window.getPlaylist(); }
 
         arrange::AutomationCurves& getAutomationCurves() override { return curves; }
         controller::LocalMappings& getLocalMappings() override { return localMappings; }
 
     private:
-        EditorBase& window;
         arrange::AutomationCurves& curves;
         controller::LocalMappings& localMappings;
     };
