@@ -1,5 +1,7 @@
 #include "root/EditorPages.h"
 
+#include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
 #include "panel/PanelServices.h"
@@ -9,7 +11,15 @@
 
 namespace
 {
-/** The canvas page, registered as the window's graph locator for as long as it exists. */
+/** The sidebar follows the inspected module again, as it does whenever the graph is used. */
+void showModuleProperties(UIEditor& window)
+{
+    auto& sidebar = window.getSidebarContainer();
+    sidebar.getController().setSource(sidebar.getModuleSource());
+}
+
+/** The canvas page, registered as the window's graph locator for as long as it exists; a press anywhere in it
+    points the sidebar at the inspected module. */
 class GraphCanvasPage : public juce::Component, public ui::GraphLocator
 {
 public:
@@ -18,15 +28,18 @@ public:
     {
         addAndMakeVisible(*page);
         window.setGraphLocator(this);
+        addMouseListener(this, true);
     }
 
     ~GraphCanvasPage() override
     {
+        removeMouseListener(this);
         if (window.getGraphLocator() == this)
             window.setGraphLocator(nullptr);
     }
 
     void resized() override { page->setBounds(getLocalBounds()); }
+    void mouseDown(const juce::MouseEvent&) override { showModuleProperties(window); }
 
     void scrollToModule(Operator& module) override { page->getRack().showModule(module.getId()); }
 
@@ -65,5 +78,6 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getMainComponent()};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
+    makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     return makers;
 }

@@ -841,6 +841,17 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
     EXPECT_EQ(graph->getNumChildComponents(), 1);
     EXPECT_EQ(dynamic_cast<juce::Component*>(editor.getGraphLocator()), graph);
 
+    // Choosing the graph, or pressing in it, points the sidebar at the inspected module again.
+    auto& controller = editor.getSidebarContainer().getController();
+    controller.setSource(nullptr);
+    editor.getPages().pageChosen(1);
+    EXPECT_EQ(controller.getSourceName(), "module");
+    controller.setSource(nullptr);
+    graph->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f,
+                                      0.0f, 0.0f, 0.0f, graph, graph, juce::Time::getCurrentTime(), {},
+                                      juce::Time::getCurrentTime(), 1, false));
+    EXPECT_EQ(controller.getSourceName(), "module");
+
     for (int page = 2; page <= 5; ++page)
     {
         auto* made = editor.getPages().getOrCreatePage(page);
