@@ -11,15 +11,14 @@ namespace
 {
 constexpr int listRowHeight = 25;
 
-std::unique_ptr<juce::Label> makeAttachedLabel(const juce::String& text, juce::Component& owner,
-                                               juce::Component& control, juce::Justification justification)
+std::unique_ptr<juce::Label> makeAttachedLabel(const juce::String& text, juce::Component& control,
+                                               juce::Justification justification)
 {
     const auto translated = juce::translate(text);
     auto label = std::make_unique<juce::Label>(translated, translated);
     label->setFont(FontHolder::getInstance()->getRegularFont());
     label->setJustificationType(justification);
     label->attachToComponent(&control, true);
-    juce::ignoreUnused(owner);
     return label;
 }
 
@@ -527,8 +526,8 @@ void AudioDeviceSettingsPanel::updateAllControls()
                     setup, ChannelSelectorListBox::audioOutputType,
                     juce::translate("(no audio output channels found)"));
                 addAndMakeVisible(*outputChanList);
-                outputChanLabel = makeAttachedLabel("Output Channels:", *this, *outputChanList,
-                                                    juce::Justification::centredRight);
+                outputChanLabel =
+                    makeAttachedLabel("Output Channels:", *outputChanList, juce::Justification::centredRight);
             }
             outputChanList->refresh();
         }
@@ -547,8 +546,8 @@ void AudioDeviceSettingsPanel::updateAllControls()
                     setup, ChannelSelectorListBox::audioInputType,
                     juce::translate("(no audio input channels found)"));
                 addAndMakeVisible(*inputChanList);
-                inputChanLabel = makeAttachedLabel("Input Channels:", *this, *inputChanList,
-                                                   juce::Justification::centredRight);
+                inputChanLabel =
+                    makeAttachedLabel("Input Channels:", *inputChanList, juce::Justification::centredRight);
             }
             inputChanList->refresh();
         }
@@ -648,9 +647,8 @@ void AudioDeviceSettingsPanel::updateOutputsComboBox()
             outputDeviceDropDown = std::make_unique<juce::ComboBox>();
             outputDeviceDropDown->addListener(this);
             addAndMakeVisible(*outputDeviceDropDown);
-            outputDeviceLabel =
-                makeAttachedLabel(type.hasSeparateInputsAndOutputs() ? "Output:" : "Device:", *this,
-                                  *outputDeviceDropDown, juce::Justification::centredRight);
+            outputDeviceLabel = makeAttachedLabel(type.hasSeparateInputsAndOutputs() ? "Output:" : "Device:",
+                                                  *outputDeviceDropDown, juce::Justification::centredRight);
         }
         addNamesToDeviceBox(*outputDeviceDropDown, false);
     }
@@ -667,7 +665,7 @@ void AudioDeviceSettingsPanel::updateInputsComboBox()
             inputDeviceDropDown->addListener(this);
             addAndMakeVisible(*inputDeviceDropDown);
             inputDeviceLabel =
-                makeAttachedLabel("Input:", *this, *inputDeviceDropDown, juce::Justification::centredRight);
+                makeAttachedLabel("Input:", *inputDeviceDropDown, juce::Justification::centredRight);
         }
         addNamesToDeviceBox(*inputDeviceDropDown, true);
     }
@@ -681,7 +679,7 @@ void AudioDeviceSettingsPanel::updateSampleRateComboBox(juce::AudioIODevice* cur
         sampleRateDropDown = std::make_unique<juce::ComboBox>();
         addAndMakeVisible(*sampleRateDropDown);
         sampleRateLabel =
-            makeAttachedLabel("Sample Rate:", *this, *sampleRateDropDown, juce::Justification::centredRight);
+            makeAttachedLabel("Sample Rate:", *sampleRateDropDown, juce::Justification::centredRight);
     }
     else
     {
@@ -705,8 +703,8 @@ void AudioDeviceSettingsPanel::updateBufferSizeComboBox(juce::AudioIODevice* cur
     {
         bufferSizeDropDown = std::make_unique<juce::ComboBox>();
         addAndMakeVisible(*bufferSizeDropDown);
-        bufferSizeLabel = makeAttachedLabel("Audio Buffer Size:", *this, *bufferSizeDropDown,
-                                            juce::Justification::centredRight);
+        bufferSizeLabel =
+            makeAttachedLabel("Audio Buffer Size:", *bufferSizeDropDown, juce::Justification::centredRight);
     }
     else
     {
@@ -747,8 +745,8 @@ AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
             deviceTypeDropDown->addItem(types.getUnchecked(i)->getTypeName(), i + 1);
         addAndMakeVisible(*deviceTypeDropDown);
         deviceTypeDropDown->addListener(this);
-        deviceTypeDropDownLabel = makeAttachedLabel("Audio Device Type:", *this, *deviceTypeDropDown,
-                                                    juce::Justification::centredRight);
+        deviceTypeDropDownLabel =
+            makeAttachedLabel("Audio Device Type:", *deviceTypeDropDown, juce::Justification::centredRight);
     }
 
     if (showMidiInputOptions)
@@ -756,8 +754,7 @@ AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
         midiInputsList = std::make_unique<MidiInputSelectorComponentListBox>(
             deviceManager, "(" + juce::translate("No MIDI inputs available") + ")", listMidiInputs);
         addAndMakeVisible(*midiInputsList);
-        midiInputsLabel =
-            makeAttachedLabel("MIDI Inputs:", *this, *midiInputsList, juce::Justification::topRight);
+        midiInputsLabel = makeAttachedLabel("MIDI Inputs:", *midiInputsList, juce::Justification::topRight);
 
         if (juce::BluetoothMidiDevicePairingDialogue::isAvailable())
         {
@@ -774,7 +771,7 @@ AudioDeviceSelectorComponent::AudioDeviceSelectorComponent(
         addAndMakeVisible(*midiOutputSelector);
         midiOutputSelector->addListener(this);
         midiOutputLabel =
-            makeAttachedLabel("MIDI Output:", *this, *midiOutputSelector, juce::Justification::centredRight);
+            makeAttachedLabel("MIDI Output:", *midiOutputSelector, juce::Justification::centredRight);
     }
 
     deviceManager.addChangeListener(this);

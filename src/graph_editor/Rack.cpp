@@ -7,6 +7,7 @@
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOrder.h"
 #include "graph_editor/RackOverlay.h"
+#include "graph_editor/ToolRules.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
 #include "patch/operators/OperatorSelection.h"
@@ -68,7 +69,8 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
     services.patch.getZOrderBroadcaster().addListener(this);
     services.patch.addOpCollectionListener(this);
     services.patch.getCableDisposer().addListener(this);
-    level = isMacroInPatch(services.patch, services.settings.getLayer()) ? services.settings.getLayer() : 0;
+    const int layer = services.settings.getLayer();
+    level = rack::tools::levelToShow(layer, isMacroInPatch(services.patch, layer));
 
     setSize(rack::canvasSize, rack::canvasSize);
 
@@ -249,8 +251,8 @@ void Rack::leaveVanishedLevel()
 
 void Rack::updateLevel()
 {
-    const int wanted =
-        isMacroInPatch(services.patch, services.settings.getLayer()) ? services.settings.getLayer() : 0;
+    const int layer = services.settings.getLayer();
+    const int wanted = rack::tools::levelToShow(layer, isMacroInPatch(services.patch, layer));
     if (wanted != level)
     {
         storeViewPosition();

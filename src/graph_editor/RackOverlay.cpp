@@ -340,13 +340,6 @@ public:
         queue(box->getOutlets(), true);
     }
 
-    /** Forgets the box labelled last when it goes away. */
-    void forget(RackModule* box)
-    {
-        if (box == lastBox)
-            lastBox = nullptr;
-    }
-
 private:
     Rack& rack;
     RackModule* lastBox = nullptr;

@@ -32,7 +32,6 @@ XyPadController::XyPadController(const PanelServices& s, XyPad1Operator& padOp)
     for (auto* a : std::initializer_list<PersistableAttribute*>{&borderColour, &backgroundColour, &nodeColour,
                                                                 &nodeRadius})
         relay.add(*a);
-    pad->setPoint(0, x.getValue(), y.getValue(), false);
     pad->addListener(this);
 }
 

@@ -10,7 +10,6 @@
 
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace panel
 {
@@ -39,23 +38,12 @@ protected:
           value(find<AttrDouble>("value")), range(find<controller::Range>("range")),
           defaultValue(find<AttrDouble>("default"))
     {
-        for (auto* name : styleNames)
-            styleAttributes.push_back(&find<PersistableAttribute>(name));
-
+        // The relay stops watching all of them when it goes, with the controller.
         relay.addAsync(value, s.subscriptions);
         relay.addAsync(range, s.subscriptions);
         relay.add(defaultValue);
-        for (auto* a : styleAttributes)
-            relay.add(*a);
-    }
-
-    ~RangedValueController() override
-    {
-        for (auto* a : styleAttributes)
-            relay.remove(*a);
-        relay.remove(value);
-        relay.remove(range);
-        relay.remove(defaultValue);
+        for (auto* name : styleNames)
+            relay.add(find<PersistableAttribute>(name));
     }
 
     /** Draws the widget from the style attributes; called once the derived controller stands. */
@@ -116,7 +104,6 @@ private:
 
     std::shared_ptr<TypedAccessor<AttrDouble>> valueAccessor = accessor<AttrDouble>("value");
     AttributeRelay relay{*this};
-    std::vector<PersistableAttribute*> styleAttributes;
 };
 
 } // namespace panel

@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <optional>
 
 class EditorBaseImpl;
 namespace juce
@@ -19,7 +20,6 @@ namespace juce
 class AudioDeviceManager;
 }
 class TransportControl;
-#include <optional>
 
 /**
     The concrete processor core, made once by the standalone window and once

@@ -21,19 +21,6 @@ constexpr int tabRadioGroup = 23;
 constexpr int firstTab = devicesTab;
 constexpr int lastTab = keyBindingsTab;
 
-struct StandaloneDevices
-{
-    juce::AudioDeviceManager* manager = nullptr;
-    int numInputChannels = 0;
-    int numOutputChannels = 0;
-};
-
-StandaloneDevices& standaloneDevices()
-{
-    static StandaloneDevices devices;
-    return devices;
-}
-
 bool isTabPresent(int index, bool standalone)
 {
     switch (index)
@@ -237,20 +224,8 @@ void OptionsDialog::resized()
         page->setBounds(container->getLocalBounds());
 }
 
-void setStandaloneAudioDevices(juce::AudioDeviceManager* manager, int numInputChannels, int numOutputChannels)
+void openOptionsDialog(std::unique_ptr<OptionsEditor> editor, const OptionsServices& services, int tab)
 {
-    standaloneDevices() = {manager, numInputChannels, numOutputChannels};
-}
-
-void openOptionsDialog(std::unique_ptr<OptionsEditor> editor, const OptionsServices& servicesGiven, int tab)
-{
-    auto services = servicesGiven;
-    if (services.deviceManager == nullptr && standaloneDevices().manager != nullptr)
-    {
-        services.deviceManager = standaloneDevices().manager;
-        services.numInputChannels = standaloneDevices().numInputChannels;
-        services.numOutputChannels = standaloneDevices().numOutputChannels;
-    }
     auto& owner = editor->getComponent();
     const double scale = editor->getUiScale();
     auto* dialog = new OptionsDialog(std::move(editor), services, tab, isStandaloneWrapper());

@@ -43,12 +43,4 @@ struct OptionsServices
     int numOutputChannels = 0;
 };
 
-/**
-    The standalone program's audio devices as its window registers them while
-    it exists, so that the editor's options reach them without knowing the
-    window: openOptionsDialog takes them when its caller named no device
-    manager. Message thread.
-*/
-void setStandaloneAudioDevices(juce::AudioDeviceManager* manager, int numInputChannels,
-                               int numOutputChannels);
 } // namespace ui

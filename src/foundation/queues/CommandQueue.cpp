@@ -59,6 +59,9 @@ void runCommandQueue(CommandQueue& queue, CommandQueue::Mark upTo)
 
         auto* node = current->next.load();
 
+        // A mark taken since the last drain is reached before the queue runs dry; running dry means a
+        // stale mark, a caller's mistake, and draining stops there.
+        jassert(node != nullptr);
         if (node == nullptr)
             return;
 

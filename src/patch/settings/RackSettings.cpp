@@ -1,6 +1,7 @@
 #include "patch/settings/RackSettings.h"
 
 #include "foundation/files/XmlHelpers.h"
+#include "foundation/text/ScopedCLocale.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,11 +39,10 @@ double sanitiseZoom(double value)
 // smallest zoom) loads as the default zoom.
 double readZoom(const juce::XmlElement& element)
 {
-    if (!xml::hasChild(element, "Zoom"))
-        return 1.0;
-
     const auto text = xml::getChildText(element, "Zoom", {}).trim().toStdString();
     char* end = nullptr;
+    // Written with a point whatever the user's locale: read it the same way.
+    text::ScopedCLocale numbers;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size())
         return 1.0;

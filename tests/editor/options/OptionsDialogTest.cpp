@@ -233,14 +233,17 @@ TEST_F(OptionsDialogTest, OpeningShowsTheModalOptionsWindowScaledLikeTheEditor)
     EXPECT_TRUE(rig.runUntil([&] { return watch == nullptr; }));
 }
 
-TEST_F(OptionsDialogTest, TheStandaloneDevicesRegisteredByTheWindowFillTheDevicesTab)
+TEST_F(OptionsDialogTest, TheStandaloneWindowsDevicesFillTheDevicesTab)
 {
     OptionsRig rig(juce::AudioProcessor::wrapperType_Standalone);
     optionsrig::DummyDeviceManager devices;
     ASSERT_EQ(devices.initialise(2, 2, nullptr, true), juce::String());
-    ui::setStandaloneAudioDevices(&devices, 2, 4);
+    auto services = rig.services();
+    services.deviceManager = &devices;
+    services.numInputChannels = 2;
+    services.numOutputChannels = 4;
 
-    ui::openOptionsDialog(rig.editor(), rig.services(), ui::devicesTab);
+    ui::openOptionsDialog(rig.editor(), services, ui::devicesTab);
     auto* dialog = shownDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getSelectedTab(), ui::devicesTab);
@@ -249,6 +252,5 @@ TEST_F(OptionsDialogTest, TheStandaloneDevicesRegisteredByTheWindowFillTheDevice
     juce::Component::SafePointer<ui::OptionsDialog> watch(dialog);
     dialog->getTopLevelComponent()->exitModalState(0);
     EXPECT_TRUE(rig.runUntil([&] { return watch == nullptr; }));
-    ui::setStandaloneAudioDevices(nullptr, 0, 0);
     devices.closeAudioDevice();
 }
