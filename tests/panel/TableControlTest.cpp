@@ -3,6 +3,7 @@
 #include "operators/panel/TableOperator.h"
 #include "panel/TableController.h"
 #include "values/attributes/ArrayAttribute.h"
+#include "values/attributes/ColourProperty.h"
 #include "values/attributes/ViewTransform.h"
 
 using namespace panelrig;
@@ -84,4 +85,36 @@ TEST_F(TableControlTest, AnEditIsOneSignallingStepAndItsUndoReachesTheTableWitho
     EXPECT_EQ(op.getBuffer().getValue(0), 0.0);
     EXPECT_EQ(control->getTable().getValues()[0], 0.0);
     EXPECT_EQ(history.performed, 1);
+}
+
+TEST_F(TableControlTest, TheFrameTickHighlightsTheElementTheOperatorIsAtAndNoneWhenItIsNowhere)
+{
+    auto& op = table("");
+    for (int i = 0; i < 4; ++i)
+        op.getBuffer().setValue(i, 100.0);
+    auto control = make<panel::TableController>(op);
+    auto& widget = *control->getComponent();
+    widget.setSize(40, 60);
+    subscriptions.dispatch();
+    const auto highlight = attr<ColourProperty>(op, "highlightColour").getColour();
+    const auto fill = attr<ColourProperty>(op, "fillColour").getColour();
+    ASSERT_NE(highlight, fill);
+
+    struct Case
+    {
+        int step;
+        std::optional<int> shown;
+    };
+    const Case cases[] = {{2, 2}, {0, 0}, {-1, std::nullopt}, {3, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        op.argumentChanged(1, engine.factory.makeFloat(c.step));
+        perFrame.callListeners();
+
+        EXPECT_EQ(control->getTable().getPlayPosition(), c.shown);
+        const auto image = widget.createComponentSnapshot(widget.getLocalBounds(), true, 1.0f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(image.getPixelAt(i * 10 + 5, 40), c.shown == i ? highlight : fill) << "element " << i;
+    }
 }
