@@ -83,7 +83,7 @@ void TableController::pushStyle()
     style.type = find<AttrEnum>("type").getValue();
     style.triggerOffColour = colour("triggerOffColour");
     style.highlightColour = colour("highlightColour");
-    table->setStyle(style);
+    table->setAppearance(style);
 }
 
 void TableController::pushView()
@@ -136,7 +136,7 @@ void TableController::viewChanged(TableComponent&, double scale, double position
 void TableController::onFrame()
 {
     const int step = tableOp.getHighlightedStep();
-    table->setPlayPosition(step < 0 ? std::nullopt : std::optional<int>(step));
+    table->setCurrentStep(step < 0 ? std::nullopt : std::optional<int>(step));
 }
 
 } // namespace panel
