@@ -72,6 +72,18 @@ void DashboardSettings::setGridOffset(juce::Point<int> value)
     offset = snapToGrid ? juce::Point<int>(snap(value.x), snap(value.y)) : value;
 }
 
+void DashboardSettings::setInsertionPoint(int parentId, juce::Point<int> position)
+{
+    insertionParent = parentId;
+    insertionPosition = snapToGrid ? juce::Point<int>(snap(position.x), snap(position.y)) : position;
+}
+
+void DashboardSettings::resetInsertionPoint()
+{
+    insertionParent = 0;
+    insertionPosition = {};
+}
+
 void DashboardSettings::returnToTopLevel()
 {
     shownMacro = 0;
@@ -82,10 +94,17 @@ void DashboardSettings::operatorRemoved(Operator* op)
 {
     if (shownMacro != 0 && op->getId() == shownMacro)
         returnToTopLevel();
+    if (insertionParent != 0 && op->getId() == insertionParent)
+        resetInsertionPoint();
 }
 
 void DashboardSettings::broadcasterChanged(Broadcaster&)
 {
+    if (insertionParent != 0)
+        if (auto* parent = patch.findOperator(insertionParent);
+            parent == nullptr || !parent->isShownOnPanel())
+            resetInsertionPoint();
+
     if (shownMacro == 0)
         return;
 
@@ -114,6 +133,7 @@ bool DashboardSettings::doLoad(const juce::XmlElement& element)
     background = colourText.isEmpty() ? juce::Colour(defaultBackground)
                                       : juce::Colour((juce::uint32)colourText.getHexValue64());
     returnToTopLevel();
+    resetInsertionPoint();
 
     if (auto* open = element.getChildByName("OpenProperties");
         open != nullptr && !properties->loadFromXml(*open))
@@ -131,5 +151,6 @@ void DashboardSettings::doSetDefault()
     background = juce::Colour(defaultBackground);
     properties->resetToDefaults();
     returnToTopLevel();
+    resetInsertionPoint();
     broadcast();
 }

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "foundation/notification/Broadcaster.h"
+#include "patch/Patch.h"
+#include "values/attributes/AttributeRelay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class ActionHandler;
+class AreaAttribute;
+class DashboardSettings;
+class OperatorSelection;
+class SubComponentController;
+class SubComponentFactory;
+
+namespace controller
+{
+class LocalMappings;
+}
+namespace keyboard
+{
+class Shortcuts;
+}
+
+namespace panel
+{
+
+/** What the canvas takes from the editor; all of it outlives the canvas. Message thread. */
+struct DashboardServices
+{
+    Patch& patch;
+    ActionHandler& actions;
+    OperatorSelection& selection;
+    /** Fires whenever the panel layout may have changed (after edits and their undo). */
+    Broadcaster& dashboardChange;
+    DashboardSettings& settings;
+    SubComponentFactory& factory;
+    controller::LocalMappings& mappings;
+    keyboard::Shortcuts& shortcuts;
+};
+
+/** The nearest multiple of the panel grid (10), exact halves upwards: 15 gives 20, -15 gives -10. */
+int snapToPanelGrid(int value);
+
+/**
+    The canvas of the panel page: every operator shown on the panel
+    ("ShowUiOnPanel", inside macros that are shown themselves) holds its
+    control's widget at its "PanelBounds", a macro's inner widgets inside the
+    macro's widget, stacked in the order of their parent's list (the first
+    behind). The holders follow the patch on every panel-layout change, keep
+    the widgets' selection marks in step with the operator selection shared
+    with the graph, and the canvas sizes itself for its viewport.
+
+    Locked (edit mode 0): the widgets take the mouse and a click selects the
+    innermost object touched. Editing: the grid is drawn and the arrow keys
+    move the selection as undoable steps. Message thread.
+*/
+class Dashboard : public juce::Component, private Broadcaster::Listener, private Patch::OpCollectionListener
+{
+public:
+    static constexpr int gridStep = 10;
+
+    /** One object on the panel: the operator's controller and the marks of its selection. */
+    class ControllerHolder : private Broadcaster::Listener, private AttributeRelay::Listener
+    {
+    public:
+        /** Handles, numbered as on a keypad: 1 top-left … 9 bottom-right, 5 the body (never a handle). */
+        using Handles = std::map<int, juce::Rectangle<int>>;
+
+        ControllerHolder(Dashboard& canvas, Operator& op, std::unique_ptr<SubComponentController> controller,
+                         AreaAttribute& bounds);
+        ~ControllerHolder() override;
+
+        /** The widget; null when the operator has no control. */
+        juce::Component* getWidget() const;
+        Operator& getOperator() const noexcept { return op; }
+        int getOperatorId() const noexcept { return operatorId; }
+        int getParentId() const;
+        bool isMacro() const;
+        bool isSelected() const noexcept { return selected; }
+        const Handles& getHandles() const noexcept { return handles; }
+        /** The widget's local bounds grown by 6 px on each side. */
+        juce::Rectangle<int> getOutline() const noexcept { return outline; }
+
+        /** Puts the widget at the operator's "PanelBounds". */
+        void applyBounds();
+        void updateHandles();
+        /** Repaints the canvas over the widget and its marks. */
+        void repaintArea();
+
+    private:
+        void broadcasterChanged(Broadcaster&) override;
+        void attributeChanged(PersistableAttribute&) override;
+
+        Dashboard& canvas;
+        std::unique_ptr<SubComponentController> controller;
+        AreaAttribute& panelBounds;
+        Operator& op;
+        const int operatorId;
+        bool selected = false;
+        Handles handles;
+        juce::Rectangle<int> outline;
+        AttributeRelay relay{*this};
+    };
+
+    explicit Dashboard(const DashboardServices& services);
+    ~Dashboard() override;
+
+    /** Brings the holders in line with the patch; the holders made by this call, in creation order. */
+    std::vector<ControllerHolder*> syncControllers();
+    void updateSize();
+
+    /** The front-most, deepest object under a canvas point among the parent's (0: the top level); 0 for none.
+     */
+    int findObjectAt(juce::Point<int> point, int parentId, bool macrosOnly);
+    /** Every object whose widget overlaps the canvas rectangle. */
+    std::set<int> getObjectsIn(juce::Rectangle<int> area) const;
+
+    /** Moves the selected objects (not those inside a selected macro) as one step, never left of or above 0.
+     */
+    void moveSelection(int dx, int dy);
+
+    /** Null for an id with no holder. */
+    ControllerHolder* getHolder(int operatorId) const;
+    const std::map<int, std::unique_ptr<ControllerHolder>>& getHolders() const noexcept { return holders; }
+    /** The widget's bounds in canvas coordinates. */
+    juce::Rectangle<int> getBoundsInCanvas(const ControllerHolder& holder) const;
+
+    const DashboardServices& getServices() const noexcept { return services; }
+
+    void paint(juce::Graphics&) override;
+    bool keyPressed(const juce::KeyPress&) override;
+
+private:
+    class SubCompMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit SubCompMouseListener(Dashboard& canvas) : canvas(canvas) {}
+        void mouseDown(const juce::MouseEvent&) override;
+
+    private:
+        Dashboard& canvas;
+    };
+
+    void syncOperators(OperatorList& list, std::vector<ControllerHolder*>& created);
+    ControllerHolder* createHolder(Operator& op);
+    void removeHolders(Operator& op);
+    void restack(OperatorList& list);
+    void advanceInsertionPoint(const std::vector<ControllerHolder*>& created);
+    bool isEditing() const;
+    void selectTouched(juce::Component& touched);
+
+    void broadcasterChanged(Broadcaster&) override;
+    void operatorRemoved(Operator*) override;
+
+    const DashboardServices services;
+    SubCompMouseListener mouseListener{*this};
+    std::map<int, std::unique_ptr<ControllerHolder>> holders;
+    juce::Colour background;
+
+    JUCE_DECLARE_NON_COPYABLE(Dashboard)
+};
+
+} // namespace panel
