@@ -32,11 +32,12 @@ public:
     ~DashboardSettings() override;
 
     double getZoom() const noexcept { return zoom; }
-    /** Clamps to 0.2 to 4.0 first. */
+    /** Clamps to 0.2 to 4.0 first; not a number: 1. */
     void setZoom(double value);
     bool isSnapToGrid() const noexcept { return snapToGrid; }
     void setSnapToGrid(bool value);
     int getEditMode() const noexcept { return editMode; }
+    /** 0 locks the panel; any other value edits it (1). */
     void setEditMode(int value);
     juce::Colour getBackgroundColour() const noexcept { return background; }
     void setBackgroundColour(juce::Colour value);
