@@ -4,6 +4,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "panel/DashboardOverlay.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
 #include "patch/operators/OperatorSelection.h"
@@ -138,16 +139,20 @@ Dashboard::Dashboard(const DashboardServices& s) : services(s), background(s.set
     setWantsKeyboardFocus(true);
     services.dashboardChange.addListener(this);
     services.settings.addListener(this);
+    services.mappings.addListener(this);
     // Opening the page leaves the insertion point where it was.
     syncControllers();
+    updateOverlay();
     services.patch.addOpCollectionListener(this);
 }
 
 Dashboard::~Dashboard()
 {
     services.patch.removeOpCollectionListener(this);
+    services.mappings.removeListener(this);
     services.settings.removeListener(this);
     services.dashboardChange.removeListener(this);
+    overlay.reset();
     holders.clear();
 }
 
@@ -294,10 +299,33 @@ void Dashboard::broadcasterChanged(Broadcaster& source)
         return;
     }
 
+    updateOverlay();
     updateSize();
     if (services.settings.getBackgroundColour() != background)
         background = services.settings.getBackgroundColour();
     repaint();
+}
+
+void Dashboard::updateOverlay()
+{
+    if (!isEditing() || services.mappings.isMappingMode())
+    {
+        overlay.reset();
+        return;
+    }
+    if (overlay != nullptr)
+        return;
+    overlay = std::make_unique<Overlay>(*this);
+    addAndMakeVisible(*overlay);
+    overlay->setAlwaysOnTop(true);
+    overlay->toFront(false);
+    overlay->setBounds(getLocalBounds());
+}
+
+void Dashboard::resized()
+{
+    if (overlay != nullptr)
+        overlay->setBounds(getLocalBounds());
 }
 
 void Dashboard::updateSize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "mappings/LocalMappings.h"
 #include "patch/Patch.h"
 #include "values/attributes/AttributeRelay.h"
 
@@ -18,10 +19,6 @@ class OperatorSelection;
 class SubComponentController;
 class SubComponentFactory;
 
-namespace controller
-{
-class LocalMappings;
-}
 namespace keyboard
 {
 class Shortcuts;
@@ -60,10 +57,15 @@ int snapToPanelGrid(int value);
     innermost object touched. Editing: the grid is drawn and the arrow keys
     move the selection as undoable steps. Message thread.
 */
-class Dashboard : public juce::Component, private Broadcaster::Listener, private Patch::OpCollectionListener
+class Dashboard : public juce::Component,
+                  private Broadcaster::Listener,
+                  private Patch::OpCollectionListener,
+                  private controller::LocalMappings::Listener
 {
 public:
     static constexpr int gridStep = 10;
+
+    class Overlay;
 
     /** One object on the panel: the operator's controller and the marks of its selection. */
     class ControllerHolder : private Broadcaster::Listener, private AttributeRelay::Listener
@@ -125,6 +127,10 @@ public:
      */
     void moveSelection(int dx, int dy);
 
+    /** Present while editing with mapping mode off: then it takes every mouse event over the canvas. */
+    Overlay* getOverlay() const noexcept { return overlay.get(); }
+    void updateOverlay();
+
     /** Null for an id with no holder. */
     ControllerHolder* getHolder(int operatorId) const;
     const std::map<int, std::unique_ptr<ControllerHolder>>& getHolders() const noexcept { return holders; }
@@ -135,6 +141,7 @@ public:
 
     void paint(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
 
 private:
     class SubCompMouseListener : public juce::MouseListener
@@ -157,10 +164,12 @@ private:
 
     void broadcasterChanged(Broadcaster&) override;
     void operatorRemoved(Operator*) override;
+    void mapperChanged() override { updateOverlay(); }
 
     const DashboardServices services;
     SubCompMouseListener mouseListener{*this};
     std::map<int, std::unique_ptr<ControllerHolder>> holders;
+    std::unique_ptr<Overlay> overlay;
     juce::Colour background;
 
     JUCE_DECLARE_NON_COPYABLE(Dashboard)

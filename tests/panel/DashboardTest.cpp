@@ -1,76 +1,14 @@
-#include "PanelRig.h"
+#include "DashboardRig.h"
 
-#include "operators/UiOperator.h"
 #include "operators/panel/RotaryOperators.h"
-#include "panel/Dashboard.h"
-#include "patch/operators/OperatorSelection.h"
-#include "support/XErrors.h"
-#include "values/attributes/AreaAttribute.h"
 
 using namespace panelrig;
 
 namespace
 {
-
-constexpr operators::TypeId macroType = 14;
-
-class DashboardTest : public PanelFixture
+class DashboardTest : public DashboardFixture
 {
-protected:
-    DashboardTest()
-    {
-        viewport.setScrollBarsShown(false, false);
-        viewport.setSize(400, 300);
-        viewport.setViewedComponent(&canvas, false);
-    }
-
-    ~DashboardTest() override { viewport.setViewedComponent(nullptr, false); }
-
-    /** A panel operator shown at the rectangle. */
-    Operator& shown(operators::TypeId type, juce::Rectangle<int> at, int parent = 0, bool show = true)
-    {
-        auto& op = add(type, parent);
-        dynamic_cast<UiOperator&>(op).getShowUiOnPanel().setValue(show);
-        op.getPanelBounds()->setBounds(at);
-        return op;
-    }
-
-    void relayout() { dashboardChange.broadcast(); }
-
-    juce::Component& widgetOf(const Operator& op)
-    {
-        auto* holder = canvas.getHolder(op.getId());
-        if (holder == nullptr || holder->getWidget() == nullptr)
-            throw std::runtime_error("no widget");
-        return *holder->getWidget();
-    }
-
-    /** A real press and release through the window's peer, so that mouse listeners hear it too. */
-    void clickOnScreen(juce::Component& c, juce::Point<int> local)
-    {
-        auto* peer = c.getPeer();
-        ASSERT_NE(peer, nullptr);
-        const auto at = peer->getComponent().getLocalPoint(&c, local).toFloat();
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
-                               juce::ModifierKeys::leftButtonModifier,
-                               juce::MouseInputSource::defaultPressure, 0.0f, now);
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, 0.0f, now + 20);
-    }
-
-    bool pressKey(int code, bool shift = false)
-    {
-        return canvas.keyPressed(juce::KeyPress(
-            code, shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys::noModifiers, 0));
-    }
-
-    OperatorSelection selection{*patch};
-    panel::Dashboard canvas{panel::DashboardServices{*patch, history, selection, dashboardChange, dashboard,
-                                                     panelFactory, *mappings.local, shortcuts}};
-    juce::Viewport viewport;
 };
-
 } // namespace
 
 TEST(PanelGrid, SnappingGoesToTheNearestTenWithHalvesUpwards)
@@ -83,7 +21,7 @@ TEST(PanelGrid, SnappingGoesToTheNearestTenWithHalvesUpwards)
 
 TEST_F(DashboardTest, ObjectsInAHiddenMacroGetTheirHoldersWithTheMacroInOneResync)
 {
-    auto& macro = shown(macroType, {20, 20, 200, 100}, 0, false);
+    auto& macro = shown(panelMacroType, {20, 20, 200, 100}, 0, false);
     auto& inner = shown(SliderOperator::typeId, {10, 10, 100, 30}, macro.getId());
     relayout();
     EXPECT_EQ(canvas.getHolder(macro.getId()), nullptr);
@@ -191,7 +129,7 @@ TEST_F(DashboardTest, ArrowKeysMoveTheSelectionByTheGridAndNeverLeftOfZero)
 TEST_F(DashboardTest, AMacroMovedWithItsChildrenCarriesThemAlone)
 {
     dashboard.setEditMode(1);
-    auto& macro = shown(macroType, {20, 20, 200, 100});
+    auto& macro = shown(panelMacroType, {20, 20, 200, 100});
     auto& inner = shown(SliderOperator::typeId, {10, 10, 100, 30}, macro.getId());
     relayout();
     selection.setSelection({inner.getId(), macro.getId()});
@@ -259,7 +197,7 @@ TEST_F(DashboardTest, TheGridOnBlackIsGrey172AtAQuarterAlpha)
 TEST_F(DashboardTest, ALockedClickSelectsTheInnermostObjectTouched)
 {
     dashboard.setEditMode(0);
-    auto& macro = shown(macroType, {0, 0, 300, 200});
+    auto& macro = shown(panelMacroType, {0, 0, 300, 200});
     auto& inner = shown(RotaryOperator::typeId, {10, 10, 80, 80}, macro.getId());
     relayout();
     testsupport::ignoreXErrors();
@@ -273,17 +211,16 @@ TEST_F(DashboardTest, ALockedClickSelectsTheInnermostObjectTouched)
     clickOnScreen(widgetOf(macro), {250, 150});
     EXPECT_EQ(selection.getSelectionSubject(), std::vector<int>{inner.getId()});
 
-    // Editing: the tools decide what a click selects, not the widgets.
+    // Editing: the tool layer takes the clicks, not the widgets.
     dashboard.setEditMode(1);
-    selection.clear();
-    clickOnScreen(widgetOf(inner), {40, 40});
-    EXPECT_TRUE(selection.isEmpty());
+    ASSERT_NE(canvas.getOverlay(), nullptr);
+    EXPECT_EQ(canvas.getComponentAt(juce::Point<int>(50, 50)), canvas.getOverlay());
     viewport.removeFromDesktop();
 }
 
 TEST_F(DashboardTest, TheFrontMostDeepestObjectIsFoundAndARectangleFindsEveryOverlap)
 {
-    auto& macro = shown(macroType, {100, 100, 200, 200});
+    auto& macro = shown(panelMacroType, {100, 100, 200, 200});
     auto& inner = shown(SliderOperator::typeId, {10, 10, 50, 50}, macro.getId());
     auto& back = shown(SliderOperator::typeId, {0, 0, 50, 50});
     auto& front = shown(SliderOperator::typeId, {20, 20, 50, 50});
@@ -301,7 +238,7 @@ TEST_F(DashboardTest, TheFrontMostDeepestObjectIsFoundAndARectangleFindsEveryOve
 
 TEST_F(DashboardTest, AMovedOrRemovedOperatorMovesOrTakesItsWidget)
 {
-    auto& macro = shown(macroType, {0, 0, 300, 200});
+    auto& macro = shown(panelMacroType, {0, 0, 300, 200});
     auto& inner = shown(SliderOperator::typeId, {10, 10, 80, 30}, macro.getId());
     relayout();
 
@@ -312,5 +249,5 @@ TEST_F(DashboardTest, AMovedOrRemovedOperatorMovesOrTakesItsWidget)
     patch->deleteOperator(macroId);
     EXPECT_EQ(canvas.getHolder(macroId), nullptr);
     EXPECT_EQ(canvas.getHolder(innerId), nullptr);
-    EXPECT_EQ(canvas.getNumChildComponents(), 0);
+    EXPECT_EQ(canvas.getNumChildComponents(), canvas.getOverlay() != nullptr ? 1 : 0);
 }
