@@ -16,12 +16,21 @@ class ActionHandler;
 class AreaAttribute;
 class DashboardSettings;
 class OperatorSelection;
+class SelectedCables;
 class SubComponentController;
 class SubComponentFactory;
 
 namespace keyboard
 {
 class Shortcuts;
+}
+namespace arrange
+{
+class Lanes;
+}
+namespace pattern
+{
+class Playlist;
 }
 
 namespace panel
@@ -39,7 +48,21 @@ struct DashboardServices
     SubComponentFactory& factory;
     controller::LocalMappings& mappings;
     keyboard::Shortcuts& shortcuts;
+    /** The processor core's internal clipboard text. */
+    juce::String& clipboard;
+    arrange::Lanes& lanes;
+    pattern::Playlist& playlist;
+    SelectedCables& cables;
 };
+
+/** Where an add goes: the insertion parent and position, or, when that parent is no macro, its own parent at
+    (10, 10). */
+struct InsertionTarget
+{
+    int parentId = 0;
+    juce::Point<int> position;
+};
+InsertionTarget resolveInsertionTarget(const DashboardSettings& settings, Patch& patch);
 
 /** The nearest multiple of the panel grid (10), exact halves upwards: 15 gives 20, -15 gives -10. */
 int snapToPanelGrid(int value);
@@ -131,6 +154,41 @@ public:
     Overlay* getOverlay() const noexcept { return overlay.get(); }
     void updateOverlay();
 
+    //==============================================================================
+    // Edits of the selection; each is one undoable step, and none when there is nothing to do.
+
+    void selectAll();
+    /** The selected objects (not those inside a selected macro, only those shown through every macro above
+        them) as a fragment document with its graph and panel areas; empty text for none. */
+    struct ClipboardFragment
+    {
+        juce::String text;
+        juce::Rectangle<int> graphArea, panelArea;
+    };
+    ClipboardFragment makeClipboardFragment();
+    void copy();
+    /** Pastes a "PATCH" clipboard at the insertion target; anything else does nothing. */
+    void paste();
+    /** Imports a fragment document that has a panel area at the insertion target. */
+    void pasteText(const juce::String& text);
+    /** A copy of the selection 10 px right of and below it, in the same macro. */
+    void duplicate();
+    /** Takes the selected objects off the panel; they stay in the patch. */
+    void removeFromPanel();
+
+    /** The holder of the insertion parent; null for none. */
+    ControllerHolder* getCurrentHolder() const;
+    /** Selects exactly the holder's object and makes it the insertion parent; null: nothing, the top level.
+     */
+    void selectOnly(ControllerHolder* holder);
+    bool selectParent();
+    bool selectChild();
+    bool selectNextSibling();
+    bool selectPreviousSibling();
+
+    /** Scrolls the enclosing viewport so that the area of the parent's object (0: the canvas) is in view. */
+    void scrollToShow(int parentId, juce::Rectangle<int> area);
+
     /** Null for an id with no holder. */
     ControllerHolder* getHolder(int operatorId) const;
     const std::map<int, std::unique_ptr<ControllerHolder>>& getHolders() const noexcept { return holders; }
@@ -160,6 +218,7 @@ private:
     void restack(OperatorList& list);
     void advanceInsertionPoint(const std::vector<ControllerHolder*>& created);
     bool isEditing() const;
+    bool selectSibling(int direction);
     void selectTouched(juce::Component& touched);
 
     void broadcasterChanged(Broadcaster&) override;

@@ -108,7 +108,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<PanelCanvasPage>(panel::DashboardServices{
             window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
             window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
-            window.getLocalMappings(), window.getShortcuts()});
+            window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),
+            *window.getPlaylist(), window.getSelectedCables()});
     };
     return makers;
 }

@@ -2,10 +2,12 @@
 
 #include "PanelRig.h"
 
+#include "arrangement/Lanes.h"
 #include "operators/UiOperator.h"
 #include "panel/Dashboard.h"
 #include "panel/DashboardOverlay.h"
 #include "patch/operators/OperatorSelection.h"
+#include "patterns/Playlist.h"
 #include "support/XErrors.h"
 #include "values/attributes/AreaAttribute.h"
 
@@ -66,8 +68,13 @@ protected:
     }
 
     OperatorSelection selection{*patch};
+    SelectedCables cables{patch->getCableDisposer()};
+    arrange::Lanes lanes;
+    pattern::Playlist playlist;
+    juce::String clipboardText;
     panel::Dashboard canvas{panel::DashboardServices{*patch, history, selection, dashboardChange, dashboard,
-                                                     panelFactory, *mappings.local, shortcuts}};
+                                                     panelFactory, *mappings.local, shortcuts, clipboardText,
+                                                     lanes, playlist, cables}};
     juce::Viewport viewport;
 };
 
