@@ -4,7 +4,7 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
-#include "panel/Dashboard.h"
+#include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
@@ -48,29 +48,6 @@ private:
     UIEditor& window;
     std::unique_ptr<RackPage> page;
 };
-/** The panel page: the top level's panel canvas in a viewport. */
-class PanelCanvasPage : public juce::Component
-{
-public:
-    explicit PanelCanvasPage(const panel::DashboardServices& services)
-        : canvas(std::make_unique<panel::Dashboard>(services))
-    {
-        viewport.setViewedComponent(canvas.get(), false);
-        addAndMakeVisible(viewport);
-    }
-
-    ~PanelCanvasPage() override { viewport.setViewedComponent(nullptr, false); }
-
-    void resized() override
-    {
-        viewport.setBounds(getLocalBounds());
-        canvas->updateSize();
-    }
-
-private:
-    juce::Viewport viewport;
-    std::unique_ptr<panel::Dashboard> canvas;
-};
 } // namespace
 
 std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& window,
@@ -105,7 +82,7 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
     {
-        return std::make_unique<PanelCanvasPage>(panel::DashboardServices{
+        return std::make_unique<panel::DashboardFrame>(panel::DashboardServices{
             window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
             window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
             window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),

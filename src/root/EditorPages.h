@@ -26,7 +26,7 @@ namespace editorpages
 std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, DashboardSettings& dashboard);
 
 /** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
-    page 2: the panel canvas in a viewport. */
+    page 2: the panel page. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
                          DashboardSettings& dashboard);
 } // namespace editorpages
