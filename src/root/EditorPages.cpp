@@ -48,6 +48,26 @@ private:
     UIEditor& window;
     std::unique_ptr<RackPage> page;
 };
+/** The panel page; a press anywhere in it points the sidebar at the inspected module, as the graph does. */
+class PanelPage : public juce::Component
+{
+public:
+    PanelPage(UIEditor& owner, const panel::DashboardServices& services)
+        : window(owner), frame(std::make_unique<panel::DashboardFrame>(services))
+    {
+        addAndMakeVisible(*frame);
+        addMouseListener(this, true);
+    }
+
+    ~PanelPage() override { removeMouseListener(this); }
+
+    void resized() override { frame->setBounds(getLocalBounds()); }
+    void mouseDown(const juce::MouseEvent&) override { showModuleProperties(window); }
+
+private:
+    UIEditor& window;
+    std::unique_ptr<panel::DashboardFrame> frame;
+};
 } // namespace
 
 std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& window,
@@ -82,11 +102,13 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
     {
-        return std::make_unique<panel::DashboardFrame>(panel::DashboardServices{
-            window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
-            window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
-            window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),
-            *window.getPlaylist(), window.getSelectedCables()});
+        return std::make_unique<PanelPage>(
+            window, panel::DashboardServices{
+                        window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
+                        window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
+                        window.getLocalMappings(), window.getShortcuts(), window.getClipboard(),
+                        window.getLanes(), *window.getPlaylist(), window.getSelectedCables()});
     };
+    makers[2].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     return makers;
 }
