@@ -480,6 +480,13 @@ bool Dashboard::keyPressed(const juce::KeyPress& key)
     if (!isEditing())
         return false;
 
+    if (services.shortcuts.matches("modules--add-object-from-search", key))
+    {
+        const auto target = resolveInsertionTarget(services.settings, services.patch);
+        showQuickAddDialog({}, target.parentId, target.position);
+        return true;
+    }
+
     const bool snap = services.settings.isSnapToGrid();
     const bool shift = key.getModifiers().isShiftDown();
     const int step = snap ? (shift ? 100 : 10) : (shift ? 10 : 1);

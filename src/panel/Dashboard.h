@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "library/QuickDialog.h"
 #include "mappings/LocalMappings.h"
 #include "patch/Patch.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +30,11 @@ namespace arrange
 {
 class Lanes;
 }
+namespace library
+{
+class LibFolder;
+class LibFragment;
+} // namespace library
 namespace pattern
 {
 class Playlist;
@@ -53,6 +60,10 @@ struct DashboardServices
     arrange::Lanes& lanes;
     pattern::Playlist& playlist;
     SelectedCables& cables;
+    /** The building blocks the quick-add dialog offers; null: none. */
+    library::LibFolder* library = nullptr;
+    /** Shows a hover box (taking the content) at a rectangle of the screen; empty: none is shown. */
+    std::function<void(juce::Component* content, juce::Rectangle<int> onScreen)> showHoverBox{};
 };
 
 /** Where an add goes: the insertion parent and position, or, when that parent is no macro, its own parent at
@@ -83,10 +94,13 @@ int snapToPanelGrid(int value);
 class Dashboard : public juce::Component,
                   private Broadcaster::Listener,
                   private Patch::OpCollectionListener,
-                  private controller::LocalMappings::Listener
+                  private controller::LocalMappings::Listener,
+                  private library::QuickDialog::Listener
 {
 public:
     static constexpr int gridStep = 10;
+    static constexpr int quickAddWidth = 320;
+    static constexpr int quickAddHeight = 500;
 
     class Overlay;
 
@@ -186,6 +200,13 @@ public:
     bool selectNextSibling();
     bool selectPreviousSibling();
 
+    /** While editing: the type-to-search list of the panel's building blocks that can go into the parent, for
+        the position, 320 x 500 in the middle of the page. */
+    void showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position);
+    /** Puts the item into the parent at the first free spot from the position, shown on the panel; nothing
+        while locked. */
+    void createFromLibrary(const library::LibFragment& item, int parentId, juce::Point<int> position);
+
     /** Scrolls the enclosing viewport so that the area of the parent's object (0: the canvas) is in view. */
     void scrollToShow(int parentId, juce::Rectangle<int> area);
 
@@ -224,6 +245,9 @@ private:
     void broadcasterChanged(Broadcaster&) override;
     void operatorRemoved(Operator*) override;
     void mapperChanged() override { updateOverlay(); }
+    void fragmentChosen(library::QuickDialog&, const library::LibFragment* fragment, int parentId,
+                        const juce::Point<int>& position) override;
+    void dialogClosed(library::QuickDialog&) override { grabKeyboardFocus(); }
 
     const DashboardServices services;
     SubCompMouseListener mouseListener{*this};

@@ -8,6 +8,8 @@
 #include "library/FragmentImport.h"
 #include "library/FragmentWriter.h"
 #include "library/FreeSpot.h"
+#include "library/LibFolder.h"
+#include "library/LibraryAddress.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/DashboardSettings.h"
@@ -251,6 +253,67 @@ bool Dashboard::selectNextSibling()
 bool Dashboard::selectPreviousSibling()
 {
     return selectSibling(-1);
+}
+
+namespace
+{
+void addPanelItems(library::QuickDialog& dialog, library::LibFolder& folder, int parentId)
+{
+    for (int i = 0; i < folder.getNumFolders(); ++i)
+        if (auto* sub = folder.getFolder(i))
+            addPanelItems(dialog, *sub, parentId);
+    for (int i = 0; i < folder.getNumFragments(); ++i)
+        if (auto* item = folder.getFragment(i);
+            item != nullptr && item->hasPanel() && item->canCreateIn(parentId))
+            dialog.addFragment(item);
+}
+} // namespace
+
+void Dashboard::showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position)
+{
+    if (!isEditing() || !services.showHoverBox)
+        return;
+
+    auto dialog = library::QuickDialog::create(services.shortcuts, parentId, position);
+    dialog->addListener(this);
+    if (services.library != nullptr)
+        addPanelItems(*dialog, *services.library, parentId);
+
+    // The middle of the page the canvas is shown on: the viewport's, or the canvas's own without one.
+    juce::Component* page = findParentComponentOfClass<juce::Viewport>();
+    if (page == nullptr)
+        page = this;
+    const auto centre = page->localPointToGlobal(page->getLocalBounds().getCentre());
+    auto* raw = dialog.get();
+    services.showHoverBox(dialog.release(),
+                          juce::Rectangle<int>(quickAddWidth, quickAddHeight).withCentre(centre));
+    raw->setText(searchText);
+}
+
+void Dashboard::fragmentChosen(library::QuickDialog&, const library::LibFragment* fragment, int parentId,
+                               const juce::Point<int>& position)
+{
+    if (fragment != nullptr)
+        createFromLibrary(*fragment, parentId, position);
+}
+
+void Dashboard::createFromLibrary(const library::LibFragment& item, int parentId, juce::Point<int> position)
+{
+    if (!isEditing())
+        return;
+
+    const auto size = item.getPanelSize();
+    const auto spot = module::findFreePanelSpot(services.patch, parentId,
+                                                {position.x, position.y, size.width, size.height});
+    module::Placement placement;
+    placement.onPanel = true;
+    placement.panelX = spot.getX();
+    placement.panelY = spot.getY();
+    const auto result =
+        library::instantiateFragment(&item, placement, services.patch, services.lanes, services.playlist,
+                                     parentId, services.actions, services.selection, services.cables);
+    if (result.inserted && result.hasPanelArea)
+        scrollToShow(parentId, result.panelArea);
 }
 
 void Dashboard::scrollToShow(int parentId, juce::Rectangle<int> area)

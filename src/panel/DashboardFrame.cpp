@@ -5,6 +5,8 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "library/LibFolder.h"
+#include "library/LibraryAddress.h"
 #include "mappings/LocalMappings.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
@@ -264,7 +266,27 @@ bool DashboardFrame::keyPressed(const juce::KeyPress& key)
     else if (keys.matches("modules--send-to-back", key))
         setStackingOrder(false);
     else
+        return addFromKey(key);
+    return true;
+}
+
+bool DashboardFrame::addFromKey(const juce::KeyPress& key)
+{
+    const auto target = resolveInsertionTarget(services.settings, services.patch);
+    auto* item = services.library != nullptr
+                     ? library::findFragmentForKey(services.shortcuts, key, *services.library)
+                     : nullptr;
+    if (item == nullptr)
+    {
+        const auto c = key.getTextCharacter();
+        if (!juce::CharacterFunctions::isLetterOrDigit(c))
+            return false;
+        dashboard->showQuickAddDialog(juce::String::charToString(c), target.parentId, target.position);
+        return true;
+    }
+    if (!item->hasPanel() || !item->canCreateIn(target.parentId))
         return false;
+    dashboard->createFromLibrary(*item, target.parentId, target.position);
     return true;
 }
 

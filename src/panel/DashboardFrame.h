@@ -105,6 +105,8 @@ private:
     void fitContainer();
     void applyZoom();
     bool isEditable() const;
+    /** A key bound to a building block adds it; a letter or digit opens the quick-add dialog with it. */
+    bool addFromKey(const juce::KeyPress& key);
 
     const DashboardServices services;
     juce::Viewport viewport;

@@ -4,6 +4,7 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
+#include "library/Library.h"
 #include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
@@ -102,12 +103,31 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
     {
-        return std::make_unique<PanelPage>(
-            window, panel::DashboardServices{
-                        window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
-                        window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
-                        window.getLocalMappings(), window.getShortcuts(), window.getClipboard(),
-                        window.getLanes(), *window.getPlaylist(), window.getSelectedCables()});
+        panel::DashboardServices services{window.getPatch(),
+                                          window.getActionHandler(),
+                                          window.getOperatorSelection(),
+                                          window.getDashboardChange(),
+                                          dashboard,
+                                          window.getSubComponentFactory(),
+                                          window.getLocalMappings(),
+                                          window.getShortcuts(),
+                                          window.getClipboard(),
+                                          window.getLanes(),
+                                          *window.getPlaylist(),
+                                          window.getSelectedCables()};
+        services.library = &window.getLibrary();
+        services.showHoverBox = [&window](juce::Component* content, juce::Rectangle<int> onScreen)
+        {
+            // Kept inside the main component: moved in, and cut to its size when larger.
+            auto& main = window.getMainComponent();
+            auto target = main.getLocalArea(nullptr, onScreen);
+            target = target
+                         .withSize(std::min(target.getWidth(), main.getWidth()),
+                                   std::min(target.getHeight(), main.getHeight()))
+                         .constrainedWithin(main.getLocalBounds());
+            window.showHoverBox(content, target, 1);
+        };
+        return std::make_unique<PanelPage>(window, services);
     };
     makers[2].chosen = [&window](juce::Component&) { showModuleProperties(window); };
     return makers;

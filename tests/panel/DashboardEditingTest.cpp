@@ -1,6 +1,7 @@
 #include "DashboardRig.h"
 
 #include "foundation/files/ClipboardText.h"
+#include "library/LibraryItems.h"
 #include "operators/panel/RotaryOperators.h"
 
 using namespace panelrig;
@@ -209,4 +210,62 @@ TEST_F(DashboardEditingTest, SelectAllTakesEveryObjectOnThePanelInIdOrder)
     canvas.selectAll();
 
     EXPECT_EQ(selection.getSelectionSubject(), (std::vector<int>{macro.getId(), inner.getId()}));
+}
+
+TEST_F(DashboardEditingTest, TheInsertionTargetOfAnObjectIsItsParentAtTenTenAndOfAMacroTheClick)
+{
+    auto& macro = shown(panelMacroType, {100, 100, 300, 200});
+    auto& inner = shown(SliderOperator::typeId, {20, 30, 100, 30}, macro.getId());
+    auto& top = shown(SliderOperator::typeId, {0, 0, 50, 30});
+    relayout();
+
+    struct Case
+    {
+        const char* name;
+        int parent;
+        juce::Point<int> click;
+        int targetParent;
+        juce::Point<int> at;
+    };
+    const Case cases[] = {
+        {"a slider inside a macro", inner.getId(), {33, 17}, macro.getId(), {10, 10}},
+        {"the macro", macro.getId(), {40, 60}, macro.getId(), {40, 60}},
+        {"a slider at the top level", top.getId(), {5, 5}, 0, {10, 10}},
+        {"the canvas", 0, {220, 310}, 0, {220, 310}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dashboard.setInsertionPoint(c.parent, c.click);
+        const auto target = panel::resolveInsertionTarget(dashboard, *patch);
+        EXPECT_EQ(target.parentId, c.targetParent);
+        EXPECT_EQ(target.position, c.at);
+    }
+}
+
+TEST_F(DashboardEditingTest, ABuildingBlockLandsOnThePanelAtAFreeSpotOnlyWhileEditing)
+{
+    auto& macro = shown(panelMacroType, {100, 100, 300, 200});
+    relayout();
+    library::Monolith slider(nullptr, SliderOperator::typeId);
+
+    dashboard.setEditMode(0);
+    auto before = everything();
+    canvas.createFromLibrary(slider, macro.getId(), {10, 10});
+    EXPECT_EQ(everything(), before);
+
+    dashboard.setEditMode(1);
+    canvas.createFromLibrary(slider, macro.getId(), {10, 10});
+    auto made = newIn(macro.getId(), before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->isShownOnPanel());
+    EXPECT_EQ(made[0]->getPanelBounds()->getBounds().getPosition(), juce::Point<int>(10, 10));
+    ASSERT_NE(canvas.getHolder(made[0]->getId()), nullptr);
+
+    // The next one at the same place goes to a free spot.
+    before = everything();
+    canvas.createFromLibrary(slider, macro.getId(), {10, 10});
+    made = newIn(macro.getId(), before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(made[0]->getPanelBounds()->getBounds().getPosition(), juce::Point<int>(10, 10));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/DefaultCommands.h"
+#include "library/QuickDialog.h"
 #include "operators/panel/RotaryOperators.h"
 #include "panel/DashboardFrame.h"
 #include "support/BroadcastCounter.h"
@@ -21,14 +22,22 @@ protected:
     {
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
-        frame = std::make_unique<panel::DashboardFrame>(
-            panel::DashboardServices{*patch, history, selection, dashboardChange, dashboard, panelFactory,
-                                     *mappings.local, shortcuts, clipboardText, lanes, playlist, cables});
+        panel::DashboardServices services{*patch,        history,      selection,       dashboardChange,
+                                          dashboard,     panelFactory, *mappings.local, shortcuts,
+                                          clipboardText, lanes,        playlist,        cables};
+        services.showHoverBox = [this](juce::Component* content, juce::Rectangle<int> onScreen)
+        {
+            shownBox.reset(content);
+            shownAt = onScreen;
+        };
+        frame = std::make_unique<panel::DashboardFrame>(services);
         frame->setSize(800, 600);
     }
 
     bool press(const char* command) { return frame->keyPressed(shortcuts.getKeyPress(command, 0)); }
 
+    std::unique_ptr<juce::Component> shownBox;
+    juce::Rectangle<int> shownAt;
     std::unique_ptr<panel::DashboardFrame> frame;
 };
 
@@ -201,4 +210,42 @@ TEST_F(DashboardFrameTest, TheToolbarsTooltipsNameTheirKeys)
     EXPECT_EQ(dashboard.getEditMode(), 0);
     dashboard.setSnapToGrid(false);
     EXPECT_FALSE(toolbar.getSnapToggle().getToggleState());
+}
+
+TEST_F(DashboardFrameTest, ALetterOrDigitOpensQuickAddWhileEditingAndPunctuationDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        int editMode;
+        juce::juce_wchar character;
+        bool handled;
+    };
+    const Case cases[] = {{"a letter", 1, 's', true},
+                          {"a digit", 1, '7', true},
+                          {"punctuation", 1, ';', false},
+                          {"a letter while locked", 0, 's', false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dashboard.setEditMode(c.editMode);
+        shownBox.reset();
+
+        EXPECT_EQ(frame->keyPressed(juce::KeyPress(c.character, juce::ModifierKeys(), c.character)),
+                  c.handled);
+
+        EXPECT_EQ(dynamic_cast<library::QuickDialog*>(shownBox.get()) != nullptr, c.handled);
+        if (c.handled)
+        {
+            EXPECT_EQ(shownAt.getWidth(), 320);
+            EXPECT_EQ(shownAt.getHeight(), 500);
+        }
+    }
+
+    // Tab on the canvas opens it with nothing typed.
+    dashboard.setEditMode(1);
+    shownBox.reset();
+    EXPECT_TRUE(
+        frame->getDashboard().keyPressed(shortcuts.getKeyPress("modules--add-object-from-search", 0)));
+    EXPECT_NE(dynamic_cast<library::QuickDialog*>(shownBox.get()), nullptr);
 }
