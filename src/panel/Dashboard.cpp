@@ -38,6 +38,13 @@ int snapToPanelGrid(int value)
            Dashboard::gridStep;
 }
 
+juce::Rectangle<int> usablePanelBounds(juce::Rectangle<int> b)
+{
+    return {juce::jlimit(0, largestPanelExtent, b.getX()), juce::jlimit(0, largestPanelExtent, b.getY()),
+            juce::jlimit(1, largestPanelExtent, b.getWidth()),
+            juce::jlimit(1, largestPanelExtent, b.getHeight())};
+}
+
 //==============================================================================
 Dashboard::ControllerHolder::ControllerHolder(Dashboard& canvas, Operator& op,
                                               std::unique_ptr<SubComponentController> controller,
@@ -73,7 +80,7 @@ bool Dashboard::ControllerHolder::isMacro() const
 void Dashboard::ControllerHolder::applyBounds()
 {
     if (auto* w = getWidget())
-        w->setBounds(panelBounds.getBounds());
+        w->setBounds(usablePanelBounds(panelBounds.getBounds()));
 }
 
 void Dashboard::ControllerHolder::updateHandles()

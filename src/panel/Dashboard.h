@@ -78,6 +78,13 @@ InsertionTarget resolveInsertionTarget(const DashboardSettings& settings, Patch&
 /** The nearest multiple of the panel grid (10), exact halves upwards: 15 gives 20, -15 gives -10. */
 int snapToPanelGrid(int value);
 
+/** The largest size and coordinate an object takes on the panel. */
+constexpr int largestPanelExtent = 16000;
+
+/** A "PanelBounds" value as a widget can take it: corner within 0 to 16000, sizes 1 to 16000, whatever a file
+    held. */
+juce::Rectangle<int> usablePanelBounds(juce::Rectangle<int> bounds);
+
 /**
     The canvas of the panel page: every operator shown on the panel
     ("ShowUiOnPanel", inside macros that are shown themselves) holds its

@@ -23,7 +23,7 @@ namespace
 {
 constexpr int handleReach = 4;
 constexpr int dragThreshold = 4;
-constexpr int largestSize = 16000;
+constexpr int largestSize = largestPanelExtent;
 
 using Holder = Dashboard::ControllerHolder;
 using Overlay = Dashboard::Overlay;

@@ -251,3 +251,30 @@ TEST_F(DashboardTest, AMovedOrRemovedOperatorMovesOrTakesItsWidget)
     EXPECT_EQ(canvas.getHolder(innerId), nullptr);
     EXPECT_EQ(canvas.getNumChildComponents(), canvas.getOverlay() != nullptr ? 1 : 0);
 }
+
+TEST_F(DashboardTest, PanelBoundsFromAFileAreHeldToWhatAWidgetCanTake)
+{
+    struct Case
+    {
+        juce::Rectangle<int> stored;
+        juce::Rectangle<int> shown;
+    };
+    const Case cases[] = {{{-50, -20, 0, -5}, {0, 0, 1, 1}},
+                          {{1000000000, 1000000000, 1000000000, 1000000000}, {16000, 16000, 16000, 16000}},
+                          {{30, 40, 100, 20}, {30, 40, 100, 20}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored.toString());
+        auto& op = shown(SliderOperator::typeId, {0, 0, 10, 10});
+        relayout();
+        juce::XmlElement xml("PanelBounds");
+        for (const auto& [name, value] : {std::pair<const char*, int>{"X", c.stored.getX()},
+                                          {"Y", c.stored.getY()},
+                                          {"Width", c.stored.getWidth()},
+                                          {"Height", c.stored.getHeight()}})
+            xml.createNewChildElement(name)->addTextElement(juce::String(value));
+        ASSERT_TRUE(op.getPanelBounds()->loadFromXml(xml));
+
+        EXPECT_EQ(widgetOf(op).getBounds(), c.shown);
+    }
+}
