@@ -64,6 +64,27 @@ struct DashboardServices
     library::LibFolder* library = nullptr;
     /** Shows a hover box (taking the content) at a rectangle of the screen; empty: none is shown. */
     std::function<void(juce::Component* content, juce::Rectangle<int> onScreen)> showHoverBox{};
+    /** Shows the module of the id on the graph page beside the panel; empty: not offered. */
+    std::function<void(int operatorId)> locateInGraph{};
+    /** Writes the modules of the ids to a fragment file the user names; empty: not offered. */
+    std::function<void(const std::set<int>& ids)> exportModules{};
+    /** Where fragment files are looked for first. */
+    juce::File fragmentsFolder{};
+    /** Tells the user why an import failed; empty: the program's warning alert. */
+    std::function<void(const juce::String& message)> alert{};
+};
+
+/** The panel page's own operations, which the canvas's menus offer; the page implements them. */
+class DashboardContext
+{
+public:
+    virtual ~DashboardContext() = default;
+    /** Asks for a fragment file and imports it into the parent at the point. */
+    virtual void importFromFile(int parentId, juce::Point<int> at) = 0;
+    /** Writes the selected objects to a fragment file the user names. */
+    virtual void exportSelection() = 0;
+    /** Moves the selected objects to the front (true) or the back of their lists, as one step. */
+    virtual void setStackingOrder(bool toFront) = 0;
 };
 
 /** Where an add goes: the insertion parent and position, or, when that parent is no macro, its own parent at
@@ -224,6 +245,9 @@ public:
     juce::Rectangle<int> getBoundsInCanvas(const ControllerHolder& holder) const;
 
     const DashboardServices& getServices() const noexcept { return services; }
+    /** The page's operations; null until a page sets them. Not owned. */
+    DashboardContext* getContext() const noexcept { return context; }
+    void setContext(DashboardContext* pageOperations) noexcept { context = pageOperations; }
 
     void paint(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress&) override;
@@ -260,6 +284,7 @@ private:
     SubCompMouseListener mouseListener{*this};
     std::map<int, std::unique_ptr<ControllerHolder>> holders;
     std::unique_ptr<Overlay> overlay;
+    DashboardContext* context = nullptr;
     juce::Colour background;
 
     JUCE_DECLARE_NON_COPYABLE(Dashboard)

@@ -5,6 +5,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "library/FragmentImport.h"
 #include "library/LibFolder.h"
 #include "library/LibraryAddress.h"
 #include "mappings/LocalMappings.h"
@@ -173,6 +174,7 @@ DashboardFrame::DashboardFrame(const DashboardServices& s)
     : services(s), dashboard(std::make_unique<Dashboard>(s))
 {
     container.addAndMakeVisible(*dashboard);
+    dashboard->setContext(this);
     toolbar = std::make_unique<Toolbar>(*this, services);
     viewport.setViewedComponent(&container, false);
     addAndMakeVisible(*toolbar);
@@ -184,6 +186,7 @@ DashboardFrame::DashboardFrame(const DashboardServices& s)
 DashboardFrame::~DashboardFrame()
 {
     services.settings.removeListener(this);
+    dashboard->setContext(nullptr);
     viewport.setViewedComponent(nullptr, false);
     container.removeChildComponent(dashboard.get());
 }
@@ -248,6 +251,13 @@ bool DashboardFrame::keyPressed(const juce::KeyPress& key)
         return canvas.selectPreviousSibling();
     else if (keys.matches("dashboard--select-next-sibling", key))
         return canvas.selectNextSibling();
+    else if (keys.matches("modules--locate-in-graph", key))
+    {
+        if (!services.selection.isEmpty() && services.locateInGraph)
+            services.locateInGraph(services.selection.get(services.selection.size() - 1));
+    }
+    else if (keys.matches("file--export", key))
+        exportSelection();
     else if (!isEditable())
         return false;
     else if (keys.matches("edit--paste", key))
@@ -265,6 +275,11 @@ bool DashboardFrame::keyPressed(const juce::KeyPress& key)
         setStackingOrder(true);
     else if (keys.matches("modules--send-to-back", key))
         setStackingOrder(false);
+    else if (keys.matches("file--import", key))
+    {
+        const auto target = resolveInsertionTarget(settings, services.patch);
+        importFromFile(target.parentId, target.position);
+    }
     else
         return addFromKey(key);
     return true;
@@ -288,6 +303,64 @@ bool DashboardFrame::addFromKey(const juce::KeyPress& key)
         return false;
     dashboard->createFromLibrary(*item, target.parentId, target.position);
     return true;
+}
+
+void DashboardFrame::importFromFile(int parentId, juce::Point<int> at)
+{
+    chooser =
+        std::make_unique<juce::FileChooser>("Import module(s)", services.fragmentsFolder, "*.frag", true);
+    juce::Component::SafePointer<DashboardFrame> self(this);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [self, parentId, at](const juce::FileChooser& chosen)
+                         {
+                             if (self != nullptr && chosen.getResult().existsAsFile())
+                                 self->importFile(chosen.getResult(), parentId, at);
+                         });
+}
+
+bool DashboardFrame::importFile(const juce::File& file, int parentId, juce::Point<int> at)
+{
+    const auto alert = services.alert ? module::FailureAlert(services.alert) : module::FailureAlert(nullptr);
+    dashboard->grabKeyboardFocus();
+    if (file.getSize() > maxFragmentFileBytes)
+    {
+        const juce::String message =
+            "Fragment could not be instantiated because the file is larger than 16 MiB.";
+        if (alert)
+            alert(message);
+        else
+            module::showFailureAlert(message);
+        return false;
+    }
+
+    module::Placement placement;
+    placement.onPanel = true;
+    placement.hasPanelPosition = true;
+    placement.panelX = at.x;
+    placement.panelY = at.y;
+    const auto result = module::importFragment(
+        file.loadFileAsString(), parentId, placement, services.patch, services.lanes, services.playlist,
+        services.actions, services.selection, services.cables, alert, file.getFileNameWithoutExtension());
+    if (result.inserted && result.hasPanelArea)
+        dashboard->scrollToShow(parentId, result.panelArea);
+    return result.inserted;
+}
+
+void DashboardFrame::exportSelection()
+{
+    const auto& ids = services.selection.getSelectionSubject();
+    std::set<int> top;
+    for (const int id : ids)
+    {
+        auto* op = services.patch.findOperator(id);
+        bool inner = false;
+        for (auto* p = op != nullptr ? op->getParent() : nullptr; p != nullptr && !inner; p = p->getParent())
+            inner = services.selection.contains(p->getId());
+        if (op != nullptr && !inner)
+            top.insert(id);
+    }
+    if (!top.empty() && services.exportModules)
+        services.exportModules(top);
 }
 
 void DashboardFrame::mouseUp(const juce::MouseEvent& e)

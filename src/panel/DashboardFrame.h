@@ -29,10 +29,12 @@ namespace panel
     change without an undo record; the stacking order of the selection changes
     as one undoable step. Message thread.
 */
-class DashboardFrame : public juce::Component, private Broadcaster::Listener
+class DashboardFrame : public juce::Component, public DashboardContext, private Broadcaster::Listener
 {
 public:
     static constexpr int toolbarHeight = 30;
+    /** The largest fragment file an import reads. */
+    static constexpr juce::int64 maxFragmentFileBytes = 16 * 1024 * 1024;
 
     /** The row across the top of the page; it follows the panel settings and the key bindings. */
     class Toolbar : public juce::Component,
@@ -82,8 +84,12 @@ public:
     Toolbar& getToolbar() noexcept { return *toolbar; }
     juce::Viewport& getViewport() noexcept { return viewport; }
 
-    /** Moves the selected objects to the front (true) or the back of their lists, as one step. */
-    void setStackingOrder(bool toFront);
+    void setStackingOrder(bool toFront) override;
+    void importFromFile(int parentId, juce::Point<int> at) override;
+    void exportSelection() override;
+    /** Imports the fragment file into the parent at the point: a file above 16 MiB is refused before it is
+        read; the import checks the rest. True when something was created. */
+    bool importFile(const juce::File& file, int parentId, juce::Point<int> at);
 
     void resized() override;
     bool keyPressed(const juce::KeyPress&) override;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<Dashboard> dashboard;
     DashboardContainer container{*this};
     std::unique_ptr<Toolbar> toolbar;
+    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE(DashboardFrame)
 };

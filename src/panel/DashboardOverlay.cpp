@@ -1,8 +1,13 @@
 #include "panel/DashboardOverlay.h"
 
+#include "foundation/files/ClipboardText.h"
+#include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "library/FragmentImport.h"
+#include "library/LibFolder.h"
+#include "library/LibraryAddress.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/DashboardSettings.h"
@@ -282,6 +287,64 @@ private:
     std::set<int> before;
 };
 
+/** The right click on an object: it joins (or alone makes) the selection, then its menu opens. */
+class ObjectMenuTool : public Overlay::Tool
+{
+public:
+    explicit ObjectMenuTool(Overlay& overlay) : overlay(overlay) {}
+
+    void take(Holder& holder) noexcept { pressed = &holder; }
+
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        auto& canvas = overlay.getCanvas();
+        auto& selection = canvas.getServices().selection;
+        const int id = pressed->getOperatorId();
+        if (!selection.contains(id) && !e.mods.isShiftDown() && !e.mods.isCtrlDown())
+            selection.clear();
+        selection.addToSelection(id);
+
+        auto items = std::make_shared<Overlay::MenuItems>();
+        const auto target = resolveInsertionTarget(canvas.getServices().settings, canvas.getServices().patch);
+        juce::Component::SafePointer<Overlay> self(&overlay);
+        overlay.makeObjectMenu(*pressed, *items)
+            .showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
+                           [self, id, target, items](int result)
+                           {
+                               if (self != nullptr)
+                                   self->objectMenuChosen(result, id, target, *items);
+                           });
+    }
+
+private:
+    Overlay& overlay;
+    Holder* pressed = nullptr;
+};
+
+/** The right click on the empty canvas: its menu opens; the selection stays. */
+class CanvasMenuTool : public Overlay::Tool
+{
+public:
+    explicit CanvasMenuTool(Overlay& overlay) : overlay(overlay) {}
+
+    void mouseDown(const juce::MouseEvent&) override
+    {
+        auto& services = overlay.getCanvas().getServices();
+        auto items = std::make_shared<Overlay::MenuItems>();
+        const auto target = resolveInsertionTarget(services.settings, services.patch);
+        juce::Component::SafePointer<Overlay> self(&overlay);
+        overlay.makeCanvasMenu(*items).showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
+                                                     [self, target, items](int result)
+                                                     {
+                                                         if (self != nullptr)
+                                                             self->canvasMenuChosen(result, target, *items);
+                                                     });
+    }
+
+private:
+    Overlay& overlay;
+};
+
 void HoverTool::mouseDown(const juce::MouseEvent& e)
 {
     auto& canvas = overlay.getCanvas();
@@ -296,12 +359,18 @@ void HoverTool::mouseDown(const juce::MouseEvent& e)
     if (holder == nullptr || holder->getWidget() == nullptr)
     {
         settings.setInsertionPoint(0, p);
+        if (e.mods.isPopupMenu())
+            overlay.passOn(Overlay::canvasMenuTool, e, &Overlay::Tool::mouseDown);
         return;
     }
 
     settings.setInsertionPoint(holder->getOperatorId(), holder->getWidget()->getLocalPoint(&overlay, p));
     if (e.mods.isPopupMenu())
+    {
+        dynamic_cast<ObjectMenuTool&>(overlay.getTool(Overlay::objectMenuTool)).take(*holder);
+        overlay.passOn(Overlay::objectMenuTool, e, &Overlay::Tool::mouseDown);
         return;
+    }
     dynamic_cast<SelectorTool&>(overlay.getTool(Overlay::selectorTool)).take(*holder);
     overlay.passOn(Overlay::selectorTool, e, &Overlay::Tool::mouseDown);
 }
@@ -396,6 +465,8 @@ Dashboard::Overlay::Overlay(Dashboard& c) : canvas(c)
     tools.push_back(std::make_unique<SelectorTool>(*this));
     tools.push_back(std::make_unique<MoverTool>(*this));
     tools.push_back(std::make_unique<LassoTool>(*this));
+    tools.push_back(std::make_unique<ObjectMenuTool>(*this));
+    tools.push_back(std::make_unique<CanvasMenuTool>(*this));
     updateOverflowMarks();
     current = tools[hoverTool].get();
     canvas.getServices().dashboardChange.addListener(this);
@@ -549,6 +620,209 @@ void Dashboard::Overlay::paint(juce::Graphics& g)
         for (const auto& [zone, square] : holder->getHandles())
             theme.drawSelectionBox(g, getLocalArea(widget, square));
     }
+}
+
+namespace
+{
+enum ObjectMenuId
+{
+    bringToFront = 1,
+    sendToBack,
+    removeItem,
+    locateItem,
+    cutItem,
+    copyItem,
+    duplicateItem,
+    objectQuickAdd,
+    objectPaste,
+    exportItem,
+    objectImport
+};
+
+enum CanvasMenuId
+{
+    canvasPaste = 1,
+    canvasQuickAdd,
+    canvasImport
+};
+
+constexpr int firstLibraryItem = 100;
+
+void addLibraryFolder(juce::PopupMenu& menu, const library::LibFolder& folder, Overlay::MenuItems& items,
+                      int& nextId, const keyboard::Shortcuts& keys, bool top)
+{
+    // The listing the library read once: opening a menu never rescans folders.
+    for (int i = 0; i < folder.getNumFolders(); ++i)
+        if (auto* sub = folder.getFolder(i))
+        {
+            juce::PopupMenu subMenu;
+            addLibraryFolder(subMenu, *sub, items, nextId, keys, false);
+            bool anyEnabled = false;
+            for (juce::PopupMenu::MenuItemIterator it(subMenu, true); it.next() && !anyEnabled;)
+                anyEnabled = it.getItem().isEnabled && it.getItem().itemID != 0;
+            if (anyEnabled)
+                menu.addSubMenu(top ? "Add " + sub->getName() : sub->getName(), subMenu);
+        }
+    for (int i = 0; i < folder.getNumFragments(); ++i)
+    {
+        auto* item = folder.getFragment(i);
+        if (item == nullptr || !item->hasPanel())
+            continue;
+        if (!item->canCreateIn(0))
+        {
+            menu.addItem(juce::PopupMenu::Item(item->getName()).setEnabled(false));
+            continue;
+        }
+        items[nextId] = item;
+        keyboard::addMenuItem(
+            menu, nextId++, item->getName(),
+            item->hasCommand() ? keys.getKeyDescription(item->getCommandId()) : juce::String(), true, false);
+    }
+}
+} // namespace
+
+void Dashboard::Overlay::addLibraryItems(juce::PopupMenu& menu, MenuItems& items) const
+{
+    int nextId = firstLibraryItem;
+    if (auto* library = canvas.getServices().library)
+        addLibraryFolder(menu, *library, items, nextId, canvas.getServices().shortcuts, true);
+}
+
+juce::PopupMenu Dashboard::Overlay::makeObjectMenu(const ControllerHolder& holder, MenuItems& items) const
+{
+    const auto& services = canvas.getServices();
+    const auto& keys = services.shortcuts;
+    const auto add = [&keys](juce::PopupMenu& m, int id, const char* text, const char* command, bool enabled)
+    { keyboard::addMenuItem(m, id, text, keys.getKeyDescription(command), enabled, false); };
+    const bool macro = holder.isMacro();
+    const bool canPaste = clipboard::hasKind(services.clipboard, "PATCH");
+
+    juce::PopupMenu menu;
+    add(menu, objectQuickAdd, "Add Object From Search", "modules--add-object-from-search", true);
+    menu.addSeparator();
+    if (macro)
+    {
+        addLibraryItems(menu, items);
+        menu.addSeparator();
+    }
+    add(menu, cutItem, "Cut", "edit--cut", true);
+    add(menu, copyItem, "Copy", "edit--copy", true);
+    if (macro)
+        add(menu, objectPaste, "Paste", "edit--paste", canPaste);
+    add(menu, duplicateItem, "Duplicate", "edit--duplicate", true);
+    menu.addSeparator();
+    add(menu, bringToFront, "Bring to Front", "modules--bring-to-front", true);
+    add(menu, sendToBack, "Send to Back", "modules--send-to-back", true);
+    menu.addSeparator();
+    add(menu, locateItem, "Locate in Graph", "modules--locate-in-graph", true);
+    menu.addSeparator();
+    add(menu, removeItem, "Delete", "edit--delete", true);
+    menu.addSeparator();
+    add(menu, objectImport, "Import...", "file--import", true);
+    add(menu, exportItem, "Export...", "file--export", true);
+    return menu;
+}
+
+void Dashboard::Overlay::objectMenuChosen(int result, int operatorId, const InsertionTarget& target,
+                                          const MenuItems& items)
+{
+    auto* context = canvas.getContext();
+    const auto& services = canvas.getServices();
+    switch (result)
+    {
+    case bringToFront:
+    case sendToBack:
+        if (context != nullptr)
+            context->setStackingOrder(result == bringToFront);
+        break;
+    case removeItem:
+        canvas.removeFromPanel();
+        break;
+    case locateItem:
+        if (services.locateInGraph)
+            services.locateInGraph(operatorId);
+        break;
+    case cutItem:
+        canvas.copy();
+        canvas.removeFromPanel();
+        break;
+    case copyItem:
+        canvas.copy();
+        break;
+    case duplicateItem:
+        canvas.duplicate();
+        break;
+    case objectQuickAdd:
+        canvas.showQuickAddDialog({}, target.parentId, target.position);
+        break;
+    case objectPaste:
+        canvas.paste();
+        break;
+    case exportItem:
+        if (context != nullptr)
+            context->exportSelection();
+        break;
+    case objectImport:
+        if (context != nullptr)
+            context->importFromFile(target.parentId, target.position);
+        break;
+    default:
+        if (const auto found = items.find(result); found != items.end())
+            instantiateAt(*found->second, operatorId, target.position);
+        break;
+    }
+}
+
+juce::PopupMenu Dashboard::Overlay::makeCanvasMenu(MenuItems& items) const
+{
+    const auto& services = canvas.getServices();
+    const auto& keys = services.shortcuts;
+    juce::PopupMenu menu;
+    keyboard::addMenuItem(menu, canvasQuickAdd, "Add Object From Search",
+                          keys.getKeyDescription("modules--add-object-from-search"), true, false);
+    menu.addSeparator();
+    addLibraryItems(menu, items);
+    menu.addSeparator();
+    keyboard::addMenuItem(menu, canvasPaste, "Paste", keys.getKeyDescription("edit--paste"),
+                          clipboard::hasKind(services.clipboard, "PATCH"), false);
+    menu.addSeparator();
+    keyboard::addMenuItem(menu, canvasImport, "Import", keys.getKeyDescription("file--import"), true, false);
+    return menu;
+}
+
+void Dashboard::Overlay::canvasMenuChosen(int result, const InsertionTarget& target, const MenuItems& items)
+{
+    switch (result)
+    {
+    case canvasQuickAdd:
+        canvas.showQuickAddDialog({}, target.parentId, target.position);
+        break;
+    case canvasPaste:
+        canvas.paste();
+        break;
+    case canvasImport:
+        if (auto* context = canvas.getContext())
+            context->importFromFile(target.parentId, target.position);
+        break;
+    default:
+        if (const auto found = items.find(result); found != items.end())
+            instantiateAt(*found->second, 0, target.position);
+        break;
+    }
+}
+
+void Dashboard::Overlay::instantiateAt(const library::LibFragment& item, int parentId, juce::Point<int> at)
+{
+    const auto& services = canvas.getServices();
+    module::Placement placement;
+    placement.onPanel = true;
+    placement.panelX = at.x;
+    placement.panelY = at.y;
+    const auto result =
+        library::instantiateFragment(&item, placement, services.patch, services.lanes, services.playlist,
+                                     parentId, services.actions, services.selection, services.cables);
+    if (result.inserted && result.hasPanelArea)
+        canvas.scrollToShow(parentId, result.panelArea);
 }
 
 void Dashboard::Overlay::broadcasterChanged(Broadcaster&)

@@ -3,6 +3,7 @@
 #include "panel/Dashboard.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,22 @@ public:
         selectorTool,
         moverTool,
         lassoTool,
+        objectMenuTool,
+        canvasMenuTool,
         numTools
     };
+
+    /** The building blocks a menu offers, by item id. */
+    using MenuItems = std::map<int, const library::LibFragment*>;
+
+    /** The menu of an object (right click on it): edits of the selection, stacking, locating, import and
+       export, and for a macro its building blocks and paste. */
+    juce::PopupMenu makeObjectMenu(const ControllerHolder& holder, MenuItems& items) const;
+    /** What choosing an id of the object menu does, for the object of the id and the insertion target. */
+    void objectMenuChosen(int result, int operatorId, const InsertionTarget& target, const MenuItems& items);
+    /** The menu of the empty canvas: quick add, the building blocks, paste and import. */
+    juce::PopupMenu makeCanvasMenu(MenuItems& items) const;
+    void canvasMenuChosen(int result, const InsertionTarget& target, const MenuItems& items);
 
     /** The part of an object outside its macro (overlay coordinates) and the outline along its outer border.
      */
@@ -80,6 +95,8 @@ public:
 
 private:
     void broadcasterChanged(Broadcaster&) override;
+    void addLibraryItems(juce::PopupMenu& menu, MenuItems& items) const;
+    void instantiateAt(const library::LibFragment& item, int parentId, juce::Point<int> at);
 
     Dashboard& canvas;
     MouseSourceFilter pointer;

@@ -1,14 +1,18 @@
 #include "root/EditorPages.h"
 
+#include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
+#include "editor/window/WindowSheetEditors.h"
 #include "graph_editor/RackPage.h"
+#include "library/Export.h"
 #include "library/Library.h"
 #include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -81,7 +85,8 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 }
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
-                                      RealTimeRuntime& runtime, DashboardSettings& dashboard)
+                                      RealTimeRuntime& runtime, DashboardSettings& dashboard,
+                                      module::Export& fragmentExporter)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -101,7 +106,7 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
-    makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
+    makers[2].make = [&window, &dashboard, &fragmentExporter]() -> std::unique_ptr<juce::Component>
     {
         panel::DashboardServices services{window.getPatch(),
                                           window.getActionHandler(),
@@ -127,6 +132,17 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                          .constrainedWithin(main.getLocalBounds());
             window.showHoverBox(content, target, 1);
         };
+        services.locateInGraph = [&window](int id)
+        {
+            auto& patch = window.getPatch();
+            locateOperatorInGraph(id, patch, window.getRackSettings(), window.getOperatorSelection(),
+                                  window.getActionHandler());
+            window.getUiState().showPageBeside(2, 1);
+            if (auto* op = patch.findOperator(id))
+                ui::locateInGraph(window, *op);
+        };
+        services.exportModules = [&window, &fragmentExporter](const std::set<int>& ids)
+        { fragmentExporter.exportSelection(ids, window.getSheetEditors().getExport()); };
         return std::make_unique<PanelPage>(window, services);
     };
     makers[2].chosen = [&window](juce::Component&) { showModuleProperties(window); };

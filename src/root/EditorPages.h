@@ -13,6 +13,10 @@ namespace patch
 {
 class CableChangeEvents;
 }
+namespace module
+{
+class Export;
+}
 
 /**
     What the composition root hands the editor window of the subsystems above
@@ -28,5 +32,5 @@ std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, Dashboa
 /** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
     page 2: the panel page. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
-                         DashboardSettings& dashboard);
+                         DashboardSettings& dashboard, module::Export& fragmentExporter);
 } // namespace editorpages

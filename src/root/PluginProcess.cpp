@@ -398,7 +398,7 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         [this](UIEditor& window)
         {
             return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
-                                          document.getDashboardSettings());
+                                          document.getDashboardSettings(), document.getFragmentExporter());
         },
         &editor.getClipboard()};
     // A page without a maker is an empty placeholder until its subsystem hands one in.

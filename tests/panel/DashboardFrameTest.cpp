@@ -6,6 +6,7 @@
 #include "operators/panel/RotaryOperators.h"
 #include "panel/DashboardFrame.h"
 #include "support/BroadcastCounter.h"
+#include "support/TempFolder.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/FlatSlider.h"
@@ -25,6 +26,7 @@ protected:
         panel::DashboardServices services{*patch,        history,      selection,       dashboardChange,
                                           dashboard,     panelFactory, *mappings.local, shortcuts,
                                           clipboardText, lanes,        playlist,        cables};
+        services.alert = [this](const juce::String& message) { alerts.add(message); };
         services.showHoverBox = [this](juce::Component* content, juce::Rectangle<int> onScreen)
         {
             shownBox.reset(content);
@@ -36,6 +38,7 @@ protected:
 
     bool press(const char* command) { return frame->keyPressed(shortcuts.getKeyPress(command, 0)); }
 
+    juce::StringArray alerts;
     std::unique_ptr<juce::Component> shownBox;
     juce::Rectangle<int> shownAt;
     std::unique_ptr<panel::DashboardFrame> frame;
@@ -248,4 +251,39 @@ TEST_F(DashboardFrameTest, ALetterOrDigitOpensQuickAddWhileEditingAndPunctuation
     EXPECT_TRUE(
         frame->getDashboard().keyPressed(shortcuts.getKeyPress("modules--add-object-from-search", 0)));
     EXPECT_NE(dynamic_cast<library::QuickDialog*>(shownBox.get()), nullptr);
+}
+
+TEST_F(DashboardFrameTest, AnOversizedOrTooDeepFragmentFileIsRefusedAndChangesNothing)
+{
+    dashboard.setEditMode(1);
+    const auto folder = testsupport::uniqueFolder("panel-import");
+    ASSERT_TRUE(folder.isDirectory());
+
+    // 200 MB that are never read: a sparse file.
+    const auto big = folder.getChildFile("big.frag");
+    ASSERT_TRUE(big.create());
+    ASSERT_EQ(truncate(big.getFullPathName().toRawUTF8(), 200LL * 1024 * 1024), 0);
+
+    const auto deep = folder.getChildFile("deep.frag");
+    juce::String nested;
+    for (int i = 0; i < 100000; ++i)
+        nested << "<Module Id=\"" << (i + 1) << "\" Type=\"14\">";
+    ASSERT_TRUE(deep.replaceWithText("<Fragment Version=\"1\"><PanelArea><X>0</X><Y>0</Y><Width>10</Width>"
+                                     "<Height>10</Height></PanelArea>" +
+                                     nested + "</Fragment>"));
+
+    for (const auto& file : {big, deep})
+    {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        alerts.clear();
+        const auto before = patch->getAllOperators().size();
+
+        EXPECT_FALSE(frame->importFile(file, 0, {10, 10}));
+
+        EXPECT_EQ(patch->getAllOperators().size(), before);
+        EXPECT_EQ(history.steps(), 0);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].startsWith("Fragment could not be instantiated because ")) << alerts[0];
+    }
+    folder.deleteRecursively();
 }

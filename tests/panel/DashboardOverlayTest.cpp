@@ -268,3 +268,77 @@ TEST_F(DashboardOverlayTest, AnObjectPartlyOutsideItsMacroIsMarkedOverTheHiddenP
         relayout();
     }
 }
+
+namespace
+{
+/** The texts of a menu's items in order, with "-" for a separator and a "(off)" mark on disabled ones. */
+std::vector<juce::String> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<juce::String> texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        texts.push_back(item.isSeparator ? juce::String("-") : item.text + (item.isEnabled ? "" : " (off)"));
+    }
+    return texts;
+}
+} // namespace
+
+TEST_F(DashboardOverlayTest, TheObjectMenuOffersPasteOnlyOnAMacroAndTheCanvasMenuOnlyWithAPatchClipboard)
+{
+    auto& macro = shown(panelMacroType, {100, 100, 200, 150});
+    auto& slider = shown(SliderOperator::typeId, {10, 10, 100, 30}, macro.getId());
+    relayout();
+    panel::Dashboard::Overlay::MenuItems items;
+
+    const std::vector<juce::String> sliderMenu{"Add Object From Search",
+                                               "-",
+                                               "Cut",
+                                               "Copy",
+                                               "Duplicate",
+                                               "-",
+                                               "Bring to Front",
+                                               "Send to Back",
+                                               "-",
+                                               "Locate in Graph",
+                                               "-",
+                                               "Delete",
+                                               "-",
+                                               "Import...",
+                                               "Export..."};
+    EXPECT_EQ(itemsOf(overlay().makeObjectMenu(*canvas.getHolder(slider.getId()), items)), sliderMenu);
+
+    auto macroMenu = itemsOf(overlay().makeObjectMenu(*canvas.getHolder(macro.getId()), items));
+    EXPECT_NE(std::find(macroMenu.begin(), macroMenu.end(), "Paste (off)"), macroMenu.end());
+    clipboardText = "PATCH//<Fragment/>";
+    macroMenu = itemsOf(overlay().makeObjectMenu(*canvas.getHolder(macro.getId()), items));
+    EXPECT_NE(std::find(macroMenu.begin(), macroMenu.end(), "Paste"), macroMenu.end());
+
+    const auto canvasMenu = itemsOf(overlay().makeCanvasMenu(items));
+    // Without building blocks the two separators around them are one.
+    EXPECT_EQ(canvasMenu, (std::vector<juce::String>{"Add Object From Search", "-", "Paste", "-", "Import"}));
+    clipboardText = "TRACKS//x";
+    EXPECT_EQ(itemsOf(overlay().makeCanvasMenu(items))[2], "Paste (off)");
+}
+
+TEST_F(DashboardOverlayTest, ARightClickSelectsTheObjectAloneOrWithShiftAddsItAndItsDeleteHidesIt)
+{
+    auto& a = shown(SliderOperator::typeId, {10, 10, 100, 30});
+    auto& b = shown(SliderOperator::typeId, {10, 100, 100, 30});
+    relayout();
+    selection.setSelection({a.getId()});
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+
+    drag(overlay(), {20, 110}, {}, right);
+    EXPECT_EQ(selection.getSelectionSubject(), std::vector<int>{b.getId()});
+    drag(overlay(), {20, 20}, {},
+         juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ(selection.size(), 2);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // Right clicks set the insertion point too: the object's parent at (10, 10) is the menu's target.
+    overlay().objectMenuChosen(3, a.getId(), panel::resolveInsertionTarget(dashboard, *patch), {});
+    EXPECT_FALSE(a.isShownOnPanel());
+    EXPECT_FALSE(b.isShownOnPanel());
+    EXPECT_EQ(patch->findOperator(a.getId()), &a);
+}
