@@ -1,17 +1,25 @@
+#include "arrangement/Lanes.h"
 #include "foundation/queues/MessageQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "operators/BuiltInOperators.h"
+#include "operators/UiOperator.h"
 #include "operators/panel/DecorationOperators.h"
 #include "operators/panel/RotaryOperators.h"
+#include "panel/Dashboard.h"
+#include "panel/DashboardOverlay.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/Patch.h"
 #include "patch/dataflow/CallState.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/settings/DashboardSettings.h"
 #include "patch/settings/RackSettings.h"
+#include "patterns/Playlist.h"
+#include "values/attributes/AreaAttribute.h"
 #include "values/attributes/AttributeSubscriptions.h"
+#include "values/attributes/TypedAttributes.h"
 #include "widgets/perframe/PerFrame.h"
 
 #include "support/HeapCounter.h"
@@ -150,5 +158,77 @@ void BM_Poll1000Leds(benchmark::State& state)
         rig.perFrame.callListeners();
 }
 BENCHMARK(BM_Poll1000Leds)->Unit(benchmark::kMicrosecond);
+
+/** A canvas of 1,000 sliders in rows of 20, in a viewport of a full window, editing. */
+struct DashboardBenchRig : PanelBenchRig
+{
+    DashboardBenchRig()
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            auto& op = add(SliderOperator::typeId);
+            dynamic_cast<UiOperator&>(op).getShowUiOnPanel().setValue(true);
+            op.getPanelBounds()->setBounds({(i % 20) * 80, (i / 20) * 40, 70, 30});
+        }
+        dashboard.setEditMode(1);
+        canvas = std::make_unique<panel::Dashboard>(
+            panel::DashboardServices{*patch, history, selection, dashboardChange, dashboard, panelFactory,
+                                     *mappings.local, shortcuts, clipboardText, lanes, playlist, cables});
+        viewport.setSize(1600, 1000);
+        viewport.setViewedComponent(canvas.get(), false);
+        canvas->updateSize();
+    }
+
+    ~DashboardBenchRig() { viewport.setViewedComponent(nullptr, false); }
+
+    OperatorSelection selection{*patch};
+    SelectedCables cables{patch->getCableDisposer()};
+    arrange::Lanes lanes;
+    pattern::Playlist playlist;
+    juce::String clipboardText;
+    std::unique_ptr<panel::Dashboard> canvas;
+    juce::Viewport viewport;
+};
+
+// Goal: one layout change resynchronises a canvas of 1,000 objects in under 5 ms.
+void BM_DashboardResync1000(benchmark::State& state)
+{
+    DashboardBenchRig rig;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.canvas->syncControllers());
+}
+BENCHMARK(BM_DashboardResync1000)->Unit(benchmark::kMillisecond);
+
+// Goal: a full repaint of a 1600 x 1000 view of 1,000 objects within one 16 ms frame.
+void BM_DashboardRepaint1000(benchmark::State& state)
+{
+    DashboardBenchRig rig;
+    rig.selection.setSelection({1, 2, 3, 4, 5});
+    juce::Image image(juce::Image::ARGB, 1600, 1000, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        rig.canvas->paintEntireComponent(g, false);
+    }
+}
+BENCHMARK(BM_DashboardRepaint1000)->Unit(benchmark::kMillisecond);
+
+// Goal: one lasso drag event over 1,000 objects under 2 ms.
+void BM_DashboardLassoDrag1000(benchmark::State& state)
+{
+    DashboardBenchRig rig;
+    auto& overlay = *rig.canvas->getOverlay();
+    const juce::Point<int> start{1595, 995};
+    overlay.mouseDown(mouseAt(overlay, start, start));
+    overlay.mouseDrag(mouseAt(overlay, {1590, 990}, start));
+    int step = 0;
+    for (auto _ : state)
+    {
+        step = (step + 37) % 1500;
+        overlay.mouseDrag(mouseAt(overlay, {1590 - step, 990 - step * 2 / 3}, start));
+    }
+    overlay.mouseUp(mouseAt(overlay, start, start));
+}
+BENCHMARK(BM_DashboardLassoDrag1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
