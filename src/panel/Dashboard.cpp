@@ -4,6 +4,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "panel/DashboardDragAndDrop.h"
 #include "panel/DashboardOverlay.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
@@ -159,6 +160,7 @@ Dashboard::~Dashboard()
     services.mappings.removeListener(this);
     services.settings.removeListener(this);
     services.dashboardChange.removeListener(this);
+    drag.reset();
     overlay.reset();
     holders.clear();
 }

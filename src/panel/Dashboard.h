@@ -32,6 +32,7 @@ class Lanes;
 }
 namespace library
 {
+class Library;
 class LibFolder;
 class LibFragment;
 } // namespace library
@@ -60,8 +61,8 @@ struct DashboardServices
     arrange::Lanes& lanes;
     pattern::Playlist& playlist;
     SelectedCables& cables;
-    /** The building blocks the quick-add dialog offers; null: none. */
-    library::LibFolder* library = nullptr;
+    /** The building blocks the quick-add dialog, the menus and the drops offer; null: none. */
+    library::Library* library = nullptr;
     /** Shows a hover box (taking the content) at a rectangle of the screen; empty: none is shown. */
     std::function<void(juce::Component* content, juce::Rectangle<int> onScreen)> showHoverBox{};
     /** Shows the module of the id on the graph page beside the panel; empty: not offered. */
@@ -123,7 +124,8 @@ class Dashboard : public juce::Component,
                   private Broadcaster::Listener,
                   private Patch::OpCollectionListener,
                   private controller::LocalMappings::Listener,
-                  private library::QuickDialog::Listener
+                  private library::QuickDialog::Listener,
+                  public juce::DragAndDropTarget
 {
 public:
     static constexpr int gridStep = 10;
@@ -253,6 +255,17 @@ public:
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 
+    // A building block dragged from the library (its address as the description) while editing: a ghost of
+    // its panel size follows the pointer, on the grid of the macro under it, and the drop creates it there.
+    bool isInterestedInDragSource(const SourceDetails&) override;
+    void itemDragEnter(const SourceDetails&) override;
+    void itemDragMove(const SourceDetails&) override;
+    void itemDragExit(const SourceDetails&) override;
+    void itemDropped(const SourceDetails&) override;
+    bool shouldDrawDragImageWhenOver() override { return false; }
+    /** The ghost of a dragged block; null outside a drag. */
+    juce::Component* getDragGhost() const;
+
 private:
     class SubCompMouseListener : public juce::MouseListener
     {
@@ -285,6 +298,8 @@ private:
     std::map<int, std::unique_ptr<ControllerHolder>> holders;
     std::unique_ptr<Overlay> overlay;
     DashboardContext* context = nullptr;
+    class DragAndDropHelper;
+    std::unique_ptr<DragAndDropHelper> drag;
     juce::Colour background;
 
     JUCE_DECLARE_NON_COPYABLE(Dashboard)

@@ -9,6 +9,7 @@
 #include "library/FragmentWriter.h"
 #include "library/FreeSpot.h"
 #include "library/LibFolder.h"
+#include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"

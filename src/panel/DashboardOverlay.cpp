@@ -7,6 +7,7 @@
 #include "foundation/undo/NotifyAction.h"
 #include "library/FragmentImport.h"
 #include "library/LibFolder.h"
+#include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"

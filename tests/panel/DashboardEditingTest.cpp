@@ -1,8 +1,11 @@
 #include "DashboardRig.h"
 
 #include "foundation/files/ClipboardText.h"
+#include "library/Library.h"
+#include "library/LibraryAddress.h"
 #include "library/LibraryItems.h"
 #include "operators/panel/RotaryOperators.h"
+#include "support/TempFolder.h"
 
 using namespace panelrig;
 
@@ -268,4 +271,58 @@ TEST_F(DashboardEditingTest, ABuildingBlockLandsOnThePanelAtAFreeSpotOnlyWhileEd
     made = newIn(macro.getId(), before);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NE(made[0]->getPanelBounds()->getBounds().getPosition(), juce::Point<int>(10, 10));
+}
+
+namespace
+{
+const library::LibFragment* findOfType(const library::LibFolder& folder, int type)
+{
+    for (int i = 0; i < folder.getNumFragments(); ++i)
+        if (auto* m = dynamic_cast<const library::Monolith*>(folder.getFragment(i));
+            m != nullptr && m->getType() == type)
+            return m;
+    for (int i = 0; i < folder.getNumFolders(); ++i)
+        if (auto* found = findOfType(*folder.getFolder(i), type))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(DashboardEditingTest, ABlockDraggedOverAMacroSnapsToTheMacrosGridAndDropsInsideIt)
+{
+    const auto home = testsupport::uniqueFolder("panel-drop");
+    auto built = library::createLibrary(home.getFullPathName());
+    auto* sliderItem = findOfType(*built, SliderOperator::typeId);
+    ASSERT_NE(sliderItem, nullptr);
+    const auto address = library::makeUrl(*built, *sliderItem);
+    // A canvas over this library; the fixture's has none.
+    panel::DashboardServices withLibrary = canvas.getServices();
+    withLibrary.library = built.get();
+    panel::Dashboard page(withLibrary);
+    viewport.setViewedComponent(&page, false);
+    page.updateSize();
+
+    auto& macro = shown(panelMacroType, {103, 107, 300, 200});
+    relayout();
+    dashboard.setEditMode(1);
+    const juce::DragAndDropTarget::SourceDetails over(address, nullptr, {146, 155});
+
+    ASSERT_TRUE(page.isInterestedInDragSource(over));
+    page.itemDragEnter(over);
+    ASSERT_NE(page.getDragGhost(), nullptr);
+    // 43 and 48 into the macro, snapped on its grid to 40 and 50.
+    EXPECT_EQ(page.getDragGhost()->getPosition(), juce::Point<int>(143, 157));
+
+    const auto before = everything();
+    page.itemDropped(over);
+    const auto made = newIn(macro.getId(), before);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->getType(), SliderOperator::typeId);
+    EXPECT_EQ(made[0]->getPanelBounds()->getBounds().getPosition(), juce::Point<int>(40, 50));
+    EXPECT_EQ(page.getDragGhost(), nullptr);
+
+    dashboard.setEditMode(0);
+    EXPECT_FALSE(page.isInterestedInDragSource(over));
+    viewport.setViewedComponent(&canvas, false);
+    home.deleteRecursively();
 }
