@@ -16,6 +16,7 @@
 
 class ActionHandler;
 class AreaAttribute;
+class Dictionary;
 class DashboardSettings;
 class OperatorSelection;
 class SelectedCables;
@@ -71,6 +72,8 @@ struct DashboardServices
     std::function<void(const std::set<int>& ids)> exportModules{};
     /** Where fragment files are looked for first. */
     juce::File fragmentsFolder{};
+    /** The page's settings group "panel" (the palette's width and visibility); null: the page keeps its own. */
+    Dictionary* pageSettings = nullptr;
     /** Tells the user why an import failed; empty: the program's warning alert. */
     std::function<void(const juce::String& message)> alert{};
 };

@@ -36,6 +36,8 @@ struct ButtonTip
     const char* command;
     const char* text;
 };
+constexpr ButtonTip paletteTip{"graph--toggle-object-palette", "Show or hide the object palette"};
+constexpr ButtonTip addTip{"modules--add-object-from-search", "Add object from search"};
 constexpr ButtonTip lockTip{"view--toggle-lock", "Lock or unlock the graph"};
 constexpr ButtonTip snapTip{"view--toggle-snap-to-grid", "Enable or disable snap to grid"};
 constexpr ButtonTip parentTip{"dashboard--select-parent", "Move selection to parent"};
@@ -49,8 +51,11 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
     : frame(owner), services(s), zoomGroup(std::make_unique<RowLayoutComp>()),
       zoomLeft(std::make_unique<SeperatorComp>()), zoomRight(std::make_unique<SeperatorComp>()),
       zoomIcon(component::makeSearchIcon()), zoom(component::makeFlatSlider(lexical::normalPercent(), 40)),
+      paletteSeparator(std::make_unique<SeperatorComp>()),
+      palette(component::makeSvgToggleButton("plugin/left-properties.svg", Theme::getInstance()->getColour(9),
+                                             Theme::getInstance()->getColour(11))),
       lock(component::makeLockToggleButton()), snap(component::makeGridToggleButton()),
-      parent(component::makeSvgPushButton("plugin/parent-arrow.svg")),
+      add(component::makeAddButton()), parent(component::makeSvgPushButton("plugin/parent-arrow.svg")),
       child(component::makeSvgPushButton("plugin/child-arrow.svg")),
       previous(component::makeSvgPushButton("plugin/previous.svg")),
       next(component::makeSvgPushButton("plugin/next.svg"))
@@ -74,6 +79,9 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
 
     row.setStartMargin(10);
     row.setEndMargin(8);
+    row.add(palette.get(), RowLayout::ItemSpec(buttonSize, buttonSize).setGaps(6));
+    row.add(paletteSeparator.get(), RowLayout::ItemSpec(1, 20).setGaps(6));
+    row.add(add.get(), RowLayout::ItemSpec(buttonSize, buttonSize).setGaps(6));
     const auto atEnd = [](int w, int h) { return RowLayout::ItemSpec(w, h).setGaps(6).setFromEnd(true); };
     row.add(lock.get(), atEnd(buttonSize, buttonSize));
     row.add(snap.get(), atEnd(buttonSize, buttonSize));
@@ -87,29 +95,35 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
         addAndMakeVisible(c);
 
     setTooltips();
+    palette->addListener(this);
     lock->addListener(this);
     snap->addListener(this);
-    for (auto* b : {parent.get(), child.get(), previous.get(), next.get()})
+    for (auto* b : {add.get(), parent.get(), child.get(), previous.get(), next.get()})
         b->addListener(this);
     zoom->addListener(this);
     services.settings.addListener(this);
     services.shortcuts.addListener(this);
+    frame.getPalettePrefs().addListener(this);
 }
 
 DashboardFrame::Toolbar::~Toolbar()
 {
+    frame.getPalettePrefs().removeListener(this);
     services.shortcuts.removeListener(this);
     services.settings.removeListener(this);
     zoom->removeListener(this);
-    for (auto* b : {parent.get(), child.get(), previous.get(), next.get()})
+    for (auto* b : {add.get(), parent.get(), child.get(), previous.get(), next.get()})
         b->removeListener(this);
     snap->removeListener(this);
     lock->removeListener(this);
+    palette->removeListener(this);
 }
 
 void DashboardFrame::Toolbar::followSettings()
 {
     lock->setToggleState(services.settings.getEditMode() == 0, false);
+    add->setEnabled(services.settings.getEditMode() != 0);
+    palette->setToggleState(frame.getPalettePrefs().isVisible(), false);
     snap->setToggleState(services.settings.isSnapToGrid(), false);
     zoom->setValue(services.settings.getZoom(), false);
 }
@@ -118,6 +132,8 @@ void DashboardFrame::Toolbar::setTooltips()
 {
     const auto tip = [this](mivo::Button& b, const ButtonTip& t)
     { b.setTooltip(keyboard::appendKeyDescription(t.text, services.shortcuts, t.command)); };
+    tip(*palette, paletteTip);
+    tip(*add, addTip);
     tip(*lock, lockTip);
     tip(*snap, snapTip);
     tip(*parent, parentTip);
@@ -136,7 +152,9 @@ void DashboardFrame::Toolbar::broadcasterChanged(Broadcaster& source)
 
 void DashboardFrame::Toolbar::toggleStateChanged(mivo::ToggleButton* button, bool on)
 {
-    if (button == lock.get())
+    if (button == palette.get())
+        frame.getPalettePrefs().setVisible(on);
+    else if (button == lock.get())
         services.settings.setEditMode(on ? 0 : 1);
     else if (button == snap.get())
         services.settings.setSnapToGrid(on);
@@ -145,7 +163,12 @@ void DashboardFrame::Toolbar::toggleStateChanged(mivo::ToggleButton* button, boo
 void DashboardFrame::Toolbar::pushButtonClicked(mivo::PushButton* button)
 {
     auto& canvas = frame.getDashboard();
-    if (button == previous.get())
+    if (button == add.get())
+    {
+        const auto target = resolveInsertionTarget(services.settings, services.patch);
+        canvas.showQuickAddDialog({}, target.parentId, target.position);
+    }
+    else if (button == previous.get())
         canvas.selectPreviousSibling();
     else if (button == next.get())
         canvas.selectNextSibling();
@@ -172,7 +195,14 @@ void DashboardFrame::Toolbar::resized()
 
 //==============================================================================
 DashboardFrame::DashboardFrame(const DashboardServices& s)
-    : services(s), dashboard(std::make_unique<Dashboard>(s))
+    : services(s), pageSettings(s.pageSettings != nullptr ? *s.pageSettings : ownSettings),
+      paletteSettings(pageSettings.getGroup("palette")),
+      paletteLayout(1, 1, paletteSettings.getInt("width", minimumPaletteWidth), 0, minimumPaletteWidth),
+      prefs(pageSettings),
+      palette(s.library != nullptr
+                  ? library::BuildingBlocksPanel::create(paletteSettings, *s.library, prefs, &onlyPanels)
+                  : nullptr),
+      dashboard(std::make_unique<Dashboard>(s))
 {
     container.addAndMakeVisible(*dashboard);
     dashboard->setContext(this);
@@ -182,10 +212,18 @@ DashboardFrame::DashboardFrame(const DashboardServices& s)
     addAndMakeVisible(viewport);
     applyZoom();
     services.settings.addListener(this);
+    prefs.addListener(this);
+    paletteBar.addListener(this);
+    if (palette != nullptr)
+        palette->addListener(this);
 }
 
 DashboardFrame::~DashboardFrame()
 {
+    if (palette != nullptr)
+        palette->removeListener(this);
+    paletteBar.removeListener(this);
+    prefs.removeListener(this);
     services.settings.removeListener(this);
     dashboard->setContext(nullptr);
     viewport.setViewedComponent(nullptr, false);
@@ -205,18 +243,66 @@ void DashboardFrame::fitContainer()
     container.setSize((int)(zoom * dashboard->getWidth()), (int)(zoom * dashboard->getHeight()));
 }
 
-void DashboardFrame::broadcasterChanged(Broadcaster&)
+void DashboardFrame::broadcasterChanged(Broadcaster& source)
 {
+    if (&source == &prefs)
+    {
+        if (prefs.isVisible() != paletteShown)
+            layOutContent();
+        return;
+    }
     applyZoom();
+}
+
+juce::Component* DashboardFrame::getShownPalette() const
+{
+    return paletteShown ? palette.get() : nullptr;
+}
+
+void DashboardFrame::layOutContent()
+{
+    const auto area = getLocalBounds().withTrimmedTop(std::min(getHeight(), toolbarHeight));
+    paletteShown = palette != nullptr && prefs.isVisible() && area.getWidth() > minimumPaletteWidth;
+    if (paletteShown)
+    {
+        addAndMakeVisible(*palette);
+        addAndMakeVisible(paletteBar);
+        paletteLayout.setBounds(area);
+        paletteLayout.layOut(palette.get(), &paletteBar, &viewport);
+    }
+    else
+    {
+        if (palette != nullptr)
+            removeChildComponent(palette.get());
+        removeChildComponent(&paletteBar);
+        viewport.setBounds(area);
+    }
+    if (services.settings.getEditMode() == 1 || dashboard->getHolders().empty() || dashboard->getWidth() == 0)
+        dashboard->updateSize();
+}
+
+void DashboardFrame::splitterDragged(SplitterBar*, int requestedPosition)
+{
+    const bool show = requestedPosition >= hidePaletteBelow;
+    if (show)
+        paletteLayout.setWantedFromRequest(requestedPosition);
+    prefs.setVisible(show);
+    layOutContent();
+}
+
+void DashboardFrame::fragmentActivated(library::BuildingBlocksPanel&, const library::LibFragment* fragment)
+{
+    if (fragment == nullptr || services.settings.getEditMode() == 0)
+        return;
+    const auto target = resolveInsertionTarget(services.settings, services.patch);
+    dashboard->createFromLibrary(*fragment, target.parentId, target.position);
 }
 
 void DashboardFrame::resized()
 {
     const auto area = getLocalBounds();
-    const int top = std::min(area.getHeight(), toolbarHeight);
-    toolbar->setBounds(area.withHeight(top));
-    viewport.setBounds(area.withTrimmedTop(top));
-    dashboard->updateSize();
+    toolbar->setBounds(area.withHeight(std::min(area.getHeight(), toolbarHeight)));
+    layOutContent();
 }
 
 bool DashboardFrame::isEditable() const
@@ -259,6 +345,8 @@ bool DashboardFrame::keyPressed(const juce::KeyPress& key)
     }
     else if (keys.matches("file--export", key))
         exportSelection();
+    else if (keys.matches("graph--toggle-object-palette", key))
+        prefs.setVisible(!prefs.isVisible());
     else if (!isEditable())
         return false;
     else if (keys.matches("edit--paste", key))

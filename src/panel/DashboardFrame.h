@@ -1,10 +1,15 @@
 #pragma once
 
+#include "foundation/settings/Dictionary.h"
+#include "library/BuildingBlocksPanel.h"
+#include "library/BuildingBlocksPanelPrefs.h"
 #include "panel/Dashboard.h"
 #include "widgets/buttons/PushButton.h"
 #include "widgets/buttons/ToggleButton.h"
 #include "widgets/controls/AbstractRotary.h"
 #include "widgets/layout/RowLayout.h"
+#include "widgets/layout/SplitterBar.h"
+#include "widgets/layout/SplitterLayout.h"
 
 #include <memory>
 
@@ -24,15 +29,23 @@ namespace panel
 
 /**
     The panel page: the canvas zoomed inside a scrolling viewport under a
-    toolbar 30 px high (selection moves, zoom, snap to grid and lock), and the
-    page's keys. Zoom, lock and snap live in the document's panel settings and
+    toolbar 30 px high (palette, selection moves, zoom, snap to grid and lock),
+    the palette of building blocks with a panel on the left (shown while the
+    page is wider than 240 px, at least 240 wide, hidden by dragging its
+    divider below 60), and the page's keys. Zoom, lock and snap live in the document's panel settings and
     change without an undo record; the stacking order of the selection changes
     as one undoable step. Message thread.
 */
-class DashboardFrame : public juce::Component, public DashboardContext, private Broadcaster::Listener
+class DashboardFrame : public juce::Component,
+                       public DashboardContext,
+                       private Broadcaster::Listener,
+                       private SplitterBar::Listener,
+                       private library::BuildingBlocksPanel::Listener
 {
 public:
     static constexpr int toolbarHeight = 30;
+    static constexpr int minimumPaletteWidth = 240;
+    static constexpr int hidePaletteBelow = 60;
     /** The largest fragment file an import reads. */
     static constexpr juce::int64 maxFragmentFileBytes = 16 * 1024 * 1024;
 
@@ -47,6 +60,8 @@ public:
         Toolbar(DashboardFrame& frame, const DashboardServices& services);
         ~Toolbar() override;
 
+        mivo::SvgToggleButton& getPaletteToggle() const noexcept { return *palette; }
+        mivo::SvgPushButton& getAddButton() const noexcept { return *add; }
         mivo::SvgToggleButton& getLockToggle() const noexcept { return *lock; }
         mivo::SvgToggleButton& getSnapToggle() const noexcept { return *snap; }
         FlatSlider& getZoomSlider() const noexcept { return *zoom; }
@@ -73,8 +88,9 @@ public:
         std::unique_ptr<SeperatorComp> zoomLeft, zoomRight;
         std::unique_ptr<mivo::SvgComp> zoomIcon;
         std::unique_ptr<FlatSlider> zoom;
-        std::unique_ptr<mivo::SvgToggleButton> lock, snap;
-        std::unique_ptr<mivo::SvgPushButton> parent, child, previous, next;
+        std::unique_ptr<SeperatorComp> paletteSeparator;
+        std::unique_ptr<mivo::SvgToggleButton> palette, lock, snap;
+        std::unique_ptr<mivo::SvgPushButton> add, parent, child, previous, next;
     };
 
     explicit DashboardFrame(const DashboardServices& services);
@@ -83,6 +99,11 @@ public:
     Dashboard& getDashboard() noexcept { return *dashboard; }
     Toolbar& getToolbar() noexcept { return *toolbar; }
     juce::Viewport& getViewport() noexcept { return viewport; }
+    /** Null while the palette is hidden or there is no library. */
+    juce::Component* getShownPalette() const;
+    library::BuildingBlocksPanelPrefs& getPalettePrefs() noexcept { return prefs; }
+    SplitterLayout& getPaletteLayout() noexcept { return paletteLayout; }
+    SplitterBar& getPaletteBar() noexcept { return paletteBar; }
 
     void setStackingOrder(bool toFront) override;
     void importFromFile(int parentId, juce::Point<int> at) override;
@@ -108,6 +129,11 @@ private:
     };
 
     void broadcasterChanged(Broadcaster&) override;
+    void splitterDragStarted(SplitterBar*) override {}
+    void splitterDragged(SplitterBar*, int requestedPosition) override;
+    void splitterDragEnded(SplitterBar*) override {}
+    void fragmentActivated(library::BuildingBlocksPanel&, const library::LibFragment* fragment) override;
+    void layOutContent();
     void fitContainer();
     void applyZoom();
     bool isEditable() const;
@@ -115,7 +141,16 @@ private:
     bool addFromKey(const juce::KeyPress& key);
 
     const DashboardServices services;
+    Dictionary ownSettings;
+    Dictionary& pageSettings;
+    Dictionary& paletteSettings;
+    SplitterLayout paletteLayout;
     juce::Viewport viewport;
+    library::OnlyFragmentsWithPanels onlyPanels;
+    library::BuildingBlocksPanelPrefs prefs;
+    std::unique_ptr<library::BuildingBlocksPanel> palette;
+    SplitterBar paletteBar{paletteLayout};
+    bool paletteShown = false;
     std::unique_ptr<Dashboard> dashboard;
     DashboardContainer container{*this};
     std::unique_ptr<Toolbar> toolbar;

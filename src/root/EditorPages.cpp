@@ -5,6 +5,7 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "editor/window/WindowSheetEditors.h"
+#include "foundation/settings/Dictionary.h"
 #include "graph_editor/RackPage.h"
 #include "library/Export.h"
 #include "library/Library.h"
@@ -86,7 +87,7 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
                                       RealTimeRuntime& runtime, DashboardSettings& dashboard,
-                                      module::Export& fragmentExporter)
+                                      module::Export& fragmentExporter, Dictionary& layout)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -106,7 +107,7 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
-    makers[2].make = [&window, &dashboard, &fragmentExporter]() -> std::unique_ptr<juce::Component>
+    makers[2].make = [&window, &dashboard, &fragmentExporter, &layout]() -> std::unique_ptr<juce::Component>
     {
         panel::DashboardServices services{window.getPatch(),
                                           window.getActionHandler(),
@@ -121,6 +122,7 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                                           *window.getPlaylist(),
                                           window.getSelectedCables()};
         services.library = &window.getLibrary();
+        services.pageSettings = &layout.getGroup("panel");
         services.showHoverBox = [&window](juce::Component* content, juce::Rectangle<int> onScreen)
         {
             // Kept inside the main component: moved in, and cut to its size when larger.

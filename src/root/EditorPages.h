@@ -5,6 +5,7 @@
 #include <memory>
 
 class DashboardSettings;
+class Dictionary;
 class RealTimeRuntime;
 class SubComponentFactory;
 class UIEditor;
@@ -32,5 +33,5 @@ std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, Dashboa
 /** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
     page 2: the panel page. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
-                         DashboardSettings& dashboard, module::Export& fragmentExporter);
+                         DashboardSettings& dashboard, module::Export& fragmentExporter, Dictionary& layout);
 } // namespace editorpages

@@ -398,7 +398,8 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         [this](UIEditor& window)
         {
             return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
-                                          document.getDashboardSettings(), document.getFragmentExporter());
+                                          document.getDashboardSettings(), document.getFragmentExporter(),
+                                          editor.getLayout());
         },
         &editor.getClipboard()};
     // A page without a maker is an empty placeholder until its subsystem hands one in.

@@ -2,6 +2,7 @@
 
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/DefaultCommands.h"
+#include "library/Library.h"
 #include "library/QuickDialog.h"
 #include "operators/panel/RotaryOperators.h"
 #include "panel/DashboardFrame.h"
@@ -192,6 +193,8 @@ TEST_F(DashboardFrameTest, TheToolbarsTooltipsNameTheirKeys)
         const char* command;
     };
     const Case cases[] = {
+        {&toolbar.getPaletteToggle(), "Show or hide the object palette", "graph--toggle-object-palette"},
+        {&toolbar.getAddButton(), "Add object from search", "modules--add-object-from-search"},
         {&toolbar.getLockToggle(), "Lock or unlock the graph", "view--toggle-lock"},
         {&toolbar.getSnapToggle(), "Enable or disable snap to grid", "view--toggle-snap-to-grid"},
         {&toolbar.getParentButton(), "Move selection to parent", "dashboard--select-parent"},
@@ -286,4 +289,51 @@ TEST_F(DashboardFrameTest, AnOversizedOrTooDeepFragmentFileIsRefusedAndChangesNo
         EXPECT_TRUE(alerts[0].startsWith("Fragment could not be instantiated because ")) << alerts[0];
     }
     folder.deleteRecursively();
+}
+
+TEST_F(DashboardFrameTest, ThePaletteShowsOnlyOnAWidePageAtLeast240WideAndHidesWhenDraggedBelow60)
+{
+    const auto home = testsupport::uniqueFolder("panel-palette");
+    auto built = library::createLibrary(home.getFullPathName());
+    Dictionary pageGroup;
+    panel::DashboardServices withPalette{*patch,        history,      selection,       dashboardChange,
+                                         dashboard,     panelFactory, *mappings.local, shortcuts,
+                                         clipboardText, lanes,        playlist,        cables};
+    withPalette.library = built.get();
+    withPalette.pageSettings = &pageGroup;
+    panel::DashboardFrame page(withPalette);
+
+    struct Case
+    {
+        int width;
+        bool shown;
+    };
+    for (const auto& c : {Case{240, false}, Case{241, true}, Case{800, true}})
+    {
+        SCOPED_TRACE(c.width);
+        page.setSize(c.width, 400);
+        ASSERT_EQ(page.getShownPalette() != nullptr, c.shown);
+        if (c.shown)
+        {
+            EXPECT_GE(page.getShownPalette()->getWidth(), 240);
+        }
+        EXPECT_EQ(page.getViewport().getRight(), c.width);
+    }
+
+    auto& bar = page.getPaletteBar();
+    // From 240 the divider is dragged to 59, then from there to 100.
+    drag(bar, {1, 50}, {{-180, 50}});
+    EXPECT_EQ(page.getShownPalette(), nullptr);
+    EXPECT_FALSE(page.getPalettePrefs().isVisible());
+    EXPECT_FALSE(page.getToolbar().getPaletteToggle().getToggleState());
+
+    drag(bar, {1, 50}, {{-139, 50}});
+    ASSERT_NE(page.getShownPalette(), nullptr);
+    EXPECT_EQ(page.getShownPalette()->getWidth(), 240) << "never narrower than 240";
+
+    EXPECT_TRUE(page.keyPressed(shortcuts.getKeyPress("graph--toggle-object-palette", 0)));
+    EXPECT_EQ(page.getShownPalette(), nullptr);
+    page.getToolbar().getPaletteToggle().setToggleState(true, true);
+    EXPECT_NE(page.getShownPalette(), nullptr);
+    home.deleteRecursively();
 }
