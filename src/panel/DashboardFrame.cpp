@@ -91,7 +91,8 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
     row.add(child.get(), atEnd(buttonSize, buttonSize));
     row.add(previous.get(), atEnd(buttonSize, buttonSize));
     for (auto* c : std::initializer_list<juce::Component*>{
-             lock.get(), snap.get(), zoomGroup.get(), next.get(), parent.get(), child.get(), previous.get()})
+             palette.get(), paletteSeparator.get(), add.get(), lock.get(), snap.get(), zoomGroup.get(),
+             next.get(), parent.get(), child.get(), previous.get()})
         addAndMakeVisible(c);
 
     setTooltips();

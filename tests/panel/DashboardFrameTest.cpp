@@ -174,6 +174,7 @@ TEST_F(DashboardFrameTest, StackingOrderMovesTheSelectionToTheFrontOrBackInOneSt
 
 TEST_F(DashboardFrameTest, AWindowShorterThanTheToolbarIsAllToolbar)
 {
+
     frame->setSize(500, 29);
     EXPECT_EQ(frame->getToolbar().getBounds(), juce::Rectangle<int>(0, 0, 500, 29));
     EXPECT_EQ(frame->getViewport().getHeight(), 0);
@@ -209,6 +210,8 @@ TEST_F(DashboardFrameTest, TheToolbarsTooltipsNameTheirKeys)
         EXPECT_TRUE(c.button->getTooltip().startsWith(c.text));
         EXPECT_EQ(c.button->getTooltip(), keyboard::appendKeyDescription(c.text, shortcuts, c.command));
     }
+    for (const auto& c : cases)
+        EXPECT_EQ(c.button->getParentComponent(), &toolbar) << c.command;
     EXPECT_EQ(toolbar.getZoomSlider().getTooltip(), "Set the magnification level of the panel");
 
     // The lock toggle and the settings follow each other.
@@ -313,6 +316,7 @@ TEST_F(DashboardFrameTest, ThePaletteShowsOnlyOnAWidePageAtLeast240WideAndHidesW
         SCOPED_TRACE(c.width);
         page.setSize(c.width, 400);
         ASSERT_EQ(page.getShownPalette() != nullptr, c.shown);
+
         if (c.shown)
         {
             EXPECT_GE(page.getShownPalette()->getWidth(), 240);
