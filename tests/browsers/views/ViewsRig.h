@@ -11,6 +11,7 @@
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/sidebar/SheetLookup.h"
+#include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/undo/AbstractAction.h"
 #include "widgets/layout/TitleComp.h"
@@ -76,6 +77,12 @@ public:
 class HistoryEditor : public testsupport::RecordingEditor
 {
 public:
+    HistoryEditor()
+    {
+        keyboard::addCoreCommands(shortcuts);
+        keyboard::addProcessCommands(shortcuts);
+    }
+
     void undo()
     {
         ASSERT_FALSE(steps.empty());
@@ -114,11 +121,4 @@ protected:
     DragOutFolder dragFolder{temp.get()};
 };
 
-/** Clicks with the right button at the centre of a row. */
-inline juce::MouseEvent rightClick(juce::Component& on)
-{
-    auto& source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, {}, juce::ModifierKeys::rightButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &on, &on, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
-}
 } // namespace viewstest
