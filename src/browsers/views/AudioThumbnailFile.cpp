@@ -38,7 +38,8 @@ bool thumbnailFileFits(const juce::File& thumbnail, const AudioFile::Info& info)
     const auto points = in.readInt();
     const auto channels = in.readInt();
 
-    return perPoint == samplesPerThumbnailSample && total == info.lengthInSamples && finished == total &&
+    return perPoint == samplesPerThumbnailSample && total == info.lengthInSamples &&
+           finished >= total - samplesPerThumbnailSample && finished <= total &&
            channels == info.numChannels && points >= 0 && points <= mostPoints &&
            size == headerBytes + static_cast<juce::int64>(points) * channels * bytesPerPointAndChannel;
 }

@@ -12,7 +12,7 @@ constexpr int samplesPerThumbnailSample = 512;
 /**
     Whether a ".thumb" file is a complete waveform of audio with that format
     in JUCE's thumbnail layout: 512 samples a point, the audio's channels and
-    length, fully read, and exactly as many bytes as those points take. A file
+    length, read to its last point (as JUCE counts it complete), and exactly as many bytes as those points take. A file
     announcing more (or anything else) is not loaded, so nothing it claims
     decides what is allocated. Any thread.
 */

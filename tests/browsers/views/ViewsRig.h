@@ -121,4 +121,17 @@ protected:
     DragOutFolder dragFolder{temp.get()};
 };
 
+/** A left click of the main mouse in the middle of the component. */
+inline void click(juce::Component& component)
+{
+    const auto position = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event(
+        juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
+    component.mouseDown(event);
+    component.mouseUp(event.withNewPosition(position));
+}
 } // namespace viewstest
