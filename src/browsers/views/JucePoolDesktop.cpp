@@ -64,7 +64,16 @@ public:
             helpers.push_back(std::move(helper));
     }
 
-    bool moveToTrash(const juce::File& file) override { return file.moveToTrash(); }
+    bool moveToTrash(const juce::File& file) override
+    {
+        // A fresh home has no trash yet; the desktop's own place for it is made, as file managers do.
+        const juce::File oldTrash("~/.Trash"), trash("~/.local/share/Trash/files");
+
+        if (file.exists() && !oldTrash.isDirectory() && !trash.isDirectory())
+            trash.createDirectory();
+
+        return file.moveToTrash();
+    }
 
 private:
     void launch(std::unique_ptr<juce::FileChooser> chooser, int flags, FilesChosen chosen)

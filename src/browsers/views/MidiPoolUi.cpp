@@ -36,7 +36,11 @@ juce::Font labelFont()
 
 juce::File& lastExportFolder()
 {
-    static juce::File folder = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
+    static juce::File folder = []
+    {
+        const auto music = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
+        return music.isDirectory() ? music : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    }();
     return folder;
 }
 
@@ -219,6 +223,9 @@ PoolUi::PoolUi(Pool& p, const Services& s) : pool(p), services(s)
 
 PoolUi::~PoolUi()
 {
+    // The sidebar's controller outlives the view: it must not keep following a source that goes.
+    if (services.display.getSource() == source.get())
+        services.display.setSource(nullptr);
     services.sources.remove(source.get());
     removeMouseListener(this);
     pool.removeListener(this);

@@ -93,7 +93,7 @@ protected:
     }
 
     testsupport::TempFolder outside{"tav-outside"};
-    AudioPool pool{AudioPool::Places{temp.get(), temp.get()}};
+    AudioPool& pool = audioPool;
     std::shared_ptr<Prompts> prompts = std::make_shared<Prompts>();
     int settingsOpened = 0;
     std::unique_ptr<AudioPoolUi> view;
@@ -133,6 +133,7 @@ TEST_F(AudioPoolUiTest, TwoRowsShowNoSheetAndExportTakesTheLastSelected)
 
     view->getList().selectRow(0, false, false);
     EXPECT_EQ(controller.getProvider(), nullptr);
+    controller.setSource(nullptr);
 
     desktop.answers.push_back({outside / "copy.txt"});
     view->exportSelectedFile();

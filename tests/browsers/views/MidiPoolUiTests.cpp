@@ -73,7 +73,7 @@ protected:
         pool.broadcast();
     }
 
-    Pool pool;
+    Pool& pool = midiPool;
     std::unique_ptr<PoolUi> view;
 };
 } // namespace
@@ -93,6 +93,9 @@ TEST_F(MidiPoolUiTest, OneSelectedRowShowsItsSheetAndTwoShowNone)
 
     select({0, 1});
     EXPECT_EQ(controller.getProvider(), nullptr);
+
+    view.reset();
+    EXPECT_EQ(controller.getSource(), nullptr);
 }
 
 TEST_F(MidiPoolUiTest, ZoomStepsTheRowHeightWithinItsRangeWithoutAnUndoStep)

@@ -14,6 +14,8 @@
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/undo/AbstractAction.h"
+#include "timing/pools/AudioPool.h"
+#include "timing/pools/MidiPool.h"
 #include "widgets/layout/TitleComp.h"
 #include "widgets/properties/PropertiesDisplay.h"
 #include "widgets/properties/PropertiesSourceList.h"
@@ -106,6 +108,10 @@ public:
 class SidebarRig : public testsupport::WindowFixture
 {
 protected:
+    // The pools come before the sidebar's controller, whose sheet providers watch them to the end.
+    testsupport::TempFolder temp;
+    midi::Pool midiPool;
+    audio::AudioPool audioPool{audio::AudioPool::Places{temp.get(), temp.get()}};
     testsupport::PatchRig patchRig;
     HistoryEditor editor;
     Dictionary layout;
@@ -117,7 +123,6 @@ protected:
     PropertiesSourceList sources;
     SheetLookup sheets;
     ScriptedDesktop desktop;
-    testsupport::TempFolder temp;
     DragOutFolder dragFolder{temp.get()};
 };
 
