@@ -23,22 +23,33 @@ std::vector<std::pair<int, PoolElement*>> sourcesOf(Pool& pool, const std::set<i
     return sources;
 }
 
-/** Names unique against the pool and the names already given in one edit. */
+/**
+    Names unique against the pool and the names already given in one edit, as
+    makeUniqueElementName makes them ("base", "base (2)"…), looked up in a set:
+    a split may make tens of thousands at once.
+*/
 class Namer
 {
 public:
-    explicit Namer(const Pool& p) : pool(p) {}
+    explicit Namer(const Pool& pool)
+    {
+        for (int i = 0; i < pool.getNumElements(); ++i)
+            taken.insert(pool.getElement(i)->getName());
+    }
 
     juce::String make(const juce::String& base)
     {
-        auto name = makeUniqueElementName(base, pool, taken);
-        taken.add(name);
+        auto name = base;
+
+        for (int n = 2; taken.count(name) > 0; ++n)
+            name = base + " (" + juce::String(n) + ")";
+
+        taken.insert(name);
         return name;
     }
 
 private:
-    const Pool& pool;
-    juce::StringArray taken;
+    std::set<juce::String> taken;
 };
 
 std::shared_ptr<const juce::MidiFile> singleTrackFile(const juce::MidiMessageSequence& track)

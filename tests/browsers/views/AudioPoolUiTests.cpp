@@ -141,6 +141,15 @@ TEST_F(AudioPoolUiTest, TwoRowsShowNoSheetAndExportTakesTheLastSelected)
     EXPECT_EQ(desktop.initials[0].getFileName(), "first.wav");
     EXPECT_EQ(desktop.patternsAsked[0], "*.wav");
     EXPECT_EQ((outside / "copy.wav").getSize(), (temp / "first.wav").getSize());
+    EXPECT_TRUE(desktop.questions.isEmpty());
+
+    // The extension put on names another existing file, which the dialog did not ask about.
+    ASSERT_TRUE((outside / "other.wav").replaceWithText("keep me"));
+    desktop.answers.push_back({outside / "other"});
+    desktop.yes = false;
+    view->exportSelectedFile();
+    EXPECT_EQ(desktop.questions.size(), 1);
+    EXPECT_EQ((outside / "other.wav").loadFileAsString(), "keep me");
 }
 
 TEST_F(AudioPoolUiTest, AFailedExportSaysSo)

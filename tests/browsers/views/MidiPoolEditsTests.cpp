@@ -1,6 +1,8 @@
 #include "MidiFixtures.h"
 
 #include "browsers/views/MidiPoolEdits.h"
+#include "browsers/views/MidiPoolFiles.h"
+#include "support/TempFolder.h"
 #include "foundation/undo/AbstractAction.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +136,48 @@ TEST(MidiPoolEdits, DuplicatesOfOneNameAreNumberedAndKeepTheirSource)
     EXPECT_EQ(namesOf(pool), juce::StringArray({"Riff", "Riff", "Riff (2)", "Riff (3)"}));
     EXPECT_EQ(pool.getElement(2)->getMidiFile()->getTimeFormat(), 480);
     EXPECT_NE(pool.getElement(2)->getMidiFile(), pool.getElement(0)->getMidiFile());
+}
+
+namespace
+{
+/** A type 1 file declaring `declared` tracks and holding `held` one-note track chunks. */
+juce::MemoryBlock wideFile(int declared, int held)
+{
+    juce::MemoryOutputStream bytes;
+    bytes.write("MThd", 4);
+    bytes.writeIntBigEndian(6);
+    bytes.writeShortBigEndian(1);
+    bytes.writeShortBigEndian(static_cast<short>(declared));
+    bytes.writeShortBigEndian(960);
+    for (int i = 0; i < held; ++i)
+    {
+        bytes.write("MTrk", 4);
+        bytes.writeIntBigEndian(8);
+        const unsigned char track[] = {0x00, 0x90, 0x3c, 0x64, 0x00, 0xff, 0x2f, 0x00};
+        bytes.write(track, sizeof(track));
+    }
+    return bytes.getMemoryBlock();
+}
+} // namespace
+
+TEST(MidiPoolEdits, AHundredThousandTracksAreRefusedAndTheMostTheReaderTakesSplitWithinBounds)
+{
+    testsupport::TempFolder temp;
+    const auto tooWide = temp / "wide.mid";
+    const auto widest = temp / "widest.mid";
+    ASSERT_TRUE(tooWide.replaceWithData(wideFile(32767, 100000).getData(), wideFile(32767, 100000).getSize()));
+    const auto block = wideFile(32767, 32767);
+    ASSERT_TRUE(widest.replaceWithData(block.getData(), block.getSize()));
+
+    EXPECT_EQ(poolfiles::readForPool(tooWide).status, poolfiles::ReadResult::Status::failed);
+    auto read = poolfiles::readForPool(widest);
+    ASSERT_EQ(read.status, poolfiles::ReadResult::Status::imported);
+    ASSERT_EQ(read.file->getNumTracks(), 32767);
+
+    Pool pool;
+    addElement(pool, "Wide", std::move(read.file));
+    const auto plan = edits::splitTracksIntoFiles(pool, {0}, now);
+
+    ASSERT_EQ(plan.added.size(), 32767u);
+    EXPECT_EQ(plan.added.back().name, "Track 32766-Wide");
 }

@@ -195,6 +195,19 @@ TEST_F(MidiPoolUiTest, AMixedDropImportsTheMidiFilesAndListsTheRest)
     EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(MidiPoolUiTest, FilesOfOneNameFromTwoFoldersAreNumberedAfterThePoolsOwn)
+{
+    addElement(pool, "take", fileOf(960, {}));
+    pool.broadcast();
+    const auto other = temp / "other";
+    ASSERT_TRUE(other.createDirectory());
+    ASSERT_TRUE(viewstest::writeSmf(*fileOf(960, {notesTrack({{{1, 60, 0, 10}}})}), other.getChildFile("take.mid")));
+
+    view->importFiles({midiFile("take.mid").getFullPathName(), other.getChildFile("take.mid").getFullPathName()});
+
+    EXPECT_EQ(names(), juce::StringArray({"take", "take (2)", "take (3)"}));
+}
+
 TEST_F(MidiPoolUiTest, AnImportFromTheChooserIsUndoneAndRedoneWhole)
 {
     desktop.answers.push_back({midiFile("x.mid"), midiFile("y.mid")});
