@@ -43,7 +43,9 @@ std::shared_ptr<juce::MidiFile> busyFile(int events)
         track.addEvent(juce::MidiMessage::noteOn(1 + i % 16, 36 + i % 60, (juce::uint8)100), t);
         track.addEvent(juce::MidiMessage::noteOff(1 + i % 16, 36 + i % 60), t + 90);
         track.addEvent(juce::MidiMessage::controllerEvent(1, 7, i % 128), t);
-        track.addEvent(i % 64 == 0 ? juce::MidiMessage::textMetaEvent(1, "m") : juce::MidiMessage::pitchWheel(1, i % 16384), t);
+        track.addEvent(i % 64 == 0 ? juce::MidiMessage::textMetaEvent(1, "m")
+                                   : juce::MidiMessage::pitchWheel(1, i % 16384),
+                       t);
     }
     track.updateMatchedPairs();
     auto file = std::make_shared<juce::MidiFile>();
@@ -65,7 +67,9 @@ class NoDesktop : public PoolDesktop
 {
 public:
     void chooseFilesToOpen(const juce::String&, const juce::String&, FilesChosen) override {}
-    void chooseFileToSave(const juce::String&, const juce::File&, const juce::String&, FilesChosen) override {}
+    void chooseFileToSave(const juce::String&, const juce::File&, const juce::String&, FilesChosen) override
+    {
+    }
     void showMessage(const juce::String&, juce::Component*) override {}
     void askYesNo(const juce::String&, juce::Component*, std::function<void(bool)>) override {}
     void reveal(const juce::File&) override {}
@@ -117,8 +121,8 @@ void aScrollStepOfAThousandMidiElements(benchmark::State& state)
     Sidebar sidebar;
     midi::Pool pool;
     for (int i = 0; i < 1000; ++i)
-        pool.addElement(std::make_shared<midi::PoolElement>(pool, "Element " + juce::String(i),
-                                                            midi::randomElementColour(), juce::Time(), busyFile(400)));
+        pool.addElement(std::make_shared<midi::PoolElement>(
+            pool, "Element " + juce::String(i), midi::randomElementColour(), juce::Time(), busyFile(400)));
 
     midi::PoolUi view(pool, midi::PoolUi::Services{sidebar.editor, sidebar.uiState, sidebar.controller,
                                                    sidebar.sources, sidebar.sheets, sidebar.desktop,
@@ -128,7 +132,8 @@ void aScrollStepOfAThousandMidiElements(benchmark::State& state)
 
     // Every element analysed once, as the thread would have by the time the user scrolls.
     for (int i = 0; i < pool.getNumElements(); ++i)
-        view.getThumbnailCache().getThumbnail(pool.getSharedElement(i), 298, 39, pool.getElement(i)->getColour());
+        view.getThumbnailCache().getThumbnail(pool.getSharedElement(i), 298, 39,
+                                              pool.getElement(i)->getColour());
     juce::MessageManager::getInstance()->runDispatchLoopUntil(2000);
 
     int top = 0;
@@ -176,9 +181,13 @@ void aHundredAudioFilesWithThumbnailsListed(benchmark::State& state)
 
     for (auto _ : state)
     {
-        audio::AudioPoolUi view(pool, audio::AudioPoolUi::Services{sidebar.editor, sidebar.uiState, sidebar.controller,
-                                                                   sidebar.sources, sidebar.desktop,
-                                                                   std::make_shared<NoPrompts>(), {}});
+        audio::AudioPoolUi view(pool, audio::AudioPoolUi::Services{sidebar.editor,
+                                                                   sidebar.uiState,
+                                                                   sidebar.controller,
+                                                                   sidebar.sources,
+                                                                   sidebar.desktop,
+                                                                   std::make_shared<NoPrompts>(),
+                                                                   {}});
         view.setBounds(0, 0, 300, 700);
         paintVisibleRows(view.getList(), view, frame);
         benchmark::DoNotOptimize(view.getNumThumbnails());

@@ -92,7 +92,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
 Sidebar::UtilityMakers editorpages::makeUtilities(UIEditor& window)
 {
     Sidebar::UtilityMakers makers;
-    makers[ui::midiPoolUtility - 1] = [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+    makers[ui::midiPoolUtility - 1] =
+        [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
     {
         return std::make_unique<midi::PoolUi>(
             window.getMidiPool(),
@@ -101,13 +102,14 @@ Sidebar::UtilityMakers editorpages::makeUtilities(UIEditor& window)
     };
 
     if (window.getAudioPool() != nullptr)
-        makers[ui::audioPoolUtility - 1] = [&window](
-                                               PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+        makers[ui::audioPoolUtility - 1] =
+            [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
         {
             auto view = std::make_unique<audio::AudioPoolUi>(
                 *window.getAudioPool(),
-                audio::AudioPoolUi::Services{window, window.getUiState(), display, window.getPropertiesSources(),
-                                             getJucePoolDesktop(), std::make_shared<audio::JuceRecordingPrompts>(&window),
+                audio::AudioPoolUi::Services{window, window.getUiState(), display,
+                                             window.getPropertiesSources(), getJucePoolDesktop(),
+                                             std::make_shared<audio::JuceRecordingPrompts>(&window),
                                              [&window]
                                              {
                                                  if (auto& open = window.getServices().openOptions)

@@ -24,7 +24,8 @@ private:
     PoolDesktop& desktop;
 };
 
-std::unique_ptr<TextProperty> textRow(const juce::String& label, std::unique_ptr<TextProperty::Controller> model,
+std::unique_ptr<TextProperty> textRow(const juce::String& label,
+                                      std::unique_ptr<TextProperty::Controller> model,
                                       TextProperty::Access access)
 {
     return std::make_unique<TextProperty>(label, 1, std::move(model), makeTextEditor(), access,
@@ -105,11 +106,13 @@ void AudioFileProperties::showProperties()
         return;
     }
 
-    const auto seconds = info.sampleRate > 0 ? static_cast<int>(juce::jlimit<double>(
-                                                   0.0, 2.0e9, static_cast<double>(info.lengthInSamples) / info.sampleRate))
-                                             : 0;
+    const auto seconds = info.sampleRate > 0
+                             ? static_cast<int>(juce::jlimit<double>(
+                                   0.0, 2.0e9, static_cast<double>(info.lengthInSamples) / info.sampleRate))
+                             : 0;
 
-    group->addProperty(textRow("Name", std::make_unique<NameController>(file), TextProperty::Access::editable));
+    group->addProperty(
+        textRow("Name", std::make_unique<NameController>(file), TextProperty::Access::editable));
     group->addProperty(fixedRow("Format", info.formatName));
     group->addProperty(fixedRow("Channels", juce::String(info.numChannels)));
     group->addProperty(fixedRow("Length", formatDuration(seconds, true)));

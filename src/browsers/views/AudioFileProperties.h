@@ -24,7 +24,8 @@ class AudioPool;
 class AudioFileProperties : public Properties
 {
 public:
-    AudioFileProperties(PropertiesDisplay& display, EditorBase& editor, AudioFile& file, PoolDesktop& desktop);
+    AudioFileProperties(PropertiesDisplay& display, EditorBase& editor, AudioFile& file,
+                        PoolDesktop& desktop);
 
     void showProperties() override;
     PropertiesSettings& getUiState() override;

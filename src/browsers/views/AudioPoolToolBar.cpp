@@ -35,16 +35,16 @@ AudioPoolToolBar::AudioPoolToolBar(AudioPoolUi& v, AudioPool& p, keyboard::Short
     folderRow.add(openFolderButton.get(), RowLayout::ItemSpec(18, 18).setFromEnd(true));
     folderRow.add(folderLabel.get(), RowLayout::ItemSpec(20, 18).setStretch(true));
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{headerLabel.get(), folderLabel.get(),
-                                                                       openFolderButton.get(), pickFolderButton.get()})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             headerLabel.get(), folderLabel.get(), openFolderButton.get(), pickFolderButton.get()})
         addAndMakeVisible(*c);
 
     recordToggle->setAutoToggle(false);
     recordToggle->setToggleState(pool.isRecording(), false);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{recordToggle.get(), showButton.get(),
-                                                                       exportButton.get(), deleteButton.get(),
-                                                                       settingsButton.get()})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{recordToggle.get(), showButton.get(), exportButton.get(),
+                                                 deleteButton.get(), settingsButton.get()})
         addAndMakeVisible(*c);
 
     buttonRow.setMargins(8);
@@ -83,8 +83,9 @@ void AudioPoolToolBar::refreshFolderLabel()
     }
 
     folderLabel->setColour(juce::Label::textColourId, getStyleColour(5));
-    folderLabel->setText(elideMiddle(folder, headerLabel->getFont(), static_cast<float>(folderLabel->getWidth() - 2)),
-                         juce::dontSendNotification);
+    folderLabel->setText(
+        elideMiddle(folder, headerLabel->getFont(), static_cast<float>(folderLabel->getWidth() - 2)),
+        juce::dontSendNotification);
 }
 
 void AudioPoolToolBar::updateTooltips()
@@ -92,10 +93,11 @@ void AudioPoolToolBar::updateTooltips()
     openFolderButton->setTooltip("Open the folder");
     pickFolderButton->setTooltip(
         "%BOLD%Pick the audio pool folder\n\n%NORMAL%Recorded audio files will be placed in this folder.");
-    recordToggle->setTooltip(keyboard::appendKeyDescription(
-        "%BOLD%Enable or disable recording\n\n%NORMAL%When recording is enabled, the output from the mixer will be "
-        "rendered to an audio file and placed in the audio pool.",
-        shortcuts, "transport--toggle-recording"));
+    recordToggle->setTooltip(
+        keyboard::appendKeyDescription("%BOLD%Enable or disable recording\n\n%NORMAL%When recording is "
+                                       "enabled, the output from the mixer will be "
+                                       "rendered to an audio file and placed in the audio pool.",
+                                       shortcuts, "transport--toggle-recording"));
     showButton->setTooltip("Show the selected audio file");
     exportButton->setTooltip(
         keyboard::appendKeyDescription("Export the selected audio file", shortcuts, "file--export"));

@@ -43,8 +43,9 @@ class AudioPoolToolBar : public juce::Component,
                          private Broadcaster::Listener
 {
 public:
-    AudioPoolToolBar(AudioPoolUi& view, AudioPool& pool, keyboard::Shortcuts& shortcuts, RecordingPrompts& prompts,
-                     PoolDesktop& desktop, std::function<void()> openRecordingSettings);
+    AudioPoolToolBar(AudioPoolUi& view, AudioPool& pool, keyboard::Shortcuts& shortcuts,
+                     RecordingPrompts& prompts, PoolDesktop& desktop,
+                     std::function<void()> openRecordingSettings);
     ~AudioPoolToolBar() override;
 
     void refreshFolderLabel();

@@ -120,6 +120,9 @@ void AudioPoolUi::AudioPoolPropertiesSource::setFiles(std::vector<AudioFile*> ne
         return;
 
     files = std::move(newFiles);
+    // A file deleted meanwhile may share its address with a new one: a new selection gets a new provider.
+    provider = nullptr;
+    providerFile = nullptr;
     broadcast();
 }
 
@@ -128,8 +131,9 @@ AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s) : pool(p), services(s)
     title = std::make_unique<TitleComp>();
     contents = std::make_unique<Contents>();
     list = std::make_unique<AudioPoolListBox>(pool);
-    toolBar = std::make_unique<AudioPoolToolBar>(*this, pool, services.editor.getShortcuts(), *services.prompts,
-                                                 services.desktop, services.openRecordingSettings);
+    toolBar =
+        std::make_unique<AudioPoolToolBar>(*this, pool, services.editor.getShortcuts(), *services.prompts,
+                                           services.desktop, services.openRecordingSettings);
     source = std::make_unique<AudioPoolPropertiesSource>(pool, services.desktop);
     searchIcon = component::makeSearchIcon();
     slider = component::makeFlatSlider(nullptr, -1);

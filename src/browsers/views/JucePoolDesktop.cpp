@@ -19,7 +19,8 @@ private:
 class JucePoolDesktop : public PoolDesktop
 {
 public:
-    void chooseFilesToOpen(const juce::String& title, const juce::String& patterns, FilesChosen chosen) override
+    void chooseFilesToOpen(const juce::String& title, const juce::String& patterns,
+                           FilesChosen chosen) override
     {
         launch(std::make_unique<juce::FileChooser>(title, juce::File(), patterns, true),
                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |

@@ -111,7 +111,8 @@ Plan mergeIntoOneTrack(Pool& pool, const std::set<int>& rows, juce::Time now)
 
     sequence.updateMatchedPairs();
     Namer names(pool);
-    plan.added.push_back({names.make("Merged MIDI tracks"), randomElementColour(), now, singleTrackFile(sequence)});
+    plan.added.push_back(
+        {names.make("Merged MIDI tracks"), randomElementColour(), now, singleTrackFile(sequence)});
     return plan;
 }
 
@@ -130,8 +131,8 @@ Plan splitTracksIntoFiles(Pool& pool, const std::set<int>& rows, juce::Time now)
         for (int t = 0; t < rescaled->getNumTracks(); ++t)
         {
             const auto trackName = element->getTrackName(t);
-            const auto base = (trackName.has_value() ? *trackName : "Track " + juce::String(t)) + "-" +
-                              element->getName();
+            const auto base =
+                (trackName.has_value() ? *trackName : "Track " + juce::String(t)) + "-" + element->getName();
             plan.added.push_back(
                 {names.make(base), element->getColour(), now, singleTrackFile(*rescaled->getTrack(t))});
         }
@@ -168,8 +169,8 @@ Plan splitChannelsIntoFiles(Pool& pool, const std::set<int>& rows, juce::Time no
                 continue;
 
             group.updateMatchedPairs();
-            const auto base =
-                (channel == 0 ? juce::String("Meta") : "Channel " + juce::String(channel)) + "-" + element->getName();
+            const auto base = (channel == 0 ? juce::String("Meta") : "Channel " + juce::String(channel)) +
+                              "-" + element->getName();
             plan.added.push_back({names.make(base), element->getColour(), now, singleTrackFile(group)});
         }
 
@@ -196,7 +197,8 @@ std::shared_ptr<AbstractAction> makeAction(Pool& pool, const Plan& plan)
     auto compound = std::make_shared<CompoundAction>();
 
     for (auto& element : plan.added)
-        compound->add(makeAddElementToPoolAction(pool, element.name, element.colour, element.time, element.file));
+        compound->add(
+            makeAddElementToPoolAction(pool, element.name, element.colour, element.time, element.file));
 
     if (!plan.removed.empty())
         compound->add(makeRemoveElementsFromPoolAction(pool, plan.removed));

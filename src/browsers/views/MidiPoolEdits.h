@@ -47,7 +47,8 @@ Plan mergeIntoOneFile(Pool& pool, const std::set<int>& rows, juce::Time now);
 Plan mergeIntoOneTrack(Pool& pool, const std::set<int>& rows, juce::Time now);
 /** One element per track of each source with more than one, named by its track name or "Track <i>". */
 Plan splitTracksIntoFiles(Pool& pool, const std::set<int>& rows, juce::Time now);
-/** One element per channel group ("Meta-" for meta and system exclusive) of each source using more than one. */
+/** One element per channel group ("Meta-" for meta and system exclusive) of each source using more than one.
+ */
 Plan splitChannelsIntoFiles(Pool& pool, const std::set<int>& rows, juce::Time now);
 /** A copy of each source ("name (2)"…) at its own resolution and colour; removes nothing. */
 Plan duplicate(Pool& pool, const std::set<int>& rows, juce::Time now);

@@ -22,8 +22,8 @@ std::unique_ptr<juce::MidiFile> rescaleToPool(const juce::MidiFile& file)
         juce::MidiMessageSequence track(*file.getTrack(t));
 
         for (auto* event : track)
-            event->message.setTimeStamp(static_cast<double>(static_cast<juce::int64>(
-                scale * event->message.getTimeStamp())));
+            event->message.setTimeStamp(
+                static_cast<double>(static_cast<juce::int64>(scale * event->message.getTimeStamp())));
 
         track.updateMatchedPairs();
         result->addTrack(track);

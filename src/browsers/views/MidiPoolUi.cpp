@@ -70,7 +70,9 @@ private:
 };
 } // namespace
 
-class PoolUi::ToolBar : public juce::Component, private mivo::PushButton::Listener, private Broadcaster::Listener
+class PoolUi::ToolBar : public juce::Component,
+                        private mivo::PushButton::Listener,
+                        private Broadcaster::Listener
 {
 public:
     ToolBar(PoolUi& v, keyboard::Shortcuts& keys)
@@ -114,13 +116,14 @@ private:
 
     void updateTooltips()
     {
-        importButton->setTooltip(keyboard::appendKeyDescription("Import a new MIDI file", shortcuts, "file--import"));
+        importButton->setTooltip(
+            keyboard::appendKeyDescription("Import a new MIDI file", shortcuts, "file--import"));
         exportButton->setTooltip(
             keyboard::appendKeyDescription("Export the selected MIDI file", shortcuts, "file--export"));
         deleteButton->setTooltip(
             keyboard::appendKeyDescription("Delete the selected MIDI file(s)", shortcuts, "edit--delete"));
-        duplicateButton->setTooltip(
-            keyboard::appendKeyDescription("Duplicate the selected MIDI file(s)", shortcuts, "edit--duplicate"));
+        duplicateButton->setTooltip(keyboard::appendKeyDescription("Duplicate the selected MIDI file(s)",
+                                                                   shortcuts, "edit--duplicate"));
     }
 
     void pushButtonClicked(mivo::PushButton* button) override
@@ -175,6 +178,8 @@ bool PoolUi::MidiPoolPropertiesSource::setElements(std::set<PoolElement*> newEle
         return false;
 
     elements = std::move(newElements);
+    provider = nullptr;
+    providerElement = nullptr;
     broadcast();
     return true;
 }
@@ -305,7 +310,8 @@ void PoolUi::importFiles(const juce::StringArray& paths)
 
         const auto name = makeUniqueElementName(file.getFileNameWithoutExtension(), pool, names);
         names.add(name);
-        plan.added.push_back({name, randomElementColour(), file.getLastModificationTime(), std::move(read.file)});
+        plan.added.push_back(
+            {name, randomElementColour(), file.getLastModificationTime(), std::move(read.file)});
     }
 
     if (!failed.isEmpty())
@@ -330,7 +336,8 @@ void PoolUi::exportSelected()
     if (element->getMidiFile() == nullptr)
         return;
 
-    const auto initial = lastExportFolder().getChildFile(juce::File::createLegalFileName(element->getName()) + ".mid");
+    const auto initial =
+        lastExportFolder().getChildFile(juce::File::createLegalFileName(element->getName()) + ".mid");
     juce::Component::SafePointer<PoolUi> alive(this);
 
     services.desktop.chooseFileToSave(
@@ -408,7 +415,8 @@ void PoolUi::selectMidiFiles(const std::set<const juce::MidiFile*>& files)
     juce::SparseSet<int> rows;
 
     for (int i = 0; i < pool.getNumElements(); ++i)
-        if (auto* element = pool.getElement(i); element != nullptr && files.count(element->getMidiFile().get()) > 0)
+        if (auto* element = pool.getElement(i);
+            element != nullptr && files.count(element->getMidiFile().get()) > 0)
             rows.addRange({i, i + 1});
 
     list->setSelectedRows(rows, juce::sendNotification);
@@ -424,7 +432,8 @@ juce::PopupMenu PoolUi::makeRowMenu() const
 {
     auto& keys = services.editor.getShortcuts();
     juce::PopupMenu menu;
-    keyboard::addMenuItem(menu, duplicateItem, "Duplicate", keys.getKeyDescription("edit--duplicate"), true, false);
+    keyboard::addMenuItem(menu, duplicateItem, "Duplicate", keys.getKeyDescription("edit--duplicate"), true,
+                          false);
     menu.addSeparator();
     keyboard::addMenuItem(menu, mergeFileItem, "Merge Into One File", {}, true, false);
     keyboard::addMenuItem(menu, mergeTrackItem, "Merge Into One Track", {}, true, false);
@@ -605,7 +614,8 @@ juce::var PoolUi::getDragSourceDescription(const juce::SparseSet<int>& rows)
 
     for (int i = 0; i < rows.size(); ++i)
         if (pool.isValidIndex(rows[i]))
-            if (auto element = pool.getSharedElement(rows[i]); element != nullptr && element->getMidiFile() != nullptr)
+            if (auto element = pool.getSharedElement(rows[i]);
+                element != nullptr && element->getMidiFile() != nullptr)
             {
                 elements.push_back(element);
                 names.add(element->getName());

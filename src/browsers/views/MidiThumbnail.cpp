@@ -42,8 +42,8 @@ std::vector<juce::Rectangle<float>> mergeRows(std::map<int, std::vector<std::pai
             end = std::max(end, e);
         }
 
-        merged.emplace_back(static_cast<float>(start), static_cast<float>(row), static_cast<float>(end - start),
-                            1.0f);
+        merged.emplace_back(static_cast<float>(start), static_cast<float>(row),
+                            static_cast<float>(end - start), 1.0f);
     }
 
     return merged;
@@ -174,7 +174,8 @@ juce::Image ThumbnailData::render(int width, int height, juce::Colour colour) co
 
             if (x > last)
             {
-                g.drawText("#", x, height - fontHeight, m, fontHeight, juce::Justification::centredLeft, false);
+                g.drawText("#", x, height - fontHeight, m, fontHeight, juce::Justification::centredLeft,
+                           false);
                 last = x + m + 6;
             }
         }

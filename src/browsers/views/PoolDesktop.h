@@ -40,7 +40,8 @@ public:
     virtual bool moveToTrash(const juce::File& file) = 0;
 };
 
-/** JUCE's native dialogs and message boxes, xdg-open started with the path as its one argument, JUCE's trash. */
+/** JUCE's native dialogs and message boxes, xdg-open started with the path as its one argument, JUCE's trash.
+ */
 std::unique_ptr<PoolDesktop> makeJucePoolDesktop();
 
 /** The program's one desktop of that kind, deleted at shutdown. */

@@ -9,8 +9,8 @@
 #include "timing/pools/RecordingPrompts.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
-#include "widgets/properties/ButtonProperty.h"
 #include "widgets/controls/FlatSlider.h"
+#include "widgets/properties/ButtonProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,10 @@ class Prompts : public RecordingPrompts
 {
 public:
     void showMessage(const juce::String& message, std::function<void()>) override { messages.add(message); }
-    std::optional<juce::File> chooseDirectory(const juce::String&, const juce::File&) override { return answer; }
+    std::optional<juce::File> chooseDirectory(const juce::String&, const juce::File&) override
+    {
+        return answer;
+    }
 
     juce::StringArray messages;
     std::optional<juce::File> answer;
@@ -57,9 +60,9 @@ protected:
 
     void makeView()
     {
-        view = std::make_unique<AudioPoolUi>(
-            pool, AudioPoolUi::Services{editor, uiState, controller, sources, desktop, prompts,
-                                        [this] { ++settingsOpened; }});
+        view = std::make_unique<AudioPoolUi>(pool, AudioPoolUi::Services{editor, uiState, controller, sources,
+                                                                         desktop, prompts,
+                                                                         [this] { ++settingsOpened; }});
         view->setBounds(0, 0, 300, 600);
     }
 
@@ -204,7 +207,8 @@ TEST_F(AudioPoolUiTest, TheRowMenuShowsDeletesAndExports)
         if (!it.getItem().isSeparator)
             items.emplace_back(it.getItem().itemID, it.getItem().text);
 
-    EXPECT_EQ(items, (std::vector<std::pair<int, juce::String>>{{1, "Show Directory"}, {3, "Delete"}, {2, "Export..."}}));
+    EXPECT_EQ(items, (std::vector<std::pair<int, juce::String>>{
+                         {1, "Show Directory"}, {3, "Delete"}, {2, "Export..."}}));
 }
 
 TEST_F(AudioPoolUiTest, AWaveformIsWrittenBesideItsAudioOnceFullyReadAndLoadedFromThereLater)
@@ -248,7 +252,8 @@ TEST_F(AudioPoolUiTest, AThumbnailAnnouncingMoreThanItsAudioIsRebuiltAndNeverLoa
 
     auto& file = add(wav);
 
-    ASSERT_TRUE(loop.runUntil([&] { return thumb.existsAsFile() && thumbnailFileFits(thumb, file.getInfo()); }));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return thumb.existsAsFile() && thumbnailFileFits(thumb, file.getInfo()); }));
 }
 
 TEST_F(AudioPoolUiTest, AFileOutsideTheTrustedFoldersGetsNoThumbnailBesideItAndIsOnlyTakenOut)
@@ -321,7 +326,8 @@ TEST_F(AudioPoolUiTest, TheSheetShowsTheFormatAndRenamesFromItsNameRow)
         AudioFileProperties sheet(display, editor, file, desktop);
         sheet.showProperties();
         auto* group = display.getGroup(0);
-        auto text = [&](int i) { return dynamic_cast<TextProperty*>(group->getProperty(i))->getTextEditor().getText(); };
+        auto text = [&](int i)
+        { return dynamic_cast<TextProperty*>(group->getProperty(i))->getTextEditor().getText(); };
 
         EXPECT_EQ(text(1), "WAV file");
         EXPECT_EQ(text(2), "1");
@@ -354,7 +360,8 @@ TEST_F(AudioPoolUiTest, TheToolBarShowsTheFolderElidedWithTheWholePathAsTooltip)
 
     EXPECT_EQ(bar.getFolderLabel().getTooltip(), deep.getFullPathName());
     EXPECT_TRUE(bar.getFolderLabel().getText().contains("..."));
-    EXPECT_TRUE(deep.getFullPathName().startsWith(bar.getFolderLabel().getText().upToFirstOccurrenceOf("...", false, false)));
+    EXPECT_TRUE(deep.getFullPathName().startsWith(
+        bar.getFolderLabel().getText().upToFirstOccurrenceOf("...", false, false)));
 
     pool.setFolder("/tmp");
     EXPECT_EQ(bar.getFolderLabel().getText(), "/tmp");

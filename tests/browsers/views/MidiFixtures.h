@@ -28,7 +28,8 @@ inline juce::MidiMessage named(const juce::String& name)
     return juce::MidiMessage::textMetaEvent(3, name);
 }
 
-inline std::shared_ptr<juce::MidiFile> fileOf(int ticksPerQuarter, std::initializer_list<juce::MidiMessageSequence> tracks)
+inline std::shared_ptr<juce::MidiFile> fileOf(int ticksPerQuarter,
+                                              std::initializer_list<juce::MidiMessageSequence> tracks)
 {
     auto file = std::make_shared<juce::MidiFile>();
     file->setTicksPerQuarterNote(ticksPerQuarter);

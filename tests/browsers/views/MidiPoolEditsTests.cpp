@@ -2,8 +2,8 @@
 
 #include "browsers/views/MidiPoolEdits.h"
 #include "browsers/views/MidiPoolFiles.h"
-#include "support/TempFolder.h"
 #include "foundation/undo/AbstractAction.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,8 @@ TEST(MidiPoolEdits, MergingIntoOneFileKeepsEveryTrackInRowOrderAndNeedsTwoRows)
 TEST(MidiPoolEdits, MergingAndSplittingKeepTheTimingOfASourceAtAnotherResolution)
 {
     Pool pool;
-    addElement(pool, "slow", fileOf(480, {notesTrack({{{1, 60, 480, 960}}}), notesTrack({{{2, 62, 0, 240}}})}));
+    addElement(pool, "slow",
+               fileOf(480, {notesTrack({{{1, 60, 480, 960}}}), notesTrack({{{2, 62, 0, 240}}})}));
     addElement(pool, "native", fileOf(960, {notesTrack({{{1, 64, 960, 1920}}})}));
 
     const auto track = edits::mergeIntoOneTrack(pool, {0, 1}, now);
@@ -165,7 +166,8 @@ TEST(MidiPoolEdits, AHundredThousandTracksAreRefusedAndTheMostTheReaderTakesSpli
     testsupport::TempFolder temp;
     const auto tooWide = temp / "wide.mid";
     const auto widest = temp / "widest.mid";
-    ASSERT_TRUE(tooWide.replaceWithData(wideFile(32767, 100000).getData(), wideFile(32767, 100000).getSize()));
+    ASSERT_TRUE(
+        tooWide.replaceWithData(wideFile(32767, 100000).getData(), wideFile(32767, 100000).getSize()));
     const auto block = wideFile(32767, 32767);
     ASSERT_TRUE(widest.replaceWithData(block.getData(), block.getSize()));
 

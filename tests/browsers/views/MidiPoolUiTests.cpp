@@ -29,8 +29,8 @@ protected:
 
     void makeView()
     {
-        view = std::make_unique<PoolUi>(pool, PoolUi::Services{editor, uiState, controller, sources, sheets,
-                                                               desktop, dragFolder});
+        view = std::make_unique<PoolUi>(
+            pool, PoolUi::Services{editor, uiState, controller, sources, sheets, desktop, dragFolder});
         view->setBounds(0, 0, 300, 600);
     }
 
@@ -190,8 +190,8 @@ TEST_F(MidiPoolUiTest, AMixedDropImportsTheMidiFilesAndListsTheRest)
     EXPECT_EQ(names(), juce::StringArray({"take", "take (2)", "loud"}));
     EXPECT_EQ(pool.getElement(1)->getMidiFile()->getTrack(0)->getEventTime(0), 2.0);
     EXPECT_EQ(pool.getElement(2)->getMidiFile()->getTrack(0)->getEventTime(0), 10.0);
-    EXPECT_EQ(desktop.messages,
-              juce::StringArray("The following MIDI files could not be imported:\n" + text.getFullPathName()));
+    EXPECT_EQ(desktop.messages, juce::StringArray("The following MIDI files could not be imported:\n" +
+                                                  text.getFullPathName()));
     EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
 }
 
@@ -201,9 +201,11 @@ TEST_F(MidiPoolUiTest, FilesOfOneNameFromTwoFoldersAreNumberedAfterThePoolsOwn)
     pool.broadcast();
     const auto other = temp / "other";
     ASSERT_TRUE(other.createDirectory());
-    ASSERT_TRUE(viewstest::writeSmf(*fileOf(960, {notesTrack({{{1, 60, 0, 10}}})}), other.getChildFile("take.mid")));
+    ASSERT_TRUE(
+        viewstest::writeSmf(*fileOf(960, {notesTrack({{{1, 60, 0, 10}}})}), other.getChildFile("take.mid")));
 
-    view->importFiles({midiFile("take.mid").getFullPathName(), other.getChildFile("take.mid").getFullPathName()});
+    view->importFiles(
+        {midiFile("take.mid").getFullPathName(), other.getChildFile("take.mid").getFullPathName()});
 
     EXPECT_EQ(names(), juce::StringArray({"take", "take (2)", "take (3)"}));
 }

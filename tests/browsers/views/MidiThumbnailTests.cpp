@@ -48,7 +48,8 @@ TEST(MidiThumbnail, ALoneNoteFillsTheWholeImage)
 
 TEST(MidiThumbnail, PitchRowsSpanWholeOctavesFromTheTop)
 {
-    const auto data = ThumbnailData::analyse(*fileOf(960, {notesTrack({{{1, 60, 0, 480}}, {{1, 64, 480, 960}}})}));
+    const auto data =
+        ThumbnailData::analyse(*fileOf(960, {notesTrack({{{1, 60, 0, 480}}, {{1, 64, 480, 960}}})}));
 
     EXPECT_EQ(data.rows, 13.0);
     ASSERT_EQ(data.notes.size(), 2u);
@@ -58,8 +59,8 @@ TEST(MidiThumbnail, PitchRowsSpanWholeOctavesFromTheTop)
 
 TEST(MidiThumbnail, OverlappingNotesOnARowAreHeldOnce)
 {
-    const auto data = ThumbnailData::analyse(
-        *fileOf(960, {notesTrack({{{1, 60, 0, 500}}}), notesTrack({{{2, 60, 400, 960}}, {{2, 60, 2000, 2100}}})}));
+    const auto data = ThumbnailData::analyse(*fileOf(
+        960, {notesTrack({{{1, 60, 0, 500}}}), notesTrack({{{2, 60, 400, 960}}, {{2, 60, 2000, 2100}}})}));
 
     ASSERT_EQ(data.notes.size(), 2u);
     EXPECT_EQ(data.notes[0], juce::Rectangle<float>(0.0f, 0.0f, 960.0f, 1.0f));

@@ -28,7 +28,8 @@ namespace viewstest
 class ScriptedDesktop : public PoolDesktop
 {
 public:
-    void chooseFilesToOpen(const juce::String& title, const juce::String& patterns, FilesChosen chosen) override
+    void chooseFilesToOpen(const juce::String& title, const juce::String& patterns,
+                           FilesChosen chosen) override
     {
         titles.add(title);
         patternsAsked.add(patterns);
