@@ -111,8 +111,10 @@ void AudioFileProperties::showProperties()
                                    0.0, 2.0e9, static_cast<double>(info.lengthInSamples) / info.sampleRate))
                              : 0;
 
-    group->addProperty(
-        textRow("Name", std::make_unique<NameController>(file), TextProperty::Access::editable));
+    // A file the program may not rename shows its name read-only rather than refusing every edit.
+    const auto nameAccess = file.getPool().isTrustedFile(file.getPath()) ? TextProperty::Access::editable
+                                                                         : TextProperty::Access::readOnly;
+    group->addProperty(textRow("Name", std::make_unique<NameController>(file), nameAccess));
     group->addProperty(fixedRow("Format", info.formatName));
     group->addProperty(fixedRow("Channels", juce::String(info.numChannels)));
     group->addProperty(fixedRow("Length", formatDuration(seconds, true)));

@@ -18,7 +18,8 @@ class AudioPool;
     editable row: a committed name renames the file on disk), Format,
     Channels, Length, Sample Rate, Bit Depth and File (a button that shows
     the file's folder). A file missing from disk shows its name and six "-",
-    all read-only. The file must outlive the sheet (its provider drops the
+    all read-only; a file outside the pool's trusted folders shows its name
+    read-only. The file must outlive the sheet (its provider drops the
     sheet when the file leaves the pool). Message thread.
 */
 class AudioFileProperties : public Properties

@@ -265,6 +265,12 @@ TEST_F(AudioPoolUiTest, AFileOutsideTheTrustedFoldersGetsNoThumbnailBesideItAndI
     loop.runUntil([] { return false; }, 100);
     EXPECT_FALSE(juce::File(file.getThumbnailPath()).exists());
 
+    AudioFileProperties sheet(display, editor, file, desktop);
+    sheet.showProperties();
+    EXPECT_TRUE(
+        dynamic_cast<TextProperty*>(display.getGroup(0)->getProperty(0))->getTextEditor().isReadOnly());
+    display.clear();
+
     select({0});
     view->deleteSelectedFiles();
 
