@@ -305,7 +305,7 @@ public:
         if (++state.depth > state.depthLimit)
             return depthExceeded(state);
 
-        if (checks)
+        if (checks && !active.load(std::memory_order_relaxed))
             setActive(true);
 
         // Lowers the depth on every way out, exceptions included.
