@@ -1,5 +1,12 @@
 #include "root/EditorPages.h"
 
+#include "browsers/views/AudioPoolUi.h"
+#include "browsers/views/DragOutFolder.h"
+#include "browsers/views/MidiPoolUi.h"
+#include "browsers/views/PoolDesktop.h"
+#include "editor/UiState.h"
+#include "properties/pools/JuceRecordingPrompts.h"
+
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
@@ -79,5 +86,37 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    return makers;
+}
+
+Sidebar::UtilityMakers editorpages::makeUtilities(UIEditor& window)
+{
+    Sidebar::UtilityMakers makers;
+    makers[ui::midiPoolUtility - 1] =
+        [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<midi::PoolUi>(
+            window.getMidiPool(),
+            midi::PoolUi::Services{window, window.getUiState(), display, window.getPropertiesSources(),
+                                   window.getSheets(), getJucePoolDesktop(), DragOutFolder::getShared()});
+    };
+
+    if (window.getAudioPool() != nullptr)
+        makers[ui::audioPoolUtility - 1] =
+            [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+        {
+            auto view = std::make_unique<audio::AudioPoolUi>(
+                *window.getAudioPool(),
+                audio::AudioPoolUi::Services{window, window.getUiState(), display,
+                                             window.getPropertiesSources(), getJucePoolDesktop(),
+                                             std::make_shared<audio::JuceRecordingPrompts>(&window),
+                                             [&window]
+                                             {
+                                                 if (auto& open = window.getServices().openOptions)
+                                                     open(window, 3);
+                                             }});
+            return view;
+        };
+
     return makers;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/window/PagesContainer.h"
+#include "editor/window/Sidebar.h"
 
 #include <memory>
 
@@ -27,4 +28,7 @@ std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, Dashboa
 
 /** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime);
+/** The sidebar's utility items 1 and 2: the MIDI pool view, and the audio pool view when the build records
+ * audio. */
+Sidebar::UtilityMakers makeUtilities(UIEditor& window);
 } // namespace editorpages

@@ -398,6 +398,7 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         [this](UIEditor& window)
         { return editorpages::makePages(window, editor.getCableChangeEvents(), runtime); },
         &editor.getClipboard()};
+    services.makeUtilities = [](UIEditor& window) { return editorpages::makeUtilities(window); };
     // A page without a maker is an empty placeholder until its subsystem hands one in.
     return new UIEditor(std::move(services), {}, editorPlayer);
 }

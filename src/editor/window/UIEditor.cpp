@@ -224,6 +224,8 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
     body = std::make_unique<ui::UiBody>();
 
     Sidebar::UtilityMakers utilities;
+    if (services.makeUtilities)
+        utilities = services.makeUtilities(*this);
     utilities[ui::mappingsUtility - 1] = [this](PropertiesDisplayController& display)
     { return std::make_unique<MappingsComponent>(*this, display, *sources); };
     auto sidebar = std::make_unique<SidebarContainer>(
