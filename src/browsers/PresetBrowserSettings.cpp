@@ -38,23 +38,29 @@ URLs readFavourites(const juce::PropertySet* settings)
     if (settings == nullptr)
         return favourites;
 
-    // Walked by hand rather than split: a hostile value of a million commas must not become a million strings.
+    // Walked once, by hand: a hostile value of a million commas must become neither a million strings nor a
+    // walk from the start for each of them (indexes into UTF-8 text count from the start).
     const auto text = settings->getValue("Favourites");
-    int start = 0;
-    while (start <= text.length() && favourites.size() < maxFavourites)
+    auto p = text.getCharPointer();
+    while (!p.isEmpty() && favourites.size() < maxFavourites)
     {
-        auto end = text.indexOfChar(start, ',');
-        if (end < 0)
-            end = text.length();
-
-        if (end - start <= maxFavouriteLength)
+        const auto start = p;
+        int length = 0;
+        while (!p.isEmpty() && *p != ',')
         {
-            const auto entry = text.substring(start, end);
+            ++p;
+            ++length;
+        }
+
+        if (length > 0 && length <= maxFavouriteLength)
+        {
+            const juce::String entry(start, p);
             if (entry.trim().isNotEmpty() && isSafeTaggedPath(entry))
                 favourites.add(entry);
         }
 
-        start = end + 1;
+        if (!p.isEmpty())
+            ++p;
     }
 
     return favourites;

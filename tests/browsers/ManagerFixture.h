@@ -103,12 +103,12 @@ protected:
 
     void TearDown() override
     {
-        manager.reset();
-        while (currentAlert() != nullptr)
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
-            currentAlert()->exitModalState(0);
-            settle();
+            modal->exitModalState(0);
+            loop.runUntil([modal] { return juce::Component::getCurrentlyModalComponent() != modal; }, 2000);
         }
+        manager.reset();
     }
 
     PresetManagerComponent& open(int mode, const juce::String& currentLocation = {},
@@ -241,9 +241,10 @@ protected:
 
     void answerAlert(const juce::String& button)
     {
-        ASSERT_NE(currentAlert(), nullptr);
-        currentAlert()->triggerButtonClick(button);
-        loop.runUntil([] { return currentAlert() == nullptr; });
+        auto* alert = currentAlert();
+        ASSERT_NE(alert, nullptr);
+        alert->triggerButtonClick(button);
+        loop.runUntil([alert] { return currentAlert() != alert; });
         settle();
     }
 
