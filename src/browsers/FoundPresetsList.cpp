@@ -114,11 +114,11 @@ void FoundPresetsList::addSelectedToFavourites()
     for (int i = 0; i < view->getNumSelected(); ++i)
     {
         const auto preset = view->getSelectedPreset(i);
-        if (!favourites.contains(preset.path))
-        {
-            favourites.add(preset.path);
+        // add() looks for the path itself: a change of size tells whether it was missing.
+        const int before = favourites.size();
+        favourites.add(preset.path);
+        if (favourites.size() != before)
             view->repaintPreset(preset);
-        }
     }
 }
 
@@ -128,11 +128,10 @@ void FoundPresetsList::removeSelectedFromFavourites()
     for (int i = 0; i < view->getNumSelected(); ++i)
     {
         const auto preset = view->getSelectedPreset(i);
-        if (favourites.contains(preset.path))
-        {
-            favourites.remove(preset.path);
+        const int before = favourites.size();
+        favourites.remove(preset.path);
+        if (favourites.size() != before)
             view->repaintPreset(preset);
-        }
     }
 }
 

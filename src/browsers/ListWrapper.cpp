@@ -125,7 +125,11 @@ void ListWrapper::selectPresets(const std::vector<juce::String>& paths)
 
 void ListWrapper::repaintPreset(const PresetDescriptor& preset)
 {
-    for (int row = 0; row < sortedPresets.size(); ++row)
+    // Only rows on screen paint; the others are drawn afresh when they come into view.
+    const int first = juce::jmax(0, table->getRowContainingPosition(0, table->getHeaderHeight()));
+    const int last = table->getRowContainingPosition(0, table->getHeight() - 1);
+    const int end = last < 0 ? sortedPresets.size() : juce::jmin(sortedPresets.size(), last + 1);
+    for (int row = first; row < end; ++row)
         if (sortedPresets.get(row).path == preset.path)
         {
             table->repaintRow(row);
