@@ -92,6 +92,9 @@ void FoundPresetsList::applyPending()
         pending.reset();
         view->selectPresets({path});
         view->scrollToPreset(i);
+        // Selected, so shown: OK then opens it, as it opens any preset the list shows selected.
+        if (manager.getMode() == PresetManagerComponent::openMode)
+            manager.showPresetDetails(presets.getPreset(i));
         return;
     }
     pendingSearchedUpTo = presets.size();

@@ -74,6 +74,8 @@ TEST_F(PresetManagerTest, TheCurrentPresetIsSelectedOnceItsFolderIsListed)
 
     EXPECT_EQ(selectedPaths(), juce::StringArray("[User]/Drums/Snare.xml"));
     EXPECT_FALSE(found().hasPendingSelection());
+    EXPECT_EQ(row("name").getText(), "Snare");
+    EXPECT_TRUE(child<juce::Button>("accept").isEnabled());
 }
 
 TEST_F(PresetManagerTest, OkAfterALoadWasRequestedOnlyAddsTheShownPresetToTheRecents)
