@@ -6,7 +6,45 @@
 #include "foundation/files/Locations.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
+#include "foundation/settings/Settings.h"
 #include "library/LibFolder.h"
+#include "widgets/popup/ShowAlertMessage.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int questionIcon = 1;
+constexpr int warningIcon = 2;
+
+/** The answer to the delete question, with the presets that were selected when it was asked. */
+class DeletePresetCallback : public PopupAlertDialogCallback
+{
+public:
+    DeletePresetCallback(FoundPresetsList& l, std::vector<presetfinder::PresetEntry> p)
+        : list(&l), presets(std::move(p))
+    {
+    }
+
+    void callback(int result) override
+    {
+        if (result == 1 && list != nullptr)
+            list->deletePresets(std::move(presets));
+    }
+
+private:
+    juce::Component::SafePointer<FoundPresetsList> list;
+    std::vector<presetfinder::PresetEntry> presets;
+};
+
+int findPosition(const presetfinder::Presets& presets, const juce::String& path)
+{
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets.getPreset(i).path == path)
+            return i;
+    return -1;
+}
+} // namespace
 
 FoundPresetsList::FoundPresetsList(presetfinder::Presets& p, PresetManagerComponent& m, juce::PropertySet* s,
                                    keyboard::Shortcuts& keys, bool listView)
@@ -136,6 +174,89 @@ void FoundPresetsList::removeSelectedFromFavourites()
         if (favourites.size() != before)
             view->repaintPreset(preset);
     }
+}
+
+void FoundPresetsList::deleteSelected()
+{
+    std::vector<PresetDescriptor> selected;
+    for (int i = 0; i < view->getNumSelected(); ++i)
+        selected.push_back(view->getSelectedPreset(i));
+    confirmDelete(std::move(selected));
+}
+
+void FoundPresetsList::confirmDelete(std::vector<PresetDescriptor> presetsToDelete)
+{
+    if (presetsToDelete.empty())
+        return;
+
+    const auto question = presetsToDelete.size() == 1 ? "Are you sure you want to remove the selected preset?"
+                                                      : "Are you sure you want to remove the selected presets?";
+    showYesNoAlert(questionIcon, question, new DeletePresetCallback(*this, std::move(presetsToDelete)), this);
+}
+
+void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDelete)
+{
+    std::vector<std::pair<int, PresetDescriptor>> ordered;
+    for (auto& preset : presetsToDelete)
+        ordered.emplace_back(findPosition(presets, preset.path), std::move(preset));
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    auto deletedFactory = settings::getDeletedFactoryPresets(settings);
+    auto& favourites = manager.getFavourites();
+    juce::StringArray failedPaths;
+    juce::String failedFiles;
+
+    for (const auto& [position, preset] : ordered)
+    {
+        juce::ignoreUnused(position);
+        if (preset.inBank)
+            continue;
+
+        if (filesystem::isFactoryPath(preset.path))
+        {
+            deletedFactory.add(preset.path);
+            favourites.remove(preset.path);
+            continue;
+        }
+
+        // A single-program FXB file is addressed as its first entry.
+        auto location = preset.path;
+        if (location.endsWithIgnoreCase("/0"))
+            location = location.dropLastCharacters(2);
+
+        const auto resolved = manager.getFileSystem().resolve(location);
+        const juce::File file(resolved);
+        if (resolved.isEmpty() || !file.existsAsFile())
+            continue;
+
+        if (file.moveToTrash())
+        {
+            favourites.remove(preset.path);
+        }
+        else
+        {
+            failedPaths.add(preset.path);
+            // Named as it is on disk: presets are ".xml", ".fxp" and ".fxb" files.
+            failedFiles << file.getFileName() << "\n";
+        }
+    }
+
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
+    {
+        const auto& preset = it->second;
+        if (preset.inBank || failedPaths.contains(preset.path))
+            continue;
+        if (const int position = findPosition(presets, preset.path); position >= 0)
+            presets.remove(position);
+    }
+
+    view->deselectAll();
+    presets.broadcast();
+    settings::setDeletedFactoryPresets(settings, deletedFactory);
+
+    if (failedFiles.isNotEmpty())
+        showAlertMessage(warningIcon, "The following files could not be deleted:\n" + failedFiles, nullptr, this);
 }
 
 //==============================================================================

@@ -55,8 +55,15 @@ public:
     void deselectAll();
     void addSelectedToFavourites();
     void removeSelectedFromFavourites();
-    /** Deleting presets is not offered by this view yet: nothing happens. */
-    void deleteSelected() {}
+    /** Asks whether to delete the selected presets (what is deleted is fixed now), then deletePresets. */
+    void deleteSelected();
+    void confirmDelete(std::vector<PresetDescriptor> presetsToDelete);
+    /**
+        Hides factory presets from then on ("DeletedFactoryPresets"), moves user files to the trash and leaves
+        bank entries alone; the deleted presets leave the list and the favourites, nothing stays selected,
+        and the files the trash refused are named in one warning.
+    */
+    void deletePresets(std::vector<PresetDescriptor> presetsToDelete);
 
     /** The context menu for a preset: favourites, "Delete" unless it is a bank entry, "Show Directory" for a
         user preset file. */

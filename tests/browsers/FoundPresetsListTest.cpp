@@ -177,3 +177,77 @@ TEST_F(FoundPresetsListTest, ADragCarriesTheFirstLocationThenEachPathAndWhetherI
     EXPECT_EQ(getPresetLabel(entry("[BkCk]/1", 0, "H")), "H (bank)");
     EXPECT_EQ(getPresetLabel(user), "P");
 }
+
+TEST_F(FoundPresetsListTest, DeletingAsksFirstAndNoChangesNothing)
+{
+    openEmpty();
+    arrive({entry("[Fact]/1", 1), entry("[Fact]/2", 1)});
+
+    for (int count : {1, 2})
+    {
+        table().selectRangeOfRows(0, count - 1);
+        found().deleteSelected();
+        ASSERT_NE(currentAlert(), nullptr);
+        EXPECT_EQ(messageOf(*currentAlert()), count == 1 ? "Are you sure you want to remove the selected preset?"
+                                                         : "Are you sure you want to remove the selected presets?");
+        answerAlert("No");
+        EXPECT_EQ(manager->getFoundPresets().size(), 2);
+        EXPECT_FALSE(settings.containsKey("DeletedFactoryPresets"));
+    }
+}
+
+TEST_F(FoundPresetsListTest, DeletingHidesFactoryPresetsTrashesFilesAndLeavesBankEntries)
+{
+    testsupport::TempFolder home{"tav-home"};
+    ScopedHome scopedHome(home.get());
+    const auto trash = home.get().getChildFile(".local/share/Trash/files");
+    ASSERT_TRUE(trash.createDirectory());
+    rig.presets.getChildFile("Single.fxb").replaceWithText("fxb");
+
+    openEmpty();
+    arrive({entry("[Fact]/2", 1, "F"), entry("[User]/Alpha.xml", 2, "Alpha"), entry("[UsBk]/B.xml/1", 3),
+            entry("[UsBk]/B.xml/2", 3), entry("[UsFb]/Single.fxb/0", 5, "Single"),
+            entry("[User]/Gone.xml", 2, "Gone")});
+    for (const auto* path : {"[Fact]/2", "[User]/Alpha.xml", "[UsFb]/Single.fxb/0", "[Fvrt]/kept"})
+        manager->getFavourites().add(path);
+    table().selectRangeOfRows(0, 5);
+
+    found().deleteSelected();
+    answerAlert("Yes");
+
+    EXPECT_EQ(currentAlert(), nullptr) << "a file already gone is no failure";
+    EXPECT_EQ(foundPaths(), "[UsBk]/B.xml/1,[UsBk]/B.xml/2");
+    EXPECT_EQ(settings.getValue("DeletedFactoryPresets"), "[Fact]/2");
+    EXPECT_EQ(manager->getFavourites().toString(), "[Fvrt]/kept");
+    EXPECT_TRUE(trash.getChildFile("Alpha.xml").existsAsFile());
+    EXPECT_TRUE(trash.getChildFile("Single.fxb").existsAsFile());
+    EXPECT_FALSE(rig.presets.getChildFile("Alpha.xml").exists());
+    EXPECT_EQ(found().getView().getNumSelected(), 0);
+
+    // Hidden in later searches too.
+    selectFolder("[Fact]");
+    EXPECT_EQ(foundPaths(), "[Fact]/1,[Fact]/3");
+}
+
+TEST_F(FoundPresetsListTest, FilesTheTrashRefusesAreNamedAsOnDiskAndStayListed)
+{
+    testsupport::TempFolder home{"tav-home"};
+    ScopedHome scopedHome(home.get());
+    rig.presets.getChildFile("Single.fxb").replaceWithText("fxb");
+
+    openEmpty();
+    arrive({entry("[User]/Drums/Kick.xml", 2, "Kick"), entry("[UsFb]/Single.fxb/0", 5, "Single"),
+            entry("[Fact]/1", 1)});
+    manager->getFavourites().add("[User]/Drums/Kick.xml");
+    table().selectRangeOfRows(0, 2);
+
+    found().deleteSelected();
+    answerAlert("Yes");
+
+    ASSERT_NE(currentAlert(), nullptr);
+    EXPECT_EQ(messageOf(*currentAlert()), "The following files could not be deleted:\nKick.xml\nSingle.fxb\n");
+    answerAlert("OK");
+    EXPECT_EQ(foundPaths(), "[User]/Drums/Kick.xml,[UsFb]/Single.fxb/0");
+    EXPECT_TRUE(manager->getFavourites().contains("[User]/Drums/Kick.xml"));
+    EXPECT_TRUE(rig.presets.getChildFile("Drums/Kick.xml").existsAsFile());
+}

@@ -3,24 +3,9 @@
 #include "browsers/PresetNameValidators.h"
 #include "widgets/lookandfeel/RYNModalDialogWindow.h"
 
-#include <cstdlib>
 
 namespace
 {
-/** HOME pointed at a folder of the test for its life, so that the trash is the test's own. */
-class ScopedHome
-{
-public:
-    explicit ScopedHome(const juce::File& home) : old(juce::SystemStats::getEnvironmentVariable("HOME", {}))
-    {
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedHome() { setenv("HOME", old.toRawUTF8(), 1); }
-
-private:
-    juce::String old;
-};
-
 class PresetTreeCommandsTest : public ManagerFixture
 {
 protected:
