@@ -2,6 +2,7 @@
 
 #include "browsers/ListWrapper.h"
 #include "browsers/PresetManagerComponent.h"
+#include "browsers/TiledListWrapper.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
 #include "foundation/settings/Shortcuts.h"
@@ -65,10 +66,11 @@ FoundPresetsList::~FoundPresetsList()
     view.reset();
 }
 
-std::unique_ptr<PresetView> FoundPresetsList::makeView(bool)
+std::unique_ptr<PresetView> FoundPresetsList::makeView(bool listView)
 {
-    // The grid shows the list until it has a view of its own.
-    return makeListView(presets, manager.getFavourites(), shortcuts, manager, settings);
+    if (listView)
+        return makeListView(presets, manager.getFavourites(), shortcuts, manager, settings);
+    return makeGridView(presets, manager.getFavourites(), shortcuts, manager);
 }
 
 void FoundPresetsList::setListView(bool listView)

@@ -110,6 +110,8 @@ protected:
         WindowFixture::SetUp();
         if (IsSkipped())
             return;
+        // Most tests look at the list view; the grid's tests choose it.
+        settings.setValue("PresetBrowserMode", 1);
         rig.addPreset("Alpha.xml", "Alpha", "Ann");
         rig.addPreset("Drums/Kick.xml", "Kick", "Bo", "bass drum");
         rig.addPreset("Drums/Snare.xml", "Snare", "Cy");

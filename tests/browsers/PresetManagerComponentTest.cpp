@@ -310,6 +310,7 @@ TEST_F(PresetManagerTest, EveryKeyStaysWithTheManagerAndTheViewKeysSwitchTheView
 {
     host.bind("browser--show-as-grid", juce::KeyPress('g', juce::ModifierKeys::ctrlModifier, 0));
     host.bind("browser--show-as-list", juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    settings.removeValue("PresetBrowserMode");
     open(PresetManagerComponent::openMode);
 
     for (const auto& key :
