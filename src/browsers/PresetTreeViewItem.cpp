@@ -2,6 +2,7 @@
 
 #include "browsers/FoundPresetsList.h"
 #include "browsers/PresetManagerComponent.h"
+#include "browsers/PresetMover.h"
 #include "core/presets/PresetReader.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/text/NumericHelpers.h"
@@ -305,4 +306,24 @@ PresetTreeViewItem* PresetTreeViewItem::findChildWithLabel(const juce::String& c
         if (auto* child = dynamic_cast<PresetTreeViewItem*>(getSubItem(i)); child != nullptr && child->label == childLabel)
             return child;
     return nullptr;
+}
+
+bool PresetTreeViewItem::isInterestedInDragSource(const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (kind != Kind::user && kind != Kind::userFolder)
+        return false;
+    const auto description = details.description.toString();
+    return description.isNotEmpty() && description.upToFirstOccurrenceOf("\n", false, false) != path;
+}
+
+void PresetTreeViewItem::itemDropped(const juce::DragAndDropTarget::SourceDetails& details, int)
+{
+    const auto description = details.description.toString();
+    if (description.isEmpty() || (kind != Kind::user && kind != Kind::userFolder))
+        return;
+
+    const bool copyOnly = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+    PresetMover::start(description, path, copyOnly, manager.getEditor().getMainComponent(),
+                       manager.getFileSystem(), manager.getFoundPresetsList(), manager.getPresetStore(),
+                       manager.getFoundPresets());
 }

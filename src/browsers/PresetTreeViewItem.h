@@ -83,6 +83,10 @@ public:
     void itemSelectionChanged(bool isNowSelected) override;
     int getItemHeight() const override { return 22; }
     void itemClicked(const juce::MouseEvent&) override;
+    /** Presets dragged from the found presets, onto User or a user folder they are not listed from. */
+    bool isInterestedInDragSource(const juce::DragAndDropTarget::SourceDetails&) override;
+    /** Moves the dragged presets here (copies them with Shift held, and always those in banks). */
+    void itemDropped(const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;
 
 private:
     void updateMightContainSubItems();
