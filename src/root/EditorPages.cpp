@@ -11,6 +11,7 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
+#include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
@@ -66,7 +67,7 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 }
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
-                                      RealTimeRuntime& runtime)
+                                      RealTimeRuntime& runtime, DashboardSettings& dashboard)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -86,6 +87,14 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<panel::DashboardFrame>(panel::DashboardServices{
+            window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
+            window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
+            window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),
+            *window.getPlaylist(), window.getSelectedCables()});
+    };
     return makers;
 }
 
