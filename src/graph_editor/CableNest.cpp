@@ -232,18 +232,24 @@ std::optional<patch::CableId> CableNest::findCableAt(juce::Point<int> point) con
 std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point, float tolerance,
                                                           bool outlets) const
 {
+    // Runs on every pointer move over the canvas: no allocation, only the boxes near the point.
     for (const auto& [id, box] : rack.getModules())
     {
         const auto bounds = box->getBounds();
         if (!bounds.expanded((int)tolerance).contains(point))
             continue;
         const auto& pins = outlets ? box->getOutlets() : box->getInlets();
-        std::vector<juce::Point<int>> centres;
-        for (size_t i = 0; i < pins.size(); ++i)
-            centres.push_back(outlets ? rack::module::outletCentre(bounds, (int)i, (int)pins.size())
-                                      : rack::module::inletCentre(bounds, (int)i, (int)pins.size()));
-        if (auto index = rack::module::findPinNear(centres, point, tolerance))
-            return pins[*index];
+        const int count = (int)pins.size();
+        const auto found = rack::module::findPinNear(
+            count,
+            [&](int i)
+            {
+                return outlets ? rack::module::outletCentre(bounds, i, count)
+                               : rack::module::inletCentre(bounds, i, count);
+            },
+            point, tolerance);
+        if (found.has_value())
+            return pins[*found];
     }
     return std::nullopt;
 }
@@ -272,7 +278,7 @@ juce::Rectangle<int> CableNest::getCablesBounds() const
 {
     juce::Rectangle<int> area;
     for (const auto& [id, comp] : cables)
-        area = rack::uniteNonEmpty(area, comp->getBounds());
+        area = area.getUnion(comp->getBounds());
     return area;
 }
 

@@ -102,6 +102,7 @@ Rack::~Rack()
     services.selection.removeListener(this);
     services.settings.removeListener(this);
     overlay.reset();
+    stacking.clear();
     modules.clear();
     cables.reset();
     order.reset();
@@ -109,13 +110,26 @@ Rack::~Rack()
 
 bool Rack::isMacroInPatch(Patch& patch, int id)
 {
-    if (id == 0)
+    auto* op = id == 0 ? nullptr : patch.getOperator(id);
+    if (op == nullptr || op->getType() != 14)
         return false;
-    // A removed operator stays findable by id until it is deleted, so its presence in the
-    // patch's walk is what counts.
-    for (auto* op : patch.getAllOperators())
-        if (op->getId() == id)
-            return op->getType() == 14;
+    // A removed operator may stay findable by id for a while, so the operator must still sit in its
+    // parent's list, and so on up to the root. The climb is bounded: a parent cycle cannot hold it.
+    for (int depth = 0; depth <= Patch::maxNestingDepth; ++depth)
+    {
+        const int parentId = op->getParentId();
+        if (parentId != 0)
+        {
+            auto* parent = patch.getOperator(parentId);
+            if (parent == nullptr || parent->getType() != 14)
+                return false;
+        }
+        if (patch.getOperatorsIn(parentId).indexOf(op) < 0)
+            return false;
+        if (parentId == 0)
+            return true;
+        op = patch.getOperator(parentId);
+    }
     return false;
 }
 
@@ -146,16 +160,15 @@ juce::Rectangle<int> Rack::getContentBounds() const
 {
     auto area = cables->getCablesBounds();
     for (const auto& [id, box] : modules)
-        area = rack::uniteNonEmpty(area, box->getBounds());
+        area = area.getUnion(box->getBounds());
     return area;
 }
 
 RackModule* Rack::findModuleUnder(juce::Point<int> point) const
 {
-    const auto ops = getOperatorsInLevel();
-    for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-        if (auto* box = findModule((*it)->getId()); box != nullptr && box->getBounds().contains(point))
-            return box;
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if ((*it)->getBounds().contains(point))
+            return *it;
     return nullptr;
 }
 
@@ -207,7 +220,7 @@ void Rack::updateModules()
         addAndMakeVisible(*box, 0);
         if (!bounds.isEmpty())
         {
-            created = rack::uniteNonEmpty(created, bounds);
+            created = created.getUnion(bounds);
             createdAny = true;
         }
         modules[op->getId()] = std::move(box);
@@ -234,6 +247,10 @@ void Rack::updateZOrder()
         if (front != nullptr && back != nullptr)
             back->toBehind(front);
     }
+    stacking.clear();
+    for (auto* op : ops)
+        if (auto* box = findModule(op->getId()))
+            stacking.push_back(box);
 }
 
 void Rack::leaveVanishedLevel()
@@ -263,7 +280,8 @@ void Rack::updateLevel()
         if (auto* viewport = findViewport())
             viewport->setViewPosition(services.patch.getViewPosition(level));
     }
-    updateArea();
+    else
+        updateArea();
     repaint();
 }
 
@@ -375,6 +393,7 @@ void Rack::forgetBox(RackModule* box)
     // Nothing may keep pointing at a box that goes.
     if (hovered.getModule() == box)
         hovered.clear();
+    stacking.erase(std::remove(stacking.begin(), stacking.end(), box), stacking.end());
     if (insertPoint.pressedModule == box)
         insertPoint.pressedModule = nullptr;
 }

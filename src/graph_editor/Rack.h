@@ -76,8 +76,11 @@ public:
     /** Everything shown: boxes (with a visible argument panel 20 px taller) and cables, canvas coordinates.
      */
     juce::Rectangle<int> getContentBounds() const;
-    /** The topmost box whose bounds hold the canvas point. */
+    /** The topmost box whose bounds hold the canvas point. Walks the boxes only, never the patch, so
+        that it can run on every pointer move. */
     RackModule* findModuleUnder(juce::Point<int> point) const;
+    /** The boxes back to front, as they are stacked. */
+    const std::vector<RackModule*>& getStacking() const noexcept { return stacking; }
 
     void setContainer(RackContainer* container);
     void updateModules();
@@ -134,6 +137,7 @@ private:
     HoveredItem hovered;
     int level = 0;
     std::map<int, std::unique_ptr<RackModule>> modules;
+    std::vector<RackModule*> stacking;
     std::unique_ptr<CableNest> cables;
     std::unique_ptr<Overlay> overlay;
     LayoutUpdate layoutUpdate{*this};

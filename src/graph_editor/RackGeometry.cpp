@@ -47,15 +47,6 @@ juce::Rectangle<int> repaintAreaAround(juce::Rectangle<int> bounds)
             juce::jmax(0, bounds.getHeight() + 2 * repaintMargin)};
 }
 
-juce::Rectangle<int> uniteNonEmpty(juce::Rectangle<int> a, juce::Rectangle<int> b)
-{
-    if (a.isEmpty())
-        return b.isEmpty() ? juce::Rectangle<int>() : b;
-    if (b.isEmpty())
-        return a;
-    return a.getUnion(b);
-}
-
 juce::Rectangle<int> scrollRegion(juce::Rectangle<int> content, int visibleWidth, int visibleHeight,
                                   double zoom)
 {

@@ -31,9 +31,6 @@ juce::Rectangle<int> boxBoundsFor(juce::Rectangle<int> graphBounds);
 /** The area repainted around a box: grown by the margin, width and height never below 0. */
 juce::Rectangle<int> repaintAreaAround(juce::Rectangle<int> bounds);
 
-/** Unites two rectangles, an empty one taking no part. */
-juce::Rectangle<int> uniteNonEmpty(juce::Rectangle<int> a, juce::Rectangle<int> b);
-
 /**
     The scrollable region (canvas coordinates) for content bounds seen through a
     viewport of the given visible size at the given zoom: at least one screen from

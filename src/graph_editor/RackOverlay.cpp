@@ -250,10 +250,7 @@ public:
         int mode = 0;
         if (auto* area = box->getOperator().getGraphBounds())
         {
-            const auto r = area->getBounds();
-            const juce::Rectangle<int> frame(r.getX() + 39994, r.getY() + 39994,
-                                             juce::jmax(0, r.getWidth() + 12),
-                                             juce::jmax(0, r.getHeight() + 12));
+            const auto frame = rack::tools::handleFrameOf(rack::toCanvas(area->getBounds()));
             const auto press = e.getEventRelativeTo(&rack).getMouseDownPosition();
             for (const auto& [number, square] :
                  rack::tools::makeResizeHandles(frame, !box->hasEmbeddedControl()))
@@ -577,9 +574,7 @@ void Rack::Overlay::paint(juce::Graphics& g)
         theme.drawFocusOutline(g, bounds.toFloat());
         if (!handles)
             continue;
-        const juce::Rectangle<int> frame(bounds.getX() - 6, bounds.getY() - 6,
-                                         juce::jmax(0, bounds.getWidth() + 12),
-                                         juce::jmax(0, bounds.getHeight() + 12));
+        const auto frame = rack::tools::handleFrameOf(bounds);
         for (const auto& [number, square] : rack::tools::makeResizeHandles(frame, !box->hasEmbeddedControl()))
             theme.drawSelectionBox(g, square);
     }

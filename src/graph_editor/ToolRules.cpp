@@ -36,17 +36,10 @@ std::map<int, juce::Rectangle<int>> makeResizeHandles(juce::Rectangle<int> frame
     return handles;
 }
 
-namespace
+juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> canvasBox)
 {
-
-juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> area)
-{
-    return {area.getX() + canvasOffset - repaintMargin, area.getY() + canvasOffset - repaintMargin,
-            juce::jmax(0, area.getWidth() + 2 * repaintMargin),
-            juce::jmax(0, area.getHeight() + 2 * repaintMargin)};
+    return repaintAreaAround(canvasBox);
 }
-
-} // namespace
 
 ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> point)
 {
@@ -54,7 +47,8 @@ ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> poin
     {
         if (!it->selected)
             continue;
-        for (const auto& [number, square] : makeResizeHandles(handleFrameOf(it->area), it->horizontalOnly))
+        for (const auto& [number, square] :
+             makeResizeHandles(handleFrameOf(toCanvas(it->area)), it->horizontalOnly))
             if (square.contains(point))
                 return {it->id, number};
     }

@@ -13,6 +13,10 @@ class RackSettings;
 namespace rack::tools
 {
 
+/** The frame the resize handles of a box (canvas coordinates) sit on: the box grown by the repaint margin,
+    which the handles must not leave. */
+juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> canvasBox);
+
 /** The 8 x 8 resize handles on `frame` (a box grown by 6), keyed by handle number 1..8. */
 std::map<int, juce::Rectangle<int>> makeResizeHandles(juce::Rectangle<int> frame, bool horizontalOnly);
 

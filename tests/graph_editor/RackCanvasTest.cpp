@@ -19,6 +19,7 @@
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
+#include "support/HeapCounter.h"
 #include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 
@@ -172,6 +173,23 @@ TEST_F(RackCanvasTest, ShowsTheRootLevelsBoxesAndCablesOfARealPatch)
     EXPECT_EQ(screen.getHeight(), 600 - viewport.getScrollBarThickness());
     EXPECT_EQ(container->getRegion(), screen.getUnion(rack->getContentBounds()));
     savePicture("graph-root.png");
+}
+
+TEST_F(RackCanvasTest, ABoxWithEmptyGraphBoundsTakesNoPartInTheContentOrTheInsertPoint)
+{
+    const auto before = rack->getContentBounds();
+    const auto insertBefore = insertPoint.position;
+    auto* op = add(95, 0, {-3000, -2000, 0, 0});
+    ASSERT_NE(op, nullptr);
+    patch().broadcast();
+
+    ASSERT_NE(rack->findModule(op->getId()), nullptr);
+    EXPECT_EQ(rack->getContentBounds(), before);
+    EXPECT_EQ(insertPoint.position, insertBefore);
+    // Neither does a box that is empty in one direction only.
+    op->getGraphBounds()->setBounds({-3000, -2000, 0, 50});
+    rack->findModule(op->getId())->followGraphBounds();
+    EXPECT_EQ(rack->getContentBounds(), before);
 }
 
 TEST_F(RackCanvasTest, SwitchingToAMacroAndBackKeepsEachLevelsScrollPosition)
@@ -499,6 +517,15 @@ TEST_F(RackCanvasTest, TheCableLayerTakesClicksOnlyOnCablesOutsideBoxesWhileEdit
     const auto outlet = comp->getPoints().front();
     EXPECT_NE(rack->findModuleUnder(outlet), nullptr);
     EXPECT_FALSE(layer.hitTest(outlet.x, outlet.y));
+
+    // The test runs on every pointer move: over a box or a pin it asks the heap for nothing.
+    if (HeapCounter::isAvailable())
+    {
+        HeapCounter counter;
+        layer.hitTest(outlet.x, outlet.y);
+        layer.hitTest(abovePin.x, abovePin.y);
+        EXPECT_EQ(counter.allocations(), 0);
+    }
 }
 
 TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)

@@ -43,15 +43,6 @@ TEST(RackGeometry, AnAddedModuleMovesTheInsertPointBelowIt)
     EXPECT_EQ(rack::defaultInsertPoint(), Point<int>(40010, 40020));
 }
 
-TEST(RackGeometry, EmptyRectanglesTakeNoPartInTheContentUnion)
-{
-    const Rectangle<int> a(10, 10, 5, 5), b(100, 100, 10, 10);
-    EXPECT_EQ(rack::uniteNonEmpty(a, {}), a);
-    EXPECT_EQ(rack::uniteNonEmpty({}, b), b);
-    EXPECT_EQ(rack::uniteNonEmpty(a, b), Rectangle<int>(10, 10, 100, 100));
-    EXPECT_EQ(rack::uniteNonEmpty(a, Rectangle<int>(0, 0, 0, 50)), a);
-}
-
 TEST(RackGeometry, ShowingAModuleLeavesAVisibleBoxAndCentresAHalfHiddenOne)
 {
     const Rectangle<int> view(100, 100, 800, 600);
