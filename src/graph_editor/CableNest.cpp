@@ -12,12 +12,16 @@
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 CableComp::CableComp(const patch::CableId& id, bool inletFlag) : id(id), inletFlag(inletFlag)
 {
     setInterceptsMouseClicks(false, false);
+    // The stroke stays inside the bounds, which leave a margin around the path: clipping each of
+    // thousands of cables to them under the zoom's scale cost more than drawing them.
+    setPaintingIsUnclipped(true);
 }
 
 bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
@@ -25,9 +29,12 @@ bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
     if (newPoints == points && !path.isEmpty())
         return false;
 
+    repaintInLayer();
     points = newPoints;
     path = rack::cable::makePath(points);
     hitOutline.clear();
+    outline.clear();
+    underOutline.clear();
     if (path.isEmpty())
     {
         setBounds({});
@@ -37,10 +44,49 @@ bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
     const auto area = path.getBounds();
     const int left = (int)std::floor(area.getX()) - 8, top = (int)std::floor(area.getY()) - 8;
     const int right = (int)std::ceil(area.getRight()) + 8, bottom = (int)std::ceil(area.getBottom()) + 8;
-    path.applyTransform(juce::AffineTransform::translation((float)-left, (float)-top));
     setBounds(left, top, right - left, bottom - top);
-    repaint();
+    repaintInLayer();
     return true;
+}
+
+namespace
+{
+
+/** A stroke's outline, as the cable layer fills it: curved joints, square ends. */
+void makeOutline(juce::Path& outline, const juce::Path& path, float width, float scale)
+{
+    outline.clear();
+    if (!path.isEmpty())
+        juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::square)
+            .createStrokedPath(outline, path, {}, juce::jmax(0.2f, scale));
+}
+
+} // namespace
+
+const juce::Path& CableComp::getOutline(float scale)
+{
+    // Flattened for the scale it is drawn at: finer than that costs every fill, coarser shows.
+    if (outlineScale != scale || (outline.isEmpty() && !path.isEmpty()))
+    {
+        makeOutline(outline, path, rack::cable::strokeWidth, scale);
+        outlineScale = scale;
+    }
+    return outline;
+}
+
+const juce::Path& CableComp::getUnderOutline(float scale)
+{
+    if (underOutlineScale != scale || (underOutline.isEmpty() && !path.isEmpty()))
+    {
+        makeOutline(underOutline, path, rack::cable::selectedUnderWidth, scale);
+        underOutlineScale = scale;
+    }
+    return underOutline;
+}
+
+juce::Colour CableComp::getColour() const
+{
+    return rack::cable::colourFor(id.getKind(), inletFlag, faded);
 }
 
 bool CableComp::isOver(juce::Point<float> canvasPoint) const
@@ -53,7 +99,7 @@ void CableComp::setSelected(bool shouldBeSelected)
     if (selected != shouldBeSelected)
     {
         selected = shouldBeSelected;
-        repaint();
+        repaintInLayer();
     }
 }
 
@@ -62,26 +108,14 @@ void CableComp::setFaded(bool shouldBeFaded)
     if (faded != shouldBeFaded)
     {
         faded = shouldBeFaded;
-        repaint();
+        repaintInLayer();
     }
 }
 
-void CableComp::paint(juce::Graphics& g)
+void CableComp::repaintInLayer()
 {
-    if (path.isEmpty())
-        return;
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::square;
-    if (selected)
-    {
-        g.setColour(rack::cable::selectedUnder);
-        g.strokePath(path, juce::PathStrokeType(rack::cable::selectedUnderWidth, joint, cap));
-        g.setColour(rack::cable::selectedOver);
-        g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
-        return;
-    }
-    g.setColour(rack::cable::colourFor(id.getKind(), inletFlag, faded));
-    g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
+    if (auto* layer = getParentComponent(); layer != nullptr && !getBounds().isEmpty())
+        layer->repaint(getBounds());
 }
 
 //==============================================================================
@@ -117,6 +151,7 @@ void CableNest::updateCables()
     {
         if (wanted.count(it->first) == 0)
         {
+            repaint(it->second->getBounds());
             it = cables.erase(it);
             changed = true;
         }
@@ -139,7 +174,7 @@ void CableNest::updateCables()
                         break;
                     }
         auto comp = std::make_unique<CableComp>(id, inletFlag);
-        addAndMakeVisible(*comp);
+        addChildComponent(*comp);
         comp->setFaded(fade);
         updateRoute(*comp);
         cables[id] = std::move(comp);
@@ -154,7 +189,11 @@ void CableNest::updateCables()
 
 void CableNest::removeCable(const patch::CableId& cable)
 {
-    cables.erase(cable);
+    if (auto it = cables.find(cable); it != cables.end())
+    {
+        repaint(it->second->getBounds());
+        cables.erase(it);
+    }
 }
 
 std::optional<juce::Point<int>> CableNest::anchorOf(int operatorId, int key, bool outlet) const
@@ -280,6 +319,45 @@ juce::Rectangle<int> CableNest::getCablesBounds() const
     for (const auto& [id, comp] : cables)
         area = area.getUnion(comp->getBounds());
     return area;
+}
+
+void CableNest::paint(juce::Graphics& g)
+{
+    // The cables of one look become one fill. Stroke outlines all wind the same way round, so
+    // where two of them cross the fill covers both.
+    const auto clip = g.getClipBounds();
+    const float scale = (float)rack.getServices().settings.getZoom();
+    for (auto& look : looks)
+        look.second.clear();
+    selectedUnder.clear();
+    selectedOver.clear();
+    for (auto& [id, comp] : cables)
+    {
+        if (!comp->getBounds().intersects(clip) || comp->getOutline(scale).isEmpty())
+            continue;
+        if (comp->isSelected())
+        {
+            selectedUnder.addPath(comp->getUnderOutline(scale));
+            selectedOver.addPath(comp->getOutline(scale));
+            continue;
+        }
+        const auto colour = comp->getColour();
+        auto look =
+            std::find_if(looks.begin(), looks.end(), [colour](const auto& l) { return l.first == colour; });
+        if (look == looks.end())
+            look = looks.insert(looks.end(), {colour, {}});
+        look->second.addPath(comp->getOutline(scale));
+    }
+    for (const auto& [colour, outlines] : looks)
+        if (!outlines.isEmpty())
+        {
+            g.setColour(colour);
+            g.fillPath(outlines);
+        }
+    g.setColour(rack::cable::selectedUnder);
+    g.fillPath(selectedUnder);
+    g.setColour(rack::cable::selectedOver);
+    g.fillPath(selectedOver);
 }
 
 bool CableNest::hitTest(int x, int y)

@@ -15,11 +15,24 @@
 
 class Rack;
 
-/** One cable on the canvas: a component just large enough for its curve. Takes no clicks. */
+/**
+    One cable on the canvas: a component just large enough for its curve, which
+    keeps the cable's route, its stroked outlines and its look. It takes no clicks
+    and paints nothing itself: the layer fills the outlines of all cables of one
+    look at once, since one fill per cable made most of a full repaint.
+*/
 class CableComp : public juce::Component
 {
 public:
     CableComp(const patch::CableId& id, bool inletFlag);
+
+    /** The outline of the 2-pixel stroke, canvas coordinates, flattened finely enough for the scale it
+        is drawn at; empty without a route. */
+    const juce::Path& getOutline(float scale);
+    /** The outline of the 3-pixel stroke under a selected cable. */
+    const juce::Path& getUnderOutline(float scale);
+    /** The colour of the stroke while unselected. */
+    juce::Colour getColour() const;
 
     const patch::CableId& getId() const noexcept { return id; }
     const std::vector<juce::Point<int>>& getPoints() const noexcept { return points; }
@@ -33,13 +46,14 @@ public:
     bool isSelected() const noexcept { return selected; }
     void setFaded(bool shouldBeFaded);
 
-    void paint(juce::Graphics& g) override;
-
 private:
+    void repaintInLayer();
+
     patch::CableId id;
     bool inletFlag = false;
     std::vector<juce::Point<int>> points;
-    juce::Path path, hitOutline;
+    juce::Path path, hitOutline, outline, underOutline;
+    float outlineScale = 0.0f, underOutlineScale = 0.0f;
     bool selected = false, faded = false;
 };
 
@@ -78,6 +92,7 @@ public:
     const std::map<patch::CableId, std::unique_ptr<CableComp>>& getCables() const noexcept { return cables; }
 
     bool hitTest(int x, int y) override;
+    void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
@@ -87,4 +102,7 @@ private:
 
     Rack& rack;
     std::map<patch::CableId, std::unique_ptr<CableComp>> cables;
+    /** The fills of the last paint, one per look, kept so that their storage is reused. */
+    std::vector<std::pair<juce::Colour, juce::Path>> looks;
+    juce::Path selectedUnder, selectedOver;
 };

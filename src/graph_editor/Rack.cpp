@@ -369,8 +369,11 @@ void Rack::paint(juce::Graphics& g)
 {
     if (services.settings.getEditMode() != 1)
         return;
+    // Under the zoom's scale a list of rectangles is filled as an edge table over the whole clip;
+    // the pieces, which never overlap, fill one by one at a fraction of that cost.
     g.setColour(juce::Colours::black.withAlpha(0.15f));
-    g.fillRectList(rack::gridLines(g.getClipBounds()));
+    for (const auto& line : rack::gridLines(g.getClipBounds()))
+        g.fillRect(line);
 }
 
 void Rack::resized()

@@ -41,8 +41,11 @@ RackModule::RackModule(Operator& op, Rack& rack)
 {
     // Boxes are not declared opaque although most of them are: the canvas would then clip every
     // opaque box out of the area of every sibling painted before it, which costs far more over a
-    // thousand boxes than painting the grid under them.
+    // thousand boxes than painting the grid under them. Nor are they clipped to their bounds, which
+    // they never paint outside: under the zoom's scale every clip is an edge table, and making one per
+    // box (after a walk over all the later siblings) was most of a full repaint.
     setOpaque(false);
+    setPaintingIsUnclipped(true);
 
     // Only operators drawn in a layer of their own (texts, rectangles, templates) embed their control in
     // the box; the others' controls belong on the panel.
@@ -166,6 +169,13 @@ void RackModule::paint(juce::Graphics& g)
     }
 
     const float titleX = 6.0f, available = (float)getWidth() - 8.0f;
+    // A clip under the zoom's scale is an edge table that every glyph is cut against: only a title
+    // too long for its box pays for one.
+    if (titleLayout.getWidth() <= available)
+    {
+        titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
+        return;
+    }
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion((int)std::floor(titleX), 7,
                        (int)std::ceil(titleX + available) - (int)std::floor(titleX), 16);

@@ -697,3 +697,42 @@ TEST_F(RackCanvasTest, InNodeEditModeALassoSelectsRouteNodesAndCtrlTakesThemAway
     EXPECT_EQ(selected.getNodes().count({cable, 1}), 0u);
     EXPECT_TRUE(selected.containsCable(cable));
 }
+
+TEST_F(RackCanvasTest, CrossingCablesAreBothDrawnAndASelectedOneShowsItsOrangeStroke)
+{
+    auto& layer = rack->getCableNest();
+    ASSERT_GE(layer.getCables().size(), 2u);
+    auto it = layer.getCables().begin();
+    const auto across = it->first;
+    const auto down = (++it)->first;
+    auto route = [this](const patch::CableId& cable, patch::CableConfig::Points points)
+    {
+        auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+        config.setAutomatic(false);
+        config.setPoints(points);
+    };
+    // Through empty canvas: one runs across y 800, the other down x 600.
+    route(across, {{500, 800}, {700, 800}});
+    route(down, {{600, 700}, {600, 900}});
+    layer.cablesChanged({patch().toModuleForm(across), patch().toModuleForm(down)});
+
+    auto pixel = [this](int x, int y) {
+        return rack->createComponentSnapshot({x, y, 1, 1}, false).getPixelAt(0, 0);
+    };
+    // Edge smoothing leaves a pixel that a stroke covers a shade short of its colour.
+    auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3 && std::abs(a.getAlpha() - b.getAlpha()) <= 3;
+    };
+    const auto crossing = pixel(40600, 40800);
+    EXPECT_TRUE(near(crossing, layer.getCables().at(across)->getColour()) ||
+                near(crossing, layer.getCables().at(down)->getColour()))
+        << crossing.toDisplayString(true);
+
+    core->getEditorState().getSelectedCables().setSelection({across});
+    EXPECT_TRUE(near(pixel(40560, 40799), juce::Colour(0xffff7043)));
+    // The 3-pixel dark stroke shows half a pixel on each side of the orange one.
+    EXPECT_LT(pixel(40560, 40798).getBrightness(), 0.5f);
+    EXPECT_TRUE(near(pixel(40600, 40750), layer.getCables().at(down)->getColour()));
+}
