@@ -2,6 +2,7 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "graph_editor/CableNest.h"
+#include "graph_editor/ModuleIcons.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
@@ -42,6 +43,7 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
     : services(servicesToUse), insertPoint(insertPointToUse)
 {
     pointerFilter.reset();
+    moduleIcons = rack::makeModuleIcons();
     graph::Order* orders[3] = {services.setupEventOrder, services.eventSourceOrder,
                                services.eventDestinationOrder};
     for (int i = 0; i < 3; ++i)
@@ -106,6 +108,7 @@ Rack::~Rack()
     modules.clear();
     cables.reset();
     order.reset();
+    moduleIcons.clear();
 }
 
 bool Rack::isMacroInPatch(Patch& patch, int id)
@@ -139,6 +142,12 @@ std::vector<Operator*> Rack::getOperatorsInLevel() const
         return {};
     auto& list = services.patch.getOperatorsIn(level);
     return {list.begin(), list.end()};
+}
+
+const juce::Drawable* Rack::getModuleIcon(int kind) const
+{
+    auto it = moduleIcons.find(kind);
+    return it == moduleIcons.end() ? nullptr : it->second.get();
 }
 
 RackModule* Rack::findModule(int operatorId) const

@@ -63,6 +63,8 @@ public:
     Overlay& getOverlay() noexcept { return *overlay; }
     Order& getOrder() noexcept { return *order; }
     ContextualLabels& getLabels() noexcept { return *labels; }
+    /** The boxes' icon of an icon kind; null for a kind without one. */
+    const juce::Drawable* getModuleIcon(int kind) const;
 
     /** The level shown: 0 for the root, else the macro's id. */
     int getLevel() const noexcept { return level; }
@@ -130,6 +132,7 @@ private:
 
     RackServices services;
     RackInsertPoint& insertPoint;
+    std::map<int, std::unique_ptr<juce::Drawable>> moduleIcons;
     MouseSourceFilter pointerFilter;
     std::unique_ptr<graph::Order> noOrders[3];
     std::unique_ptr<Order> order;

@@ -1,7 +1,9 @@
 #include "graph_editor/RackModule.h"
 
+#include "foundation/text/NumericHelpers.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/ModuleGeometry.h"
+#include "graph_editor/ModuleIcons.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackOrder.h"
@@ -9,7 +11,10 @@
 #include "patch/operators/SubComponentFactory.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
+#include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/ColourProperty.h"
 #include "widgets/gfx/TextBadges.h"
 
 namespace
@@ -69,10 +74,26 @@ RackModule::RackModule(Operator& op, Rack& rack)
         displayText = op.getDisplayText();
     updateOrderNumber();
     rack.getOrder().addListener(this);
+
+    if (auto* name = op.getNameAttribute())
+        relay.add(*name);
+    if (auto* area = op.getGraphBounds())
+        relay.add(*area);
+    if (auto* sequencer = dynamic_cast<StepSequencerOperator*>(&op))
+    {
+        colour = &sequencer->colour();
+        relay.add(*colour);
+    }
 }
 
 RackModule::~RackModule()
 {
+    if (auto* name = op.getNameAttribute())
+        relay.remove(*name);
+    if (auto* area = op.getGraphBounds())
+        relay.remove(*area);
+    if (colour != nullptr)
+        relay.remove(*colour);
     rack.getOrder().removeListener(this);
     if (auto* pins = op.getInlets())
         pins->removeListener(this);
@@ -151,24 +172,43 @@ void RackModule::paint(juce::Graphics& g)
         g.fillRect(rack::module::body(getWidth(), getHeight()).toFloat());
     }
 
-    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    float titleX = 6.0f, available = (float)getWidth() - 8.0f;
+    if (const int kind = op.getIconNumber(); kind != 0)
+    {
+        if (auto* icon = rack.getModuleIcon(kind))
+            icon->drawWithin(g, fitRectangle(icon->getDrawableBounds(), {4.0f, 7.0f, 16.0f, 16.0f}, 4),
+                             juce::RectanglePlacement::stretchToFit, 1.0f);
+        titleX = 25.0f;
+        available = (float)getWidth() - 28.0f;
+    }
+
     const auto name = op.getName();
-    if (name != titleName || displayText != titleDisplayText || !titleLaidOut)
+    std::optional<juce::Colour> pill;
+    if (colour != nullptr)
+    {
+        pill = colour->getColour();
+        g.setColour(*pill);
+        g.fillRoundedRectangle({titleX, 7.0f, bold.getStringWidthFloat(name) + 8.0f, 16.0f}, 4.0f);
+        titleX += 4.0f;
+    }
+
+    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    const auto textColour = rack::module::titleColour(style, pill);
+    if (name != titleName || displayText != titleDisplayText || textColour != titleColour || !titleLaidOut)
     {
         titleName = name;
         titleDisplayText = displayText;
+        titleColour = textColour;
         titleLaidOut = true;
         juce::AttributedString title;
         title.setJustification(juce::Justification::centredLeft);
         title.setWordWrap(juce::AttributedString::none);
-        const auto colour = rack::module::titleColour(style, std::nullopt);
-        title.append(name, bold, colour);
+        title.append(name, bold, textColour);
         if (displayText.isNotEmpty())
-            title.append(" | " + displayText, regular, colour);
+            title.append(" | " + displayText, regular, textColour);
         titleLayout.createLayout(title, 10000.0f, 16.0f);
     }
 
-    const float titleX = 6.0f, available = (float)getWidth() - 8.0f;
     // A clip under the zoom's scale is an edge table that every glyph is cut against: only a title
     // too long for its box pays for one.
     if (titleLayout.getWidth() <= available)
@@ -205,13 +245,9 @@ void RackModule::paintOverChildren(juce::Graphics& g)
                    rack::module::pinWidth, rack::module::pinHeight);
     }
     if (error)
-    {
-        // A plain mark keeps the box readable until the shared icon set reaches the graph.
-        g.setColour(juce::Colour(0xffe74c3c));
-        g.fillEllipse((float)(w - 20), 7.0f, 16.0f, 16.0f);
-        g.setColour(juce::Colours::white);
-        g.drawText("!", w - 20, 7, 16, 16, juce::Justification::centred);
-    }
+        if (auto* icon = rack::errorIcon())
+            icon->drawWithin(g, {(float)(w - 20), 7.0f, 16.0f, 16.0f}, juce::RectanglePlacement::stretchToFit,
+                             1.0f);
     if (op.hasGraphFlag(Operator::drawsOutline))
     {
         g.setColour(juce::Colours::black);
@@ -245,6 +281,16 @@ void RackModule::broadcasterChanged(Broadcaster& source)
         applyMouseRule();
     else if (&source == &rack.getOrder())
         updateOrderNumber();
+}
+
+void RackModule::attributeChanged(PersistableAttribute& changed)
+{
+    if (&changed == op.getGraphBounds())
+        followGraphBounds();
+    else if (controller != nullptr)
+        repaint();
+    else
+        repaint(rack::module::titleRepaintArea(getWidth(), getHeight()));
 }
 
 void RackModule::updateOrderNumber()

@@ -19,6 +19,7 @@
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
+#include "sequencers/MonoStepSequencerOperator.h"
 #include "support/HeapCounter.h"
 #include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
@@ -735,4 +736,41 @@ TEST_F(RackCanvasTest, CrossingCablesAreBothDrawnAndASelectedOneShowsItsOrangeSt
     // The 3-pixel dark stroke shows half a pixel on each side of the orange one.
     EXPECT_LT(pixel(40560, 40798).getBrightness(), 0.5f);
     EXPECT_TRUE(near(pixel(40600, 40750), layer.getCables().at(down)->getColour()));
+}
+
+TEST_F(RackCanvasTest, ABoxDrawsItsKindsIconAndAStepSequencersNameOnAPillOfItsColour)
+{
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_NE(rack->getModuleIcon(box->getOperator().getIconNumber()), nullptr);
+    auto dark = [](const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (image.getPixelAt(x, y).getBrightness() < 0.3f)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(dark(box->createComponentSnapshot(box->getLocalBounds()), {4, 7, 16, 16}));
+
+    auto* sequencer = add(MonoStepSequencerOperator::typeId, 0, {20, 700, 200, 30});
+    ASSERT_NE(sequencer, nullptr);
+    patch().broadcast();
+    auto* seqBox = rack->findModule(sequencer->getId());
+    ASSERT_NE(seqBox, nullptr);
+    ASSERT_NE(seqBox->getColourAttribute(), nullptr);
+
+    // The colour change reaches the box through its attribute relay, without a patch broadcast.
+    seqBox->getColourAttribute()->setColour(juce::Colour(0xff202080));
+    const int pillX = sequencer->getIconNumber() != 0 ? 25 : 6;
+    auto image = seqBox->createComponentSnapshot(seqBox->getLocalBounds());
+    EXPECT_EQ(image.getPixelAt(pillX + 2, 15), juce::Colour(0xff202080));
+    bool lightText = false;
+    for (int x = pillX + 4; x < pillX + 40; ++x)
+        for (int y = 9; y < 22; ++y)
+            lightText = lightText || image.getPixelAt(x, y).getBrightness() > 0.8f;
+    EXPECT_TRUE(lightText);
+
+    // So does a move of its stored rectangle.
+    sequencer->getGraphBounds()->setBounds({40, 720, 200, 30});
+    EXPECT_EQ(seqBox->getBounds(), juce::Rectangle<int>(40040, 40720, 200, 30));
 }

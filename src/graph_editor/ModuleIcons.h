@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+
+namespace rack
+{
+
+/**
+    The drawable of each operator icon kind (1 to 16) that the module boxes paint,
+    loaded once by the canvas from the asset packages. A kind whose file is
+    missing or does not decode has no entry, and its boxes draw no icon. Message
+    thread.
+*/
+std::map<int, std::unique_ptr<juce::Drawable>> makeModuleIcons();
+
+/** The shared drawing of a box's error mark; null when the asset is missing. */
+const juce::Drawable* errorIcon();
+
+} // namespace rack
