@@ -15,6 +15,8 @@ namespace rack::module
 constexpr int pinWidth = 10;
 constexpr int pinHeight = 5;
 constexpr int railHeight = 5;
+/** Where a box's icon is fitted. */
+const juce::Rectangle<float> iconArea{4.0f, 7.0f, 16.0f, 16.0f};
 
 /** Left x of pin `index` of `count` on an edge of a box `width` wide; pins may overlap on narrow boxes. */
 int pinLeft(int index, int count, int width);

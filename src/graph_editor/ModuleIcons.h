@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace rack
 {
@@ -15,6 +16,21 @@ namespace rack
     thread.
 */
 std::map<int, std::unique_ptr<juce::Drawable>> makeModuleIcons();
+
+/**
+    A drawable flattened into its filled outlines, one path per colour in drawing
+    order, placed in `target` keeping its aspect ratio (centred). Filling these
+    costs a fraction of drawing the drawable, which a thousand boxes do on every
+    full repaint.
+*/
+struct FlatIcon
+{
+    std::vector<std::pair<juce::Colour, juce::Path>> layers;
+
+    void draw(juce::Graphics& g) const;
+};
+
+FlatIcon flatten(const juce::Drawable& drawable, juce::Rectangle<float> target);
 
 /** The shared drawing of a box's error mark; null when the asset is missing. */
 const juce::Drawable* errorIcon();

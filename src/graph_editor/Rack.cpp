@@ -2,7 +2,7 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "graph_editor/CableNest.h"
-#include "graph_editor/ModuleIcons.h"
+#include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
@@ -44,6 +44,8 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
 {
     pointerFilter.reset();
     moduleIcons = rack::makeModuleIcons();
+    for (const auto& [kind, icon] : moduleIcons)
+        flatIcons[kind] = rack::flatten(*icon, rack::module::iconArea);
     graph::Order* orders[3] = {services.setupEventOrder, services.eventSourceOrder,
                                services.eventDestinationOrder};
     for (int i = 0; i < 3; ++i)
@@ -148,6 +150,40 @@ const juce::Drawable* Rack::getModuleIcon(int kind) const
 {
     auto it = moduleIcons.find(kind);
     return it == moduleIcons.end() ? nullptr : it->second.get();
+}
+
+const rack::FlatIcon* Rack::getFlatModuleIcon(int kind) const
+{
+    auto it = flatIcons.find(kind);
+    return it == flatIcons.end() ? nullptr : &it->second;
+}
+
+void Rack::drawModuleIcon(juce::Graphics& g, int kind)
+{
+    auto* icon = getFlatModuleIcon(kind);
+    if (icon == nullptr)
+        return;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale > 1.0f)
+    {
+        icon->draw(g);
+        return;
+    }
+    const auto area = rack::module::iconArea;
+    auto& [imageScale, image] = iconImages[kind];
+    if (!image.isValid() || imageScale != scale)
+    {
+        image = juce::Image(juce::Image::ARGB, juce::jmax(1, (int)std::ceil(area.getWidth() * scale)),
+                            juce::jmax(1, (int)std::ceil(area.getHeight() * scale)), true);
+        juce::Graphics ig(image);
+        ig.addTransform(juce::AffineTransform::translation(-area.getX(), -area.getY()).scaled(scale));
+        icon->draw(ig);
+        imageScale = scale;
+    }
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(image,
+                           juce::AffineTransform::scale(1.0f / scale).translated(area.getX(), area.getY()));
 }
 
 RackModule* Rack::findModule(int operatorId) const

@@ -3,6 +3,7 @@
 #include "core/runtime/GraphOrder.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
+#include "graph_editor/ModuleIcons.h"
 #include "graph_editor/RackServices.h"
 #include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
@@ -65,6 +66,11 @@ public:
     ContextualLabels& getLabels() noexcept { return *labels; }
     /** The boxes' icon of an icon kind; null for a kind without one. */
     const juce::Drawable* getModuleIcon(int kind) const;
+    /** The same icon flattened into the box's icon square; null likewise. */
+    const rack::FlatIcon* getFlatModuleIcon(int kind) const;
+    /** Paints the icon of the kind into a box's icon square; nothing for a kind without one. Zoomed
+        out, from an image made once per zoom at the screen's resolution. */
+    void drawModuleIcon(juce::Graphics& g, int kind);
 
     /** The level shown: 0 for the root, else the macro's id. */
     int getLevel() const noexcept { return level; }
@@ -133,6 +139,8 @@ private:
     RackServices services;
     RackInsertPoint& insertPoint;
     std::map<int, std::unique_ptr<juce::Drawable>> moduleIcons;
+    std::map<int, rack::FlatIcon> flatIcons;
+    std::map<int, std::pair<float, juce::Image>> iconImages;
     MouseSourceFilter pointerFilter;
     std::unique_ptr<graph::Order> noOrders[3];
     std::unique_ptr<Order> order;

@@ -175,9 +175,7 @@ void RackModule::paint(juce::Graphics& g)
     float titleX = 6.0f, available = (float)getWidth() - 8.0f;
     if (const int kind = op.getIconNumber(); kind != 0)
     {
-        if (auto* icon = rack.getModuleIcon(kind))
-            icon->drawWithin(g, fitRectangle(icon->getDrawableBounds(), {4.0f, 7.0f, 16.0f, 16.0f}, 4),
-                             juce::RectanglePlacement::stretchToFit, 1.0f);
+        rack.drawModuleIcon(g, kind);
         titleX = 25.0f;
         available = (float)getWidth() - 28.0f;
     }
@@ -207,18 +205,41 @@ void RackModule::paint(juce::Graphics& g)
         if (displayText.isNotEmpty())
             title.append(" | " + displayText, regular, textColour);
         titleLayout.createLayout(title, 10000.0f, 16.0f);
+        titleImage = {};
     }
 
-    // A clip under the zoom's scale is an edge table that every glyph is cut against: only a title
-    // too long for its box pays for one.
+    // Zoomed out, where a screen holds many boxes, the title is drawn once into an image at the
+    // screen's resolution and then copied, which costs a fraction of drawing its glyphs under the
+    // zoom's scale. Zoomed in, few boxes show and the image would grow: the glyphs are drawn.
+    const int left = (int)std::floor(titleX);
+    const int width =
+        juce::jmax(0, (int)std::ceil(titleX + juce::jmin(available, titleLayout.getWidth())) - left);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale <= 1.0f && width > 0)
+    {
+        if (!titleImage.isValid() || titleImageScale != scale || titleImageLeft != titleX)
+        {
+            titleImage = juce::Image(juce::Image::ARGB, juce::jmax(1, (int)std::ceil((float)width * scale)),
+                                     juce::jmax(1, (int)std::ceil(16.0f * scale)), true);
+            juce::Graphics ig(titleImage);
+            ig.addTransform(juce::AffineTransform::scale(scale));
+            titleLayout.draw(ig, {titleX - (float)left, 0.0f, 10000.0f, 16.0f});
+            titleImageScale = scale;
+            titleImageLeft = titleX;
+        }
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed(titleImage,
+                               juce::AffineTransform::scale(1.0f / scale).translated((float)left, 7.0f));
+        return;
+    }
     if (titleLayout.getWidth() <= available)
     {
         titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
         return;
     }
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion((int)std::floor(titleX), 7,
-                       (int)std::ceil(titleX + available) - (int)std::floor(titleX), 16);
+    g.reduceClipRegion(left, 7, (int)std::ceil(titleX + available) - left, 16);
     titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
 }
 

@@ -80,6 +80,8 @@ private:
     juce::TextLayout titleLayout;
     juce::String titleName, titleDisplayText;
     juce::Colour titleColour;
+    juce::Image titleImage;
+    float titleImageScale = 0.0f, titleImageLeft = 0.0f;
     bool titleLaidOut = false;
     ColourProperty* colour = nullptr;
     AttributeRelay relay{*this};
