@@ -4,6 +4,7 @@
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "patch/Patch.h"
@@ -29,6 +30,7 @@ bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
     if (newPoints == points && !path.isEmpty())
         return false;
 
+    hideMarker();
     repaintInLayer();
     points = newPoints;
     path = rack::cable::makePath(points);
@@ -112,6 +114,58 @@ void CableComp::setFaded(bool shouldBeFaded)
     }
 }
 
+void CableComp::setInletFlag(bool flag)
+{
+    if (inletFlag != flag)
+    {
+        inletFlag = flag;
+        repaintInLayer();
+    }
+}
+
+void CableComp::setShowingNodes(bool shouldShow)
+{
+    if (showNodes != shouldShow)
+    {
+        showNodes = shouldShow;
+        repaintInLayer();
+    }
+}
+
+void CableComp::setSelectedNodes(const std::set<int>& nodes)
+{
+    if (selectedNodes != nodes)
+    {
+        selectedNodes = nodes;
+        repaintInLayer();
+    }
+}
+
+float CableComp::distanceAlongPath(juce::Point<int> canvasPoint) const
+{
+    juce::Point<float> nearest;
+    return path.getNearestPoint(canvasPoint.toFloat(), nearest);
+}
+
+void CableComp::showMarkerNear(juce::Point<int> canvasPoint)
+{
+    juce::Point<float> nearest;
+    markerDistance = path.getNearestPoint(canvasPoint.toFloat(), nearest);
+    hideMarker();
+    marker = nearest.roundToInt();
+    if (auto* layer = getParentComponent())
+        layer->repaint(juce::Rectangle<int>(12, 12).withCentre(*marker));
+}
+
+void CableComp::hideMarker()
+{
+    if (!marker.has_value())
+        return;
+    if (auto* layer = getParentComponent())
+        layer->repaint(juce::Rectangle<int>(12, 12).withCentre(*marker));
+    marker.reset();
+}
+
 void CableComp::repaintInLayer()
 {
     if (auto* layer = getParentComponent(); layer != nullptr && !getBounds().isEmpty())
@@ -122,13 +176,16 @@ void CableComp::repaintInLayer()
 CableNest::CableNest(Rack& rack) : rack(rack)
 {
     setInterceptsMouseClicks(true, false);
+    makeStates();
     rack.getServices().selectedCables.addListener(this);
     rack.getServices().settings.addListener(this);
     rack.getServices().cableEvents.addListener(this);
+    highlighter.update();
 }
 
 CableNest::~CableNest()
 {
+    current = nullptr;
     rack.getServices().cableEvents.removeListener(this);
     rack.getServices().settings.removeListener(this);
     rack.getServices().selectedCables.removeListener(this);
@@ -151,6 +208,7 @@ void CableNest::updateCables()
     {
         if (wanted.count(it->first) == 0)
         {
+            highlighter.forget(it->second.get());
             repaint(it->second->getBounds());
             it = cables.erase(it);
             changed = true;
@@ -191,6 +249,7 @@ void CableNest::removeCable(const patch::CableId& cable)
 {
     if (auto it = cables.find(cable); it != cables.end())
     {
+        highlighter.forget(it->second.get());
         repaint(it->second->getBounds());
         cables.erase(it);
     }
@@ -214,7 +273,16 @@ void CableNest::updateRoute(CableComp& comp)
     const auto route =
         rack::cable::route(patch.getCableConfig(moduleForm), anchorOf(id.getSourceId(), id.getOutlet(), true),
                            anchorOf(id.getDestinationId(), id.getInlet(), false));
-    comp.setPoints(route);
+    const auto countBefore = comp.getPoints().size();
+    if (!comp.setPoints(route))
+        return;
+    std::set<int> kept;
+    for (int index : comp.getSelectedNodes())
+        if (index < (int)route.size())
+            kept.insert(index);
+    comp.setSelectedNodes(kept);
+    if (route.size() != countBefore)
+        rack.getServices().selectedCables.removeNodesOfCable(id);
 }
 
 void CableNest::updateRoutesOf(const std::set<int>& operatorIds)
@@ -358,6 +426,42 @@ void CableNest::paint(juce::Graphics& g)
     g.fillPath(selectedUnder);
     g.setColour(rack::cable::selectedOver);
     g.fillPath(selectedOver);
+
+    if (provisional != nullptr && !provisional->getOutline(scale).isEmpty())
+    {
+        g.setColour(provisional->getColour());
+        g.fillPath(provisional->getOutline(scale));
+    }
+
+    // Nodes and the insertion marker sit over every cable.
+    const juce::Colour light(0xfff4f4f2);
+    auto circle = [&g](juce::Point<int> centre, juce::Colour fill, std::optional<juce::Colour> rim)
+    {
+        const auto area = juce::Rectangle<float>(8.0f, 8.0f).withCentre(centre.toFloat());
+        g.setColour(fill);
+        g.fillEllipse(area);
+        if (rim.has_value())
+        {
+            g.setColour(*rim);
+            g.drawEllipse(area, 1.0f);
+        }
+    };
+    for (auto& [id, comp] : cables)
+    {
+        if (!comp->getBounds().intersects(clip))
+            continue;
+        const auto& points = comp->getPoints();
+        if (comp->isShowingNodes() && points.size() >= 3)
+            for (int i = 1; i + 1 < (int)points.size(); ++i)
+            {
+                if (comp->getSelectedNodes().count(i) != 0)
+                    circle(points[(size_t)i], juce::Colour(0xff1976d2), light);
+                else
+                    circle(points[(size_t)i], light, std::nullopt);
+            }
+        if (auto marker = comp->getMarker())
+            circle(*marker, juce::Colour(0xffec407a), light);
+    }
 }
 
 bool CableNest::hitTest(int x, int y)
@@ -369,7 +473,9 @@ bool CableNest::hitTest(int x, int y)
         return false;
     if (findPinAt(point, 5.0f, false).has_value() || findPinAt(point, 5.0f, true).has_value())
         return true;
-    return findCableAt(point).has_value();
+    if (findCableAt(point).has_value())
+        return true;
+    return rack.getServices().settings.getCableEditMode() == 1 && findNodeAt(point).has_value();
 }
 
 void CableNest::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -377,18 +483,40 @@ void CableNest::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheel
     rack.getOverlay().mouseWheelMove(e.getEventRelativeTo(&rack.getOverlay()), wheel);
 }
 
+void CableNest::mouseMove(const juce::MouseEvent& e)
+{
+    current->mouseMove(e);
+}
+
 void CableNest::mouseDown(const juce::MouseEvent& e)
 {
-    // Selecting the cable under the pointer; drawing and node editing come with the cable states.
-    auto cable = findCableAt(e.getPosition());
-    if (!cable.has_value())
+    if (rack.getPointerFilter().beginPress(e))
+        current->mouseDown(e);
+}
+
+void CableNest::mouseDrag(const juce::MouseEvent& e)
+{
+    if (rack.getPointerFilter().isTracked(e))
+        current->mouseDrag(e);
+}
+
+void CableNest::mouseUp(const juce::MouseEvent& e)
+{
+    if (!rack.getPointerFilter().endPress(e))
         return;
-    auto& selected = rack.getServices().selectedCables;
-    if (e.mods.isShiftDown())
-        selected.selectCables({*cable}, false);
-    else
-    {
-        rack.getServices().selection.clear();
-        selected.setSelection({*cable});
-    }
+    current->mouseUp(e);
+    rack.getLabels().clear();
+    current = states[(size_t)StateKind::hover].get();
+    rack.getLabels().clear();
+}
+
+void CableNest::mouseEnter(const juce::MouseEvent&)
+{
+    rack.getLabels().clear();
+}
+
+void CableNest::mouseExit(const juce::MouseEvent&)
+{
+    rack.getLabels().clear();
+    current->exit();
 }

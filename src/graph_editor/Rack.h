@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CableNest;
@@ -107,6 +108,33 @@ public:
     void storeViewPosition();
     /** Scrolls the viewport when the canvas point nears its edge during a drag. */
     void autoScroll(juce::Point<int> point);
+
+    /** The canvas's editing keys; locked, only the activate keys act. */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** Selects every box of the level, and every cable (or, in node edit mode, every route node). */
+    void selectAll();
+    /**
+        Deletes, as one undo step: with route nodes given, only those nodes (an
+        automatic cable becomes manual through the rest of its drawn route);
+        otherwise the modules with everything that belongs to them, and the
+        cables. Nothing selected does nothing.
+    */
+    void deleteSelection(const std::vector<int>& ops, const std::set<patch::CableId>& cables,
+                         const std::set<std::pair<patch::CableId, int>>& nodes);
+    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them.
+     */
+    void copySelection(const std::vector<int>& ops);
+    void cutSelection(const std::vector<int>& ops);
+    /** Inserts a "PATCH" clipboard at the insert point; any other clipboard does nothing. */
+    void paste();
+    /** Copies the modules 10 pixels to the right of themselves, without the clipboard. */
+    void duplicateSelection(const std::vector<int>& ops);
+    /** Imports a fragment document at a patch position into the level and scrolls to it. */
+    void insertFragment(juce::Point<int> patchPosition, const juce::String& text);
+    /** Moves the selection as a drag would; a quick run of nudges undoes as one step. */
+    void nudgeSelection(int dx, int dy);
+    /** Makes the given manual cables automatic as one step; nothing when none is manual. */
+    void autoRouteCables(const std::set<patch::CableId>& cables);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -79,23 +79,8 @@ public:
 
     void begin(int resizeMode)
     {
-        auto& services = rack.getServices();
         const auto ids = rack.getSelectionInLevel();
-        std::vector<DragSet::Node> nodes;
-        for (const auto& node : services.selectedCables.getNodes())
-            nodes.push_back(node);
-        if (services.settings.getCableEditMode() == 0)
-            for (const auto& cable : services.selectedCables.getCables())
-            {
-                const auto moduleForm = services.patch.toModuleForm(cable);
-                if (services.patch.getCables().count(moduleForm) == 0)
-                    continue;
-                const auto& config = services.patch.getCableConfig(moduleForm);
-                if (!config.isAutomatic())
-                    for (int i = 0; i < (int)config.getPointsRef().size(); ++i)
-                        nodes.push_back({cable, i + 1});
-            }
-        dragSet.begin({ids.begin(), ids.end()}, nodes, resizeMode);
+        dragSet.begin({ids.begin(), ids.end()}, DragSet::nodesToMove(rack), resizeMode);
         scrollAtStart = scrollPositionOf(rack);
     }
 

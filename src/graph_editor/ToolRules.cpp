@@ -58,6 +58,22 @@ ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> poin
     return {};
 }
 
+int snapNode(int value, const std::set<int>& targets, int anchor, bool snapToGrid)
+{
+    if (targets.count(value) != 0)
+        return value;
+    std::optional<int> best;
+    for (auto it = targets.lower_bound(value - 6); it != targets.end() && *it <= value + 6; ++it)
+        if (!best.has_value() || std::abs(*it - value) < std::abs(*best - value))
+            best = *it;
+    if (best.has_value())
+        return *best;
+    if (!snapToGrid)
+        return value;
+    const int g = anchor % gridSize;
+    return g + gridSize * ((value - g) / gridSize);
+}
+
 Limits limitsFor(const RackSettings& settings, int kindFlags)
 {
     const GraphBoundsLimits limits(settings, kindFlags);

@@ -118,6 +118,13 @@ juce::Rectangle<int> lassoRect(juce::Point<int> anchor, juce::Point<int> pointer
 juce::Point<int> moverOffset(juce::Point<int> dragDistance, juce::Point<int> scrolled, double zoom,
                              bool snapToGrid);
 
+/**
+    One axis of a dragged node: a value on a snap target stays; else the nearest
+    target within 6 pixels (the lower at equal distance); else, with the grid
+    on, the grid of 10 through the anchor; else the value itself.
+*/
+int snapNode(int value, const std::set<int>& targets, int anchor, bool snapToGrid);
+
 /** A label's shown text: 63 characters whole, from 64 on the first 64 and "...". */
 juce::String labelText(const juce::String& text);
 
