@@ -83,7 +83,12 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &runtime.getResetOrder(),
                               &runtime.getTickOrder(),
                               &runtime.getProcessingOrder(),
-                              &window.getMainComponent()};
+                              &window.getMainComponent(),
+                              &window.getLanes(),
+                              window.getPlaylist(),
+                              &window.getControllerMappings(),
+                              &window.getShortcuts(),
+                              &window.getClipboard()};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
