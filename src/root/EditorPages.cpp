@@ -1,5 +1,7 @@
 #include "root/EditorPages.h"
 
+#include "arrangement/timeline/ArrangeFrame.h"
+#include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
@@ -59,7 +61,8 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 }
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
-                                      RealTimeRuntime& runtime)
+                                      RealTimeRuntime& runtime, arrange::ArrLanes& lanes,
+                                      arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -79,5 +82,14 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+
+    makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
+                                              window.getPropertiesSources(), window.getUiState(), lanes,
+                                              laneSelection);
+    };
+    makers[ui::timelinePage].chosen = [](juce::Component& page) { static_cast<ArrangeFrame&>(page).pageShown(); };
+    makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
     return makers;
 }

@@ -396,7 +396,10 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         { return editorpages::makePanelControls(window, document.getDashboardSettings()); },
         [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); },
         [this](UIEditor& window)
-        { return editorpages::makePages(window, editor.getCableChangeEvents(), runtime); },
+        {
+            return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
+                                          editor.getArrangementLanes(), editor.getLaneSelection());
+        },
         &editor.getClipboard()};
     // A page without a maker is an empty placeholder until its subsystem hands one in.
     return new UIEditor(std::move(services), {}, editorPlayer);
