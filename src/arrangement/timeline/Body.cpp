@@ -143,7 +143,8 @@ Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Lay
       transportSettings(e.getServices().transportSettings), layout(lay),
       scrollBar(std::make_unique<juce::ScrollBar>(true)), visibleTime(std::make_unique<VisibleTime>()),
       clipArea(std::make_unique<ClipArea>()), ruler(std::make_unique<RulerComp>(*visibleTime)),
-      caret(std::make_unique<ArrCaret>()), objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes))
+      caret(std::make_unique<ArrCaret>()), objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)),
+      transportInfo(&e.getServices().transportInfo)
 {
     zoom.setZoom(defaultZoom, false);
     setWantsKeyboardFocus(true);
@@ -243,7 +244,7 @@ std::int64_t Body::getCaretPosition() const noexcept
 bool Body::isFollowing() const
 {
     return arrangerSettings.isFollow() && heldCount == 0 &&
-           editor.getServices().transportInfo.getTransportInfo().playing;
+           transportInfo->getTransportInfo().playing;
 }
 
 void Body::setCaretPosition(std::int64_t tick, bool ensureVisible)
@@ -667,7 +668,7 @@ void Body::onFrame()
         }
     }
 
-    const auto info = editor.getServices().transportInfo.getTransportInfo();
+    const auto info = transportInfo->getTransportInfo();
 
     if (!info.playing)
     {

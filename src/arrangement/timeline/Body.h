@@ -30,6 +30,11 @@ class ClipBlock;
 class PlayingPosition;
 class RulerComp;
 
+namespace transport
+{
+class TransportInfoSource;
+}
+
 namespace arrange
 {
 class ArrLanes;
@@ -168,6 +173,10 @@ public:
     void placeLaneComponents();
     void updateScrollRange();
 
+    /** Where the play state comes from: the processor's transport unless replaced (tests drive their own);
+        the source must outlive the body. */
+    void setTransportSource(transport::TransportInfoSource& source) noexcept { transportInfo = &source; }
+
     /** Follow owns the view: "Follow" on, nothing held and the transport playing. */
     bool isFollowing() const;
 
@@ -220,6 +229,14 @@ public:
     int getHeldCount() const noexcept { return heldCount; }
     void hold() noexcept { ++heldCount; }
     void release() noexcept { heldCount = std::max(0, heldCount - 1); }
+
+    /** The body's cursor, by the type the hover tool chose. */
+    void setCursorType(juce::MouseCursor::StandardCursorType type)
+    {
+        cursorType = type;
+        setMouseCursor(type);
+    }
+    juce::MouseCursor::StandardCursorType getCursorType() const noexcept { return cursorType; }
 
     /** Selects every clip block and every curve point of the lanes, replacing the selection. */
     void selectAll();
@@ -283,7 +300,9 @@ private:
     std::int64_t rangeAnchor = 0;
     bool anchorSet = false;
     int heldCount = 0;
+    juce::MouseCursor::StandardCursorType cursorType = juce::MouseCursor::NormalCursor;
     metre::Signature currentSignature;
+    transport::TransportInfoSource* transportInfo;
     std::unique_ptr<ModelWatch> modelWatch;
 
     JUCE_DECLARE_NON_COPYABLE(Body)

@@ -78,7 +78,7 @@ public:
     void mouseMove(const juce::MouseEvent& e) override
     {
         updateReadOut(e);
-        body.setMouseCursor(cursorFor(e.getPosition()));
+        body.setCursorType(cursorFor(e.getPosition()));
     }
 
     void mouseExit(const juce::MouseEvent&) override
@@ -208,7 +208,7 @@ public:
     }
 
     /** The cursor that says what a press at the body point would do. */
-    juce::MouseCursor cursorFor(juce::Point<int> p)
+    juce::MouseCursor::StandardCursorType cursorFor(juce::Point<int> p)
     {
         auto* lane = laneAt(body, p.y);
 
