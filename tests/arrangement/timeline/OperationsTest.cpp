@@ -1,5 +1,7 @@
 #include "TimelineRig.h"
 
+#include "arrangement/timeline/Header.h"
+
 #include "arrangement/Curve.h"
 #include "arrangement/CurveSinkProvider.h"
 #include "arrangement/EnablementProxy.h"
@@ -281,4 +283,33 @@ TEST_F(TimelineCommands, ALaneForAnExistingSequencerMakesItFollowTheTimeline)
     rig.history().undo();
     EXPECT_EQ(rig.lanes().findSequencerLane(sequencer.getId()), nullptr);
     EXPECT_EQ(conduct->getValue(), 0);
+}
+
+TEST_F(TimelineCommands, HeaderClicksPickLanesAndDeleteRemovesThemInOneStep)
+{
+    auto& sequencer = rig.addSequencer();
+    auto& curve = rig.addCurve();
+    auto& header = rig.page().getHeader();
+    auto rowOf = [&](arrange::Lane* lane)
+    {
+        const int y = rig.body().getClipArea().getY() + (int)rig.lanes().getLaneBounds(lane).top + 5;
+        return juce::Point<int>(20, y);
+    };
+    auto* seqLane = rig.lanes().findSequencerLane(sequencer.getId());
+    auto* curveLane = rig.lanes().findLane(1, curve.getId());
+
+    header.mouseDown(timelinerig::mouseAt(header, rowOf(seqLane), rowOf(seqLane)));
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    header.mouseDown(timelinerig::mouseAt(header, rowOf(curveLane), rowOf(curveLane), shift));
+    EXPECT_EQ(rig.laneSelection().getSelected(), (std::vector<arrange::Lane*>{seqLane, curveLane}));
+
+    curve.setName("Cutoff");
+    EXPECT_EQ(dynamic_cast<Header&>(header).laneName(*curveLane), "Cutoff");
+
+    EXPECT_TRUE(header.keyPressed(keyOf(rig.editor(), "edit--delete")));
+    EXPECT_EQ(rig.lanes().size(), 0);
+    EXPECT_EQ(rig.editor().getAutomationCurves().getNumCurves(), 0);
+    rig.history().undo();
+    EXPECT_EQ(rig.lanes().size(), 2);
+    EXPECT_EQ(rig.body().getLaneComponents().size(), 2u);
 }
