@@ -69,3 +69,10 @@ TEST_F(TimelineSheets, TwoLanesOrASequencerOfAnotherKindShowNothing)
     rig.laneSelection().select(rig.lanes().findSequencerLane(sequencer.getId()), true);
     EXPECT_EQ(source.getOperator(), &sequencer);
 }
+
+TEST_F(TimelineSheets, ChoosingThePagePointsTheSidebarAtIt)
+{
+    sidebar().setSource(nullptr);
+    rig.editor().getPages().pageChosen(4);
+    EXPECT_EQ(sidebar().getSource(), &rig.page().getPropertiesSource());
+}

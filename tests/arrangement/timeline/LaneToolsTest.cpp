@@ -5,6 +5,9 @@
 #include "arrangement/timeline/ArrCaret.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "widgets/lookandfeel/Theme.h"
+#include "editor/UiState.h"
+#include "patterns/Pattern.h"
+#include "values/attributes/ColourProperty.h"
 
 using timelinerig::TimelineRig;
 
@@ -280,4 +283,60 @@ TEST_F(TimelineTools, ASecondPointerIsIgnoredWhileOneIsDown)
     EXPECT_EQ(selectedClips(), arrange::ArrObjectSelection::ClipBlocks{block(0)});
     rig.release(at, at);
     EXPECT_EQ(body().getHeldCount(), 0);
+}
+
+TEST_F(TimelineTools, NarrowClipsDropTheirHeaderAndIcon)
+{
+    struct Case
+    {
+        int pixels; // clip length in pixels; the block is one wider
+        bool header, icon;
+    };
+    for (const auto& c : {Case{1, false, false}, Case{2, true, false}, Case{39, true, false}, Case{40, true, true}})
+    {
+        SCOPED_TRACE(c.pixels);
+        const std::int64_t start = 40000;
+        rig.addClip(sequencer, start, (std::int64_t)c.pixels * 48);
+        lane().setBounds(0, 0, 1200, 60);
+        auto* b = lane().blockAt(start + 1);
+        ASSERT_NE(b, nullptr);
+        const int x = b->getBounds().getX(), w = b->getBounds().getWidth();
+        const auto image = lane().createComponentSnapshot(lane().getLocalBounds());
+        const auto bodyColour = b->getPattern()->colour()->getColour();
+        const auto header = StepSeqLaneComp::headerColours(bodyColour, false).header;
+
+        EXPECT_EQ(image.getPixelAt(x + 1, 10) == header, c.header);
+        bool iconDrawn = false;
+        for (int px = x + w - 15; px < x + w - 4; ++px)
+            for (int py = 4; py < 15; ++py)
+                iconDrawn = iconDrawn || (px > x && image.getPixelAt(px, py) != header && image.getPixelAt(px, py) != bodyColour);
+        EXPECT_EQ(iconDrawn, c.icon);
+
+        sequencer.getPatterns()->getArrangement().removeClipAt(start);
+        sequencer.getPatterns()->getArrangement().Broadcaster::broadcast();
+    }
+}
+
+TEST_F(TimelineTools, SegmentsShowTheUpDownCursorAndTheirCurvature)
+{
+    auto& curveLane = rig.curveLane(curve);
+    const int x = rig.body().tickToX(1920);
+    const auto& view = curveLane.getCurveView();
+    // Half way along the first segment, on its straight line from 0.25 to 0.75.
+    const int y = (int)std::lround((1.0 - 0.5) * view.getHeight());
+    const auto at = body().getLocalPoint(&curveLane, juce::Point<int>(x, y));
+    body().mouseMove(timelinerig::mouseAt(body(), at, at, {}));
+    EXPECT_EQ(body().getCursorType(), juce::MouseCursor::UpDownResizeCursor);
+    ASSERT_NE(body().getTip(), nullptr);
+    EXPECT_EQ(body().getTip()->getRows(), (Body::Tip::Rows{{"Curvature:", "0%"}}));
+}
+
+TEST_F(TimelineTools, DoubleClickingASequencerLaneShowsTheContextPageBeside)
+{
+    const auto at = rig.pointIn(lane(), 1000);
+    rig.click(at);
+    body().mouseDoubleClick(timelinerig::mouseAt(body(), at, at, left, 2));
+    auto& state = rig.editor().getUiState();
+    EXPECT_TRUE(state.getPage(0) == ui::contextPage ||
+                (state.getSplitMode() != 0 && state.getPage(1) == ui::contextPage));
 }
