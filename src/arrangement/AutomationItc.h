@@ -151,7 +151,7 @@ private:
     void synchronise();
     void rebuild();
     void forget(Curve* curve);
-    /** The one walk of both evaluate()s: each value goes to the target, when there is one, as soon as known. */
+    /** The one walk of both evaluate()s: each value goes to the target, if any, as soon as it is known. */
     void evaluateAll(std::int64_t tick, SequencerClients::Mappings* target);
 
     AutomationCurves& curves;

@@ -89,7 +89,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                                               window.getPropertiesSources(), window.getUiState(), lanes,
                                               laneSelection);
     };
-    makers[ui::timelinePage].chosen = [](juce::Component& page) { static_cast<ArrangeFrame&>(page).pageShown(); };
+    makers[ui::timelinePage].chosen = [](juce::Component& page)
+    { static_cast<ArrangeFrame&>(page).pageShown(); };
     makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
     return makers;
 }

@@ -16,12 +16,13 @@
 
 namespace
 {
-const char* const quantizeTexts[] = {"Bar",  "1/2",  "1/2T",  "1/4",  "1/4t",  "1/8",   "1/8T", "1/16",
+const char* const quantizeTexts[] = {"Bar",   "1/2",  "1/2T",  "1/4",  "1/4t",  "1/8",   "1/8T", "1/16",
                                      "1/16T", "1/32", "1/32T", "1/64", "1/64T", "1/128", "off"};
 
 const char* const loopTip = "Enable or disable the loop";
-const char* const followTip = "%BOLD%Enable or disable auto-scroll\n\n%NORMAL%If enabled, the view will automatically "
-                              "scroll to keep currently playing regions on screen.";
+const char* const followTip =
+    "%BOLD%Enable or disable auto-scroll\n\n%NORMAL%If enabled, the view will automatically "
+    "scroll to keep currently playing regions on screen.";
 const char* const quantizeTip = "Quantizes the cursor to the selected division of beats";
 } // namespace
 
@@ -30,8 +31,8 @@ juce::String ArrToolbar::quantizeText(int id)
     return (id >= 0 && id < numQuantizeItems) ? quantizeTexts[id] : "";
 }
 
-ArrToolbar::ArrToolbar(ArrangerSettings& s, ActionHandler& a, ArrangeFrame::Operations& o, keyboard::Shortcuts& k,
-                       bool standalone)
+ArrToolbar::ArrToolbar(ArrangerSettings& s, ActionHandler& a, ArrangeFrame::Operations& o,
+                       keyboard::Shortcuts& k, bool standalone)
     : settings(s), actions(a), operations(o), shortcuts(k), group(std::make_unique<RowLayoutComp>())
 {
     layout.setMargins(4);
@@ -104,21 +105,24 @@ void ArrToolbar::updateTooltips()
 {
     if (loop != nullptr)
         loop->setTooltip(keyboard::appendKeyDescription(loopTip, shortcuts, "transport--toggle-loop"));
-    follow->setTooltip(keyboard::appendKeyDescription(followTip, shortcuts, "arrangement--toggle-auto-scroll"));
+    follow->setTooltip(
+        keyboard::appendKeyDescription(followTip, shortcuts, "arrangement--toggle-auto-scroll"));
     quantize->setTooltip(quantizeTip);
 }
 
 void ArrToolbar::dropDownChanged(DropDown*, int selectedId)
 {
-    changeSetting<int>(selectedId, [this] { return settings.getQuantize(); },
-                       [this](int value) { settings.setQuantize(value); }, actions);
+    changeSetting<int>(
+        selectedId, [this] { return settings.getQuantize(); },
+        [this](int value) { settings.setQuantize(value); }, actions);
 }
 
 void ArrToolbar::toggleStateChanged(mivo::ToggleButton* button, bool on)
 {
     if (button == loop.get())
-        changeSetting<bool>(on, [this] { return settings.isLoopEnabled(); },
-                            [this](bool value) { settings.setLoopEnabled(value); }, actions);
+        changeSetting<bool>(
+            on, [this] { return settings.isLoopEnabled(); },
+            [this](bool value) { settings.setLoopEnabled(value); }, actions);
     else if (button == follow.get())
         operations.setFollow(on);
 

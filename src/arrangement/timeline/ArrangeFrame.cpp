@@ -60,8 +60,9 @@ class ArrangeFrame::Inner : public juce::Component
 public:
     Inner(UIEditor& editor, ArrangeFrame::Operations& operations, arrange::ArrLanes& lanes,
           arrange::ArrLanesSelection& laneSelection)
-        : toolbar(std::make_unique<ArrToolbar>(editor.getServices().arrangerSettings, editor.getActionHandler(),
-                                               operations, editor.getShortcuts(), isStandaloneWrapper())),
+        : toolbar(std::make_unique<ArrToolbar>(editor.getServices().arrangerSettings,
+                                               editor.getActionHandler(), operations, editor.getShortcuts(),
+                                               isStandaloneWrapper())),
           content(std::make_unique<Content>(editor, operations, lanes, laneSelection))
     {
         addAndMakeVisible(*toolbar);
@@ -93,8 +94,8 @@ ArrangeFrame::ArrangeFrame(UIEditor& e, PropertiesDisplayController& displayCont
                            PropertiesSourceList& sourceList, ui::UiState& uiState, arrange::ArrLanes& l,
                            arrange::ArrLanesSelection& s)
     : editor(e), sidebar(displayController), sources(sourceList), lanes(l), laneSelection(s),
-      source(std::make_unique<ArrPropertiesSource>(editor.getAutomationCurves(), laneSelection, editor.getPatch(),
-                                                   editor.getSheets())),
+      source(std::make_unique<ArrPropertiesSource>(editor.getAutomationCurves(), laneSelection,
+                                                   editor.getPatch(), editor.getSheets())),
       operations(std::make_unique<Operations>(editor, uiState, lanes, laneSelection)),
       inner(std::make_unique<Inner>(editor, *operations, lanes, laneSelection))
 {

@@ -44,9 +44,11 @@ constexpr operators::TypeId automationOperator = 60;
 
 template <typename T>
 std::shared_ptr<AbstractAction> makeSetAttribute(Patch& patch, int operatorId, const juce::String& name,
-                                                 typename T::ValueType oldValue, typename T::ValueType newValue)
+                                                 typename T::ValueType oldValue,
+                                                 typename T::ValueType newValue)
 {
-    auto accessor = std::make_shared<OperatorAttributeAccessorFactory::TypedAccessor<T>>(patch, operatorId, name);
+    auto accessor =
+        std::make_shared<OperatorAttributeAccessorFactory::TypedAccessor<T>>(patch, operatorId, name);
     return std::make_shared<attribute::SetValueAction<T>>(oldValue, newValue, accessor);
 }
 } // namespace
@@ -236,8 +238,8 @@ void ArrangeFrame::Operations::addSequencerLane(int operatorType)
     std::shared_ptr<const module::Initialiser> conduct = module::makeSeqConductInitialiser(timelineConduct);
     compound->add(module::makeCreateModuleAction(id, operatorType, patch, editor.getRackSettings().getLayer(),
                                                  module::Placement{}, conduct));
-    compound->add(makeNotifyAction(laneSection, module::makeAddLaneAction(laneSection, arrange::Lane::sequencerLane,
-                                                                          id, -1)));
+    compound->add(makeNotifyAction(
+        laneSection, module::makeAddLaneAction(laneSection, arrange::Lane::sequencerLane, id, -1)));
 
     if (!actions.performAction(compound, false))
         return;
@@ -257,9 +259,10 @@ void ArrangeFrame::Operations::addLaneForSequencer(Operator& sequencer)
 
     auto compound = std::make_shared<CompoundAction>();
     if (conduct != nullptr)
-        compound->add(makeSetAttribute<AttrEnum>(patch, sequencer.getId(), "patternConduct", conduct->getValue(),
-                                                 timelineConduct));
-    compound->add(module::makeAddLaneAction(laneSection, arrange::Lane::sequencerLane, sequencer.getId(), -1));
+        compound->add(makeSetAttribute<AttrEnum>(patch, sequencer.getId(), "patternConduct",
+                                                 conduct->getValue(), timelineConduct));
+    compound->add(
+        module::makeAddLaneAction(laneSection, arrange::Lane::sequencerLane, sequencer.getId(), -1));
     actions.performAction(makeNotifyAction(laneSection, compound), false);
 }
 
@@ -271,8 +274,8 @@ void ArrangeFrame::Operations::addAutomationLane()
 
     auto compound = std::make_shared<CompoundAction>();
     compound->add(makeNotifyAction(curves, arrange::makeAddNewCurveAction(curves, id, curves.uniqueName())));
-    compound->add(makeNotifyAction(laneSection,
-                                   module::makeAddLaneAction(laneSection, arrange::Lane::automationLane, id, -1)));
+    compound->add(makeNotifyAction(
+        laneSection, module::makeAddLaneAction(laneSection, arrange::Lane::automationLane, id, -1)));
 
     if (!actions.performAction(compound, false))
         return;
@@ -310,7 +313,8 @@ void ArrangeFrame::Operations::deleteLanes(const std::vector<arrange::Lane*>& la
     auto& curves = editor.getAutomationCurves();
     auto& mappings = editor.getControllerMappings();
     auto lanesPart = std::make_shared<CompoundAction>(), curvesPart = std::make_shared<CompoundAction>(),
-         mappingsPart = std::make_shared<CompoundAction>(), referencesPart = std::make_shared<CompoundAction>();
+         mappingsPart = std::make_shared<CompoundAction>(),
+         referencesPart = std::make_shared<CompoundAction>();
 
     for (auto* lane : lanesToDelete)
     {
@@ -328,7 +332,8 @@ void ArrangeFrame::Operations::deleteLanes(const std::vector<arrange::Lane*>& la
             if (op->getType() == automationOperator)
                 if (auto* reference = dynamic_cast<AttrInt*>(op->findPersistable("curveId"));
                     reference != nullptr && reference->getValue() == curveId)
-                    referencesPart->add(makeSetAttribute<AttrInt>(patch, op->getId(), "curveId", curveId, -1));
+                    referencesPart->add(
+                        makeSetAttribute<AttrInt>(patch, op->getId(), "curveId", curveId, -1));
 
         auto* curve = curves.find(curveId);
         const auto source = controller::makeAutomationCurveSourceTag(curveId);
@@ -361,6 +366,7 @@ void ArrangeFrame::Operations::deleteLanes(const std::vector<arrange::Lane*>& la
 void ArrangeFrame::Operations::setFollow(bool follow)
 {
     auto& settings = editor.getServices().arrangerSettings;
-    changeSetting<bool>(follow, [&settings] { return settings.isFollow(); },
-                        [&settings](bool value) { settings.setFollow(value); }, actions);
+    changeSetting<bool>(
+        follow, [&settings] { return settings.isFollow(); },
+        [&settings](bool value) { settings.setFollow(value); }, actions);
 }

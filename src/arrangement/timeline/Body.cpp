@@ -69,7 +69,8 @@ void Body::Layout::broadcasterChanged(Broadcaster&)
 
 //==============================================================================
 Body::Tip::Tip()
-    : nameFont(FontHolder::getInstance()->getRegularFont()), valueFont(FontHolder::getInstance()->getBoldFont())
+    : nameFont(FontHolder::getInstance()->getRegularFont()),
+      valueFont(FontHolder::getInstance()->getBoldFont())
 {
     setColour(juce::BubbleComponent::backgroundColourId, juce::Colour(0xf02a87ba));
     setColour(juce::BubbleComponent::outlineColourId, juce::Colour(0xff2a87ba));
@@ -138,12 +139,14 @@ private:
 };
 
 //==============================================================================
-Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Layout& lay, MouseSourceFilter& f)
+Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Layout& lay,
+           MouseSourceFilter& f)
     : editor(e), filter(f), lanes(l), laneSelection(s), arrangerSettings(e.getServices().arrangerSettings),
       transportSettings(e.getServices().transportSettings), layout(lay),
       scrollBar(std::make_unique<juce::ScrollBar>(true)), visibleTime(std::make_unique<VisibleTime>()),
       clipArea(std::make_unique<ClipArea>()), ruler(std::make_unique<RulerComp>(*visibleTime)),
-      caret(std::make_unique<ArrCaret>()), objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)),
+      caret(std::make_unique<ArrCaret>()),
+      objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)),
       transportInfo(&e.getServices().transportInfo)
 {
     zoom.setZoom(defaultZoom, false);
@@ -243,8 +246,7 @@ std::int64_t Body::getCaretPosition() const noexcept
 
 bool Body::isFollowing() const
 {
-    return arrangerSettings.isFollow() && heldCount == 0 &&
-           transportInfo->getTransportInfo().playing;
+    return arrangerSettings.isFollow() && heldCount == 0 && transportInfo->getTransportInfo().playing;
 }
 
 void Body::setCaretPosition(std::int64_t tick, bool ensureVisible)
@@ -292,9 +294,10 @@ void Body::showTip(juce::Rectangle<int> target, Tip::Rows rows)
     }
 
     tip->setRows(std::move(rows));
-    tip->setAllowedPlacement(target.getX() <= 80 ? juce::BubbleComponent::right
-                                                 : (juce::BubbleComponent::above | juce::BubbleComponent::below |
-                                                    juce::BubbleComponent::right));
+    tip->setAllowedPlacement(
+        target.getX() <= 80
+            ? juce::BubbleComponent::right
+            : (juce::BubbleComponent::above | juce::BubbleComponent::below | juce::BubbleComponent::right));
     tip->setPosition(target, 15, 10);
     tip->setVisible(true);
     tip->toFront(false);
@@ -628,7 +631,8 @@ void Body::selectAll()
                 blocks.insert(block);
         else if (auto* curveLane = comp->asCurveLaneComp())
             for (int i = 0; i < curveLane->getCurve().getNumSegments(); ++i)
-                elements.insert({curveLane->getCurve().getId(), arrange::ArrObjectSelection::CurveElement::point, i});
+                elements.insert(
+                    {curveLane->getCurve().getId(), arrange::ArrObjectSelection::CurveElement::point, i});
     }
 
     objectSelection->setSelection(elements, blocks);

@@ -136,13 +136,14 @@ public:
     static constexpr int markerWidth = 16;
 
     /** The lanes view, the lane selection, the layout and the filter must outlive the body. */
-    Body(UIEditor& editor, arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection, Layout& layout,
-         MouseSourceFilter& filter);
+    Body(UIEditor& editor, arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection,
+         Layout& layout, MouseSourceFilter& filter);
     ~Body() override;
 
     /** The caret division in ticks of an arranger "Quantize" index; an index outside 0..14 reads as 0. */
     static int divisionForQuantize(int quantize) noexcept;
-    /** 100 or 92 in the standalone program (loop on or off), 68 or 36 in a plug-in (InternalSync on or off). */
+    /** 100 or 92 in the standalone program (loop on or off), 68 or 36 in a plug-in (InternalSync on or off).
+     */
     static int rulerHeight(bool standalone, bool loopEnabled, bool internalSync) noexcept;
 
     /** The lane-area x of a tick (negative ticks count as 0), rounded half away from zero. */

@@ -184,8 +184,8 @@ public:
             {
                 auto clips = mods.isShiftDown() ? selection.getClips() : Selection::ClipBlocks{};
                 clips.insert(clip);
-                selection.setSelection(mods.isShiftDown() ? selection.getCurveElements() : Selection::CurveElements{},
-                                       clips);
+                selection.setSelection(
+                    mods.isShiftDown() ? selection.getCurveElements() : Selection::CurveElements{}, clips);
             }
             body.switchTool(Body::ToolKind::menu).mouseDown(e);
         }
@@ -281,8 +281,9 @@ private:
                           {"Value:", valueText(curve.getSegment(target.index).start)}});
         }
         else if (curveLane != nullptr && target.kind == CurveView::Target::segment)
-            body.showTip({e.x, e.y, 1, 1},
-                         {{"Curvature:", curvatureText(curveLane->getCurve().getSegment(target.index).curvature)}});
+            body.showTip(
+                {e.x, e.y, 1, 1},
+                {{"Curvature:", curvatureText(curveLane->getCurve().getSegment(target.index).curvature)}});
         else
             body.showTip({}, {});
     }
@@ -299,7 +300,7 @@ public:
 
     void mouseDrag(const juce::MouseEvent& e) override
     {
-        if (juce::roundToInt(e.getDistanceFromDragStart()) > 2)
+        if ((int)std::lround(e.getDistanceFromDragStart()) > 2)
             body.switchTool(Body::ToolKind::lasso).mouseDrag(e);
     }
 

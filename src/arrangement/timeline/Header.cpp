@@ -68,7 +68,8 @@ void Header::disposing(arrange::Curve* curve)
 void Header::broadcasterChanged(Broadcaster& source)
 {
     auto& curves = body.getEditor().getAutomationCurves();
-    if (&source == static_cast<Broadcaster*>(&curves) || &source == static_cast<Broadcaster*>(&body.getLanes()))
+    if (&source == static_cast<Broadcaster*>(&curves) ||
+        &source == static_cast<Broadcaster*>(&body.getLanes()))
         watchCurves();
     repaint();
 }

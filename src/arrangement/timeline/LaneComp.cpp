@@ -8,6 +8,8 @@
 #include "foundation/resources/FontHolder.h"
 #include "widgets/lookandfeel/Theme.h"
 
+#include <cmath>
+
 LaneComp::LaneComp(arrange::Lane& l, Body& b, VisibleTime& time)
     : visibleTime(time), font(FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1))),
       lane(l), body(b)
@@ -58,7 +60,7 @@ void LaneComp::paint(juce::Graphics& g)
         if (line.level != 0)
             continue;
 
-        const int x = juce::roundToInt(line.x);
+        const int x = (int)std::lround(line.x);
         if (x >= clip.getX() && x < clip.getRight())
             g.fillRect(x, 0, 1, getHeight());
     }

@@ -3,6 +3,8 @@
 #include "arrangement/timeline/VisibleTime.h"
 #include "widgets/lookandfeel/Theme.h"
 
+#include <cmath>
+
 RulerComp::RulerComp(VisibleTime& time) : visibleTime(time)
 {
     setInterceptsMouseClicks(false, false);
@@ -25,7 +27,7 @@ void RulerComp::paint(juce::Graphics& g)
 
     for (const auto& [tick, line] : visibleTime.getGridLines())
     {
-        const int x = juce::roundToInt(line.x);
+        const int x = (int)std::lround(line.x);
         const int length = line.level == 0 ? 8 : (line.level == 1 ? 5 : 3);
         g.setColour(text.withAlpha(line.labelled ? 0.8f : 0.4f));
         g.fillRect(x, labelRow - length, 1, length);
@@ -43,11 +45,12 @@ void RulerComp::paint(juce::Graphics& g)
     const int signatureRow = labelRow + 2;
 
     for (const auto& mark : visibleTime.getSignatureMarks())
-        g.drawText(juce::String(mark.numerator) + "/" + juce::String(mark.denominator), mark.x + 3, signatureRow,
-                   60, 14, juce::Justification::centredLeft, false);
+        g.drawText(juce::String(mark.numerator) + "/" + juce::String(mark.denominator), mark.x + 3,
+                   signatureRow, 60, 14, juce::Justification::centredLeft, false);
 
     for (const auto& mark : visibleTime.getTempoMarks())
-        g.drawText(mark.label, mark.x + 3, signatureRow + 16, 80, 14, juce::Justification::centredLeft, false);
+        g.drawText(mark.label, mark.x + 3, signatureRow + 16, 80, 14, juce::Justification::centredLeft,
+                   false);
 
     g.setColour(juce::Colours::black.withAlpha(0.15f));
     g.fillRect(0, h - 1, getWidth(), 1);

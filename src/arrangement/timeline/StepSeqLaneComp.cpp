@@ -10,12 +10,12 @@
 #include "foundation/undo/ActionHandler.h"
 #include "patch/clips/Arrangement.h"
 #include "patch/clips/ClipActions.h"
+#include "patch/operators/Operator.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternItem.h"
 #include "patterns/PatternThumbnail.h"
 #include "patterns/PatternThumbnails.h"
 #include "patterns/Patterns.h"
-#include "patch/operators/Operator.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AttrString.h"
@@ -157,7 +157,8 @@ void ClipBlock::repaintArea()
 }
 
 //==============================================================================
-StepSeqLaneComp::StepSeqLaneComp(arrange::Lane& lane, Body& body, VisibleTime& time, StepSequencerOperator& op)
+StepSeqLaneComp::StepSeqLaneComp(arrange::Lane& lane, Body& body, VisibleTime& time,
+                                 StepSequencerOperator& op)
     : LaneComp(lane, body, time), sequencer(op)
 {
     auto& arrangement = getArrangement();
@@ -331,7 +332,8 @@ void StepSeqLaneComp::paintBlock(juce::Graphics& g, ClipBlock& block, bool enabl
     const int w = bounds.getWidth(), h = bounds.getHeight(), hb = std::max(h - 1, 0);
     auto* pattern = block.getPattern();
 
-    const auto body = (enabled && pattern != nullptr) ? pattern->colour()->getColour() : juce::Colour(disabledColour);
+    const auto body =
+        (enabled && pattern != nullptr) ? pattern->colour()->getColour() : juce::Colour(disabledColour);
     g.setColour(body);
     g.fillRect(0, 0, w, hb);
 
@@ -398,8 +400,8 @@ void StepSeqLaneComp::showMenu()
         for (int index : patterns->getIndices())
         {
             auto* pattern = patterns->find(index);
-            auto* thumbnail = editor.getPatternThumbnails().getThumbnail(pattern, editor.getAttributeSubscriptions(),
-                                                                         editor.getAsyncButler());
+            auto* thumbnail = editor.getPatternThumbnails().getThumbnail(
+                pattern, editor.getAttributeSubscriptions(), editor.getAsyncButler());
             const bool current = index == patterns->getSelectedIndex();
             if (thumbnail != nullptr)
                 into.addCustomItem(index + 1, PatternItem::create(thumbnail, current), nullptr);
@@ -411,8 +413,8 @@ void StepSeqLaneComp::showMenu()
     if (block != nullptr && block->getLane() == &getLane())
     {
         const auto start = block->getClip().getStart();
-        keyboard::addMenuItem(menu, viewPattern, "View Pattern", shortcuts.getKeyDescription("edit--activate"),
-                              true, false);
+        keyboard::addMenuItem(menu, viewPattern, "View Pattern",
+                              shortcuts.getKeyDescription("edit--activate"), true, false);
         menu.addSeparator();
         juce::PopupMenu replace;
         keyboard::addMenuItem(replace, replaceWithNewPattern, "New Pattern", {}, true, false);
@@ -420,15 +422,17 @@ void StepSeqLaneComp::showMenu()
         menu.addSubMenu("Replace Pattern", replace);
         menu.addSeparator();
         keyboard::addMenuItem(menu, cutClips, "Cut", shortcuts.getKeyDescription("edit--cut"), true, false);
-        keyboard::addMenuItem(menu, copyClips, "Copy", shortcuts.getKeyDescription("edit--copy"), true, false);
-        keyboard::addMenuItem(menu, duplicateClips, "Duplicate", shortcuts.getKeyDescription("edit--duplicate"),
-                              true, false);
+        keyboard::addMenuItem(menu, copyClips, "Copy", shortcuts.getKeyDescription("edit--copy"), true,
+                              false);
+        keyboard::addMenuItem(menu, duplicateClips, "Duplicate",
+                              shortcuts.getKeyDescription("edit--duplicate"), true, false);
         menu.addSeparator();
         keyboard::addMenuItem(menu, deleteClips, "Delete", shortcuts.getKeyDescription("edit--delete"), true,
                               false);
         menu.addSeparator();
         keyboard::addMenuItem(menu, convertAlias, "Convert Alias to New Pattern",
-                              shortcuts.getKeyDescription("arrangement--convert-alias-to-new-pattern"), true, false);
+                              shortcuts.getKeyDescription("arrangement--convert-alias-to-new-pattern"), true,
+                              false);
 
         const int operatorId = sequencer.getId();
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
@@ -442,7 +446,8 @@ void StepSeqLaneComp::showMenu()
                                    editor.getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
                                else if (chosen == deleteClips)
                                {
-                                   auto access = std::make_shared<ArrangementAccessor>(editor.getPatch(), operatorId);
+                                   auto access =
+                                       std::make_shared<ArrangementAccessor>(editor.getPatch(), operatorId);
                                    if (self->getArrangement().clipsStartingAt(start).empty())
                                        return;
                                    editor.getActionHandler().performAction(
@@ -459,8 +464,8 @@ void StepSeqLaneComp::showMenu()
     const bool free = !arrangement.hasClipIn(caret, 1) && arrangement.clipsStartingAt(caret).empty();
     menu.addSectionHeader(body.getBarTimeline().formatPosition(caret, true));
     juce::PopupMenu add;
-    keyboard::addMenuItem(add, addNewPattern, "New Pattern", shortcuts.getKeyDescription("arrangement--new-pattern"),
-                          true, false);
+    keyboard::addMenuItem(add, addNewPattern, "New Pattern",
+                          shortcuts.getKeyDescription("arrangement--new-pattern"), true, false);
     add.addSeparator();
     addPatternItems(add);
     menu.addSubMenu("Add", add, free);

@@ -82,13 +82,15 @@ class StepSeqLaneComp : public LaneComp, public Disposer<arrange::Clip*>::Listen
 public:
     static constexpr juce::uint32 disabledColour = 0xffa9a9a9;
 
-    StepSeqLaneComp(arrange::Lane& lane, Body& body, VisibleTime& visibleTime, StepSequencerOperator& sequencer);
+    StepSeqLaneComp(arrange::Lane& lane, Body& body, VisibleTime& visibleTime,
+                    StepSequencerOperator& sequencer);
     ~StepSeqLaneComp() override;
 
     StepSequencerOperator& getSequencer() const noexcept { return sequencer; }
     arrange::Arrangement& getArrangement() const noexcept;
 
-    /** Every block starting at or before end, plus the last one starting before start when it reaches start. */
+    /** Every block starting at or before end, plus the last one starting before start when it reaches start.
+     */
     std::vector<ClipBlock*> blocksInRange(std::int64_t start, std::int64_t end) const;
     /** The block whose clip holds the tick, ends included; where one clip ends and the next starts, the
         earlier one. */

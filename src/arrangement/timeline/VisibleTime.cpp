@@ -16,7 +16,7 @@ std::int64_t pixelsOf(std::int64_t step, double zoom)
 
 int roundedX(std::int64_t tick, const VisibleTime::View& view)
 {
-    return juce::roundToInt((double)tick / view.zoom - view.offset);
+    return (int)std::lround((double)tick / view.zoom - view.offset);
 }
 
 std::int64_t barTicksOf(const metre::TimeSigSpan& span)
@@ -134,8 +134,8 @@ void VisibleTime::fill(const View& view)
             if (tick > endTick)
                 break;
             if (tick >= startTick)
-                signatureMarks.push_back({bar, tick, roundedX(tick, view), signature.numerator,
-                                          signature.denominator});
+                signatureMarks.push_back(
+                    {bar, tick, roundedX(tick, view), signature.numerator, signature.denominator});
         }
 
     if (view.tempos != nullptr)

@@ -13,9 +13,10 @@ namespace
 std::unique_ptr<juce::XmlElement> arrangerSettings(const juce::String& quantize, const juce::String& start,
                                                    const juce::String& finish)
 {
-    return juce::parseXML("<ArrangerSettings><Quantize>" + quantize + "</Quantize><Follow>1</Follow>"
-                          "<Loop><Enabled>1</Enabled><Start>" + start + "</Start><Finish>" + finish +
-                          "</Finish></Loop></ArrangerSettings>");
+    return juce::parseXML("<ArrangerSettings><Quantize>" + quantize +
+                          "</Quantize><Follow>1</Follow>"
+                          "<Loop><Enabled>1</Enabled><Start>" +
+                          start + "</Start><Finish>" + finish + "</Finish></Loop></ArrangerSettings>");
 }
 } // namespace
 
@@ -69,7 +70,8 @@ TEST(TimelineHostile, ALaneOfAnUnknownTypeShowsNothingAndBreaksNothing)
     EXPECT_EQ(components[0]->getY(), 60 - (int)rig.body().getScrollBar().getCurrentRangeStart());
 
     // Selecting, walking, switching and deleting the strange lane are harmless.
-    const juce::Point<int> inStrange(rig.body().getClipArea().getX() + 50, rig.body().getClipArea().getY() + 20);
+    const juce::Point<int> inStrange(rig.body().getClipArea().getX() + 50,
+                                     rig.body().getClipArea().getY() + 20);
     rig.click(inStrange);
     rig.page().keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     rig.laneSelection().select(rig.lanes().getLane(0), true);

@@ -3,11 +3,11 @@
 #include "arrangement/Curve.h"
 #include "arrangement/EnablementProxy.h"
 #include "arrangement/timeline/ArrCaret.h"
-#include "patch/settings/ArrangerSettings.h"
-#include "widgets/lookandfeel/Theme.h"
 #include "editor/UiState.h"
+#include "patch/settings/ArrangerSettings.h"
 #include "patterns/Pattern.h"
 #include "values/attributes/ColourProperty.h"
+#include "widgets/lookandfeel/Theme.h"
 
 using timelinerig::TimelineRig;
 
@@ -37,7 +37,10 @@ protected:
     Body& body() { return rig.body(); }
     StepSeqLaneComp& lane() { return rig.sequencerLane(sequencer); }
     ClipBlock* block(std::int64_t start) { return lane().blockAt(start + 1); }
-    const arrange::ArrObjectSelection::ClipBlocks& selectedClips() { return body().getObjectSelection().getClips(); }
+    const arrange::ArrObjectSelection::ClipBlocks& selectedClips()
+    {
+        return body().getObjectSelection().getClips();
+    }
 
     TimelineRig rig;
     StepSequencerOperator& sequencer;
@@ -69,7 +72,8 @@ TEST_F(TimelineTools, SelectedHeadersContrastWithTheirClipsColour)
         bool selected;
         juce::uint32 header, text;
     };
-    for (const auto& c : {Case{0xffe0e060, true, 0xff383838, 0xfff0f0f0}, Case{0xff202040, true, 0xfff0f0f0, 0xff383838}})
+    for (const auto& c :
+         {Case{0xffe0e060, true, 0xff383838, 0xfff0f0f0}, Case{0xff202040, true, 0xfff0f0f0, 0xff383838}})
     {
         const auto colours = StepSeqLaneComp::headerColours(juce::Colour(c.body), c.selected);
         EXPECT_EQ(colours.header, juce::Colour(c.header));
@@ -93,23 +97,23 @@ TEST_F(TimelineTools, ADisabledSequencerPaintsItsClipsGrey)
 
 TEST_F(TimelineTools, CursorsTellWhatAPressWouldDo)
 {
-    rig.addClip(sequencer, 9600, 11 * 48);  // 12 px with its closing pixel: 4 px edges
-    rig.addClip(sequencer, 14400, 1 * 48);  // 2 px: no edges
+    rig.addClip(sequencer, 9600, 11 * 48); // 12 px with its closing pixel: 4 px edges
+    rig.addClip(sequencer, 14400, 1 * 48); // 2 px: no edges
     struct Case
     {
         std::int64_t tick;
         juce::MouseCursor::StandardCursorType cursor;
     };
     // The first clip is 81 px with its closing pixel: 8 px edges.
-    for (const auto& c : {Case{0, juce::MouseCursor::LeftEdgeResizeCursor},
-                          Case{8 * 48, juce::MouseCursor::LeftEdgeResizeCursor},
-                          Case{9 * 48, juce::MouseCursor::DraggingHandCursor},
-                          Case{73 * 48, juce::MouseCursor::RightEdgeResizeCursor},
-                          Case{9600 + 4 * 48, juce::MouseCursor::LeftEdgeResizeCursor},
-                          Case{9600 + 5 * 48, juce::MouseCursor::DraggingHandCursor},
-                          Case{9600 + 8 * 48, juce::MouseCursor::RightEdgeResizeCursor},
-                          Case{14400, juce::MouseCursor::DraggingHandCursor},
-                          Case{12000, juce::MouseCursor::NormalCursor}})
+    for (const auto& c :
+         {Case{0, juce::MouseCursor::LeftEdgeResizeCursor},
+          Case{8 * 48, juce::MouseCursor::LeftEdgeResizeCursor},
+          Case{9 * 48, juce::MouseCursor::DraggingHandCursor},
+          Case{73 * 48, juce::MouseCursor::RightEdgeResizeCursor},
+          Case{9600 + 4 * 48, juce::MouseCursor::LeftEdgeResizeCursor},
+          Case{9600 + 5 * 48, juce::MouseCursor::DraggingHandCursor},
+          Case{9600 + 8 * 48, juce::MouseCursor::RightEdgeResizeCursor},
+          Case{14400, juce::MouseCursor::DraggingHandCursor}, Case{12000, juce::MouseCursor::NormalCursor}})
     {
         SCOPED_TRACE(c.tick);
         const auto at = rig.pointIn(lane(), c.tick);
@@ -184,13 +188,15 @@ TEST_F(TimelineTools, ABandSelectsWhatItTouchesEndsIncluded)
 {
     // From empty space at tick 9600 to exactly the second clip's end, then to exactly the third clip's start.
     const auto from = rig.pointIn(lane(), 9600);
-    for (const auto& [to, clip] : {std::pair{std::int64_t{7680}, std::int64_t{3840}}, std::pair{std::int64_t{19200}, std::int64_t{19200}}})
+    for (const auto& [to, clip] : {std::pair{std::int64_t{7680}, std::int64_t{3840}},
+                                   std::pair{std::int64_t{19200}, std::int64_t{19200}}})
     {
         SCOPED_TRACE(to);
         rig.press(from);
         rig.drag(from, rig.pointIn(lane(), to));
         EXPECT_EQ(selectedClips(), arrange::ArrObjectSelection::ClipBlocks{block(clip)});
-        EXPECT_NE(body().getClipArea().getChildComponent(body().getClipArea().getNumChildComponents() - 1), nullptr);
+        EXPECT_NE(body().getClipArea().getChildComponent(body().getClipArea().getNumChildComponents() - 1),
+                  nullptr);
         rig.release(rig.pointIn(lane(), to), from);
     }
 }
@@ -198,7 +204,8 @@ TEST_F(TimelineTools, ABandSelectsWhatItTouchesEndsIncluded)
 TEST_F(TimelineTools, ABandAcrossBothKindsOfLaneSelectsClipsAndPoints)
 {
     auto& curveLane = rig.curveLane(curve);
-    const juce::Point<int> below(rig.pointIn(lane(), 3000).x, body().getClipArea().getY() + curveLane.getBottom() + 10);
+    const juce::Point<int> below(rig.pointIn(lane(), 3000).x,
+                                 body().getClipArea().getY() + curveLane.getBottom() + 10);
     const auto to = rig.pointIn(lane(), 4000);
     rig.press(below);
     rig.drag(below, to);
@@ -275,8 +282,9 @@ TEST_F(TimelineTools, ASecondPointerIsIgnoredWhileOneIsDown)
     if (other == nullptr)
         GTEST_SKIP() << "one pointer only";
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent second(*other, rig.pointIn(lane(), 20000).toFloat(), left, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &body(), &body(), now, rig.pointIn(lane(), 20000).toFloat(), now, 1, false);
+    const juce::MouseEvent second(*other, rig.pointIn(lane(), 20000).toFloat(), left, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &body(), &body(), now, rig.pointIn(lane(), 20000).toFloat(), now, 1,
+                                  false);
     body().mouseDown(second);
     body().mouseUp(second);
     EXPECT_EQ(body().getHeldCount(), 1);
@@ -292,7 +300,8 @@ TEST_F(TimelineTools, NarrowClipsDropTheirHeaderAndIcon)
         int pixels; // clip length in pixels; the block is one wider
         bool header, icon;
     };
-    for (const auto& c : {Case{1, false, false}, Case{2, true, false}, Case{39, true, false}, Case{40, true, true}})
+    for (const auto& c :
+         {Case{1, false, false}, Case{2, true, false}, Case{39, true, false}, Case{40, true, true}})
     {
         SCOPED_TRACE(c.pixels);
         const std::int64_t start = 40000;
@@ -309,7 +318,8 @@ TEST_F(TimelineTools, NarrowClipsDropTheirHeaderAndIcon)
         bool iconDrawn = false;
         for (int px = x + w - 15; px < x + w - 4; ++px)
             for (int py = 4; py < 15; ++py)
-                iconDrawn = iconDrawn || (px > x && image.getPixelAt(px, py) != header && image.getPixelAt(px, py) != bodyColour);
+                iconDrawn = iconDrawn || (px > x && image.getPixelAt(px, py) != header &&
+                                          image.getPixelAt(px, py) != bodyColour);
         EXPECT_EQ(iconDrawn, c.icon);
 
         sequencer.getPatterns()->getArrangement().removeClipAt(start);

@@ -2,10 +2,10 @@
 
 #include "arrangement/timeline/Header.h"
 
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/Curve.h"
 #include "arrangement/CurveSinkProvider.h"
 #include "arrangement/EnablementProxy.h"
-#include "arrangement/AutomationCurveSourceProvider.h"
 #include "editor/UiState.h"
 #include "editor/window/TransportComp.h"
 #include "library/FragmentImport.h"
@@ -111,7 +111,8 @@ TEST_F(TimelineCommands, TheRestOfTheTableKeepsItsDefaultKeys)
 
     EXPECT_TRUE(command("edit--activate"));
     auto& state = rig.editor().getUiState();
-    EXPECT_TRUE(state.getPage(0) == ui::contextPage || (state.getSplitMode() != 0 && state.getPage(1) == ui::contextPage));
+    EXPECT_TRUE(state.getPage(0) == ui::contextPage ||
+                (state.getSplitMode() != 0 && state.getPage(1) == ui::contextPage));
 }
 
 TEST_F(TimelineCommands, CursorKeysWalkTheLanesAndShiftAddsThem)
@@ -220,8 +221,8 @@ TEST_F(TimelineCommands, DeletingAnAutomationLaneTakesItsMappingsAndReferencesIn
     curve.insertSegment(-1, 0.9, 0.5, 0);
 
     auto& mappings = rig.editor().getControllerMappings();
-    ASSERT_TRUE(mappings.addMapping(controller::makeAutomationCurveSourceTag(id), makeTransportTargetTag(), true,
-                                    nullptr));
+    ASSERT_TRUE(mappings.addMapping(controller::makeAutomationCurveSourceTag(id), makeTransportTargetTag(),
+                                    true, nullptr));
     const int automationId = patch().nextFreeId();
     ASSERT_TRUE(rig.editor().getActionHandler().performAction(
         module::makeCreateModuleAction(automationId, 60, patch(), 0, module::Placement{}, nullptr), false));
@@ -299,7 +300,8 @@ TEST_F(TimelineCommands, HeaderClicksPickLanesAndDeleteRemovesThemInOneStep)
     auto* curveLane = rig.lanes().findLane(1, curve.getId());
 
     header.mouseDown(timelinerig::mouseAt(header, rowOf(seqLane), rowOf(seqLane)));
-    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
+                                   juce::ModifierKeys::shiftModifier);
     header.mouseDown(timelinerig::mouseAt(header, rowOf(curveLane), rowOf(curveLane), shift));
     EXPECT_EQ(rig.laneSelection().getSelected(), (std::vector<arrange::Lane*>{seqLane, curveLane}));
 

@@ -181,7 +181,8 @@ TEST_F(TimelinePage, PlayMarkerShowsFrom4PixelsLeftTo4PixelsRightOfTheArea)
         EXPECT_EQ(body().getPlayMarker()->isVisible(), c.shown);
         if (c.shown)
         {
-            EXPECT_EQ(body().getPlayMarker()->getBounds(), juce::Rectangle<int>(c.x - 8, 0, 16, body().getHeight()));
+            EXPECT_EQ(body().getPlayMarker()->getBounds(),
+                      juce::Rectangle<int>(c.x - 8, 0, 16, body().getHeight()));
         }
     }
 }

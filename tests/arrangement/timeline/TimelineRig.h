@@ -31,14 +31,15 @@ public:
 };
 
 inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> at, juce::Point<int> pressedAt,
-                                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+                                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                int clicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, clicks,
-                            false);
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, clicks, false);
 }
 
 /**

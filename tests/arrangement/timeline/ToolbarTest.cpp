@@ -31,7 +31,8 @@ TEST_F(TimelineToolbar, OffersTheFifteenDivisions)
         EXPECT_EQ(items[(size_t)i].id, i);
         texts.add(items[(size_t)i].text);
     }
-    EXPECT_EQ(texts.joinIntoString(" "), "Bar 1/2 1/2T 1/4 1/4t 1/8 1/8T 1/16 1/16T 1/32 1/32T 1/64 1/64T 1/128 off");
+    EXPECT_EQ(texts.joinIntoString(" "),
+              "Bar 1/2 1/2T 1/4 1/4t 1/8 1/8T 1/16 1/16T 1/32 1/32T 1/64 1/64T 1/128 off");
 }
 
 TEST_F(TimelineToolbar, EachChangeIsOneUndoStepAndTheControlsShowUndo)
@@ -62,7 +63,8 @@ TEST_F(TimelineToolbar, TheFollowTooltipNamesTheCurrentKey)
     auto& shortcuts = rig.editor().getShortcuts();
     auto& follow = toolbar().getFollowButton();
     EXPECT_TRUE(follow.getTooltip().startsWith("%BOLD%Enable or disable auto-scroll"));
-    EXPECT_TRUE(follow.getTooltip().endsWith("%SMALL%" + shortcuts.getKeyDescription("arrangement--toggle-auto-scroll")));
+    EXPECT_TRUE(follow.getTooltip().endsWith("%SMALL%" +
+                                             shortcuts.getKeyDescription("arrangement--toggle-auto-scroll")));
 
     shortcuts.clearKeys("arrangement--toggle-auto-scroll");
     shortcuts.broadcast();

@@ -158,7 +158,8 @@ TEST(VisibleTime, MetresWhoseBeatsAreTooNarrowSettleOnTheBar)
             const auto beat = (std::int64_t)metre::TimeSignature(c.numerator, c.denominator).beatTicks();
             const double zoom = (double)bar / barPixels;
             const auto step = VisibleTime::majorStep(bar, beat, zoom);
-            EXPECT_GE((double)step / zoom, 29.0) << c.numerator << "/" << c.denominator << " at " << barPixels;
+            EXPECT_GE((double)step / zoom, 29.0)
+                << c.numerator << "/" << c.denominator << " at " << barPixels;
         }
 
     // 5/4 at 121 to 149 px per bar: the bar itself is the labelled step.
