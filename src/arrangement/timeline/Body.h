@@ -83,7 +83,8 @@ public:
         hover = 0,
         preLasso,
         lasso,
-        menu
+        menu,
+        curve
     };
 
     /**
@@ -309,5 +310,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE(Body)
 };
 
-/** The hover, pre-lasso, lasso and menu tools of a body, in ToolKind order. */
+/** The hover, pre-lasso, lasso, menu and curve tools of a body, in ToolKind order. */
 std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body);

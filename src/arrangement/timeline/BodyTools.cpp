@@ -1,18 +1,24 @@
 #include "arrangement/ArrLanes.h"
 #include "arrangement/ArrLanesSelection.h"
+#include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
+#include "arrangement/CurveActions.h"
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipArea.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
+#include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/CompoundAction.h"
 #include "patch/clips/Clip.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patterns/Patterns.h"
 #include "sequencers/StepSequencerOperator.h"
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -68,6 +74,283 @@ juce::String curvatureText(double curvature)
     return juce::String((int)(curvature * 200.40080160320642) - 100) + "%";
 }
 
+juce::String pointTimeText(Body& body, std::int64_t tick)
+{
+    return body.getBarTimeline().formatPosition(tick, true);
+}
+
+Body::Tip::Rows pointRows(Body& body, std::int64_t tick, double value)
+{
+    return {{"Time:", pointTimeText(body, tick)}, {"Value:", valueText(value)}};
+}
+
+Body::Tip::Rows segmentRows(double curvature)
+{
+    return {{"Curvature:", curvatureText(curvature)}};
+}
+
+/** Scrolls while a curve drag holds the pointer near an edge of the lanes. */
+void scrollNearEdges(Body& body, juce::Point<int> bodyPoint)
+{
+    if (!body.getLocalBounds().contains(bodyPoint))
+        return;
+
+    auto& area = body.getClipArea();
+    const auto p = area.getLocalPoint(&body, bodyPoint);
+
+    if (p.x < 20 || p.x >= area.getWidth() - 20)
+    {
+        body.getZoom().setOffset(body.getZoom().getOffset() + (p.x < 20 ? -10.0 : 10.0), true);
+        body.beginDragAutoRepeat(30);
+    }
+
+    if (p.y < 0 || p.y >= area.getHeight())
+    {
+        body.getScrollBar().moveScrollbarInSteps(p.y < 0 ? -1 : 1, juce::sendNotificationAsync);
+        body.beginDragAutoRepeat(30);
+    }
+}
+
+//==============================================================================
+/**
+    Drags the selected points of the curves in value and, once the pointer
+    has moved sideways, in time, or bends the selected segments; the curves
+    change live and the whole drag is recorded as one undo step at the release.
+*/
+class CurveTool : public Body::Tool
+{
+public:
+    explicit CurveTool(Body& b) : body(b) {}
+
+    void setTarget(CurveView::Target newTarget, LaneComp* lane)
+    {
+        target = newTarget;
+        pressedLane = lane;
+    }
+
+    void activate() override
+    {
+        dragging = movingInTime = false;
+        items.clear();
+        curves.clear();
+        targetTime = 0;
+
+        auto& allCurves = body.getEditor().getAutomationCurves();
+        std::map<int, std::vector<Element>> byCurve;
+        for (const auto& element : body.getObjectSelection().getCurveElements())
+            byCurve[element.curveId].push_back(element);
+
+        for (auto& [curveId, elements] : byCurve)
+        {
+            auto* lane = body.getLanes().findLane(arrange::Lane::automationLane, curveId);
+            auto* comp = lane != nullptr ? body.getLaneComponent(lane) : nullptr;
+            auto* curve = allCurves.find(curveId);
+            if (comp == nullptr || curve == nullptr)
+                continue;
+
+            curves.push_back(curve);
+            std::sort(elements.begin(), elements.end());
+            bool lengthMade = false;
+
+            for (const auto& element : elements)
+            {
+                if (element.index < 0 || element.index >= curve->getNumSegments())
+                    continue;
+
+                if (element.kind == Element::segment && target.kind == CurveView::Target::segment)
+                    addItem(*curve, element.index, changesCurvature);
+                else if (element.kind == Element::point && target.kind == CurveView::Target::handle)
+                {
+                    if (element.index == target.index && comp == pressedLane)
+                        targetTime = curve->getSegmentTick(element.index);
+
+                    if (element.index > 0 && !lengthMade)
+                    {
+                        if (!items.empty() && items.back().curve == curve &&
+                            items.back().index == element.index - 1)
+                            items.back().flags |= changesLength;
+                        else
+                            addItem(*curve, element.index - 1, changesLength);
+                        lengthMade = true;
+                    }
+
+                    addItem(*curve, element.index, changesValue);
+                }
+            }
+        }
+    }
+
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (!dragging)
+        {
+            if ((int)std::lround(e.getDistanceFromDragStart()) <= 2)
+                return;
+            dragging = true;
+        }
+
+        if (!movingInTime && std::abs(e.getDistanceFromDragStartX()) > 2)
+            movingInTime = true;
+
+        const double h = pressedLane != nullptr ? std::max(1, pressedLane->getHeight()) : 1.0;
+        const double dy = (double)e.getDistanceFromDragStartY();
+
+        if (target.kind == CurveView::Target::segment)
+        {
+            for (auto& item : items)
+                if ((item.flags & changesCurvature) != 0 && item.index < item.curve->getNumSegments() - 1)
+                {
+                    item.after.curvature = juce::jlimit(0.001, 0.999, item.before.curvature - dy / (h * 0.5));
+                    write(item);
+                }
+        }
+        else if (target.kind == CurveView::Target::handle)
+        {
+            std::int64_t delta = 0;
+            if (movingInTime)
+            {
+                const auto tick = body.xToTick(e.x - body.getClipArea().getX());
+                auto moved = body.getBarTimeline().snapRelative(targetTime, tick, body.getGridDivision());
+                delta = std::max<std::int64_t>(0, moved) - targetTime;
+            }
+
+            for (auto& item : items)
+            {
+                if ((item.flags & changesLength) != 0)
+                    item.after.length = std::max<std::int64_t>(0, item.before.length + delta);
+                if ((item.flags & changesValue) != 0)
+                    item.after.start = juce::jlimit(0.0, 1.0, item.before.start - dy / h);
+                write(item);
+            }
+        }
+
+        for (auto* curve : curves)
+            curve->Broadcaster::broadcast();
+
+        scrollNearEdges(body, e.getPosition());
+        showReadOut(e);
+    }
+
+    void mouseUp(const juce::MouseEvent&) override
+    {
+        body.showTip({}, {});
+        auto& allCurves = body.getEditor().getAutomationCurves();
+        auto outer = std::make_shared<CompoundAction>();
+
+        for (auto* curve : curves)
+        {
+            auto edits = std::make_shared<CompoundAction>();
+            for (const auto& item : items)
+                if (item.curve == curve && item.after != item.before)
+                    edits->add(arrange::makeEditSegmentAction(allCurves, item.curveId, item.before,
+                                                              item.after, item.index));
+            if (edits->size() > 0)
+                outer->add(arrange::makeCurveNotifyAction(allCurves, curve->getId(), edits));
+        }
+
+        if (outer->size() > 0)
+            body.getEditor().getActionHandler().addToHistory(outer, false);
+
+        items.clear();
+        curves.clear();
+    }
+
+    /** A double-click on an automation lane: a point at the pointer, splitting the segment it falls in. */
+    void insertPoint(AutomationCurveLaneComp& lane, juce::Point<int> bodyPoint)
+    {
+        auto& curve = lane.getCurve();
+        if (curve.getNumSegments() == 0)
+            return;
+
+        const auto raw = body.xToTick(bodyPoint.x - body.getClipArea().getX());
+        const auto tick =
+            std::max<std::int64_t>(0, body.getBarTimeline().snapToGrid(raw, body.getGridDivision()));
+        const auto inLane = lane.getLocalPoint(&body, bodyPoint);
+        const double ratio = lane.getHeight() > 0 ? (double)inLane.y / lane.getHeight() : 0.0;
+        const double value = 1.0 - juce::jlimit(0.0, 1.0, ratio);
+
+        const int i = curve.findSegment(tick);
+        const auto s = curve.getSegmentTick(i);
+        const auto segment = curve.getSegment(i);
+        auto shortened = segment;
+        shortened.length = tick - s;
+        const arrange::CurveSegment inserted{value, 0.5,
+                                             std::max<std::int64_t>(0, segment.length - (tick - s))};
+
+        auto& allCurves = body.getEditor().getAutomationCurves();
+        auto edits = std::make_shared<CompoundAction>();
+        edits->add(arrange::makeEditSegmentAction(allCurves, curve.getId(), segment, shortened, i));
+        edits->add(arrange::makeInsertSegmentAction(allCurves, curve.getId(), inserted, i + 1));
+
+        if (!body.getEditor().getActionHandler().performAction(
+                arrange::makeCurveNotifyAction(allCurves, curve.getId(), edits), false))
+            return;
+
+        body.getObjectSelection().setSelection({{curve.getId(), Element::point, i + 1}}, {});
+    }
+
+private:
+    enum Flags
+    {
+        changesLength = 1,
+        changesValue = 2,
+        changesCurvature = 4
+    };
+
+    struct Item
+    {
+        int flags;
+        arrange::Curve* curve;
+        int curveId;
+        int index;
+        arrange::CurveSegment before, after;
+    };
+
+    void addItem(arrange::Curve& curve, int index, int flags)
+    {
+        const auto segment = curve.getSegment(index);
+        items.push_back({flags, &curve, curve.getId(), index, segment, segment});
+    }
+
+    static void write(const Item& item)
+    {
+        item.curve->setSegment(item.index, item.after.start, item.after.curvature, item.after.length);
+    }
+
+    void showReadOut(const juce::MouseEvent& e)
+    {
+        auto* curveLane = pressedLane != nullptr ? pressedLane->asCurveLaneComp() : nullptr;
+        if (curveLane == nullptr || target.index < 0 ||
+            target.index >= curveLane->getCurve().getNumSegments())
+        {
+            body.showTip({}, {});
+            return;
+        }
+
+        auto& curve = curveLane->getCurve();
+        const auto segment = curve.getSegment(target.index);
+
+        if (target.kind == CurveView::Target::handle)
+        {
+            curveLane->getCurveView().update();
+            const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
+            body.showTip(body.getLocalArea(curveLane, bounds.getSmallestIntegerContainer()),
+                         pointRows(body, movingInTime ? curve.getSegmentTick(target.index) : targetTime,
+                                   segment.start));
+        }
+        else
+            body.showTip({e.x, e.y, 1, 1}, segmentRows(segment.curvature));
+    }
+
+    Body& body;
+    CurveView::Target target;
+    LaneComp* pressedLane = nullptr;
+    std::vector<Item> items;
+    std::vector<arrange::Curve*> curves;
+    std::int64_t targetTime = 0;
+    bool dragging = false, movingInTime = false;
+};
+
 //==============================================================================
 class HoverTool : public Body::Tool, public Disposer<arrange::Lane*>::Listener
 {
@@ -120,7 +403,13 @@ public:
                 }
                 else if (elements.count(element) == 0)
                     selectElement(element, mods.isShiftDown());
-                // Handing the press to the curve tool comes with curve editing.
+
+                if (selection.getCurveElements().count(element) != 0)
+                {
+                    auto& curveTool = static_cast<CurveTool&>(body.getTool(Body::ToolKind::curve));
+                    curveTool.setTarget(target, hovered);
+                    body.switchTool(Body::ToolKind::curve).mouseDown(e);
+                }
             }
             else if (mods.isRightButtonDown())
             {
@@ -193,8 +482,12 @@ public:
 
     void mouseDoubleClick(const juce::MouseEvent& e) override
     {
-        if (hovered != nullptr && hovered->asCurveLaneComp() != nullptr)
-            return; // inserting a point comes with curve editing
+        if (auto* curveLane = hovered != nullptr ? hovered->asCurveLaneComp() : nullptr)
+        {
+            static_cast<CurveTool&>(body.getTool(Body::ToolKind::curve))
+                .insertPoint(*curveLane, e.getPosition());
+            return;
+        }
 
         if (clipAt(body, hovered, e.getPosition()) != nullptr ||
             (hovered != nullptr && hovered->asStepSeqLaneComp() != nullptr))
@@ -277,8 +570,7 @@ private:
             const auto tick = curve.getSegmentTick(target.index);
             const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
             body.showTip(body.getLocalArea(lane, bounds.getSmallestIntegerContainer()),
-                         {{"Time:", body.getBarTimeline().formatPosition(tick, true)},
-                          {"Value:", valueText(curve.getSegment(target.index).start)}});
+                         pointRows(body, tick, curve.getSegment(target.index).start));
         }
         else if (curveLane != nullptr && target.kind == CurveView::Target::segment)
             body.showTip(
@@ -442,5 +734,6 @@ std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body)
     tools.push_back(std::make_unique<PreLassoTool>(body));
     tools.push_back(std::make_unique<LassoTool>(body));
     tools.push_back(std::make_unique<MenuTool>(body));
+    tools.push_back(std::make_unique<CurveTool>(body));
     return tools;
 }
