@@ -350,23 +350,28 @@ void AutomationItc::rebuild()
 //==============================================================================
 void AutomationItc::evaluate(std::int64_t tick) noexcept
 {
-    lastTick = tick;
-    const auto* current = snapshots.takeNewest();
-
-    if (current != nullptr)
-        for (auto& entry : *current)
-            entry.second->evaluate(tick);
+    evaluateAll(tick, nullptr);
 }
 
 void AutomationItc::evaluate(std::int64_t tick, SequencerClients::Mappings& target)
 {
-    // One walk over the snapshot: each value goes out as soon as it is known.
+    evaluateAll(tick, &target);
+}
+
+void AutomationItc::evaluateAll(std::int64_t tick, SequencerClients::Mappings* target)
+{
     lastTick = tick;
     const auto* current = snapshots.takeNewest();
 
-    if (current != nullptr)
-        for (auto& entry : *current)
-            target.handleAutomationCurve(entry.first, entry.second->evaluate(tick));
+    if (current == nullptr)
+        return;
+
+    for (auto& entry : *current)
+    {
+        const auto value = entry.second->evaluate(tick);
+        if (target != nullptr)
+            target->handleAutomationCurve(entry.first, value);
+    }
 }
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept

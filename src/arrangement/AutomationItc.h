@@ -165,6 +165,8 @@ private:
     void synchronise();
     void rebuild();
     void forget(Curve* curve);
+    /** The one walk of both evaluate()s: each value goes to the target, if any, as soon as it is known. */
+    void evaluateAll(std::int64_t tick, SequencerClients::Mappings* target);
 
     AutomationCurves& curves;
     std::vector<Curve*> watched; // ascending id

@@ -1,12 +1,11 @@
 #include "root/EditorPages.h"
 
+#include "arrangement/timeline/ArrangeFrame.h"
 #include "browsers/views/AudioPoolUi.h"
 #include "browsers/views/DragOutFolder.h"
 #include "browsers/views/MidiPoolUi.h"
 #include "browsers/views/PoolDesktop.h"
 #include "editor/UiState.h"
-#include "properties/pools/JuceRecordingPrompts.h"
-
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
@@ -15,6 +14,7 @@
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
+#include "properties/pools/JuceRecordingPrompts.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -67,7 +67,8 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 }
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
-                                      RealTimeRuntime& runtime, DashboardSettings& dashboard)
+                                      RealTimeRuntime& runtime, DashboardSettings& dashboard,
+                                      arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -100,6 +101,16 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
             window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),
             *window.getPlaylist(), window.getSelectedCables()});
     };
+
+    makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
+                                              window.getPropertiesSources(), window.getUiState(), lanes,
+                                              laneSelection);
+    };
+    makers[ui::timelinePage].chosen = [](juce::Component& page)
+    { static_cast<ArrangeFrame&>(page).pageShown(); };
+    makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
     return makers;
 }
 

@@ -398,7 +398,8 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         [this](UIEditor& window)
         {
             return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
-                                          document.getDashboardSettings());
+                                          document.getDashboardSettings(), editor.getArrangementLanes(),
+                                          editor.getLaneSelection());
         },
         &editor.getClipboard()};
     services.makeUtilities = [](UIEditor& window) { return editorpages::makeUtilities(window); };

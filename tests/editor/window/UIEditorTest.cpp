@@ -852,7 +852,8 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
                                       juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(controller.getSourceName(), "module");
 
-    for (int page = 2; page <= 5; ++page)
+    // Page 4 is the timeline the root hands in.
+    for (int page : {2, 3, 5})
     {
         auto* made = editor.getPages().getOrCreatePage(page);
         ASSERT_NE(made, nullptr) << page;
