@@ -4,9 +4,11 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
+#include "mixer_ui/MixerPage.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
+#include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -79,5 +81,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    // The mixer selection is the instance's, so that it outlives any one window.
+    auto& core = static_cast<PluginProcess&>(window.getProcess());
+    makers[5] = mixerpage::makeMaker(window, core.getEditorState().getMixerSelection());
     return makers;
 }
