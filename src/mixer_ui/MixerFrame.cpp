@@ -13,6 +13,7 @@
 #include "mixer_ui/MixerFrameController.h"
 #include "mixer_ui/MixerFrameCursor.h"
 #include "mixer_ui/MixerFramePropertiesSource.h"
+#include "mixer_ui/PluginInstanceComponent.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
 namespace
@@ -25,6 +26,22 @@ class BrowserPane : public juce::Component
 public:
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff2c2c34)); }
 };
+
+/** The slot under the point, by bounds alone: slots and their lanes let clicks through to the row below. */
+PluginInstanceComponent* findSlotAt(juce::Component& parent, juce::Point<int> at)
+{
+    for (int i = parent.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = parent.getChildComponent(i);
+        if (!child->isVisible() || !child->getBounds().contains(at))
+            continue;
+        if (auto* slot = dynamic_cast<PluginInstanceComponent*>(child))
+            return slot;
+        if (auto* inner = findSlotAt(*child, at - child->getPosition()))
+            return inner;
+    }
+    return nullptr;
+}
 
 void zeroPeaks(juce::AudioProcessor* processor)
 {
@@ -82,8 +99,13 @@ void MixerFrame::resized()
 void MixerFrame::mouseDown(const juce::MouseEvent& e)
 {
     showProperties();
-    // Keys reach the mixer's commands only while the page has the focus; a widget that takes the focus
-    // itself (a slot, a text box) keeps it.
+    // Keys reach the mixer's commands only while the page has the focus. A slot lets its clicks through to
+    // the lane, yet takes the focus for its own key; a widget that wants the focus takes it itself.
+    if (auto* slot = findSlotAt(*this, e.getEventRelativeTo(this).getPosition()))
+    {
+        slot->grabKeyboardFocus();
+        return;
+    }
     if (e.eventComponent != nullptr && !e.eventComponent->getWantsKeyboardFocus())
         grabKeyboardFocus();
 }

@@ -3,8 +3,11 @@
 
 #include "MixerPageRig.h"
 
+#include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/window/SidebarContainer.h"
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/TrackSinks.h"
+#include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/sources/SourceTags.h"
@@ -12,6 +15,7 @@
 #include "operators/MidiOutputOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
+#include "timing/pools/AudioPool.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgToggleButton.h"
 
@@ -182,4 +186,50 @@ TEST_F(MixerPage, ASettingsChangeElsewhereMovesTheToggles)
     settings.setShowIo(!settings.isShowIo());
     EXPECT_EQ(configuration().showIo, settings.isShowIo());
     EXPECT_EQ(frame().getToolbar().getRoutingsButton().getToggleState(), settings.isShowIo());
+}
+
+TEST_F(MixerPage, PageFiveIsTheMixerAndChoosingItShowsTheMixersSelectionInTheSidebar)
+{
+    auto& controller = window().getSidebarContainer().getController();
+    controller.setSource(nullptr);
+    window().getPages().pageChosen(5);
+    EXPECT_NE(dynamic_cast<MixerFrame*>(window().getPages().findPage(5)), nullptr);
+    EXPECT_EQ(controller.getSourceName(), "mixer");
+
+    controller.setSource(nullptr);
+    frame().mouseDown(pointerinput::mouseAt(frame(), {5, 5}, {5, 5}));
+    EXPECT_EQ(controller.getSourceName(), "mixer") << "a press anywhere in the page";
+}
+
+TEST_F(MixerPage, ResettingTheMetersZeroesEveryTracksAndTheMastersPeaks)
+{
+    auto& track = addTracks(1);
+    auto* meter = dynamic_cast<mixer::nodes::DigitalLevelMeterNode*>(track.getMeterNode());
+    ASSERT_NE(meter, nullptr);
+    meter->getPeak(false)->store(0.7f);
+    meter->getPeak(true)->store(0.4f);
+    mixer().getMasterMeterNode()->getPeak(false)->store(0.9f);
+    frame().resetMeters();
+    EXPECT_EQ(meter->getPeak(false)->load(), 0.0f);
+    EXPECT_EQ(meter->getPeak(true)->load(), 0.0f);
+    EXPECT_EQ(mixer().getMasterMeterNode()->getPeak(false)->load(), 0.0f);
+}
+
+TEST_F(MixerPage, TheRecordButtonShowsThePoolsFlagAndTheTooltipsFollowTheKeys)
+{
+    auto* pool = window().getAudioPool();
+    ASSERT_NE(pool, nullptr);
+    auto& toolbar = frame().getToolbar();
+    pool->setRecordingFlag(true);
+    EXPECT_TRUE(toolbar.getRecordButton().getToggleState());
+    pool->setRecordingFlag(false);
+    EXPECT_FALSE(toolbar.getRecordButton().getToggleState());
+
+    auto& keys = window().getShortcuts();
+    keys.clearKeys("mixer--toggle-sends");
+    keys.addKey("mixer--toggle-sends", juce::KeyPress('j', juce::ModifierKeys::ctrlModifier, 0));
+    keys.broadcast();
+    EXPECT_TRUE(
+        toolbar.getSendsButton().getTooltip().contains(keys.getKeyDescription("mixer--toggle-sends")));
+    EXPECT_TRUE(toolbar.getSendsButton().getTooltip().startsWith("Show or hide the sends"));
 }

@@ -852,7 +852,8 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
                                       juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(controller.getSourceName(), "module");
 
-    for (int page = 2; page <= 5; ++page)
+    // Page 5 is the mixer's (its tests are the mixer page's own).
+    for (int page = 2; page <= 4; ++page)
     {
         auto* made = editor.getPages().getOrCreatePage(page);
         ASSERT_NE(made, nullptr) << page;
