@@ -6,6 +6,7 @@
 
 #include "hosting/mixer/TrackActions.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
+#include "mixer_ui/TrackEdits.h"
 
 #include <set>
 
@@ -198,4 +199,30 @@ TEST_F(MixerPage, AHandlerLeavingWhileItIsToldIsNotToldAgainAndTheOthersStillAre
     EXPECT_EQ(leaving.calls, 1);
     EXPECT_EQ(after.trackCalls, 2);
     controller().removeEventHandler(&after);
+}
+
+TEST_F(MixerPage, PastingFromAMenuWithPluginsOnTheClipboardPastesPluginsEvenWithTracksSelected)
+{
+    auto& a = addTracks(1);
+    auto& b = addTracks(1);
+    const int source = addMissingPlugin(a, "Copied", 300);
+    std::vector<int> ids{source};
+    window().getClipboard() = "PLUGINS//" + mixer().copyPlugins(ids);
+    selection().selectTrack(&a, true, true);
+    selection().selectTrack(&b, false, true);
+
+    ShowCounter shown;
+    controller().addEventHandler(&shown);
+    pasteFromMenu(controller());
+    controller().removeEventHandler(&shown);
+
+    EXPECT_EQ(mixer().getNumTracks(), 2);
+    ASSERT_EQ(b.getNumPlugins(), 1) << "into the most recently selected track";
+    const int pasted = b.getPlugin(0)->getNodeId();
+    EXPECT_GE(pasted, 100);
+    EXPECT_NE(pasted, source);
+    EXPECT_EQ(selection().getSelectedNodes(), std::vector<int>{pasted});
+    EXPECT_EQ(shown.rows, (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(lowestChainPosition({pasted}, mixer()), 0);
+    EXPECT_EQ(lowestChainPosition({}, mixer()), 0);
 }

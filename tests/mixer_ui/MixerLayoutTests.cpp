@@ -5,11 +5,14 @@
 #include "MixerPageRig.h"
 
 #include "editor/sidebar/PropertiesDisplayController.h"
+#include "editor/sidebar/SheetLookup.h"
 #include "foundation/settings/Dictionary.h"
 #include "mixer_ui/LanesToolbar.h"
 #include "mixer_ui/MixerFramePropertiesSource.h"
+#include "properties/mixer/PluginProperties.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/layout/SplitterBar.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 using mixerrig::MixerPage;
 
@@ -145,4 +148,19 @@ TEST_F(MixerPage, TheSidebarShowsOneTrackOrOnePluginAndNothingForMore)
     selection().selectTrack(&b, true, true);
     selection().addNode(9999);
     EXPECT_EQ(source.getProvider(), nullptr) << "a node without a plug-in";
+}
+
+TEST_F(MixerPage, APluginSelectedInTheMixerGetsItsOwnSheetFromTheWindow)
+{
+    auto& track = addTracks(1);
+    const int plugin = addMissingPlugin(track, "Sheeted", 300);
+    PropertiesDisplay display;
+    auto sheet =
+        window().getSheets().makePluginSheet(track, *mixer().findPluginConfig(plugin), display, window());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(dynamic_cast<mixer::PluginProperties*>(sheet.get()), nullptr) << "not the title alone";
+    sheet->showProperties();
+    EXPECT_GT(display.getNumGroups(), 0);
+    sheet.reset();
+    display.clear(PropertiesDisplay::PendingInput::drop);
 }
