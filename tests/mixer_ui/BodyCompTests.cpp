@@ -180,3 +180,22 @@ TEST_F(MixerBody, TheWheelScrollsByAHundredAndSixtyPixelsAUnitAndAtLeastOne)
     rig.pump(20);
     EXPECT_EQ(bar.getCurrentRangeStart(), 159.0);
 }
+
+TEST_F(MixerBody, LoadingADocumentOverThePageReplacesEveryRowsCells)
+{
+    addTracks(2);
+    layOutBody(500);
+    auto& document = rig.getCore().getDocumentState();
+    const auto saved = document.toXml();
+    addTracks(2);
+    ASSERT_EQ(names().getNumCells(), 4);
+
+    document.loadXml(*saved, {});
+    EXPECT_EQ(mixer().getNumTracks(), 2);
+    EXPECT_EQ(names().getNumCells(), 2);
+    EXPECT_EQ(body().getPlugins().getNumLanes(), 2);
+    EXPECT_EQ(body().getLanesWatcher().getNumWatched(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(names().findCell(mixer().getTrack(i)), nullptr);
+    EXPECT_EQ(selection().getNumSelectedTracks(), 0);
+}
