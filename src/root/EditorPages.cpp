@@ -10,11 +10,13 @@
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
+#include "mixer_ui/MixerPage.h"
 #include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
 #include "properties/pools/JuceRecordingPrompts.h"
+#include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -111,6 +113,10 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[ui::timelinePage].chosen = [](juce::Component& page)
     { static_cast<ArrangeFrame&>(page).pageShown(); };
     makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
+
+    // The mixer selection is the instance's, so that it outlives any one window.
+    auto& core = static_cast<PluginProcess&>(window.getProcess());
+    makers[5] = mixerpage::makeMaker(window, core.getEditorState().getMixerSelection());
     return makers;
 }
 

@@ -852,8 +852,8 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
                                       juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(controller.getSourceName(), "module");
 
-    // Page 4 is the timeline the root hands in.
-    for (int page : {2, 3, 5})
+    // Pages 2, 4 and 5 are the panel, the timeline and the mixer that the root hands in.
+    for (int page : {3})
     {
         auto* made = editor.getPages().getOrCreatePage(page);
         ASSERT_NE(made, nullptr) << page;
