@@ -27,10 +27,6 @@ CheckboxController::CheckboxController(const PanelServices& s, CheckboxOperator&
 CheckboxController::~CheckboxController()
 {
     checkbox->removeListener(this);
-    relay.remove(value);
-    relay.remove(onBackground);
-    relay.remove(onTick);
-    relay.remove(offBackground);
 }
 
 void CheckboxController::attributeChanged(PersistableAttribute& changed)

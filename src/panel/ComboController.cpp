@@ -6,6 +6,8 @@
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 
+#include <vector>
+
 namespace panel
 {
 namespace
@@ -59,25 +61,19 @@ ComboController::ComboController(const PanelServices& s, ComboOperator& comboOp)
       // The option list is the operator's; the control only listens to it.
       options(const_cast<ComboOperator::Options&>(comboOp.getOptions()))
 {
-    for (auto* name : comboStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
     pushItems();
     pushStyle();
     dropDown->addListener(this);
     options.addListener(this);
     relay.addAsync(value, s.subscriptions);
-    for (auto* a : styleAttributes)
-        relay.add(*a);
+    for (auto* name : comboStyleNames)
+        relay.add(find<PersistableAttribute>(name));
 }
 
 ComboController::~ComboController()
 {
     options.removeListener(this);
     dropDown->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(value);
 }
 
 void ComboController::pushItems()

@@ -7,8 +7,6 @@
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/controls/DropDown.h"
 
-#include <vector>
-
 class AttrInt;
 
 namespace panel
@@ -73,7 +71,6 @@ private:
     AttrInt& value;
     ComboOperator::Options& options;
     AttributeRelay relay{*this};
-    std::vector<PersistableAttribute*> styleAttributes;
 };
 
 } // namespace panel

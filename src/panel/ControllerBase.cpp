@@ -32,33 +32,26 @@ std::shared_ptr<AbstractAction> ControllerBase::signalling(std::shared_ptr<Abstr
     return makeSignallingAction(std::move(edit), receiver);
 }
 
-void ControllerBase::commit(std::shared_ptr<AbstractAction> edit, bool meld)
+void ControllerBase::commit(std::shared_ptr<AbstractAction> edit, bool meld, Signalling mode)
+{
+    commit([&edit] { return std::move(edit); }, meld, mode);
+}
+
+void ControllerBase::commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld,
+                            Signalling mode)
 {
     if (!isInPatch())
         return;
 
     try
     {
-        services.actions.performAction(signalling(std::move(edit)), meld);
+        auto edit = make();
+        services.actions.performAction(mode == Signalling::on ? signalling(std::move(edit)) : std::move(edit),
+                                       meld);
     }
     catch (const std::bad_cast&)
     {
         // The attribute went away between the check and the edit: nothing was changed.
-    }
-}
-
-void ControllerBase::commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld)
-{
-    if (!isInPatch())
-        return;
-
-    try
-    {
-        services.actions.performAction(signalling(make()), meld);
-    }
-    catch (const std::bad_cast&)
-    {
-        // As above: the attribute went away; nothing was changed.
     }
 }
 

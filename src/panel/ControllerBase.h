@@ -68,11 +68,19 @@ protected:
     /** The edit wrapped so that performing and undoing it signal the operator. */
     std::shared_ptr<AbstractAction> signalling(std::shared_ptr<AbstractAction> edit) const;
 
-    /** Performs the signalling edit with the meld flag; nothing when the operator left the patch. */
-    void commit(std::shared_ptr<AbstractAction> edit, bool meld);
+    enum class Signalling
+    {
+        on,
+        off
+    };
+
+    /** Performs the edit (wrapped to signal the operator unless told otherwise) with the meld flag;
+        nothing when the operator left the patch. */
+    void commit(std::shared_ptr<AbstractAction> edit, bool meld, Signalling mode = Signalling::on);
     /** As commit, for an edit whose making already reads the attribute (it is not made when the operator
         left the patch). */
-    void commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld);
+    void commit(const std::function<std::shared_ptr<AbstractAction>()>& make, bool meld,
+                Signalling mode = Signalling::on);
     /** Records the signalling edit whose effect is in place; nothing when the operator left the patch. */
     void record(std::shared_ptr<AbstractAction> edit, bool meld);
     /** Tells the operator its value changed; nothing when it left the patch or receives no signals. */

@@ -9,7 +9,4 @@ namespace panel
     filled with the theme's checkerboard and outlined. */
 void paintEditBackdrop(juce::Graphics& g, juce::Rectangle<int> bounds);
 
-/** A solid 1-pixel outline in 0xff101010 with a dashed line over it (3 drawn, 7 left out) in 0xfffdfdfd. */
-void paintDashedOutline(juce::Graphics& g, juce::Rectangle<int> bounds);
-
 } // namespace panel

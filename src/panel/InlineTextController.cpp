@@ -1,11 +1,8 @@
 #include "panel/InlineTextController.h"
 
 #include "foundation/resources/FontHolder.h"
-#include "foundation/undo/ActionHandler.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/TypedAttributes.h"
-
-#include <typeinfo>
 
 namespace panel
 {
@@ -33,7 +30,6 @@ InlineTextController::CompContainer::CompContainer(InlineTextController& owner, 
 
 InlineTextController::CompContainer::~CompContainer()
 {
-    relay.remove(value);
     display.removeListener(this);
 }
 
@@ -66,21 +62,15 @@ void InlineTextController::edit()
 void InlineTextController::commitText(const juce::String& oldText, const juce::String& newText,
                                       bool signalling)
 {
-    if (newText == oldText || !isInPatch())
+    if (newText == oldText)
         return;
 
-    auto edit = attribute::SetValueAction<AttrString>::make(oldText, newText, accessor<AttrString>("value"));
-    try
-    {
-        if (signalling)
-            services.actions.performAction(this->signalling(std::move(edit)), true);
-        else
-            services.actions.performAction(std::move(edit), true);
-    }
-    catch (const std::bad_cast&)
-    {
-        // The operator went away meanwhile: nothing was changed.
-    }
+    commit(
+        [&] {
+            return attribute::SetValueAction<AttrString>::make(oldText, newText,
+                                                               accessor<AttrString>("value"));
+        },
+        true, signalling ? Signalling::on : Signalling::off);
 }
 
 } // namespace panel

@@ -1,10 +1,10 @@
 #include "panel/MacroController.h"
 
 #include "operators/MacroOperator.h"
-#include "panel/EditBackdrop.h"
 #include "patch/settings/DashboardSettings.h"
 #include "values/attributes/ColourProperty.h"
 #include "values/attributes/TypedAttributes.h"
+#include "widgets/gfx/ScaledDrawing.h"
 
 #include <stdexcept>
 
@@ -40,11 +40,6 @@ MacroUi::MacroUi(Operator& op, DashboardSettings& settings)
 
 MacroUi::~MacroUi()
 {
-    relay.remove(isFilled);
-    relay.remove(fillColour);
-    relay.remove(isStroked);
-    relay.remove(strokeColour);
-    relay.remove(strokeThickness);
     settings.removeListener(this);
 }
 
@@ -76,7 +71,7 @@ void MacroUi::paint(juce::Graphics& g)
 void MacroUi::paintOverChildren(juce::Graphics& g)
 {
     if (editFlag)
-        paintDashedOutline(g, getLocalBounds());
+        drawDashedFrame(g, getLocalBounds());
 }
 
 MacroController::MacroController(const PanelServices& s, MacroOperator& op, DashboardSettings& settings)

@@ -38,9 +38,6 @@ XyPadController::XyPadController(const PanelServices& s, XyPad1Operator& padOp)
 XyPadController::~XyPadController()
 {
     pad->removeListener(this);
-    for (auto* a : std::initializer_list<PersistableAttribute*>{&x, &y, &rangeX, &rangeY, &borderColour,
-                                                                &backgroundColour, &nodeColour, &nodeRadius})
-        relay.remove(*a);
 }
 
 void XyPadController::pushStyle()
@@ -115,10 +112,6 @@ GridController::GridController(const PanelServices& s, GridOperator& gridOp)
 GridController::~GridController()
 {
     grid->removeListener(this);
-    relay.remove(bits);
-    relay.remove(borderColour);
-    relay.remove(backgroundColour);
-    relay.remove(nodeColour);
 }
 
 void GridController::pushColours()
@@ -179,15 +172,13 @@ bool isBlackKey(int note)
 KeyboardController::KeyboardController(const PanelServices& s, MidiKeyboardOperator& op)
     : ControllerBase(s, op), keyboardOp(op), keyboard(own(std::make_unique<MidiKeyboard>()))
 {
-    for (auto* name : {"orientation", "lowNote", "numNotes", "edgeColour", "whiteKeyColour", "blackKeyColour",
-                       "highlightColour"})
-        watched.push_back(&find<PersistableAttribute>(name));
     held.reserve(16);
 
     update();
     keyboard->addListener(this);
-    for (auto* a : watched)
-        relay.add(*a);
+    for (auto* name : {"orientation", "lowNote", "numNotes", "edgeColour", "whiteKeyColour", "blackKeyColour",
+                       "highlightColour"})
+        relay.add(find<PersistableAttribute>(name));
     services.perFrame.addListener(this);
 }
 
@@ -195,8 +186,6 @@ KeyboardController::~KeyboardController()
 {
     services.perFrame.removeListener(this);
     keyboard->removeListener(this);
-    for (auto* a : watched)
-        relay.remove(*a);
 }
 
 std::pair<int, int> KeyboardController::keyRangeFor(int lowNote, int numNotes)

@@ -129,7 +129,6 @@ private:
     MidiKeyboard* keyboard;
     AttributeRelay relay{*this};
     std::vector<std::uint8_t> held;
-    std::vector<PersistableAttribute*> watched;
 };
 
 } // namespace panel

@@ -10,17 +10,9 @@ namespace panel
 UiRectController::UiRectController(const PanelServices& s, UiRect& rectOp)
     : ControllerBase(s, rectOp), rect(own(std::make_unique<RectComp>()))
 {
-    for (auto* name : {"fill", "fillColour", "stroke", "strokeColour", "strokeWidth", "radius"})
-        watched.push_back(&find<PersistableAttribute>(name));
     refresh();
-    for (auto* a : watched)
-        relay.add(*a);
-}
-
-UiRectController::~UiRectController()
-{
-    for (auto* a : watched)
-        relay.remove(*a);
+    for (auto* name : {"fill", "fillColour", "stroke", "strokeColour", "strokeWidth", "radius"})
+        relay.add(find<PersistableAttribute>(name));
 }
 
 void UiRectController::refresh()
@@ -73,20 +65,16 @@ void LedModuleController::Comp::paint(juce::Graphics& g)
 LedModuleController::LedModuleController(const PanelServices& s, LedModule& op)
     : ControllerBase(s, op), ledOp(op), led(own(std::make_unique<Comp>()))
 {
-    for (auto* name : {"radius", "borderWidth", "borderColour", "offColour", "onColour"})
-        watched.push_back(&find<PersistableAttribute>(name));
     refresh();
     led->setOn(ledOp.isLit());
-    for (auto* a : watched)
-        relay.add(*a);
+    for (auto* name : {"radius", "borderWidth", "borderColour", "offColour", "onColour"})
+        relay.add(find<PersistableAttribute>(name));
     services.perFrame.addListener(this);
 }
 
 LedModuleController::~LedModuleController()
 {
     services.perFrame.removeListener(this);
-    for (auto* a : watched)
-        relay.remove(*a);
 }
 
 void LedModuleController::refresh()

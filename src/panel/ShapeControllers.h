@@ -5,8 +5,6 @@
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/perframe/PerFrame.h"
 
-#include <vector>
-
 class LedModule;
 class UiRect;
 
@@ -18,7 +16,6 @@ class UiRectController : public ControllerBase, private AttributeRelay::Listener
 {
 public:
     UiRectController(const PanelServices& services, UiRect& op);
-    ~UiRectController() override;
 
     RectComp& getRect() noexcept { return *rect; }
 
@@ -28,7 +25,6 @@ private:
 
     RectComp* rect;
     AttributeRelay relay{*this};
-    std::vector<PersistableAttribute*> watched;
 };
 
 /**
@@ -86,7 +82,6 @@ private:
     AttributeRelay relay{*this};
     LedModule& ledOp;
     Comp* led;
-    std::vector<PersistableAttribute*> watched;
 };
 
 } // namespace panel

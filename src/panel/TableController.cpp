@@ -9,6 +9,8 @@
 #include "values/attributes/TypedAttributes.h"
 #include "values/attributes/ViewTransform.h"
 
+#include <vector>
+
 namespace panel
 {
 namespace
@@ -30,9 +32,6 @@ TableController::TableController(const PanelServices& s, TableOperator& op)
       range(find<controller::Range>("range")), buffer(find<attr::ArrayAttribute>("buffer")),
       view(find<ui::ViewTransform>("viewTransform"))
 {
-    for (auto* name : tableStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
     pushRange();
     pushValues();
     pushStyle();
@@ -41,8 +40,8 @@ TableController::TableController(const PanelServices& s, TableOperator& op)
     relay.addAsync(buffer, s.subscriptions);
     relay.add(view);
     relay.addAsync(range, s.subscriptions);
-    for (auto* a : styleAttributes)
-        relay.add(*a);
+    for (auto* name : tableStyleNames)
+        relay.add(find<PersistableAttribute>(name));
     table->addListener(this);
     services.perFrame.addListener(this);
 }
@@ -51,11 +50,6 @@ TableController::~TableController()
 {
     services.perFrame.removeListener(this);
     table->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(buffer);
-    relay.remove(view);
-    relay.remove(range);
 }
 
 void TableController::pushRange()
@@ -89,7 +83,7 @@ void TableController::pushStyle()
     style.type = find<AttrEnum>("type").getValue();
     style.triggerOffColour = colour("triggerOffColour");
     style.highlightColour = colour("highlightColour");
-    table->setStyle(style);
+    table->setAppearance(style);
 }
 
 void TableController::pushView()
@@ -142,7 +136,7 @@ void TableController::viewChanged(TableComponent&, double scale, double position
 void TableController::onFrame()
 {
     const int step = tableOp.getHighlightedStep();
-    table->setPlayPosition(step < 0 ? std::nullopt : std::optional<int>(step));
+    table->setCurrentStep(step < 0 ? std::nullopt : std::optional<int>(step));
 }
 
 } // namespace panel

@@ -5,8 +5,6 @@
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/perframe/PerFrame.h"
 
-#include <vector>
-
 class TableOperator;
 
 namespace attr
@@ -62,7 +60,6 @@ private:
     controller::Range& range;
     attr::ArrayAttribute& buffer;
     ui::ViewTransform& view;
-    std::vector<PersistableAttribute*> styleAttributes;
 };
 
 } // namespace panel

@@ -22,8 +22,6 @@ TextControllerBase::~TextControllerBase()
     if (!started)
         return;
     settings.removeListener(this);
-    for (auto* a : watchedAttributes)
-        relay.remove(*a);
 }
 
 void TextControllerBase::start()

@@ -19,14 +19,11 @@ ToggleButtonController::ToggleButtonController(const PanelServices& s, ToggleBut
                                        valueTarget(), s.localMappings, s.shortcuts))),
       valueAccessor(accessor<AttrBool>("value")), value(*valueAccessor->get())
 {
-    for (auto* name : toggleStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
     button->setToggleState(value.getValue(), false);
     pushStyle();
 
-    for (auto* a : styleAttributes)
-        relay.add(*a);
+    for (auto* name : toggleStyleNames)
+        relay.add(find<PersistableAttribute>(name));
     button->addListener(this);
     relay.addAsync(value, s.subscriptions);
 }
@@ -34,9 +31,6 @@ ToggleButtonController::ToggleButtonController(const PanelServices& s, ToggleBut
 ToggleButtonController::~ToggleButtonController()
 {
     button->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
-    relay.remove(value);
 }
 
 void ToggleButtonController::attributeChanged(PersistableAttribute& changed)

@@ -5,8 +5,6 @@
 #include "panel/TavToggleButton.h"
 #include "values/attributes/AttributeRelay.h"
 
-#include <vector>
-
 class AttrBool;
 class ToggleButtonOperator;
 
@@ -36,7 +34,6 @@ private:
 
     TavToggleButton* button;
     AttributeRelay relay{*this};
-    std::vector<PersistableAttribute*> styleAttributes;
     std::shared_ptr<TypedAccessor<AttrBool>> valueAccessor;
     AttrBool& value;
 };

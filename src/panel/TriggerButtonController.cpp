@@ -17,20 +17,15 @@ TriggerButtonController::TriggerButtonController(const PanelServices& s, SignalB
                                         valueTarget(), s.localMappings, s.shortcuts))),
       buttonOp(triggerOp)
 {
-    for (auto* name : triggerStyleNames)
-        styleAttributes.push_back(&find<PersistableAttribute>(name));
-
     button->addListener(this);
     pushStyle();
-    for (auto* a : styleAttributes)
-        relay.add(*a);
+    for (auto* name : triggerStyleNames)
+        relay.add(find<PersistableAttribute>(name));
 }
 
 TriggerButtonController::~TriggerButtonController()
 {
     button->removeListener(this);
-    for (auto* a : styleAttributes)
-        relay.remove(*a);
 }
 
 void TriggerButtonController::pushButtonDown(mivo::PushButton*)

@@ -5,8 +5,6 @@
 #include "panel/TavPushButton.h"
 #include "values/attributes/AttributeRelay.h"
 
-#include <vector>
-
 class SignalButtonOperator;
 
 namespace panel
@@ -36,7 +34,6 @@ private:
     TavPushButton* button;
     SignalButtonOperator& buttonOp;
     AttributeRelay relay{*this};
-    std::vector<PersistableAttribute*> styleAttributes;
 };
 
 } // namespace panel

@@ -26,6 +26,7 @@
 #include "operators/BuiltInOperators.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/cables/CableCleanupJob.h"
+#include "patch/settings/DashboardChange.h"
 #include "patch/settings/DashboardSettings.h"
 #include "patch/settings/MetronomeSettings.h"
 #include "patch/settings/MixerSettings.h"
@@ -237,7 +238,7 @@ void DocumentParts::registerSections(DocumentSections& sections, mixer::Mixer& m
     sections.add("RackSettings", *rackSettings);
     sections.add("Playlist", *playlist);
 
-    dashboardChange = std::make_unique<Broadcaster>();
+    dashboardChange = std::make_unique<DashboardChange>(*patch);
     metre = std::make_unique<Metre>();
     metre->addListener(this);
     sections.add("Metre", *metre);

@@ -1,19 +1,22 @@
 #include "root/EditorPages.h"
 
+#include "arrangement/timeline/ArrangeFrame.h"
 #include "browsers/views/AudioPoolUi.h"
 #include "browsers/views/DragOutFolder.h"
 #include "browsers/views/MidiPoolUi.h"
 #include "browsers/views/PoolDesktop.h"
 #include "editor/UiState.h"
-#include "properties/pools/JuceRecordingPrompts.h"
-
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "graph_editor/RackPage.h"
+#include "mixer_ui/MixerPage.h"
+#include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
+#include "properties/pools/JuceRecordingPrompts.h"
+#include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -66,7 +69,8 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 }
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
-                                      RealTimeRuntime& runtime)
+                                      RealTimeRuntime& runtime, DashboardSettings& dashboard,
+                                      arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -82,10 +86,37 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &runtime.getResetOrder(),
                               &runtime.getTickOrder(),
                               &runtime.getProcessingOrder(),
-                              &window.getMainComponent()};
+                              &window.getMainComponent(),
+                              &window.getLanes(),
+                              window.getPlaylist(),
+                              &window.getControllerMappings(),
+                              &window.getShortcuts(),
+                              &window.getClipboard()};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    makers[2].make = [&window, &dashboard]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<panel::DashboardFrame>(panel::DashboardServices{
+            window.getPatch(), window.getActionHandler(), window.getOperatorSelection(),
+            window.getDashboardChange(), dashboard, window.getSubComponentFactory(),
+            window.getLocalMappings(), window.getShortcuts(), window.getClipboard(), window.getLanes(),
+            *window.getPlaylist(), window.getSelectedCables()});
+    };
+
+    makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
+                                              window.getPropertiesSources(), window.getUiState(), lanes,
+                                              laneSelection);
+    };
+    makers[ui::timelinePage].chosen = [](juce::Component& page)
+    { static_cast<ArrangeFrame&>(page).pageShown(); };
+    makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
+
+    // The mixer selection is the instance's, so that it outlives any one window.
+    auto& core = static_cast<PluginProcess&>(window.getProcess());
+    makers[5] = mixerpage::makeMaker(window, core.getEditorState().getMixerSelection());
     return makers;
 }
 

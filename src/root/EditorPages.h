@@ -10,6 +10,12 @@ class RealTimeRuntime;
 class SubComponentFactory;
 class UIEditor;
 
+namespace arrange
+{
+class ArrLanes;
+class ArrLanesSelection;
+} // namespace arrange
+
 namespace patch
 {
 class CableChangeEvents;
@@ -26,8 +32,11 @@ namespace editorpages
 /** The panel's controls over the window's subscriptions, mappings, key bindings and frame tick. */
 std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, DashboardSettings& dashboard);
 
-/** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls. */
-ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime);
+/** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
+    page 2: the panel page; page 4: the timeline over the core's lanes view and lane selection. */
+ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
+                         DashboardSettings& dashboard, arrange::ArrLanes& lanes,
+                         arrange::ArrLanesSelection& laneSelection);
 /** The sidebar's utility items 1 and 2: the MIDI pool view, and the audio pool view when the build records
  * audio. */
 Sidebar::UtilityMakers makeUtilities(UIEditor& window);

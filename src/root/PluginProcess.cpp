@@ -396,7 +396,11 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         { return editorpages::makePanelControls(window, document.getDashboardSettings()); },
         [this](UIEditor& window, int tab) { openOptions(window, tab, nullptr); },
         [this](UIEditor& window)
-        { return editorpages::makePages(window, editor.getCableChangeEvents(), runtime); },
+        {
+            return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
+                                          document.getDashboardSettings(), editor.getArrangementLanes(),
+                                          editor.getLaneSelection());
+        },
         &editor.getClipboard()};
     services.makeUtilities = [](UIEditor& window) { return editorpages::makeUtilities(window); };
     // A page without a maker is an empty placeholder until its subsystem hands one in.

@@ -12,6 +12,7 @@
 #include "patch/dataflow/CallState.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/settings/DashboardChange.h"
 #include "patch/settings/DashboardSettings.h"
 #include "patch/settings/RackSettings.h"
 #include "values/attributes/AttributeSubscriptions.h"
@@ -195,7 +196,7 @@ protected:
     AttributeSubscriptions subscriptions;
     PerFrame perFrame;
     RackSettings rack;
-    Broadcaster dashboardChange;
+    DashboardChange dashboardChange{*patch};
     DashboardSettings dashboard{*patch, dashboardChange};
     panel::PanelServices services{*patch, history, subscriptions, *mappings.local, shortcuts, perFrame};
     panel::SubComponentFactoryImpl panelFactory{services, rack, dashboard};

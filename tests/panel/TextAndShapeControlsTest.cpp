@@ -143,6 +143,57 @@ TEST_F(TextAndShapeControlsTest, JustificationZeroIsLeftOneCentredAndAnythingEls
     }
 }
 
+TEST_F(TextAndShapeControlsTest, ASingleLineTextTooWideForItsBoundsEndsInAnEllipsis)
+{
+    // Capitals reach the cap height; the dots of an ellipsis sit on the baseline only.
+    struct Case
+    {
+        const char* text;
+        bool ellipsis;
+    };
+    const Case cases[] = {{"HH", false}, {"HHHHHHHHHHHHHHHHHHHHHHHH", true}};
+    dashboard.setEditMode(0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        auto& op = add<PanelSingleLineText>(PanelSingleLineText::typeId);
+        attr<ColourProperty>(op, "textColour").setColour(juce::Colours::black);
+        op.getText().setValue(c.text);
+        auto control = make<panel::PanelLabelController>(op);
+        auto& widget = *control->getComponent();
+        widget.setSize(80, 30);
+
+        const auto image = render(widget);
+        int firstInk = -1, lastInk = -1;
+        auto topOfInk = [&image](int x)
+        {
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y).getAlpha() > 0x80)
+                    return y;
+            return image.getHeight();
+        };
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (topOfInk(x) < image.getHeight())
+            {
+                if (firstInk < 0)
+                    firstInk = x;
+                lastInk = x;
+            }
+        ASSERT_GE(firstInk, 0);
+        EXPECT_LT(lastInk, 80);
+
+        const int capTop = topOfInk(firstInk);
+        int highestAtTheEnd = image.getHeight();
+        for (int x = lastInk - 1; x <= lastInk; ++x)
+            highestAtTheEnd = std::min(highestAtTheEnd, topOfInk(x));
+        if (c.ellipsis)
+            EXPECT_GT(highestAtTheEnd, capTop + 4);
+        else
+            EXPECT_LE(highestAtTheEnd, capTop + 1);
+    }
+}
+
 TEST_F(TextAndShapeControlsTest, ADataEditSignalsATemplateEditDoesNotAndAnUnchangedTextRecordsNothing)
 {
     auto& data = add<ConstantTypeOperator>(ConstantTypeOperator::typeId);

@@ -32,11 +32,12 @@ public:
     ~DashboardSettings() override;
 
     double getZoom() const noexcept { return zoom; }
-    /** Clamps to 0.2 to 4.0 first. */
+    /** Clamps to 0.2 to 4.0 first; not a number: 1. */
     void setZoom(double value);
     bool isSnapToGrid() const noexcept { return snapToGrid; }
     void setSnapToGrid(bool value);
     int getEditMode() const noexcept { return editMode; }
+    /** 0 locks the panel; any other value edits it (1). */
     void setEditMode(int value);
     juce::Colour getBackgroundColour() const noexcept { return background; }
     void setBackgroundColour(juce::Colour value);
@@ -48,6 +49,14 @@ public:
     void setShownMacro(int id) noexcept { shownMacro = id; }
     PropertiesSettings& getPropertiesSettings() noexcept { return *properties; }
 
+    /** Where the next object added without a place of its own goes: a parent (0 for the top level) and a
+        position in its coordinates, snapped to multiples of 10 while snap to grid is on. Not saved, not
+        announced; back to the top level at (0, 0) on load, on reset and when the parent leaves the patch
+        or the panel. */
+    int getInsertionParent() const noexcept { return insertionParent; }
+    juce::Point<int> getInsertionPosition() const noexcept { return insertionPosition; }
+    void setInsertionPoint(int parentId, juce::Point<int> position);
+
     void operatorRemoved(Operator* op) override;
 
 private:
@@ -57,6 +66,7 @@ private:
     void doClear() override {}
     void broadcasterChanged(Broadcaster& source) override;
     void returnToTopLevel();
+    void resetInsertionPoint();
 
     Patch& patch;
     Broadcaster& dashboardChange;
@@ -67,4 +77,6 @@ private:
     std::unique_ptr<PropertiesSettings> properties;
     int shownMacro = 0;
     juce::Point<int> offset;
+    int insertionParent = 0;
+    juce::Point<int> insertionPosition;
 };
