@@ -6,6 +6,7 @@
 #include "browsers/FoundPresetsList.h"
 #include "browsers/ListWrapper.h"
 #include "browsers/PresetManagerComponent.h"
+#include "browsers/TiledListWrapper.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
 #include "library/RecentPresets.h"
@@ -109,6 +110,46 @@ void BM_SortSwitchOverTenThousand(benchmark::State& state)
 }
 BENCHMARK(BM_SortSwitchOverTenThousand)->Unit(benchmark::kMillisecond);
 
+/** Batches of 10 into the grid, then scroll steps over the 10,000 tiles with the visible tiles painted. */
+void BM_GridOfTenThousandTiles(benchmark::State& state)
+{
+    Display display;
+    const auto all = makePresets();
+    keyboard::Shortcuts shortcuts;
+    double longestBatch = 0, longestStep = 0;
+
+    for (auto _ : state)
+    {
+        presetfinder::Presets presets;
+        URLs favourites;
+        TiledListWrapper grid(presets, favourites, shortcuts);
+        grid.setSize(600, 800);
+
+        for (int first = 0; first < presetCount; first += batchSize)
+        {
+            const auto batchStart = Clock::now();
+            presets.append({all.begin() + first, all.begin() + first + batchSize});
+            presets.broadcast();
+            longestBatch = std::max(longestBatch, millisecondsSince(batchStart));
+        }
+
+        juce::Image frame(juce::Image::ARGB, 600, 800, true);
+        auto& viewport = grid.getTiles().getViewport();
+        for (int step = 0; step < 100; ++step)
+        {
+            const auto stepStart = Clock::now();
+            viewport.setViewPosition(0, step * 220);
+            juce::Graphics g(frame);
+            grid.paintEntireComponent(g, true);
+            longestStep = std::max(longestStep, millisecondsSince(stepStart));
+        }
+    }
+
+    state.counters["longest_batch_ms"] = longestBatch;
+    state.counters["longest_scroll_step_ms"] = longestStep;
+}
+BENCHMARK(BM_GridOfTenThousandTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 struct BenchHost : PresetManagerComponent::Host
 {
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -127,6 +168,7 @@ void BM_AddThousandToFavourites(benchmark::State& state)
     BenchHost host;
     presetfinder::RecentPresets recent{10};
     juce::PropertySet settings;
+    settings.setValue("PresetBrowserMode", PresetManagerComponent::UiState::listView);
     const auto all = makePresets();
 
     for (auto _ : state)
