@@ -149,6 +149,8 @@ void FoundPresetsList::broadcasterChanged(Broadcaster& source)
 void FoundPresetsList::deselectAll()
 {
     view->deselectAll();
+    // Nothing selected, nothing shown: OK would otherwise open a preset that may have just left its folder.
+    manager.clearPresetDetails();
 }
 
 void FoundPresetsList::addSelectedToFavourites()
@@ -253,7 +255,7 @@ void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDele
             presets.remove(position);
     }
 
-    view->deselectAll();
+    deselectAll();
     presets.broadcast();
     settings::setDeletedFactoryPresets(settings, deletedFactory);
 

@@ -52,6 +52,7 @@ public:
     void selectWhenFound(const juce::String& path);
     bool hasPendingSelection() const noexcept { return pending.has_value(); }
 
+    /** Empties the view's selection and, in open mode, the details pane. */
     void deselectAll();
     void addSelectedToFavourites();
     void removeSelectedFromFavourites();

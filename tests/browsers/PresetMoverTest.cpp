@@ -62,12 +62,16 @@ TEST_F(PresetMoverTest, OnlyUserFoldersTakeADropAndNotTheFolderThePresetsAreList
 
 TEST_F(PresetMoverTest, MovedPresetsLeaveTheResultsAndCopiesStay)
 {
+    table().selectRow(0);
+    ASSERT_TRUE(child<juce::Button>("accept").isEnabled());
     item("[User]")->itemDropped(drag("[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[User]/Drums/Snare.xml\ncopy\n"), 0);
     settle();
 
     EXPECT_EQ(filesIn(""), juce::StringArray({"Alpha.xml", "Kick.xml", "Snare.xml"}));
     EXPECT_EQ(filesIn("Drums"), juce::StringArray("Snare.xml"));
     EXPECT_EQ(foundPaths(), "[User]/Drums/Snare.xml");
+    EXPECT_EQ(row("name").getText(), "");
+    EXPECT_FALSE(child<juce::Button>("accept").isEnabled()) << "the moved preset is no longer shown";
 }
 
 TEST_F(PresetMoverTest, ShiftCopiesEveryPresetAndAPresetWithoutModeLineIsMoved)
