@@ -3,6 +3,7 @@
 #include "core/document/HostState.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/settings/SettingsFile.h"
+#include "widgets/buttons/SvgRadioButton.h"
 
 namespace
 {
@@ -212,4 +213,34 @@ TEST_F(PresetTreeTest, AHostileTreeStateIsIgnored)
         EXPECT_EQ(manager->getSelectedFolder(), "[Fact]");
         EXPECT_FALSE(item("[User]")->isOpen());
     }
+}
+
+TEST_F(PresetTreeTest, TheViewButtonsTooltipsFollowTheKeyBindings)
+{
+    host.bind("browser--show-as-list", juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    open(PresetManagerComponent::openMode);
+    auto& lists = *dynamic_cast<Lists*>(tree().getParentComponent()->getParentComponent());
+    EXPECT_EQ(lists.getGridButton().getTooltip(), "Show presets in a grid");
+    EXPECT_TRUE(lists.getListButton().getTooltip().startsWith("Show presets in a list\n\n%SMALL%"));
+
+    // The editor broadcasts after each change of the bindings.
+    host.bind("browser--show-as-grid", juce::KeyPress('g', juce::ModifierKeys::ctrlModifier, 0));
+    host.shortcuts.broadcast();
+    EXPECT_EQ(lists.getGridButton().getTooltip(),
+              "Show presets in a grid\n\n%SMALL%" + host.shortcuts.getKeyDescription("browser--show-as-grid"));
+}
+
+TEST_F(PresetTreeTest, AnOversizedPresetFileIsSkipped)
+{
+    const auto huge = rig.presets.getChildFile("Huge.xml");
+    {
+        juce::FileOutputStream out(huge);
+        ASSERT_TRUE(out.openedOk());
+        out.setPosition(200 * 1024 * 1024);
+        out.writeByte(0);
+    }
+    open(PresetManagerComponent::openMode);
+    selectFolder("[User]");
+    EXPECT_EQ(foundPaths(), "[User]/Alpha.xml");
+    huge.deleteFile();
 }
