@@ -38,7 +38,8 @@ std::vector<presetfinder::PresetEntry> makePresets()
         const bool user = i % 2 == 0;
         e.name = "Preset " + juce::String(random.nextInt(1000000));
         e.author = "Author " + juce::String(random.nextInt(100));
-        e.path = user ? "[User]/Folder/" + e.name + " " + juce::String(i) + ".xml" : "[Fact]/" + juce::String(i);
+        e.path =
+            user ? "[User]/Folder/" + e.name + " " + juce::String(i) + ".xml" : "[Fact]/" + juce::String(i);
         e.place = user ? "[User]/Folder" : "[Fact]";
         e.kind = user ? presetfinder::PresetEntry::userPreset : presetfinder::PresetEntry::factoryProgram;
         e.modified = user ? 1600000000000 + random.nextInt(1000000000) : 0;
@@ -84,7 +85,9 @@ void BM_TenThousandPresetsArriveInBatchesIntoTheSortedList(benchmark::State& sta
     state.counters["all_ms"] = total;
     state.counters["longest_batch_ms"] = longestBatch;
 }
-BENCHMARK(BM_TenThousandPresetsArriveInBatchesIntoTheSortedList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TenThousandPresetsArriveInBatchesIntoTheSortedList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 /** A click on another column header over 10,000 listed presets, a hundred of them selected. */
 void BM_SortSwitchOverTenThousand(benchmark::State& state)
@@ -175,7 +178,8 @@ void BM_AddThousandToFavourites(benchmark::State& state)
     {
         rig.document.setBrowserRoot("[Ctgr]");
         PresetManagerComponent manager(host, PresetManagerComponent::openMode, rig.document, rig.reader,
-                                       rig.service, rig.factory, rig.files, {}, &settings, 250, nullptr, recent);
+                                       rig.service, rig.factory, rig.files, {}, &settings, 250, nullptr,
+                                       recent);
         manager.getFinder().stopAndClear();
         auto& presets = manager.getFoundPresets();
         presets.append({all.begin(), all.begin() + 2000});

@@ -5,9 +5,9 @@
 #include "browsers/TiledListWrapper.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
+#include "foundation/settings/Settings.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
-#include "foundation/settings/Settings.h"
 #include "library/LibFolder.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
@@ -193,8 +193,9 @@ void FoundPresetsList::confirmDelete(std::vector<PresetDescriptor> presetsToDele
     if (presetsToDelete.empty())
         return;
 
-    const auto question = presetsToDelete.size() == 1 ? "Are you sure you want to remove the selected preset?"
-                                                      : "Are you sure you want to remove the selected presets?";
+    const auto question = presetsToDelete.size() == 1
+                              ? "Are you sure you want to remove the selected preset?"
+                              : "Are you sure you want to remove the selected presets?";
     showYesNoAlert(questionIcon, question, new DeletePresetCallback(*this, std::move(presetsToDelete)), this);
 }
 
@@ -203,8 +204,7 @@ void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDele
     std::vector<std::pair<int, PresetDescriptor>> ordered;
     for (auto& preset : presetsToDelete)
         ordered.emplace_back(findPosition(presets, preset.path), std::move(preset));
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto deletedFactory = settings::getDeletedFactoryPresets(settings);
     auto& favourites = manager.getFavourites();
@@ -260,7 +260,8 @@ void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDele
     settings::setDeletedFactoryPresets(settings, deletedFactory);
 
     if (failedFiles.isNotEmpty())
-        showAlertMessage(warningIcon, "The following files could not be deleted:\n" + failedFiles, nullptr, this);
+        showAlertMessage(warningIcon, "The following files could not be deleted:\n" + failedFiles, nullptr,
+                         this);
 }
 
 //==============================================================================
@@ -278,7 +279,8 @@ void FoundPresetsList::presetSelected(PresetView&, const PresetDescriptor& prese
     }
 }
 
-void FoundPresetsList::presetClicked(PresetView&, const PresetDescriptor& preset, const juce::MouseEvent& event)
+void FoundPresetsList::presetClicked(PresetView&, const PresetDescriptor& preset,
+                                     const juce::MouseEvent& event)
 {
     if (!event.mods.isRightButtonDown())
         return;
@@ -341,7 +343,8 @@ juce::PopupMenu FoundPresetsList::makeMenu(const PresetDescriptor& preset) const
     if (!preset.inBank)
     {
         menu.addSeparator();
-        keyboard::addMenuItem(menu, deleteItem, "Delete", shortcuts.getKeyDescription("edit--delete"), true, false);
+        keyboard::addMenuItem(menu, deleteItem, "Delete", shortcuts.getKeyDescription("edit--delete"), true,
+                              false);
     }
 
     if (filesystem::isUserPath(preset.path))

@@ -40,8 +40,8 @@ public:
         showDirectoryItem = 5
     };
 
-    FoundPresetsList(presetfinder::Presets& presets, PresetManagerComponent& manager, juce::PropertySet* settings,
-                     keyboard::Shortcuts& shortcuts, bool listView);
+    FoundPresetsList(presetfinder::Presets& presets, PresetManagerComponent& manager,
+                     juce::PropertySet* settings, keyboard::Shortcuts& shortcuts, bool listView);
     ~FoundPresetsList() override;
 
     /** Replaces the view by a new one of that kind, keeping the selected presets. */

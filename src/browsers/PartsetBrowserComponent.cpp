@@ -34,8 +34,8 @@ enum MenuItem
 const juce::Colour textColour{0xfff0f0f0};
 
 /** Row, text and icon of both kinds of item. */
-void paintRow(juce::Graphics& g, juce::TreeViewItem& item, const juce::String& text, const juce::Drawable* icon,
-              const juce::Font& font, int width, int height)
+void paintRow(juce::Graphics& g, juce::TreeViewItem& item, const juce::String& text,
+              const juce::Drawable* icon, const juce::Font& font, int width, int height)
 {
     if (item.isSelected())
     {
@@ -62,7 +62,8 @@ class NodePartsetTreeViewItem : public juce::TreeViewItem
 {
 public:
     NodePartsetTreeViewItem(PartsetBrowserComponent& b, juce::String n, juce::String p)
-        : browser(b), name(std::move(n)), path(std::move(p)), font(FontHolder::getInstance()->getDefaultFont())
+        : browser(b), name(std::move(n)), path(std::move(p)),
+          font(FontHolder::getInstance()->getDefaultFont())
     {
         setLinesDrawnForSubItems(false);
     }
@@ -173,8 +174,8 @@ public:
 
     void paintItem(juce::Graphics& g, int width, int height) override
     {
-        paintRow(g, *this, browser.getDescriptor().getTitle(), browser.getIcon(isSelected() ? 1 : 0), font, width,
-                 height);
+        paintRow(g, *this, browser.getDescriptor().getTitle(), browser.getIcon(isSelected() ? 1 : 0), font,
+                 width, height);
     }
 
     void itemOpennessChanged(bool isNowOpen) override
@@ -190,7 +191,8 @@ public:
             {
                 const auto path = "[FPrt]/" + juce::String(++number);
                 if (!browser.isDeletedFactoryPartset(path))
-                    addSubItem(new NodePartsetTreeViewItem(browser, partset->getStringAttribute("Name"), path));
+                    addSubItem(
+                        new NodePartsetTreeViewItem(browser, partset->getStringAttribute("Name"), path));
             }
         }
 

@@ -52,7 +52,8 @@ public:
 
     /** Asks whether to delete the selected partsets, when the first selected item is a leaf. */
     void askToDeleteSelection();
-    /** What Yes to that question does: user files to the trash, factory partsets hidden, the tree listed anew. */
+    /** What Yes to that question does: user files to the trash, factory partsets hidden, the tree listed
+     * anew. */
     void deleteSelection();
     /** Lists every factory partset again. */
     void restoreFactoryPartsets();

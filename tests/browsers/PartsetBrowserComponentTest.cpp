@@ -183,7 +183,7 @@ TEST_F(PartsetBrowserTest, DeletingHidesFactoryPartsetsUntilRestoredAndTrashesUs
     tree.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
     EXPECT_EQ(alertShown(), nullptr) << "the root alone is nothing to delete";
 
-    browser->selectRow(0);                                      // Soft, a factory partset
+    browser->selectRow(0);                                       // Soft, a factory partset
     tree.getRootItem()->getSubItem(3)->setSelected(true, false); // beta, a file
     tree.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
     ASSERT_NE(alertShown(), nullptr);
@@ -199,10 +199,11 @@ TEST_F(PartsetBrowserTest, DeletingHidesFactoryPartsetsUntilRestoredAndTrashesUs
     EXPECT_TRUE(trash.getChildFile("beta.xml").existsAsFile());
 
     browser.reset();
-    EXPECT_EQ(registry.getDeletedList("Mix"), juce::StringArray({"[FPRT]/2", "[FPrt]/1"})) << "kept when it goes";
+    EXPECT_EQ(registry.getDeletedList("Mix"), juce::StringArray({"[FPRT]/2", "[FPrt]/1"}))
+        << "kept when it goes";
     browser = std::make_unique<PartsetBrowserComponent>(*descriptor, registry.getDeletedList("Mix"),
-                                                        registry.findBank("Mix"), mixId, &rig.service, registry,
-                                                        rig.files, editor);
+                                                        registry.findBank("Mix"), mixId, &rig.service,
+                                                        registry, rig.files, editor);
     EXPECT_EQ(browser->getListedNames(), juce::StringArray({"Loud", "Alpha"}));
 
     browser->restoreFactoryPartsets();
