@@ -155,16 +155,13 @@ void FoundPresetsList::deselectAll()
 
 void FoundPresetsList::addSelectedToFavourites()
 {
-    auto& favourites = manager.getFavourites();
+    juce::StringArray selected;
     for (int i = 0; i < view->getNumSelected(); ++i)
-    {
-        const auto preset = view->getSelectedPreset(i);
-        // add() looks for the path itself: a change of size tells whether it was missing.
-        const int before = favourites.size();
-        favourites.add(preset.path);
-        if (favourites.size() != before)
-            view->repaintPreset(preset);
-    }
+        selected.add(view->getSelectedPreset(i).path);
+
+    // All at once: one by one, each would be compared with every favourite before it.
+    if (manager.getFavourites().addAll(selected) > 0)
+        view->repaint();
 }
 
 void FoundPresetsList::removeSelectedFromFavourites()

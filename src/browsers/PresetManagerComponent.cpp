@@ -233,9 +233,13 @@ juce::String PresetManagerComponent::getAuthorText() const
 
 URLs PresetManagerComponent::getFoundPresetPaths() const
 {
-    URLs paths;
+    juce::StringArray found;
+    found.ensureStorageAllocated(presets->size());
     for (int i = 0; i < presets->size(); ++i)
-        paths.add(presets->getPreset(i).path);
+        found.add(presets->getPreset(i).path);
+
+    URLs paths;
+    paths.addAll(found);
     return paths;
 }
 
