@@ -6,6 +6,7 @@
 #include "browsers/FoundPresetsList.h"
 #include "browsers/ListWrapper.h"
 #include "browsers/PresetManagerComponent.h"
+#include "browsers/TiledListWrapper.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
 #include "library/RecentPresets.h"
@@ -37,7 +38,8 @@ std::vector<presetfinder::PresetEntry> makePresets()
         const bool user = i % 2 == 0;
         e.name = "Preset " + juce::String(random.nextInt(1000000));
         e.author = "Author " + juce::String(random.nextInt(100));
-        e.path = user ? "[User]/Folder/" + e.name + " " + juce::String(i) + ".xml" : "[Fact]/" + juce::String(i);
+        e.path =
+            user ? "[User]/Folder/" + e.name + " " + juce::String(i) + ".xml" : "[Fact]/" + juce::String(i);
         e.place = user ? "[User]/Folder" : "[Fact]";
         e.kind = user ? presetfinder::PresetEntry::userPreset : presetfinder::PresetEntry::factoryProgram;
         e.modified = user ? 1600000000000 + random.nextInt(1000000000) : 0;
@@ -83,7 +85,9 @@ void BM_TenThousandPresetsArriveInBatchesIntoTheSortedList(benchmark::State& sta
     state.counters["all_ms"] = total;
     state.counters["longest_batch_ms"] = longestBatch;
 }
-BENCHMARK(BM_TenThousandPresetsArriveInBatchesIntoTheSortedList)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TenThousandPresetsArriveInBatchesIntoTheSortedList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 /** A click on another column header over 10,000 listed presets, a hundred of them selected. */
 void BM_SortSwitchOverTenThousand(benchmark::State& state)
@@ -109,6 +113,46 @@ void BM_SortSwitchOverTenThousand(benchmark::State& state)
 }
 BENCHMARK(BM_SortSwitchOverTenThousand)->Unit(benchmark::kMillisecond);
 
+/** Batches of 10 into the grid, then scroll steps over the 10,000 tiles with the visible tiles painted. */
+void BM_GridOfTenThousandTiles(benchmark::State& state)
+{
+    Display display;
+    const auto all = makePresets();
+    keyboard::Shortcuts shortcuts;
+    double longestBatch = 0, longestStep = 0;
+
+    for (auto _ : state)
+    {
+        presetfinder::Presets presets;
+        URLs favourites;
+        TiledListWrapper grid(presets, favourites, shortcuts);
+        grid.setSize(600, 800);
+
+        for (int first = 0; first < presetCount; first += batchSize)
+        {
+            const auto batchStart = Clock::now();
+            presets.append({all.begin() + first, all.begin() + first + batchSize});
+            presets.broadcast();
+            longestBatch = std::max(longestBatch, millisecondsSince(batchStart));
+        }
+
+        juce::Image frame(juce::Image::ARGB, 600, 800, true);
+        auto& viewport = grid.getTiles().getViewport();
+        for (int step = 0; step < 100; ++step)
+        {
+            const auto stepStart = Clock::now();
+            viewport.setViewPosition(0, step * 220);
+            juce::Graphics g(frame);
+            grid.paintEntireComponent(g, true);
+            longestStep = std::max(longestStep, millisecondsSince(stepStart));
+        }
+    }
+
+    state.counters["longest_batch_ms"] = longestBatch;
+    state.counters["longest_scroll_step_ms"] = longestStep;
+}
+BENCHMARK(BM_GridOfTenThousandTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 struct BenchHost : PresetManagerComponent::Host
 {
     keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
@@ -127,13 +171,15 @@ void BM_AddThousandToFavourites(benchmark::State& state)
     BenchHost host;
     presetfinder::RecentPresets recent{10};
     juce::PropertySet settings;
+    settings.setValue("PresetBrowserMode", PresetManagerComponent::UiState::listView);
     const auto all = makePresets();
 
     for (auto _ : state)
     {
         rig.document.setBrowserRoot("[Ctgr]");
         PresetManagerComponent manager(host, PresetManagerComponent::openMode, rig.document, rig.reader,
-                                       rig.service, rig.factory, rig.files, {}, &settings, 250, nullptr, recent);
+                                       rig.service, rig.factory, rig.files, {}, &settings, 250, nullptr,
+                                       recent);
         manager.getFinder().stopAndClear();
         auto& presets = manager.getFoundPresets();
         presets.append({all.begin(), all.begin() + 2000});

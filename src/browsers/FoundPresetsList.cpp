@@ -5,9 +5,9 @@
 #include "browsers/TiledListWrapper.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
+#include "foundation/settings/Settings.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
-#include "foundation/settings/Settings.h"
 #include "library/LibFolder.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
@@ -149,20 +149,19 @@ void FoundPresetsList::broadcasterChanged(Broadcaster& source)
 void FoundPresetsList::deselectAll()
 {
     view->deselectAll();
+    // Nothing selected, nothing shown: OK would otherwise open a preset that may have just left its folder.
+    manager.clearPresetDetails();
 }
 
 void FoundPresetsList::addSelectedToFavourites()
 {
-    auto& favourites = manager.getFavourites();
+    juce::StringArray selected;
     for (int i = 0; i < view->getNumSelected(); ++i)
-    {
-        const auto preset = view->getSelectedPreset(i);
-        // add() looks for the path itself: a change of size tells whether it was missing.
-        const int before = favourites.size();
-        favourites.add(preset.path);
-        if (favourites.size() != before)
-            view->repaintPreset(preset);
-    }
+        selected.add(view->getSelectedPreset(i).path);
+
+    // All at once: one by one, each would be compared with every favourite before it.
+    if (manager.getFavourites().addAll(selected) > 0)
+        view->repaint();
 }
 
 void FoundPresetsList::removeSelectedFromFavourites()
@@ -191,8 +190,9 @@ void FoundPresetsList::confirmDelete(std::vector<PresetDescriptor> presetsToDele
     if (presetsToDelete.empty())
         return;
 
-    const auto question = presetsToDelete.size() == 1 ? "Are you sure you want to remove the selected preset?"
-                                                      : "Are you sure you want to remove the selected presets?";
+    const auto question = presetsToDelete.size() == 1
+                              ? "Are you sure you want to remove the selected preset?"
+                              : "Are you sure you want to remove the selected presets?";
     showYesNoAlert(questionIcon, question, new DeletePresetCallback(*this, std::move(presetsToDelete)), this);
 }
 
@@ -201,8 +201,7 @@ void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDele
     std::vector<std::pair<int, PresetDescriptor>> ordered;
     for (auto& preset : presetsToDelete)
         ordered.emplace_back(findPosition(presets, preset.path), std::move(preset));
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto deletedFactory = settings::getDeletedFactoryPresets(settings);
     auto& favourites = manager.getFavourites();
@@ -253,12 +252,13 @@ void FoundPresetsList::deletePresets(std::vector<PresetDescriptor> presetsToDele
             presets.remove(position);
     }
 
-    view->deselectAll();
+    deselectAll();
     presets.broadcast();
     settings::setDeletedFactoryPresets(settings, deletedFactory);
 
     if (failedFiles.isNotEmpty())
-        showAlertMessage(warningIcon, "The following files could not be deleted:\n" + failedFiles, nullptr, this);
+        showAlertMessage(warningIcon, "The following files could not be deleted:\n" + failedFiles, nullptr,
+                         this);
 }
 
 //==============================================================================
@@ -276,7 +276,8 @@ void FoundPresetsList::presetSelected(PresetView&, const PresetDescriptor& prese
     }
 }
 
-void FoundPresetsList::presetClicked(PresetView&, const PresetDescriptor& preset, const juce::MouseEvent& event)
+void FoundPresetsList::presetClicked(PresetView&, const PresetDescriptor& preset,
+                                     const juce::MouseEvent& event)
 {
     if (!event.mods.isRightButtonDown())
         return;
@@ -339,7 +340,8 @@ juce::PopupMenu FoundPresetsList::makeMenu(const PresetDescriptor& preset) const
     if (!preset.inBank)
     {
         menu.addSeparator();
-        keyboard::addMenuItem(menu, deleteItem, "Delete", shortcuts.getKeyDescription("edit--delete"), true, false);
+        keyboard::addMenuItem(menu, deleteItem, "Delete", shortcuts.getKeyDescription("edit--delete"), true,
+                              false);
     }
 
     if (filesystem::isUserPath(preset.path))

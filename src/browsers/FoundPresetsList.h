@@ -40,8 +40,8 @@ public:
         showDirectoryItem = 5
     };
 
-    FoundPresetsList(presetfinder::Presets& presets, PresetManagerComponent& manager, juce::PropertySet* settings,
-                     keyboard::Shortcuts& shortcuts, bool listView);
+    FoundPresetsList(presetfinder::Presets& presets, PresetManagerComponent& manager,
+                     juce::PropertySet* settings, keyboard::Shortcuts& shortcuts, bool listView);
     ~FoundPresetsList() override;
 
     /** Replaces the view by a new one of that kind, keeping the selected presets. */
@@ -52,6 +52,7 @@ public:
     void selectWhenFound(const juce::String& path);
     bool hasPendingSelection() const noexcept { return pending.has_value(); }
 
+    /** Empties the view's selection and, in open mode, the details pane. */
     void deselectAll();
     void addSelectedToFavourites();
     void removeSelectedFromFavourites();

@@ -85,8 +85,9 @@ ListWrapper::~ListWrapper()
     table->setModel(nullptr);
 }
 
-std::unique_ptr<PresetView> makeListView(presetfinder::Presets& presets, URLs& favourites, keyboard::Shortcuts&,
-                                         PresetManagerComponent&, juce::PropertySet* settings)
+std::unique_ptr<PresetView> makeListView(presetfinder::Presets& presets, URLs& favourites,
+                                         keyboard::Shortcuts&, PresetManagerComponent&,
+                                         juce::PropertySet* settings)
 {
     return std::make_unique<ListWrapper>(presets, favourites, settings);
 }
@@ -157,7 +158,8 @@ void ListWrapper::broadcasterChanged(Broadcaster&)
             const auto range = selected.getRange(r);
             for (int row = range.getStart(); row < range.getEnd(); ++row)
                 if (row < sortedPresets.getPreviousSize())
-                    if (const int now = sortedPresets.getRow(sortedPresets.getPreviousFoundIndex(row)); now >= 0)
+                    if (const int now = sortedPresets.getRow(sortedPresets.getPreviousFoundIndex(row));
+                        now >= 0)
                         rows.addRange({now, now + 1});
         }
     }
@@ -175,7 +177,8 @@ int ListWrapper::getNumRows()
 void ListWrapper::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected)
 {
     if (selected)
-        drawListRowBackground(g, juce::Rectangle<int>(width, height).toFloat(), table->hasKeyboardFocus(true));
+        drawListRowBackground(g, juce::Rectangle<int>(width, height).toFloat(),
+                              table->hasKeyboardFocus(true));
 }
 
 juce::String ListWrapper::getModifiedText(const presetfinder::PresetEntry& preset, int width)
@@ -199,7 +202,8 @@ void ListWrapper::paintCell(juce::Graphics& g, int row, int column, int width, i
     case nameColumn:
     {
         if (width > 30)
-            g.drawText(getPresetLabel(preset), 26, 0, width - 26, height, juce::Justification::centredLeft, true);
+            g.drawText(getPresetLabel(preset), 26, 0, width - 26, height, juce::Justification::centredLeft,
+                       true);
         auto* icon = favourites.contains(preset.path) ? favouriteIcon.get() : presetIcon.get();
         if (icon != nullptr)
             icon->drawWithin(g, fitRectangle(icon->getDrawableBounds(), {4.0f, 3.0f, 16.0f, 16.0f}, 3),

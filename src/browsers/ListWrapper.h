@@ -96,5 +96,6 @@ private:
 };
 
 /** The list view over the found presets; the key bindings and the manager are not needed by it. */
-std::unique_ptr<PresetView> makeListView(presetfinder::Presets& presets, URLs& favourites, keyboard::Shortcuts&,
-                                         PresetManagerComponent&, juce::PropertySet* settings);
+std::unique_ptr<PresetView> makeListView(presetfinder::Presets& presets, URLs& favourites,
+                                         keyboard::Shortcuts&, PresetManagerComponent&,
+                                         juce::PropertySet* settings);

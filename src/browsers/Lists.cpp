@@ -36,8 +36,8 @@ Lists::Lists(PresetManagerComponent& m)
     tree->setComponentID("tree");
 
     const bool listView = uiState.getViewMode() == PresetManagerComponent::UiState::listView;
-    auto found = std::make_unique<FoundPresetsList>(manager.getFoundPresets(), manager, settings, shortcuts,
-                                                    listView);
+    auto found =
+        std::make_unique<FoundPresetsList>(manager.getFoundPresets(), manager, settings, shortcuts, listView);
     foundList = found.get();
 
     treePane = std::make_unique<TitleContainerComp>(treeView.release());
@@ -110,8 +110,10 @@ void Lists::restoreTreeState()
 
 void Lists::updateTooltips()
 {
-    gridButton->setTooltip(keyboard::appendKeyDescription("Show presets in a grid", shortcuts, "browser--show-as-grid"));
-    listButton->setTooltip(keyboard::appendKeyDescription("Show presets in a list", shortcuts, "browser--show-as-list"));
+    gridButton->setTooltip(
+        keyboard::appendKeyDescription("Show presets in a grid", shortcuts, "browser--show-as-grid"));
+    listButton->setTooltip(
+        keyboard::appendKeyDescription("Show presets in a list", shortcuts, "browser--show-as-list"));
 }
 
 void Lists::radioButtonSelected(mivo::RadioButton*, int, int buttonId)

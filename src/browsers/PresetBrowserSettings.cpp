@@ -16,7 +16,8 @@ bool hasControlCharacter(const juce::String& text)
 bool isSafeTaggedPath(const juce::String& path)
 {
     constexpr int tagLength = 6;
-    if (path.length() < tagLength || path[0] != '[' || path[tagLength - 1] != ']' || hasControlCharacter(path))
+    if (path.length() < tagLength || path[0] != '[' || path[tagLength - 1] != ']' ||
+        hasControlCharacter(path))
         return false;
 
     const auto rest = path.substring(tagLength);

@@ -137,8 +137,8 @@ PresetManagerComponent::PresetManagerComponent(Host& h, int m, DocumentState& do
     juce::StringArray parts;
     filesystem::splitPath(start, parts);
     auto& top = lists.getTopItem();
-    if (!startsWithAny(start,
-                       {"[User]", "[BkCk]", "[UsFp]", "[UsFb]", "[UsBk]", "[Fact]", "[Ctgr]", "[Fvrt]", "[Rcnt]"}))
+    if (!startsWithAny(start, {"[User]", "[BkCk]", "[UsFp]", "[UsFb]", "[UsBk]", "[Fact]", "[Ctgr]", "[Fvrt]",
+                               "[Rcnt]"}))
     {
         parts = juce::StringArray(mode == saveMode ? "[User]" : "[Fact]");
     }
@@ -185,8 +185,9 @@ juce::String PresetManagerComponent::chooseStartFolder(const juce::String& locat
 
     if (mode == saveMode && !startsWithAny(folder, {"[User]", "[UsBk]"}))
     {
-        folder = startsWithAny(folder, {"[Ctgr]", "[Fvrt]", "[Rcnt]"}) ? filesystem::getContainingFolder(location)
-                                                                         : juce::String("[User]");
+        folder = startsWithAny(folder, {"[Ctgr]", "[Fvrt]", "[Rcnt]"})
+                     ? filesystem::getContainingFolder(location)
+                     : juce::String("[User]");
         if (folder.startsWith("[Fact]"))
             folder = "[User]";
     }
@@ -232,9 +233,13 @@ juce::String PresetManagerComponent::getAuthorText() const
 
 URLs PresetManagerComponent::getFoundPresetPaths() const
 {
-    URLs paths;
+    juce::StringArray found;
+    found.ensureStorageAllocated(presets->size());
     for (int i = 0; i < presets->size(); ++i)
-        paths.add(presets->getPreset(i).path);
+        found.add(presets->getPreset(i).path);
+
+    URLs paths;
+    paths.addAll(found);
     return paths;
 }
 
@@ -339,7 +344,8 @@ void PresetManagerComponent::postLoad(const juce::String& path)
     postCommandMessage(loadCommand);
 }
 
-std::unique_ptr<juce::PropertySet> PresetManagerComponent::makeSaveProperties(const juce::String& folder) const
+std::unique_ptr<juce::PropertySet>
+PresetManagerComponent::makeSaveProperties(const juce::String& folder) const
 {
     auto properties = std::make_unique<juce::PropertySet>();
     const auto name = contents->getName().trim();
@@ -373,11 +379,11 @@ void PresetManagerComponent::savePreset(std::unique_ptr<PresetSavedCallback> cal
     // Besides "/" and "\", names that are no file name of their own here ("..", control characters, longer
     // than the file system takes) are refused the same way, before anything is written.
     const auto fileName = url.fromLastOccurrenceOf("/", false, false);
-    if (!filesystem::isPlainName(name) || name == "." || name == ".." || presetbrowser::hasControlCharacter(name) ||
-        (int)fileName.getNumBytesAsUTF8() > NAME_MAX)
+    if (!filesystem::isPlainName(name) || name == "." || name == ".." ||
+        presetbrowser::hasControlCharacter(name) || (int)fileName.getNumBytesAsUTF8() > NAME_MAX)
     {
-        showAlertMessage(warningIcon, "This name cannot be used because it contains invalid letters.", nullptr,
-                         this);
+        showAlertMessage(warningIcon, "This name cannot be used because it contains invalid letters.",
+                         nullptr, this);
         return;
     }
 

@@ -20,11 +20,13 @@ enum class RowKind
 
 /** One row of the details pane: a label and a text editor that posts OK (Return) and Cancel (Escape) to the
     manager, and remembers whether the user typed into it. */
-class PresetManagerComponent::Contents::TextProperty : public PropertyEditor, private juce::TextEditor::Listener
+class PresetManagerComponent::Contents::TextProperty : public PropertyEditor,
+                                                       private juce::TextEditor::Listener
 {
 public:
     TextProperty(PresetManagerComponent& m, const juce::String& label, int height, RowKind kind, bool display)
-        : PropertyEditor(label, rowFlags, std::unique_ptr<juce::Component>(makeStyledTextEditor()), 100, height),
+        : PropertyEditor(label, rowFlags, std::unique_ptr<juce::Component>(makeStyledTextEditor()), 100,
+                         height),
           manager(m)
     {
         auto& e = getEditor();

@@ -63,8 +63,8 @@ juce::File makePrivateFolder()
 } // namespace
 
 PresetMover::PresetMover(const juce::String& description, const juce::String& d, bool copy,
-                         juce::Component& message, const filesystem::FileSystem& files, FoundPresetsList& results,
-                         PresetReader& store, presetfinder::Presets& found)
+                         juce::Component& message, const filesystem::FileSystem& files,
+                         FoundPresetsList& results, PresetReader& store, presetfinder::Presets& found)
     : messageComponent(&message), destination(d), copyOnly(copy), fileSystem(files), resultsList(&results),
       presetStore(store), presets(found)
 {
@@ -81,7 +81,8 @@ PresetMover::~PresetMover()
 
 void PresetMover::start(const juce::String& description, const juce::String& destination, bool copyOnly,
                         juce::Component& messageComponent, const filesystem::FileSystem& fileSystem,
-                        FoundPresetsList& resultsList, PresetReader& presetStore, presetfinder::Presets& presets)
+                        FoundPresetsList& resultsList, PresetReader& presetStore,
+                        presetfinder::Presets& presets)
 {
     resume(std::unique_ptr<PresetMover>(new PresetMover(description, destination, copyOnly, messageComponent,
                                                         fileSystem, resultsList, presetStore, presets)));
@@ -173,7 +174,8 @@ bool PresetMover::transferOne(bool overwrite)
         file = juce::File(resolved);
     }
 
-    const auto fileName = file == juce::File() ? source.fromLastOccurrenceOf("/", false, false) : file.getFileName();
+    const auto fileName =
+        file == juce::File() ? source.fromLastOccurrenceOf("/", false, false) : file.getFileName();
     const auto extension = file.getFileExtension().isEmpty() ? juce::String(".xml") : file.getFileExtension();
     const auto folder = presetfinder::resolveUserFolder(destination, fileSystem);
 
@@ -186,7 +188,7 @@ bool PresetMover::transferOne(bool overwrite)
     const auto target = folder.getChildFile(file.getFileName()).withFileExtension(extension);
     if (target.exists() && !overwrite)
     {
-            showYesNoAlert(questionIcon, "The preset " + fileName + " already exists. Do you want to replace it?",
+        showYesNoAlert(questionIcon, "The preset " + fileName + " already exists. Do you want to replace it?",
                        new PresetMoverOverwriteCallback(std::unique_ptr<PresetMover>(this)),
                        messageComponent.getComponent());
         return false;
@@ -194,8 +196,8 @@ bool PresetMover::transferOne(bool overwrite)
 
     // A temporary copy is always moved: it is the program's own.
     const bool done = (move || inside) && target != file ? file.moveFileTo(target)
-                      : target == file              ? true
-                                                    : file.copyFileTo(target);
+                      : target == file                   ? true
+                                                         : file.copyFileTo(target);
     if (!done)
     {
         showFailure("The preset " + fileName + " could not be " + verb);

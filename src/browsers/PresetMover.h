@@ -45,7 +45,8 @@ public:
     */
     static void start(const juce::String& description, const juce::String& destination, bool copyOnly,
                       juce::Component& messageComponent, const filesystem::FileSystem& fileSystem,
-                      FoundPresetsList& resultsList, PresetReader& presetStore, presetfinder::Presets& presets);
+                      FoundPresetsList& resultsList, PresetReader& presetStore,
+                      presetfinder::Presets& presets);
 
     ~PresetMover();
 

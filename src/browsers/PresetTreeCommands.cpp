@@ -27,10 +27,7 @@ class ItemHandle
 public:
     explicit ItemHandle(PresetTreeViewItem& item) : tree(item.getOwnerView()), item(&item) {}
 
-    PresetTreeViewItem* get() const
-    {
-        return tree != nullptr && isItemInTree(*tree, item) ? item : nullptr;
-    }
+    PresetTreeViewItem* get() const { return tree != nullptr && isItemInTree(*tree, item) ? item : nullptr; }
 
     juce::TreeView* getTree() const { return tree.getComponent(); }
 
@@ -102,10 +99,11 @@ public:
 
         if (checkFolderName(name).isNotEmpty() || !folder.moveFileTo(target))
         {
-            showAlertMessage(warningIcon,
-                             "Folder could not be renamed. Please ensure that you have permission to rename this "
-                             "folder.",
-                             nullptr, handle.getTree());
+            showAlertMessage(
+                warningIcon,
+                "Folder could not be renamed. Please ensure that you have permission to rename this "
+                "folder.",
+                nullptr, handle.getTree());
             return;
         }
 
@@ -123,7 +121,8 @@ private:
 class NewPresetCategoryDialogClosedCallback : public ModalDialogCallback
 {
 public:
-    NewPresetCategoryDialogClosedCallback(PresetTreeViewItem& item, GenericNameDialog& d, juce::PropertySet* s)
+    NewPresetCategoryDialogClosedCallback(PresetTreeViewItem& item, GenericNameDialog& d,
+                                          juce::PropertySet* s)
         : handle(item), dialog(d), settings(s)
     {
     }
@@ -196,10 +195,11 @@ public:
 
         if (!folder.moveToTrash())
         {
-            showAlertMessage(warningIcon,
-                             "The folder could not be deleted. Please ensure that you have permission to delete "
-                             "this folder.",
-                             nullptr, handle.getTree());
+            showAlertMessage(
+                warningIcon,
+                "The folder could not be deleted. Please ensure that you have permission to delete "
+                "this folder.",
+                nullptr, handle.getTree());
             return;
         }
 
@@ -374,9 +374,9 @@ void PresetTreeViewItem::showRenameFolderDialog()
         return;
 
     const auto parentPath = folder.getParentDirectory().getFullPathName();
-    auto* dialog = new GenericNameDialog(label, std::make_unique<RenameFolderNameValidator>(label, parentPath),
-                                         "Name:");
-    showNameDialog(*this, "Rename Folder",  dialog,
+    auto* dialog =
+        new GenericNameDialog(label, std::make_unique<RenameFolderNameValidator>(label, parentPath), "Name:");
+    showNameDialog(*this, "Rename Folder", dialog,
                    std::make_shared<RenameFolderDialogClosedCallback>(*dialog, parentPath, folder, *this));
 }
 
@@ -398,19 +398,20 @@ void PresetTreeViewItem::showNewCategoryDialog()
     auto* dialog = new GenericNameDialog(
         {}, std::make_unique<NewGroupNameValidator>(settings::getPresetCategories(manager.getSettings())),
         "Name:");
-    showNameDialog(*this, "New Category Name", dialog,
-                   std::make_shared<NewPresetCategoryDialogClosedCallback>(*this, *dialog, manager.getSettings()));
+    showNameDialog(
+        *this, "New Category Name", dialog,
+        std::make_shared<NewPresetCategoryDialogClosedCallback>(*this, *dialog, manager.getSettings()));
 }
 
 void PresetTreeViewItem::showRenameCategoryDialog()
 {
-    auto* dialog = new GenericNameDialog(
-        label,
-        std::make_unique<RenameGroupNameValidator>(label, settings::getPresetCategories(manager.getSettings())),
-        "Name:");
-    showNameDialog(*this, "Rename Category", dialog,
-                   std::make_shared<RenameCategoryDialogClosedCallback>(*this, *dialog, label,
-                                                                        manager.getSettings()));
+    auto* dialog = new GenericNameDialog(label,
+                                         std::make_unique<RenameGroupNameValidator>(
+                                             label, settings::getPresetCategories(manager.getSettings())),
+                                         "Name:");
+    showNameDialog(
+        *this, "Rename Category", dialog,
+        std::make_shared<RenameCategoryDialogClosedCallback>(*this, *dialog, label, manager.getSettings()));
 }
 
 void PresetTreeViewItem::askDeleteCategory()

@@ -9,8 +9,8 @@ PresetTreeView::Hilight::Hilight()
 void PresetTreeView::Hilight::paint(juce::Graphics& g)
 {
     g.setColour(juce::Colour(0xfff1c40f));
-    g.drawRoundedRectangle(juce::Rectangle<float>(1.0f, 1.0f, (float)getWidth() - 2.0f, (float)getHeight() - 2.0f),
-                           3.0f, 2.0f);
+    g.drawRoundedRectangle(
+        juce::Rectangle<float>(1.0f, 1.0f, (float)getWidth() - 2.0f, (float)getHeight() - 2.0f), 3.0f, 2.0f);
 }
 
 PresetTreeView::PresetTreeView() = default;

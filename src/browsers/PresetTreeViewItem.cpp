@@ -5,9 +5,9 @@
 #include "browsers/PresetMover.h"
 #include "core/presets/PresetReader.h"
 #include "foundation/files/FileSystem.h"
-#include "foundation/text/NumericHelpers.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Settings.h"
+#include "foundation/text/NumericHelpers.h"
 #include "library/FindPresets.h"
 #include "library/FolderPresets.h"
 #include "library/RecentPresets.h"
@@ -90,7 +90,8 @@ bool isItemInTree(const juce::TreeView& tree, const juce::TreeViewItem* item)
 
 PresetTreeViewItem::PresetTreeViewItem(const juce::String& l, const juce::String& p, Kind k,
                                        PresetManagerComponent& m)
-    : manager(m), path(p), label(l), kind(k), font(FontHolder::getInstance()->getDefaultFont()), icon(iconFor(k))
+    : manager(m), path(p), label(l), kind(k), font(FontHolder::getInstance()->getDefaultFont()),
+      icon(iconFor(k))
 {
     setDrawsInLeftMargin(true);
     setLinesDrawnForSubItems(false);
@@ -122,7 +123,8 @@ void PresetTreeViewItem::updateMightContainSubItems()
     }
 }
 
-void PresetTreeViewItem::addChild(const juce::String& childLabel, const juce::String& childPath, Kind childKind)
+void PresetTreeViewItem::addChild(const juce::String& childLabel, const juce::String& childPath,
+                                  Kind childKind)
 {
     addSubItem(new PresetTreeViewItem(childLabel, childPath, childKind, manager));
 }
@@ -303,7 +305,8 @@ void PresetTreeViewItem::openPath(const juce::StringArray& parts, int depth)
 PresetTreeViewItem* PresetTreeViewItem::findChildWithLabel(const juce::String& childLabel) const
 {
     for (int i = 0; i < getNumSubItems(); ++i)
-        if (auto* child = dynamic_cast<PresetTreeViewItem*>(getSubItem(i)); child != nullptr && child->label == childLabel)
+        if (auto* child = dynamic_cast<PresetTreeViewItem*>(getSubItem(i));
+            child != nullptr && child->label == childLabel)
             return child;
     return nullptr;
 }

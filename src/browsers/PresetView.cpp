@@ -57,5 +57,6 @@ juce::Image makePresetDragImage(const std::vector<presetfinder::PresetEntry>& pr
 {
     if (presets.empty())
         return {};
-    return makeBadgeImage(presets.size() == 1 ? presets.front().name : juce::String((int)presets.size()), scale);
+    return makeBadgeImage(presets.size() == 1 ? presets.front().name : juce::String((int)presets.size()),
+                          scale);
 }

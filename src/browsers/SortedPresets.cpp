@@ -65,8 +65,8 @@ void SortedPresets::broadcasterChanged(Broadcaster&)
 {
     previous = order;
     const int known = (int)order.size();
-    const bool appended = presets.size() >= known &&
-                          (known == 0 || presets.getPreset(known - 1).path == lastPath);
+    const bool appended =
+        presets.size() >= known && (known == 0 || presets.getPreset(known - 1).path == lastPath);
     positionsKept = appended;
 
     if (appended)

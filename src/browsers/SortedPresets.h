@@ -49,8 +49,8 @@ public:
         of the found presets only when keptPositions(). */
     int getPreviousSize() const noexcept { return (int)previous.size(); }
     int getPreviousFoundIndex(int row) const { return previous[(size_t)row]; }
-    /** False when the last change took presets away (the finder cleared or a preset was removed): the previous
-        rows then name positions that mean something else now. */
+    /** False when the last change took presets away (the finder cleared or a preset was removed): the
+       previous rows then name positions that mean something else now. */
     bool keptPositions() const noexcept { return positionsKept; }
 
     /** Sorts by the column in that direction and broadcasts. */
@@ -59,8 +59,8 @@ public:
     bool isForwards() const noexcept { return forwards; }
 
     /** Whether a comes before b in that order. */
-    static bool comesBefore(const presetfinder::PresetEntry& a, const presetfinder::PresetEntry& b, int column,
-                            bool forwards);
+    static bool comesBefore(const presetfinder::PresetEntry& a, const presetfinder::PresetEntry& b,
+                            int column, bool forwards);
 
 private:
     void broadcasterChanged(Broadcaster&) override;

@@ -108,7 +108,8 @@ int TiledListWrapper::getNumItems()
     return presets.size();
 }
 
-void TiledListWrapper::paintTile(juce::Graphics& g, int index, bool selected, const juce::Rectangle<int>& area)
+void TiledListWrapper::paintTile(juce::Graphics& g, int index, bool selected,
+                                 const juce::Rectangle<int>& area)
 {
     if (!isIndex(index))
         return;
@@ -151,7 +152,8 @@ juce::Image TiledListWrapper::createDragImage(const std::set<int>& selection)
         dragged.push_back(presets.getPreset(*selection.begin()));
     else
         dragged.resize(selection.size());
-    return makePresetDragImage(dragged, (float)juce::Component::getApproximateScaleFactorForComponent(tiles.get()));
+    return makePresetDragImage(dragged,
+                               (float)juce::Component::getApproximateScaleFactorForComponent(tiles.get()));
 }
 
 void TiledListWrapper::tileClicked(TiledList&, int index, const juce::MouseEvent& event)

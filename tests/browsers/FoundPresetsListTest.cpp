@@ -12,7 +12,8 @@ presetfinder::PresetEntry entry(const juce::String& path, int kind, const juce::
     e.name = name;
     e.kind = kind;
     e.inBank = kind == presetfinder::PresetEntry::hostBankProgram ||
-               kind == presetfinder::PresetEntry::userBankProgram || kind == presetfinder::PresetEntry::fxbBankProgram;
+               kind == presetfinder::PresetEntry::userBankProgram ||
+               kind == presetfinder::PresetEntry::fxbBankProgram;
     return e;
 }
 
@@ -43,7 +44,9 @@ protected:
             const auto& item = it.getItem();
             text << (item.isSeparator ? juce::String("-")
                                       : juce::String(item.itemID) + " " + item.text +
-                                            (item.shortcutKeyDescription.isEmpty() ? "" : " [" + item.shortcutKeyDescription + "]"))
+                                            (item.shortcutKeyDescription.isEmpty()
+                                                 ? ""
+                                                 : " [" + item.shortcutKeyDescription + "]"))
                  << ";";
         }
         return text;
@@ -64,7 +67,8 @@ TEST_F(FoundPresetsListTest, TheMenuOffersWhatThePresetAllows)
         juce::String menu;
     };
     for (const auto& c :
-         {Case{entry("[Fact]/2", presetfinder::PresetEntry::factoryProgram), "3 Add to Favourites;-;2 Delete [" + key + "];"},
+         {Case{entry("[Fact]/2", presetfinder::PresetEntry::factoryProgram),
+               "3 Add to Favourites;-;2 Delete [" + key + "];"},
           Case{entry("[BkCk]/1", presetfinder::PresetEntry::hostBankProgram), "3 Add to Favourites;"},
           Case{entry("[UsBk]/B.xml/1", presetfinder::PresetEntry::userBankProgram), "3 Add to Favourites;"},
           Case{entry("[User]/A.xml", presetfinder::PresetEntry::userPreset),
@@ -168,7 +172,8 @@ TEST_F(FoundPresetsListTest, ADragCarriesTheFirstLocationThenEachPathAndWhetherI
     auto bank = entry("[UsBk]/B.xml/3", presetfinder::PresetEntry::userBankProgram);
 
     EXPECT_EQ(makeDragDescription({factory, user}), "[Fact]\n[Fact]/2\ncopy\n[User]/Drums/Kick.xml\nmove\n");
-    EXPECT_EQ(makeDragDescription({user, bank}), "[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[UsBk]/B.xml/3\ncopy\n");
+    EXPECT_EQ(makeDragDescription({user, bank}),
+              "[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[UsBk]/B.xml/3\ncopy\n");
     EXPECT_EQ(makeDragDescription({}), "");
 
     bank.name = "Deep";
@@ -188,8 +193,9 @@ TEST_F(FoundPresetsListTest, DeletingAsksFirstAndNoChangesNothing)
         table().selectRangeOfRows(0, count - 1);
         found().deleteSelected();
         ASSERT_NE(currentAlert(), nullptr);
-        EXPECT_EQ(messageOf(*currentAlert()), count == 1 ? "Are you sure you want to remove the selected preset?"
-                                                         : "Are you sure you want to remove the selected presets?");
+        EXPECT_EQ(messageOf(*currentAlert()), count == 1
+                                                  ? "Are you sure you want to remove the selected preset?"
+                                                  : "Are you sure you want to remove the selected presets?");
         answerAlert("No");
         EXPECT_EQ(manager->getFoundPresets().size(), 2);
         EXPECT_FALSE(settings.containsKey("DeletedFactoryPresets"));
@@ -245,7 +251,8 @@ TEST_F(FoundPresetsListTest, FilesTheTrashRefusesAreNamedAsOnDiskAndStayListed)
     answerAlert("Yes");
 
     ASSERT_NE(currentAlert(), nullptr);
-    EXPECT_EQ(messageOf(*currentAlert()), "The following files could not be deleted:\nKick.xml\nSingle.fxb\n");
+    EXPECT_EQ(messageOf(*currentAlert()),
+              "The following files could not be deleted:\nKick.xml\nSingle.fxb\n");
     answerAlert("OK");
     EXPECT_EQ(foundPaths(), "[User]/Drums/Kick.xml,[UsFb]/Single.fxb/0");
     EXPECT_TRUE(manager->getFavourites().contains("[User]/Drums/Kick.xml"));

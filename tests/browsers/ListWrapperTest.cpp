@@ -7,7 +7,8 @@
 
 namespace
 {
-presetfinder::PresetEntry preset(const juce::String& name, juce::int64 modified = 0, const juce::String& author = {})
+presetfinder::PresetEntry preset(const juce::String& name, juce::int64 modified = 0,
+                                 const juce::String& author = {})
 {
     presetfinder::PresetEntry e;
     e.name = name;
@@ -63,8 +64,12 @@ protected:
     void sortBy(int column, bool forwards)
     {
         list->getTable().getHeader().setSortColumnId(column, forwards);
-        loop.runUntil([&] { return list->getSortedPresets().getColumn() == column &&
-                                   list->getSortedPresets().isForwards() == forwards; });
+        loop.runUntil(
+            [&]
+            {
+                return list->getSortedPresets().getColumn() == column &&
+                       list->getSortedPresets().isForwards() == forwards;
+            });
     }
 
     presetfinder::Presets presets;
@@ -76,8 +81,10 @@ protected:
 
 TEST_F(ListViewTest, EachColumnSortsEitherWay)
 {
-    arrive({preset("Banana", 3000, "zed"), preset("factory"), preset("apple", 1000, "Amy"), preset("cherry", 2000, "bo")});
-    EXPECT_EQ(shownNames(), juce::StringArray({"Banana", "factory", "apple", "cherry"})) << "found order at first";
+    arrive({preset("Banana", 3000, "zed"), preset("factory"), preset("apple", 1000, "Amy"),
+            preset("cherry", 2000, "bo")});
+    EXPECT_EQ(shownNames(), juce::StringArray({"Banana", "factory", "apple", "cherry"}))
+        << "found order at first";
 
     struct Case
     {
@@ -156,7 +163,8 @@ TEST_F(ListViewTest, ALayoutThatIsNoTableLayoutOrNotSoundLeavesTheDefault)
     std::string deep;
     for (int i = 0; i < 50000; ++i)
         deep += "<TABLELAYOUT>";
-    for (const auto& value : {juce::String("<OTHER sortedCol=\"1\"/>"), juce::String("not xml"), juce::String(deep)})
+    for (const auto& value :
+         {juce::String("<OTHER sortedCol=\"1\"/>"), juce::String("not xml"), juce::String(deep)})
     {
         settings.setValue("PresetBrowserListView", value);
         make();
@@ -173,12 +181,14 @@ TEST_F(ListViewTest, TheFavouritesSettingIsBoundedBeforeUse)
     };
     const auto longPath = "[User]/" + juce::String::repeatedString("x", 1100);
 
-    for (const auto& c : {Case{"[User]/a.xml,[User]/../../x,[User]/./y,[Fact]/1,[user]/A.XML", "[User]/a.xml,[Fact]/1"},
-                          Case{juce::String::repeatedString(",", 1 << 20), ""}, Case{longPath + ",[Fact]/2", "[Fact]/2"},
-                          Case{"[User]/a\x01.xml,nonsense,[Fact]", "[Fact]"}})
+    for (const auto& c :
+         {Case{"[User]/a.xml,[User]/../../x,[User]/./y,[Fact]/1,[user]/A.XML", "[User]/a.xml,[Fact]/1"},
+          Case{juce::String::repeatedString(",", 1 << 20), ""}, Case{longPath + ",[Fact]/2", "[Fact]/2"},
+          Case{"[User]/a\x01.xml,nonsense,[Fact]", "[Fact]"}})
     {
         settings.setValue("Favourites", c.text);
-        EXPECT_EQ(presetbrowser::readFavourites(&settings).toString(), c.favourites) << c.text.substring(0, 40);
+        EXPECT_EQ(presetbrowser::readFavourites(&settings).toString(), c.favourites)
+            << c.text.substring(0, 40);
     }
 
     juce::StringArray many;

@@ -172,8 +172,8 @@ protected:
     /** The item of the tree at that tagged path, when it is built. */
     PresetTreeViewItem* item(const juce::String& path)
     {
-        std::function<PresetTreeViewItem*(juce::TreeViewItem&)> find = [&](juce::TreeViewItem& parent)
-            -> PresetTreeViewItem*
+        std::function<PresetTreeViewItem*(juce::TreeViewItem&)> find =
+            [&](juce::TreeViewItem& parent) -> PresetTreeViewItem*
         {
             for (int i = 0; i < parent.getNumSubItems(); ++i)
             {

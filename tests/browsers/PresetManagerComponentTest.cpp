@@ -20,13 +20,14 @@ TEST_F(PresetManagerTest, TheTreeOpensAtTheFolderTheModeAndTheRememberedFolderCh
     constexpr int open = PresetManagerComponent::openMode;
     constexpr int save = PresetManagerComponent::saveMode;
 
-    for (const auto& c : {Case{save, "[Fact]", "[Fact]/1", "[User]"}, Case{save, "[Ctgr]/pads", "[Fact]/1", "[User]"},
-                          Case{save, "[Fvrt]", "[Fact]/2", "[User]"}, Case{save, "[Rcnt]", "[Fact]/1", "[User]"},
-                          Case{save, "[Rcnt]", "[User]/Drums/Kick.xml", "[User]/Drums"},
-                          Case{save, "[UsBk]/Drums", "", "[User]/Drums"}, Case{save, "", "", "[User]"},
-                          Case{open, "", "", "[Fact]"}, Case{open, "[Fvrt]", "[User]/Alpha.xml", "[Fvrt]"},
-                          Case{open, "[User]/Drums/Deep", "[User]/Alpha.xml", "[User]/Drums/Deep"},
-                          Case{open, "[UsFb]/Drums", "", "[User]/Drums"}, Case{open, "[User]/Gone", "", ""}})
+    for (const auto& c :
+         {Case{save, "[Fact]", "[Fact]/1", "[User]"}, Case{save, "[Ctgr]/pads", "[Fact]/1", "[User]"},
+          Case{save, "[Fvrt]", "[Fact]/2", "[User]"}, Case{save, "[Rcnt]", "[Fact]/1", "[User]"},
+          Case{save, "[Rcnt]", "[User]/Drums/Kick.xml", "[User]/Drums"},
+          Case{save, "[UsBk]/Drums", "", "[User]/Drums"}, Case{save, "", "", "[User]"},
+          Case{open, "", "", "[Fact]"}, Case{open, "[Fvrt]", "[User]/Alpha.xml", "[Fvrt]"},
+          Case{open, "[User]/Drums/Deep", "[User]/Alpha.xml", "[User]/Drums/Deep"},
+          Case{open, "[UsFb]/Drums", "", "[User]/Drums"}, Case{open, "[User]/Gone", "", ""}})
     {
         SCOPED_TRACE(juce::String(c.mode) + " " + c.remembered + " " + c.currentLocation);
         rig.document.setBrowserRoot(c.remembered);
@@ -185,10 +186,10 @@ TEST_F(PresetManagerTest, NamesThatCannotBeSavedAreRefusedAndTheManagerStaysOpen
     const juce::String invalid = "This name cannot be used because it contains invalid letters.";
 
     open(PresetManagerComponent::saveMode);
-    for (const auto& c :
-         {Case{"", "Please specify a name for this preset"}, Case{"   ", "Please specify a name for this preset"},
-          Case{"a/b", invalid}, Case{"a\\b", invalid}, Case{"..", invalid}, Case{"new\nline", invalid},
-          Case{juce::String::repeatedString("x", 300), invalid}})
+    for (const auto& c : {Case{"", "Please specify a name for this preset"},
+                          Case{"   ", "Please specify a name for this preset"}, Case{"a/b", invalid},
+                          Case{"a\\b", invalid}, Case{"..", invalid}, Case{"new\nline", invalid},
+                          Case{juce::String::repeatedString("x", 300), invalid}})
     {
         SCOPED_TRACE(c.name.quoted());
         row("name").setText(c.name);
@@ -271,8 +272,9 @@ TEST_F(PresetManagerTest, CancelEscapeAnywhereAndDestructionCloseUnacceptedOnce)
     {
         SCOPED_TRACE((int)way);
         closings.heard.clear();
-        open(way == Way::escapeInTheSearchField || way == Way::escapeInTheList ? PresetManagerComponent::openMode
-                                                                              : PresetManagerComponent::saveMode);
+        open(way == Way::escapeInTheSearchField || way == Way::escapeInTheList
+                 ? PresetManagerComponent::openMode
+                 : PresetManagerComponent::saveMode);
         const juce::KeyPress escape(juce::KeyPress::escapeKey);
 
         switch (way)

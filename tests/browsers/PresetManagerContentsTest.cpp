@@ -9,8 +9,8 @@ class DetailsPaneTest : public ManagerFixture
 protected:
     PresetManagerComponent::Contents& contents()
     {
-        auto* found = dynamic_cast<PresetManagerComponent::Contents*>(row("name").findParentComponentOfClass<
-                                                                      PresetManagerComponent::Contents>());
+        auto* found = dynamic_cast<PresetManagerComponent::Contents*>(
+            row("name").findParentComponentOfClass<PresetManagerComponent::Contents>());
         EXPECT_NE(found, nullptr);
         return *found;
     }

@@ -24,8 +24,8 @@ protected:
 
     void moveInto(const juce::String& destination, const juce::String& description, bool copyOnly = false)
     {
-        PresetMover::start(description, destination, copyOnly, host.main, rig.files, found(),
-                           rig.reader, manager->getFoundPresets());
+        PresetMover::start(description, destination, copyOnly, host.main, rig.files, found(), rig.reader,
+                           manager->getFoundPresets());
         settle();
     }
 
@@ -53,21 +53,28 @@ TEST_F(PresetMoverTest, OnlyUserFoldersTakeADropAndNotTheFolderThePresetsAreList
     // The tree outlines only an item that takes the drop.
     auto& view = tree();
     const auto userRow = item("[User]")->getItemPosition(true);
-    view.itemDragMove(juce::DragAndDropTarget::SourceDetails(fromDrums.description, &table(), userRow.getPosition() + juce::Point<int>(20, 11)));
+    view.itemDragMove(juce::DragAndDropTarget::SourceDetails(
+        fromDrums.description, &table(), userRow.getPosition() + juce::Point<int>(20, 11)));
     EXPECT_NE(view.getHighlight(), nullptr);
     const auto factoryRow = item("[Fact]")->getItemPosition(true);
-    view.itemDragMove(juce::DragAndDropTarget::SourceDetails(fromDrums.description, &table(), factoryRow.getPosition() + juce::Point<int>(20, 11)));
+    view.itemDragMove(juce::DragAndDropTarget::SourceDetails(
+        fromDrums.description, &table(), factoryRow.getPosition() + juce::Point<int>(20, 11)));
     EXPECT_EQ(view.getHighlight(), nullptr);
 }
 
 TEST_F(PresetMoverTest, MovedPresetsLeaveTheResultsAndCopiesStay)
 {
-    item("[User]")->itemDropped(drag("[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[User]/Drums/Snare.xml\ncopy\n"), 0);
+    table().selectRow(0);
+    ASSERT_TRUE(child<juce::Button>("accept").isEnabled());
+    item("[User]")->itemDropped(
+        drag("[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[User]/Drums/Snare.xml\ncopy\n"), 0);
     settle();
 
     EXPECT_EQ(filesIn(""), juce::StringArray({"Alpha.xml", "Kick.xml", "Snare.xml"}));
     EXPECT_EQ(filesIn("Drums"), juce::StringArray("Snare.xml"));
     EXPECT_EQ(foundPaths(), "[User]/Drums/Snare.xml");
+    EXPECT_EQ(row("name").getText(), "");
+    EXPECT_FALSE(child<juce::Button>("accept").isEnabled()) << "the moved preset is no longer shown";
 }
 
 TEST_F(PresetMoverTest, ShiftCopiesEveryPresetAndAPresetWithoutModeLineIsMoved)
@@ -83,23 +90,28 @@ TEST_F(PresetMoverTest, ShiftCopiesEveryPresetAndAPresetWithoutModeLineIsMoved)
 
 TEST_F(PresetMoverTest, FactoryAndBankPresetsArriveAsFilesNamedAfterThemWithXml)
 {
-    const auto bankState = juce::String("<Bank CurrentProgram=\"0\">"
-                                        "<Program Name=\"../../escape\" Application=\"Tavrelion\" Version=\"1\"/>"
-                                        "<Program Name=\"a/b\" Application=\"Tavrelion\" Version=\"1\"/></Bank>");
+    const auto bankState =
+        juce::String("<Bank CurrentProgram=\"0\">"
+                     "<Program Name=\"../../escape\" Application=\"Tavrelion\" Version=\"1\"/>"
+                     "<Program Name=\"a/b\" Application=\"Tavrelion\" Version=\"1\"/></Bank>");
     juce::MemoryBlock block;
     hoststate::encode(*juce::parseXML(bankState), block);
     ASSERT_NE(rig.reader.restoreHostState(block.getData(), block.getSize()), nullptr);
-    rig.presets.getChildFile("NoExtension").replaceWithText(rig.presets.getChildFile("Alpha.xml").loadFileAsString());
+    rig.presets.getChildFile("NoExtension")
+        .replaceWithText(rig.presets.getChildFile("Alpha.xml").loadFileAsString());
 
-    moveInto("[User]/Drums", "[Fact]\n[Fact]/1\ncopy\n[BkCk]/1\ncopy\n[BkCk]/2\ncopy\n[User]/NoExtension\nmove\n");
+    moveInto("[User]/Drums",
+             "[Fact]\n[Fact]/1\ncopy\n[BkCk]/1\ncopy\n[BkCk]/2\ncopy\n[User]/NoExtension\nmove\n");
 
     EXPECT_EQ(currentAlert(), nullptr);
-    EXPECT_EQ(filesIn("Drums"),
-              juce::StringArray({"....escape.xml", "Fact Bass.xml", "Kick.xml", "NoExtension.xml", "Snare.xml", "ab.xml"}));
+    EXPECT_EQ(filesIn("Drums"), juce::StringArray({"....escape.xml", "Fact Bass.xml", "Kick.xml",
+                                                   "NoExtension.xml", "Snare.xml", "ab.xml"}));
     auto copied = juce::parseXML(rig.presets.getChildFile("Drums/Fact Bass.xml"));
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->getStringAttribute("Name"), "Fact Bass");
-    EXPECT_EQ(rig.root.get().getParentDirectory().findChildFiles(juce::File::findFiles, false, "escape*").size(), 0);
+    EXPECT_EQ(
+        rig.root.get().getParentDirectory().findChildFiles(juce::File::findFiles, false, "escape*").size(),
+        0);
     EXPECT_EQ(juce::File::getSpecialLocation(juce::File::tempDirectory)
                   .findChildFiles(juce::File::findDirectories, false, "tavrelion-presets-*")
                   .size(),
@@ -112,7 +124,8 @@ TEST_F(PresetMoverTest, ATakenNameIsAskedAboutAndNoSkipsOnlyThatPreset)
     rig.addPreset("Drums/Deep/Kick.xml", "Old Kick");
     const auto old = rig.presets.getChildFile("Drums/Deep/Kick.xml").loadFileAsString();
 
-    moveInto("[User]/Drums/Deep", "[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[User]/Drums/Snare.xml\nmove\n");
+    moveInto("[User]/Drums/Deep",
+             "[User]/Drums\n[User]/Drums/Kick.xml\nmove\n[User]/Drums/Snare.xml\nmove\n");
     ASSERT_NE(currentAlert(), nullptr);
     EXPECT_EQ(messageOf(*currentAlert()), "The preset Kick.xml already exists. Do you want to replace it?");
     answerAlert("No");

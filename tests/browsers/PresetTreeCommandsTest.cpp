@@ -3,7 +3,6 @@
 #include "browsers/PresetNameValidators.h"
 #include "widgets/lookandfeel/RYNModalDialogWindow.h"
 
-
 namespace
 {
 class PresetTreeCommandsTest : public ManagerFixture
@@ -16,7 +15,8 @@ protected:
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         {
             const auto& entry = it.getItem();
-            text << (entry.isSeparator ? juce::String("-") : juce::String(entry.itemID) + " " + entry.text) << ";";
+            text << (entry.isSeparator ? juce::String("-") : juce::String(entry.itemID) + " " + entry.text)
+                 << ";";
         }
         return text;
     }
@@ -24,8 +24,9 @@ protected:
     GenericNameDialog* nameDialog()
     {
         auto* window = dynamic_cast<RYNModalDialogWindow*>(juce::Component::getCurrentlyModalComponent());
-        return window == nullptr ? nullptr
-                                 : dynamic_cast<GenericNameDialog*>(window->getContentComponent()->getChildComponent(0));
+        return window == nullptr
+                   ? nullptr
+                   : dynamic_cast<GenericNameDialog*>(window->getContentComponent()->getChildComponent(0));
     }
 
     /** Types into the open name dialog and presses OK; the warning that refused it, or "". */
@@ -78,21 +79,24 @@ TEST_F(PresetTreeCommandsTest, TheNameChecksRefuseWhatWouldBreakTheListOrTheFold
     const juce::StringArray categories{"Bass", "pads"};
 
     NewGroupNameValidator fresh(categories);
-    for (const auto& c : {Case{"", "Please specify a name for this category."}, Case{"bass", taken},
-                          Case{"a,b", invalid}, Case{"..", invalid}, Case{"tab\there", invalid}, Case{"Keys", ""}})
+    for (const auto& c :
+         {Case{"", "Please specify a name for this category."}, Case{"bass", taken}, Case{"a,b", invalid},
+          Case{"..", invalid}, Case{"tab\there", invalid}, Case{"Keys", ""}})
         EXPECT_EQ(fresh.check(c.name), c.message) << c.name;
 
     RenameGroupNameValidator rename("Bass", categories);
-    for (const auto& c : {Case{"Bass", ""}, Case{"BASS", taken}, Case{"", "Please specify a new name for this category."},
-                          Case{"Pads", taken}, Case{"Sub", ""}})
+    for (const auto& c :
+         {Case{"Bass", ""}, Case{"BASS", taken}, Case{"", "Please specify a new name for this category."},
+          Case{"Pads", taken}, Case{"Sub", ""}})
         EXPECT_EQ(rename.check(c.name), c.message) << c.name;
 
     rig.presets.getChildFile("Keys").createDirectory();
     RenameFolderNameValidator folder("Drums", rig.presets.getFullPathName());
-    for (const auto& c : {Case{"Drums", ""}, Case{"", "Please specify a new name for this folder."},
-                          Case{"Keys", "A folder with that name already exists. Please choose another name."},
-                          Case{"Alpha.xml", "A folder with that name already exists. Please choose another name."},
-                          Case{"Beats", ""}})
+    for (const auto& c :
+         {Case{"Drums", ""}, Case{"", "Please specify a new name for this folder."},
+          Case{"Keys", "A folder with that name already exists. Please choose another name."},
+          Case{"Alpha.xml", "A folder with that name already exists. Please choose another name."},
+          Case{"Beats", ""}})
         EXPECT_EQ(folder.check(c.name), c.message) << c.name;
     EXPECT_NE(folder.check(".."), "");
     EXPECT_NE(folder.check("a/b"), "");
@@ -126,7 +130,8 @@ TEST_F(PresetTreeCommandsTest, CategoriesAreCreatedRenamedAndDeletedInTheSetting
     EXPECT_EQ(settings.getValue("PresetCategories"), "pads");
     EXPECT_EQ(item("[Ctgr]/Sub"), nullptr);
     EXPECT_EQ(manager->getSelectedFolder(), "[Ctgr]");
-    EXPECT_EQ(rig.presets.findChildFiles(juce::File::findFiles, true, "*.xml").size(), 4) << "no preset touched";
+    EXPECT_EQ(rig.presets.findChildFiles(juce::File::findFiles, true, "*.xml").size(), 4)
+        << "no preset touched";
 }
 
 TEST_F(PresetTreeCommandsTest, FoldersAreRenamedAndARenameToTheOwnNameChangesNothing)
@@ -162,8 +167,9 @@ TEST_F(PresetTreeCommandsTest, AFolderGoesToTheTrashOrStaysWithAWarningWhenThere
     EXPECT_EQ(messageOf(*currentAlert()), "Would you like to delete this folder and all of its contents?");
     answerAlert("Yes");
     ASSERT_NE(currentAlert(), nullptr);
-    EXPECT_EQ(messageOf(*currentAlert()),
-              "The folder could not be deleted. Please ensure that you have permission to delete this folder.");
+    EXPECT_EQ(
+        messageOf(*currentAlert()),
+        "The folder could not be deleted. Please ensure that you have permission to delete this folder.");
     answerAlert("OK");
     EXPECT_TRUE(rig.presets.getChildFile("Drums/Deep/Tom.xml").existsAsFile());
     EXPECT_NE(item("[User]/Drums/Deep"), nullptr);

@@ -3,6 +3,7 @@
 #include "core/document/HostState.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/settings/SettingsFile.h"
+#include "widgets/buttons/SvgRadioButton.h"
 
 namespace
 {
@@ -41,12 +42,14 @@ TEST_F(PresetTreeTest, TheRootsDependOnTheModeAndOnABankBeingHeld)
     const juce::String bankState = "<?xml version=\"1.0\"?><Bank CurrentProgram=\"0\"><Program Name=\"B1\" "
                                    "Application=\"Tavrelion\" Version=\"1\"><Parameters/></Program></Bank>";
 
-    for (const auto& c :
-         {Case{PresetManagerComponent::openMode, false, {"Favourites", "Recents", "Factory", "User", "Categories"}},
-          Case{PresetManagerComponent::saveMode, false, {"User"}},
-          Case{PresetManagerComponent::openMode, true,
-               {"Favourites", "Recents", "Factory", "Bank", "User", "Categories"}},
-          Case{PresetManagerComponent::saveMode, true, {"Bank", "User"}}})
+    for (const auto& c : {Case{PresetManagerComponent::openMode,
+                               false,
+                               {"Favourites", "Recents", "Factory", "User", "Categories"}},
+                          Case{PresetManagerComponent::saveMode, false, {"User"}},
+                          Case{PresetManagerComponent::openMode,
+                               true,
+                               {"Favourites", "Recents", "Factory", "Bank", "User", "Categories"}},
+                          Case{PresetManagerComponent::saveMode, true, {"Bank", "User"}}})
     {
         SCOPED_TRACE(juce::String(c.mode) + (c.bank ? " bank" : ""));
         if (c.bank)
@@ -99,10 +102,10 @@ TEST_F(PresetTreeTest, SelectingAnItemListsThePresetsOfItsLocation)
     settings.setValue("DeletedFactoryPresets", "[Fact]/3");
     open(PresetManagerComponent::openMode);
 
-    for (const auto& c : {Case{"[Fact]", "[Fact]/1,[Fact]/2"}, Case{"[User]", "[User]/Alpha.xml"},
-                          Case{"[User]/Drums/Deep", "[User]/Drums/Deep/Tom.xml"},
-                          Case{"[Fvrt]", "[Fact]/2,[User]/Alpha.xml"},
-                          Case{"[Ctgr]/bass", "[Fact]/1,[User]/Drums/Kick.xml"}, Case{"[Ctgr]", ""}})
+    for (const auto& c :
+         {Case{"[Fact]", "[Fact]/1,[Fact]/2"}, Case{"[User]", "[User]/Alpha.xml"},
+          Case{"[User]/Drums/Deep", "[User]/Drums/Deep/Tom.xml"}, Case{"[Fvrt]", "[Fact]/2,[User]/Alpha.xml"},
+          Case{"[Ctgr]/bass", "[Fact]/1,[User]/Drums/Kick.xml"}, Case{"[Ctgr]", ""}})
     {
         SCOPED_TRACE(c.path);
         selectFolder(c.path);
@@ -178,7 +181,8 @@ TEST_F(PresetTreeTest, TheSplitterStaysFortyPixelsFromEitherEdgeAndIsRememberedI
     ASSERT_NE(lists, nullptr);
     const int width = lists->getWidth();
 
-    for (const auto& [wanted, expected] : {std::pair{10, 40}, std::pair{100000, width - 40}, std::pair{300, 300}})
+    for (const auto& [wanted, expected] :
+         {std::pair{10, 40}, std::pair{100000, width - 40}, std::pair{300, 300}})
     {
         lists->getLayout().setPosition(wanted);
         lists->resized();
@@ -212,4 +216,35 @@ TEST_F(PresetTreeTest, AHostileTreeStateIsIgnored)
         EXPECT_EQ(manager->getSelectedFolder(), "[Fact]");
         EXPECT_FALSE(item("[User]")->isOpen());
     }
+}
+
+TEST_F(PresetTreeTest, TheViewButtonsTooltipsFollowTheKeyBindings)
+{
+    host.bind("browser--show-as-list", juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    open(PresetManagerComponent::openMode);
+    auto& lists = *dynamic_cast<Lists*>(tree().getParentComponent()->getParentComponent());
+    EXPECT_EQ(lists.getGridButton().getTooltip(), "Show presets in a grid");
+    EXPECT_TRUE(lists.getListButton().getTooltip().startsWith("Show presets in a list\n\n%SMALL%"));
+
+    // The editor broadcasts after each change of the bindings.
+    host.bind("browser--show-as-grid", juce::KeyPress('g', juce::ModifierKeys::ctrlModifier, 0));
+    host.shortcuts.broadcast();
+    EXPECT_EQ(lists.getGridButton().getTooltip(),
+              "Show presets in a grid\n\n%SMALL%" +
+                  host.shortcuts.getKeyDescription("browser--show-as-grid"));
+}
+
+TEST_F(PresetTreeTest, AnOversizedPresetFileIsSkipped)
+{
+    const auto huge = rig.presets.getChildFile("Huge.xml");
+    {
+        juce::FileOutputStream out(huge);
+        ASSERT_TRUE(out.openedOk());
+        out.setPosition(200 * 1024 * 1024);
+        out.writeByte(0);
+    }
+    open(PresetManagerComponent::openMode);
+    selectFolder("[User]");
+    EXPECT_EQ(foundPaths(), "[User]/Alpha.xml");
+    huge.deleteFile();
 }
