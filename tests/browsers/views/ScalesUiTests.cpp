@@ -313,3 +313,43 @@ TEST_F(ScalesUiTest, AScaleNamedToLeaveTheFolderIsProposedInsideIt)
         EXPECT_EQ(start.getParentDirectory(), folder()) << start.getFullPathName();
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScalesUiTest, ToolBarTooltipsFollowTheKeyBindings)
+{
+    auto& duplicate = window->getToolBar().getButton(ToolBar::duplicateButton);
+    const auto key = editor.shortcuts.getKeyDescription("edit--duplicate");
+    ASSERT_TRUE(key.isNotEmpty());
+    EXPECT_EQ(duplicate.getTooltip(), "Duplicate the selected scales\n\n%SMALL%" + key);
+
+    editor.shortcuts.clearKeys("edit--duplicate");
+    editor.shortcuts.broadcast();
+    EXPECT_EQ(duplicate.getTooltip(), "Duplicate the selected scales");
+    EXPECT_EQ(window->getToolBar().getButton(ToolBar::addButton).getTooltip(), "Add a scale");
+}
+
+TEST_F(ScalesUiTest, TheToolBarKeepsItsRowAndTheHeaderAndListShareWhatIsLeft)
+{
+    const struct
+    {
+        int contentsHeight, toolBar, header, list;
+    } cases[] = {
+        {20, 20, 0, 0},
+        {40, 28, 12, 0},
+        {300, 28, 20, 252},
+    };
+
+    for (const auto& c : cases)
+    {
+        window->setBounds(0, 0, 300, 30 + c.contentsHeight);
+        auto& list = window->getList();
+        EXPECT_EQ(window->getToolBar().getHeight(), c.toolBar) << c.contentsHeight;
+        EXPECT_EQ(list.getHeight(), c.list) << c.contentsHeight;
+        if (c.list > 0)
+        {
+            EXPECT_EQ(list.getY(), c.header) << c.contentsHeight;
+        }
+    }
+}
+} // namespace
