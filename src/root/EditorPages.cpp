@@ -5,10 +5,13 @@
 #include "browsers/views/DragOutFolder.h"
 #include "browsers/views/MidiPoolUi.h"
 #include "browsers/views/PoolDesktop.h"
+#include "browsers/views/ScaleFileChooser.h"
+#include "browsers/views/ScalesUi.h"
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "graph_editor/RackPage.h"
 #include "mixer_ui/MixerPage.h"
 #include "panel/DashboardFrame.h"
@@ -148,6 +151,20 @@ Sidebar::UtilityMakers editorpages::makeUtilities(UIEditor& window)
                                              }});
             return view;
         };
+
+    makers[ui::scalesUtility - 1] =
+        [&window](PropertiesDisplayController&) -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<scale::ScalesUi>(
+            window.getScales(),
+            scale::ScalesUi::Services{window, scale::getJuceScaleFileChooser(),
+                                      [&window]
+                                      {
+                                          auto* files = window.getProcess().getFileSystem();
+                                          return files != nullptr ? juce::File(files->getFolder("Scales"))
+                                                                  : juce::File();
+                                      }});
+    };
 
     return makers;
 }
