@@ -11,6 +11,7 @@
 #include "arrangement/Lanes.h"
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/Body.h"
+#include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "core/WrapperType.h"
 #include "editor/UiState.h"
@@ -127,7 +128,12 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
              shortcuts.matches("arrangement--convert-alias-to-new-pattern", key))
         return false; // the clipboard and pattern edits of the timeline are not built yet
     else if (shortcuts.matches("arrangement--new-pattern", key))
-        return true;
+    {
+        auto* lane = laneSelection.isEmpty() ? nullptr : laneSelection.get(laneSelection.size() - 1);
+        auto* comp = (body != nullptr && lane != nullptr) ? body->getLaneComponent(lane) : nullptr;
+        if (auto* sequencerLane = comp != nullptr ? comp->asStepSeqLaneComp() : nullptr)
+            timeline::newPatternAt(*body, *sequencerLane, body->getCaretPosition());
+    }
     else if (shortcuts.matches("edit--activate", key))
         uiState.showPageBeside(ui::timelinePage, ui::contextPage);
     else if (keyboard::isLeftKey(key))
