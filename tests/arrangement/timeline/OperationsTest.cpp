@@ -18,6 +18,7 @@
 #include "timing/time/Metre.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/PodAttrBase.h"
+#include "foundation/undo/CompoundAction.h"
 
 using timelinerig::keyOf;
 using timelinerig::TimelineRig;
@@ -314,4 +315,33 @@ TEST_F(TimelineCommands, HeaderClicksPickLanesAndDeleteRemovesThemInOneStep)
     rig.history().undo();
     EXPECT_EQ(rig.lanes().size(), 2);
     EXPECT_EQ(rig.body().getLaneComponents().size(), 2u);
+}
+
+TEST_F(TimelineCommands, DeletingASequencerModuleTakesItsLaneAndClipsOffThePageAndUndoBringsThemBack)
+{
+    auto& sequencer = rig.addSequencer();
+    rig.addClip(sequencer, 0, 960);
+    rig.addClip(sequencer, 3840, 960);
+    const int id = sequencer.getId();
+    auto& lane = rig.sequencerLane(sequencer);
+    rig.body().getObjectSelection().selectClips({lane.blockAt(1)});
+    rig.body().setPressedClip(lane.blockAt(1));
+
+    auto& editor = rig.editor();
+    ASSERT_TRUE(editor.getActionHandler().performAction(
+        module::makeDeleteModulesAction(patch(), editor.getLanes(), *editor.getPlaylist(),
+                                        editor.getControllerMappings(), 0, {id}, {}),
+        false));
+    EXPECT_EQ(patch().findOperator(id), nullptr);
+    EXPECT_TRUE(rig.body().getLaneComponents().empty());
+    EXPECT_TRUE(rig.body().getObjectSelection().getClips().empty());
+    EXPECT_EQ(rig.body().getPressedClip(), nullptr);
+    rig.page().createComponentSnapshot(rig.page().getLocalBounds());
+
+    ASSERT_TRUE(rig.history().undo());
+    ASSERT_EQ(rig.body().getLaneComponents().size(), 1u);
+    auto* back = rig.body().getLaneComponents()[0]->asStepSeqLaneComp();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getBlocks().size(), 2u);
+    rig.page().createComponentSnapshot(rig.page().getLocalBounds());
 }
