@@ -645,6 +645,10 @@ bool Body::keyPressed(const juce::KeyPress& key)
 
     if (shortcuts.matches("edit--delete", key))
         timeline::deleteSelection(*this);
+    else if (shortcuts.matches("edit--copy", key))
+        timeline::copySelection(*this);
+    else if (shortcuts.matches("edit--cut", key))
+        timeline::cutSelection(*this);
     else if (shortcuts.matches("edit--select-all", key))
         selectAll();
     else if (shortcuts.matches("view--zoom-default", key))

@@ -6,11 +6,13 @@
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "editor/window/UIEditor.h"
+#include "foundation/files/ClipboardText.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "patch/clips/Arrangement.h"
 #include "patch/clips/ClipActions.h"
 #include "patch/operators/Operator.h"
+#include "patterns/ClipSet.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/PatternActions.h"
@@ -19,7 +21,10 @@
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "widgets/popup/ShowAlertMessage.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -29,6 +34,9 @@ namespace
 {
 constexpr std::int64_t newPatternLength = 7680; // two 4/4 bars
 constexpr std::int64_t laneLessLength = 3840;
+constexpr const char* clipboardKind = "ARRANGE";
+constexpr size_t maxPayloadBytes = 16 * 1024 * 1024;
+constexpr size_t maxPastedCells = 65536;
 
 std::shared_ptr<ArrangementAccessor> arrangementOf(Body& body, int operatorId)
 {
@@ -55,6 +63,133 @@ bool roomAt(StepSeqLaneComp& lane, std::int64_t position, std::int64_t length)
     return length > 0 && !lane.getArrangement().hasClipIn(position, length);
 }
 } // namespace
+
+void copySelection(Body& body)
+{
+    std::vector<ClipBlock*> blocks;
+    for (auto* selected : body.getObjectSelection().getClips())
+        blocks.push_back(static_cast<ClipBlock*>(selected));
+    std::sort(blocks.begin(), blocks.end(),
+              [](ClipBlock* a, ClipBlock* b) { return a->getClip().getStart() < b->getClip().getStart(); });
+
+    pattern::ClipSet set;
+    for (auto* block : blocks)
+    {
+        pattern::CellUpdate cell;
+        cell.module = block->getLane()->getId();
+        cell.type = pattern::CellUpdate::clip;
+        cell.pattern = block->getClip().getPatternId();
+        cell.startTick = block->getClip().getStart();
+        cell.tickLength = block->getClip().getLength();
+        if (auto* pattern = block->getPattern())
+        {
+            cell.patternType = pattern->getTypeName();
+            cell.patternData = pattern->toStateText();
+        }
+        set.cells.push_back(std::move(cell));
+    }
+
+    if (!set.isEmpty())
+        clipboard::makeText(body.getEditor().getClipboard(), clipboardKind, pattern::cellsToJson(set));
+}
+
+void cutSelection(Body& body)
+{
+    copySelection(body);
+    deleteSelection(body);
+}
+
+void pasteAt(Body& body, std::int64_t position)
+{
+    auto& editor = body.getEditor();
+    const auto& text = editor.getClipboard();
+
+    if (!clipboard::hasKind(text, juce::String(clipboardKind) + "//") ||
+        text.getNumBytesAsUTF8() > maxPayloadBytes)
+        return;
+
+    const auto set = pattern::cellsFromJson(clipboard::getPayload(text));
+    if (set.cells.size() > maxPastedCells)
+        return;
+
+    struct Placed
+    {
+        StepSeqLaneComp* lane;
+        arrange::ClipData clip;
+    };
+    std::vector<Placed> placed;
+    std::map<int, std::int64_t> runningOffset;
+
+    for (const auto& cell : set.cells)
+    {
+        if (cell.type != pattern::CellUpdate::clip)
+            continue;
+
+        auto* lane = body.getLanes().findSequencerLane(cell.module);
+        auto* comp = lane != nullptr ? body.getLaneComponent(lane) : nullptr;
+        auto* sequencerLane = comp != nullptr ? comp->asStepSeqLaneComp() : nullptr;
+        auto* pattern = sequencerLane != nullptr
+                            ? sequencerLane->getSequencer().getPatterns()->find(cell.pattern)
+                            : nullptr;
+        if (pattern == nullptr)
+            continue; // no lane of this document's sequencer, or no such pattern
+
+        const auto length =
+            cell.tickLength.has_value() ? *cell.tickLength : (std::int64_t)pattern->lengthInTicks();
+        if (length <= 0)
+            continue;
+
+        auto& offset = runningOffset[cell.module];
+        const auto cellOffset = cell.tickOffset.has_value() ? *cell.tickOffset : offset;
+        if (!cell.tickOffset.has_value())
+            offset += length;
+        const auto start = cell.startTick.has_value() ? *cell.startTick : cellOffset;
+        placed.push_back(
+            {sequencerLane, arrange::ClipData{cell.pattern, std::max<std::int64_t>(0, start), length}});
+    }
+
+    if (placed.empty())
+        return;
+
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (const auto& p : placed)
+        earliest = std::min(earliest, p.clip.start);
+
+    std::vector<StepSeqLaneComp*> order;
+    for (auto& p : placed)
+    {
+        p.clip.start = std::max<std::int64_t>(0, p.clip.start - earliest + position);
+        if (p.lane->getArrangement().hasClipIn(p.clip.start, p.clip.length))
+        {
+            showAlertMessage(2, "Clips cannot be pasted here because it would overlap existing clips.",
+                             nullptr, nullptr);
+            return;
+        }
+        if (std::find(order.begin(), order.end(), p.lane) == order.end())
+            order.push_back(p.lane);
+    }
+
+    auto compound = std::make_shared<CompoundAction>();
+    for (auto* lane : order)
+    {
+        auto adds = std::make_shared<CompoundAction>();
+        auto access = arrangementOf(body, lane->getSequencer().getId());
+        for (const auto& p : placed)
+            if (p.lane == lane)
+                adds->add(arrange::makeAddClipsAction(p.clip, access));
+        compound->add(arrange::makeBroadcastArrangementChangeAction(access, adds));
+    }
+
+    if (!editor.getActionHandler().performAction(compound, false))
+        return;
+
+    arrange::ArrObjectSelection::ClipBlocks made;
+    for (const auto& p : placed)
+        for (auto* clip : p.lane->getArrangement().clipsStartingAt(p.clip.start))
+            if (auto* block = p.lane->findBlock(clip))
+                made.insert(block);
+    body.getObjectSelection().setSelection({}, made);
+}
 
 void deleteSelection(Body& body)
 {

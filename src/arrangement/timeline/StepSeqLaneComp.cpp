@@ -443,6 +443,10 @@ void StepSeqLaneComp::showMenu()
                                    editor.getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
                                else if (chosen == deleteClips)
                                    timeline::deleteSelection(self->getBody());
+                               else if (chosen == copyClips)
+                                   timeline::copySelection(self->getBody());
+                               else if (chosen == cutClips)
+                                   timeline::cutSelection(self->getBody());
                            });
         return;
     }
@@ -469,6 +473,7 @@ void StepSeqLaneComp::showMenu()
                                timeline::newPatternAt(self->getBody(), *self, caret);
                            else if (chosen > 0)
                                timeline::insertClipAt(self->getBody(), *self, chosen - 1, caret);
-                           // Pasting comes with the timeline's clipboard.
+                           else if (chosen == pasteHere)
+                               timeline::pasteAt(self->getBody(), caret);
                        });
 }

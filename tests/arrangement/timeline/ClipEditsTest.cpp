@@ -135,3 +135,85 @@ TEST_F(TimelineEdits, ClipLengthsDefaultTo3840WithoutALane)
     timeline::insertClipAt(rig.body(), rig.sequencerLane(sequencer), 77, 9600);
     EXPECT_EQ(rig.sequencerLane(sequencer).getArrangement().size(), 1);
 }
+
+TEST_F(TimelineEdits, CopiedClipsPasteAtTheCaretAsOneStep)
+{
+    auto& sequencer = rig.addSequencer();
+    rig.addClip(sequencer, 3840, 960);
+    rig.addClip(sequencer, 5760, 480);
+    auto& lane = rig.sequencerLane(sequencer);
+    rig.body().getObjectSelection().selectClips({lane.blockAt(3841), lane.blockAt(5761)});
+
+    EXPECT_TRUE(rig.body().keyPressed(keyOf(rig.editor(), "edit--copy")));
+    const auto& text = rig.editor().getClipboard();
+    ASSERT_TRUE(text.startsWith("ARRANGE//"));
+    auto json = juce::JSON::parse(text.fromFirstOccurrenceOf("//", false, false));
+    ASSERT_TRUE(json.hasProperty("cells"));
+    EXPECT_FALSE(json.hasProperty("curves"));
+    EXPECT_EQ(json["cells"].size(), 2);
+    EXPECT_EQ((int)json["cells"][0]["startTick"], 3840);
+
+    rig.history().clear();
+    rig.body().setCaretPosition(15360, false);
+    EXPECT_TRUE(rig.page().keyPressed(keyOf(rig.editor(), "edit--paste")));
+    EXPECT_EQ(lane.getArrangement().size(), 4);
+    ASSERT_NE(lane.blockAt(15361), nullptr);
+    EXPECT_EQ(lane.blockAt(15361)->getClip().getLength(), 960);
+    ASSERT_NE(lane.blockAt(17281), nullptr);
+    EXPECT_EQ(lane.blockAt(17281)->getClip().getStart(), 17280);
+    EXPECT_EQ(rig.body().getObjectSelection().getClips().size(), 2u);
+
+    // Over the clips just pasted: refused, nothing changed.
+    rig.page().keyPressed(keyOf(rig.editor(), "edit--paste"));
+    EXPECT_EQ(lane.getArrangement().size(), 4);
+
+    rig.history().undo();
+    EXPECT_EQ(lane.getArrangement().size(), 2);
+    EXPECT_FALSE(rig.history().undo());
+}
+
+TEST_F(TimelineEdits, CutTakesTheClipsAndPastingPutsThemBack)
+{
+    auto& sequencer = rig.addSequencer();
+    rig.addClip(sequencer, 960, 960);
+    auto& lane = rig.sequencerLane(sequencer);
+    rig.body().getObjectSelection().selectClips({lane.blockAt(961)});
+    rig.body().keyPressed(keyOf(rig.editor(), "edit--cut"));
+    EXPECT_EQ(lane.getArrangement().size(), 0);
+    timeline::pasteAt(rig.body(), 960);
+    ASSERT_EQ(lane.getArrangement().size(), 1);
+    EXPECT_EQ(lane.getArrangement().getClip(0).getData(), (arrange::ClipData{0, 960, 960}));
+}
+
+TEST_F(TimelineEdits, HostilePastesChangeNothing)
+{
+    auto& sequencer = rig.addSequencer();
+    auto& lane = rig.sequencerLane(sequencer);
+    auto cell = [](int module, const juce::String& start, const juce::String& length)
+    {
+        return "{\"module\":" + juce::String(module) +
+               ",\"type\":\"clip\",\"pattern\":0,\"startTick\":" + start + ",\"tickLength\":" + length + "}";
+    };
+    juce::StringArray many;
+    for (int i = 0; i < 65537; ++i)
+        many.add(cell(sequencer.getId(), juce::String(i * 10), "5"));
+
+    const juce::String payloads[] = {
+        "{\"cells\":[" + cell(sequencer.getId() + 1000, "0", "960") + "]}", // another document's module
+        "{\"cells\":[" + cell(sequencer.getId(), "0", "0") + "]}",          // no length
+        "{\"cells\":[" + cell(sequencer.getId(), "0", "-5") + "]}",
+        "{\"cells\":[" + cell(sequencer.getId(), "nan", "1e300") + "]}",
+        "{\"cells\":[" + many.joinIntoString(",") + "]}",
+        "{\"cells\":[" + cell(sequencer.getId(), "0", "960") + "]," +
+            juce::String::repeatedString("[", 10000) + "}",
+        "{\"cells\":[" + cell(sequencer.getId(), "0", "960") + "],\"pad\":\"" +
+            juce::String::repeatedString("x", 17 * 1024 * 1024) + "\"}",
+    };
+    for (const auto& payload : payloads)
+    {
+        SCOPED_TRACE(payload.substring(0, 80));
+        rig.editor().getClipboard() = "ARRANGE//" + payload;
+        timeline::pasteAt(rig.body(), 0);
+        EXPECT_EQ(lane.getArrangement().size(), 0);
+    }
+}

@@ -8,6 +8,7 @@
 #include "arrangement/EnablementProxy.h"
 #include "editor/UiState.h"
 #include "editor/window/TransportComp.h"
+#include "foundation/undo/CompoundAction.h"
 #include "library/FragmentImport.h"
 #include "library/ModuleActions.h"
 #include "mappings/ControllerMappings.h"
@@ -18,7 +19,6 @@
 #include "timing/time/Metre.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/PodAttrBase.h"
-#include "foundation/undo/CompoundAction.h"
 
 using timelinerig::keyOf;
 using timelinerig::TimelineRig;
