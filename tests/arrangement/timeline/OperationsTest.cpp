@@ -345,3 +345,38 @@ TEST_F(TimelineCommands, DeletingASequencerModuleTakesItsLaneAndClipsOffThePageA
     EXPECT_EQ(back->getBlocks().size(), 2u);
     rig.page().createComponentSnapshot(rig.page().getLocalBounds());
 }
+
+TEST_F(TimelineCommands, DraggingALaneEdgeInTheHeadersResizesTheUpperLaneOrAllLanes)
+{
+    for (int i = 0; i < 3; ++i)
+        rig.operations().addAutomationLane();
+    auto& header = rig.page().getHeader();
+    auto* first = rig.lanes().getLane(0);
+    auto* second = rig.lanes().getLane(1);
+    const int edge = rig.body().getClipArea().getY() + 40; // the first lane's lower edge
+    auto drag = [&](int y, int dy, juce::ModifierKeys mods)
+    {
+        const juce::Point<int> at(30, y), to(30, y + dy);
+        header.mouseDown(timelinerig::mouseAt(header, at, at, mods));
+        header.mouseDrag(timelinerig::mouseAt(header, to, at, mods));
+        header.mouseUp(timelinerig::mouseAt(header, to, at, mods));
+    };
+    auto& modified = rig.editorRig().getCore().getModifiedFlag();
+    modified.set(false);
+    rig.history().clear();
+
+    drag(edge + 4, 30, juce::ModifierKeys::leftButtonModifier); // 4 px below the edge: still the upper lane
+    EXPECT_EQ(first->getHeight(), 70.0);
+    EXPECT_EQ(second->getHeight(), 40.0);
+    EXPECT_TRUE(modified.isSet());
+    EXPECT_FALSE(rig.history().undo()); // heights are not undo steps
+
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
+                                   juce::ModifierKeys::shiftModifier);
+    drag(rig.body().getClipArea().getY() + 70, -600, shift);
+    for (int i = 0; i < rig.lanes().size(); ++i)
+        EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 20.0);
+    drag(rig.body().getClipArea().getY() + 20, 2000, shift);
+    for (int i = 0; i < rig.lanes().size(); ++i)
+        EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 500.0);
+}
