@@ -11,10 +11,12 @@
 #include "arrangement/Lanes.h"
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/Body.h"
+#include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "core/WrapperType.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
+#include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
@@ -123,11 +125,21 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
         togglePower();
     else if (shortcuts.matches("arrangement--toggle-auto-scroll", key))
         setFollow(!editor.getServices().arrangerSettings.isFollow());
-    else if (shortcuts.matches("edit--paste", key) ||
-             shortcuts.matches("arrangement--convert-alias-to-new-pattern", key))
-        return false; // the clipboard and pattern edits of the timeline are not built yet
+    else if (shortcuts.matches("edit--paste", key))
+    {
+        if (body == nullptr || !clipboard::hasKind(editor.getClipboard(), "ARRANGE//"))
+            return false;
+        timeline::pasteAt(*body, body->getCaretPosition());
+    }
+    else if (shortcuts.matches("arrangement--convert-alias-to-new-pattern", key))
+        return false; // converting aliases is not part of the page yet
     else if (shortcuts.matches("arrangement--new-pattern", key))
-        return true;
+    {
+        auto* lane = laneSelection.isEmpty() ? nullptr : laneSelection.get(laneSelection.size() - 1);
+        auto* comp = (body != nullptr && lane != nullptr) ? body->getLaneComponent(lane) : nullptr;
+        if (auto* sequencerLane = comp != nullptr ? comp->asStepSeqLaneComp() : nullptr)
+            timeline::newPatternAt(*body, *sequencerLane, body->getCaretPosition());
+    }
     else if (shortcuts.matches("edit--activate", key))
         uiState.showPageBeside(ui::timelinePage, ui::contextPage);
     else if (keyboard::isLeftKey(key))

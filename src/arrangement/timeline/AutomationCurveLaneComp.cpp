@@ -4,6 +4,7 @@
 #include "arrangement/Curve.h"
 #include "arrangement/EnablementProxy.h"
 #include "arrangement/timeline/Body.h"
+#include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/VisibleTime.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
@@ -102,6 +103,15 @@ void AutomationCurveLaneComp::showMenu()
         keyboard::addMenuItem(menu, 3, "Paste", shortcuts.getKeyDescription("edit--paste"), payload, false);
         menu.addSeparator();
         keyboard::addMenuItem(menu, 4, "Delete", shortcuts.getKeyDescription("edit--delete"), true, false);
+        juce::Component::SafePointer<AutomationCurveLaneComp> self(this);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                           [self](int chosen)
+                           {
+                               // Cut, copy and paste come with the timeline's clipboard.
+                               if (self != nullptr && chosen == 4)
+                                   timeline::deleteSelection(self->getBody());
+                           });
+        return;
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "arrangement/timeline/ArrCaret.h"
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/ClipArea.h"
+#include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/PlayingPosition.h"
 #include "arrangement/timeline/RulerComp.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
@@ -642,7 +643,13 @@ bool Body::keyPressed(const juce::KeyPress& key)
 {
     auto& shortcuts = editor.getShortcuts();
 
-    if (shortcuts.matches("edit--select-all", key))
+    if (shortcuts.matches("edit--delete", key))
+        timeline::deleteSelection(*this);
+    else if (shortcuts.matches("edit--copy", key))
+        timeline::copySelection(*this);
+    else if (shortcuts.matches("edit--cut", key))
+        timeline::cutSelection(*this);
+    else if (shortcuts.matches("edit--select-all", key))
         selectAll();
     else if (shortcuts.matches("view--zoom-default", key))
         zoomAroundCaret(defaultZoom);

@@ -84,7 +84,9 @@ public:
         preLasso,
         lasso,
         menu,
-        curve
+        curve,
+        clip,
+        clipSize
     };
 
     /**
@@ -310,5 +312,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE(Body)
 };
 
-/** The hover, pre-lasso, lasso, menu and curve tools of a body, in ToolKind order. */
+/** The tools of a body, in ToolKind order. */
 std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body);

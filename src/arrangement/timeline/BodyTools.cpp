@@ -11,10 +11,15 @@
 #include "editor/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
+#include "patch/clips/Arrangement.h"
 #include "patch/clips/Clip.h"
+#include "patch/clips/ClipActions.h"
+#include "patch/operators/Operator.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patterns/Patterns.h"
+#include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>
 #include <map>
@@ -352,6 +357,220 @@ private:
 };
 
 //==============================================================================
+/** Shows the extents a resize would give the selected clips. */
+class ResizeGhost : public juce::Component
+{
+public:
+    using Proposals = std::map<ClipBlock*, arrange::ClipData>;
+
+    explicit ResizeGhost(Body& b) : body(b) { setInterceptsMouseClicks(false, false); }
+
+    void setProposals(Proposals newProposals)
+    {
+        proposals = std::move(newProposals);
+        juce::Rectangle<int> all;
+        for (const auto& [block, data] : proposals)
+        {
+            const auto area = areaOf(*block, data);
+            if (area.getWidth() > 0 && area.getHeight() > 0)
+                all = all.isEmpty() ? area : all.getUnion(area);
+        }
+        setBounds(all);
+        repaint();
+    }
+
+    const Proposals& getProposals() const noexcept { return proposals; }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(Theme::getInstance()->getColour(17));
+        for (const auto& [block, data] : proposals)
+            g.fillRect(areaOf(*block, data).translated(-getX(), -getY()));
+    }
+
+private:
+    juce::Rectangle<int> areaOf(ClipBlock& block, const arrange::ClipData& data) const
+    {
+        auto& lane = block.getOwner();
+        auto& zoom = body.getZoom();
+        const int x1 = body.tickToX(data.start);
+        const int x2 = (int)std::lround((double)data.getEnd() / zoom.getZoom() - zoom.getOffset());
+        return {x1, lane.getY(), x2 - x1, lane.getHeight()};
+    }
+
+    Body& body;
+    Proposals proposals;
+};
+
+/** Moves the start or the end of every selected clip; the clips change at the release, as one undo step. */
+class ClipSizeTool : public Body::Tool
+{
+public:
+    explicit ClipSizeTool(Body& b) : body(b) {}
+
+    void setMovingEnd(bool end) noexcept { movingEnd = end; }
+
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        scrollNearEdges(body, e.getPosition());
+        auto& zoom = body.getZoom();
+
+        if (ghost == nullptr)
+        {
+            ghost = std::make_unique<ResizeGhost>(body);
+            ghost->setProposals(propose(0));
+            body.getClipArea().addAndMakeVisible(*ghost);
+            offsetAtStart = (int)zoom.getOffset();
+        }
+
+        ghost->toFront(false);
+        const auto delta = (std::int64_t)(
+            zoom.getZoom() *
+            (double)(std::int64_t)(zoom.getOffset() + e.getDistanceFromDragStartX() - offsetAtStart));
+        ghost->setProposals(propose(delta));
+    }
+
+    void mouseUp(const juce::MouseEvent&) override
+    {
+        if (ghost == nullptr)
+            return;
+
+        auto& patch = body.getEditor().getPatch();
+        std::map<int, std::map<arrange::ClipData, arrange::ClipData>> changes;
+
+        for (const auto& [block, data] : ghost->getProposals())
+        {
+            const auto before = block->getClip().getData();
+            if (data != before && data.length > 0)
+                changes[block->getLane()->getId()][before] = data;
+        }
+
+        ghost.reset();
+        auto compound = std::make_shared<CompoundAction>();
+
+        for (auto& [operatorId, map] : changes)
+        {
+            auto access = std::make_shared<ArrangementAccessor>(patch, operatorId);
+            compound->add(arrange::makeBroadcastArrangementChangeAction(
+                access, arrange::makeUpdateClipsAction(std::move(map), access)));
+        }
+
+        if (compound->size() > 0)
+            body.getEditor().getActionHandler().performAction(compound, false);
+    }
+
+    /** The extents the selected clips would get for a drag of delta ticks. */
+    ResizeGhost::Proposals propose(std::int64_t delta) const
+    {
+        ResizeGhost::Proposals proposals;
+        const auto& bars = body.getBarTimeline();
+        const int q = std::max(1, body.getGridDivision());
+
+        for (auto* selected : body.getObjectSelection().getClips())
+        {
+            auto* block = static_cast<ClipBlock*>(selected);
+            const auto clip = block->getClip().getData();
+            const auto start = clip.start, end = clip.getEnd();
+            const auto free = block->getOwner().getArrangement().freeRangeAround(start);
+            auto proposal = clip;
+
+            if (!movingEnd)
+            {
+                auto newStart = std::max<std::int64_t>(0, bars.snapRelative(start, start + delta, q));
+                if (newStart < free.first)
+                    newStart = free.first;
+                else
+                    newStart = std::min(newStart, bars.previousDivision(end, q));
+                newStart = std::min(newStart, end - 1);
+                proposal.start = newStart;
+                proposal.length = end - newStart;
+            }
+            else
+            {
+                auto newEnd = std::max<std::int64_t>(0, bars.snapRelative(end, end + delta, q));
+                auto lowest = bars.nextDivision(start, q);
+                const auto w = bars.offsetInBar(end, q);
+                if (w > 0 && start + w < lowest)
+                    lowest = start + w;
+                newEnd = newEnd < lowest ? lowest : std::min(newEnd, free.second);
+                // The lowest end may itself lie past the next clip: never overlap it.
+                newEnd = std::min(newEnd, free.second);
+                proposal.length = std::max<std::int64_t>(1, newEnd - start);
+            }
+
+            proposals[block] = proposal;
+        }
+
+        return proposals;
+    }
+
+private:
+    Body& body;
+    bool movingEnd = false;
+    std::unique_ptr<ResizeGhost> ghost;
+    int offsetAtStart = 0;
+};
+
+/** Takes a press on a selected clip and, once it is dragged, hands it on by where the press was. */
+class ClipTool : public Body::Tool
+{
+public:
+    explicit ClipTool(Body& b) : body(b) {}
+
+    enum class Mode
+    {
+        resizeStart,
+        resizeEnd,
+        move
+    };
+
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        passed = false;
+        mode = Mode::move;
+        auto* clip = body.getPressedClip();
+        if (clip == nullptr)
+            return;
+
+        const auto bounds = clip->getBounds();
+        const int w = bounds.getWidth();
+        const int m = e.x - body.getClipArea().getX() - clip->getOwner().getX() - bounds.getX();
+
+        if (w > 2)
+        {
+            const int edge = w <= 16 ? w / 3 : 8;
+            if (m <= edge)
+                mode = Mode::resizeStart;
+            else if (m >= w - edge)
+                mode = Mode::resizeEnd;
+        }
+    }
+
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (passed || (int)std::lround(e.getDistanceFromDragStart()) <= 2)
+            return;
+
+        passed = true;
+
+        // Moving clips by drag and drop comes with the timeline's drop target.
+        if (mode == Mode::move)
+            return;
+
+        auto& size = static_cast<ClipSizeTool&>(body.getTool(Body::ToolKind::clipSize));
+        size.setMovingEnd(mode == Mode::resizeEnd);
+        body.switchTool(Body::ToolKind::clipSize).mouseDrag(e);
+    }
+
+    Mode getMode() const noexcept { return mode; }
+
+private:
+    Body& body;
+    Mode mode = Mode::move;
+    bool passed = false;
+};
+
+//==============================================================================
 class HoverTool : public Body::Tool, public Disposer<arrange::Lane*>::Listener
 {
 public:
@@ -465,7 +684,9 @@ public:
                 else
                     selection.setSelection({}, {clip});
             }
-            // Moving and resizing the selected clips come with the clip tools.
+
+            if (selection.getClips().count(clip) != 0)
+                body.switchTool(Body::ToolKind::clip).mouseDown(e);
         }
         else if (mods.isRightButtonDown())
         {
@@ -735,5 +956,7 @@ std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body)
     tools.push_back(std::make_unique<LassoTool>(body));
     tools.push_back(std::make_unique<MenuTool>(body));
     tools.push_back(std::make_unique<CurveTool>(body));
+    tools.push_back(std::make_unique<ClipTool>(body));
+    tools.push_back(std::make_unique<ClipSizeTool>(body));
     return tools;
 }

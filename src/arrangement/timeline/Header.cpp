@@ -5,6 +5,8 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipArea.h"
+#include "core/PluginCore.h"
+#include "core/document/ModifiedFlag.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
@@ -93,19 +95,77 @@ arrange::Lane* Header::laneAt(int y) const
     return inLanes >= 0 ? body.getLanes().laneAt(inLanes) : nullptr;
 }
 
+arrange::Lane* Header::edgeAt(int y) const
+{
+    auto& lanes = body.getLanes();
+    const int top = body.getClipArea().getY();
+    const int s = (int)body.getScrollBar().getCurrentRangeStart();
+
+    for (int i = 0; i < lanes.size(); ++i)
+    {
+        auto* lane = lanes.getLane(i);
+        const auto bounds = lanes.getLaneBounds(lane);
+        const int edge = top + (int)(bounds.top + bounds.height) - s;
+        if (y >= edge - 2 && y <= edge + 4)
+            return lane;
+    }
+
+    return nullptr;
+}
+
+void Header::mouseMove(const juce::MouseEvent& e)
+{
+    setMouseCursor(edgeAt(e.y) != nullptr ? juce::MouseCursor::UpDownResizeCursor
+                                          : juce::MouseCursor::NormalCursor);
+}
+
 void Header::mouseDown(const juce::MouseEvent& e)
 {
     grabKeyboardFocus();
-    auto* lane = laneAt(e.y);
+    resized.clear();
+    heightsChanged = false;
     auto& selection = body.getLaneSelection();
+    auto* edge = edgeAt(e.y);
+    auto* lane = edge != nullptr ? edge : laneAt(e.y);
 
     if (lane == nullptr)
+    {
+        selection.clear();
         return;
+    }
 
     if (e.mods.isCtrlDown())
         selection.toggle(lane);
-    else
+    else if (!selection.isSelected(lane))
         selection.select(lane, !e.mods.isShiftDown());
+
+    if (edge == nullptr)
+        return;
+
+    const bool all = e.mods.isShiftDown() || e.mods.isCtrlDown() || e.mods.isAltDown();
+    auto& lanes = body.getLanes();
+    for (int i = 0; i < lanes.size(); ++i)
+        if (all || selection.isSelected(lanes.getLane(i)))
+            resized.emplace_back(lanes.getLane(i), lanes.getLane(i)->getHeight());
+}
+
+void Header::mouseDrag(const juce::MouseEvent& e)
+{
+    for (auto& [lane, height] : resized)
+    {
+        const auto before = lane->getHeight();
+        lane->setHeight(height + e.getDistanceFromDragStartY());
+        heightsChanged = heightsChanged || lane->getHeight() != before;
+    }
+}
+
+void Header::mouseUp(const juce::MouseEvent&)
+{
+    // Heights change without an undo record, but they are saved: closing should ask about them.
+    if (heightsChanged)
+        body.getEditor().getProcess().getModifiedFlag().set(true);
+    resized.clear();
+    heightsChanged = false;
 }
 
 bool Header::keyPressed(const juce::KeyPress& key)

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
 #include <vector>
 
 namespace arrange
@@ -17,7 +18,10 @@ class Curve;
     The column left of the lanes: one row per lane with its name, level with
     the lane in the body and scrolled with it; the selected lanes are marked.
     A click selects a lane (Shift adds, Ctrl toggles) and "edit--delete" then
-    deletes the selected lanes. Brings a lane into view when the page's
+    deletes the selected lanes. Dragging a lane's lower edge (from 2 px above
+    to 4 px below it) resizes the selected lanes, or every lane with a
+    modifier held, live and without an undo record; the document counts as
+    changed afterwards. Brings a lane into view when the page's
     operations ask. The body, the
     lanes view and the operations outlive it. Message thread.
 */
@@ -39,7 +43,13 @@ public:
 
     void revealLane(arrange::Lane* lane) override;
     void paint(juce::Graphics&) override;
+    /** The lane whose lower edge's zone holds the header's y, or null. */
+    arrange::Lane* edgeAt(int y) const;
+
+    void mouseMove(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
     bool keyPressed(const juce::KeyPress&) override;
 
 private:
@@ -51,6 +61,9 @@ private:
     void unwatchCurves();
 
     std::vector<arrange::Curve*> watched;
+    std::vector<std::pair<arrange::Lane*, double>>
+        resized; // lanes being resized and their heights at the press
+    bool heightsChanged = false;
 
     Body& body;
     ArrangeFrame::Operations& operations;

@@ -3,20 +3,19 @@
 #include "arrangement/ArrObjectSelection.h"
 #include "arrangement/Lane.h"
 #include "arrangement/timeline/Body.h"
+#include "arrangement/timeline/ClipEdits.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "patch/clips/Arrangement.h"
-#include "patch/clips/ClipActions.h"
 #include "patch/operators/Operator.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternItem.h"
 #include "patterns/PatternThumbnail.h"
 #include "patterns/PatternThumbnails.h"
 #include "patterns/Patterns.h"
-#include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/ColourProperty.h"
@@ -412,7 +411,6 @@ void StepSeqLaneComp::showMenu()
 
     if (block != nullptr && block->getLane() == &getLane())
     {
-        const auto start = block->getClip().getStart();
         keyboard::addMenuItem(menu, viewPattern, "View Pattern",
                               shortcuts.getKeyDescription("edit--activate"), true, false);
         menu.addSeparator();
@@ -434,9 +432,8 @@ void StepSeqLaneComp::showMenu()
                               shortcuts.getKeyDescription("arrangement--convert-alias-to-new-pattern"), true,
                               false);
 
-        const int operatorId = sequencer.getId();
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                           [self, start, operatorId](int chosen)
+                           [self](int chosen)
                            {
                                if (self == nullptr || chosen == 0)
                                    return;
@@ -445,16 +442,11 @@ void StepSeqLaneComp::showMenu()
                                if (chosen == viewPattern)
                                    editor.getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
                                else if (chosen == deleteClips)
-                               {
-                                   auto access =
-                                       std::make_shared<ArrangementAccessor>(editor.getPatch(), operatorId);
-                                   if (self->getArrangement().clipsStartingAt(start).empty())
-                                       return;
-                                   editor.getActionHandler().performAction(
-                                       arrange::makeBroadcastArrangementChangeAction(
-                                           access, arrange::makeRemoveClipsAction({start}, access)),
-                                       false);
-                               }
+                                   timeline::deleteSelection(self->getBody());
+                               else if (chosen == copyClips)
+                                   timeline::copySelection(self->getBody());
+                               else if (chosen == cutClips)
+                                   timeline::cutSelection(self->getBody());
                            });
         return;
     }
@@ -472,5 +464,16 @@ void StepSeqLaneComp::showMenu()
     menu.addSeparator();
     keyboard::addMenuItem(menu, pasteHere, "Paste", shortcuts.getKeyDescription("edit--paste"),
                           free && hasArrangePayload(editor), false);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [](int) {});
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                       [self, caret](int chosen)
+                       {
+                           if (self == nullptr || chosen == 0)
+                               return;
+                           if (chosen == addNewPattern)
+                               timeline::newPatternAt(self->getBody(), *self, caret);
+                           else if (chosen > 0)
+                               timeline::insertClipAt(self->getBody(), *self, chosen - 1, caret);
+                           else if (chosen == pasteHere)
+                               timeline::pasteAt(self->getBody(), caret);
+                       });
 }

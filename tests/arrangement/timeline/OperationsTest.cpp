@@ -8,6 +8,7 @@
 #include "arrangement/EnablementProxy.h"
 #include "editor/UiState.h"
 #include "editor/window/TransportComp.h"
+#include "foundation/undo/CompoundAction.h"
 #include "library/FragmentImport.h"
 #include "library/ModuleActions.h"
 #include "mappings/ControllerMappings.h"
@@ -314,4 +315,68 @@ TEST_F(TimelineCommands, HeaderClicksPickLanesAndDeleteRemovesThemInOneStep)
     rig.history().undo();
     EXPECT_EQ(rig.lanes().size(), 2);
     EXPECT_EQ(rig.body().getLaneComponents().size(), 2u);
+}
+
+TEST_F(TimelineCommands, DeletingASequencerModuleTakesItsLaneAndClipsOffThePageAndUndoBringsThemBack)
+{
+    auto& sequencer = rig.addSequencer();
+    rig.addClip(sequencer, 0, 960);
+    rig.addClip(sequencer, 3840, 960);
+    const int id = sequencer.getId();
+    auto& lane = rig.sequencerLane(sequencer);
+    rig.body().getObjectSelection().selectClips({lane.blockAt(1)});
+    rig.body().setPressedClip(lane.blockAt(1));
+
+    auto& editor = rig.editor();
+    ASSERT_TRUE(editor.getActionHandler().performAction(
+        module::makeDeleteModulesAction(patch(), editor.getLanes(), *editor.getPlaylist(),
+                                        editor.getControllerMappings(), 0, {id}, {}),
+        false));
+    EXPECT_EQ(patch().findOperator(id), nullptr);
+    EXPECT_TRUE(rig.body().getLaneComponents().empty());
+    EXPECT_TRUE(rig.body().getObjectSelection().getClips().empty());
+    EXPECT_EQ(rig.body().getPressedClip(), nullptr);
+    rig.page().createComponentSnapshot(rig.page().getLocalBounds());
+
+    ASSERT_TRUE(rig.history().undo());
+    ASSERT_EQ(rig.body().getLaneComponents().size(), 1u);
+    auto* back = rig.body().getLaneComponents()[0]->asStepSeqLaneComp();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getBlocks().size(), 2u);
+    rig.page().createComponentSnapshot(rig.page().getLocalBounds());
+}
+
+TEST_F(TimelineCommands, DraggingALaneEdgeInTheHeadersResizesTheUpperLaneOrAllLanes)
+{
+    for (int i = 0; i < 3; ++i)
+        rig.operations().addAutomationLane();
+    auto& header = rig.page().getHeader();
+    auto* first = rig.lanes().getLane(0);
+    auto* second = rig.lanes().getLane(1);
+    const int edge = rig.body().getClipArea().getY() + 40; // the first lane's lower edge
+    auto drag = [&](int y, int dy, juce::ModifierKeys mods)
+    {
+        const juce::Point<int> at(30, y), to(30, y + dy);
+        header.mouseDown(timelinerig::mouseAt(header, at, at, mods));
+        header.mouseDrag(timelinerig::mouseAt(header, to, at, mods));
+        header.mouseUp(timelinerig::mouseAt(header, to, at, mods));
+    };
+    auto& modified = rig.editorRig().getCore().getModifiedFlag();
+    modified.set(false);
+    rig.history().clear();
+
+    drag(edge + 4, 30, juce::ModifierKeys::leftButtonModifier); // 4 px below the edge: still the upper lane
+    EXPECT_EQ(first->getHeight(), 70.0);
+    EXPECT_EQ(second->getHeight(), 40.0);
+    EXPECT_TRUE(modified.isSet());
+    EXPECT_FALSE(rig.history().undo()); // heights are not undo steps
+
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
+                                   juce::ModifierKeys::shiftModifier);
+    drag(rig.body().getClipArea().getY() + 70, -600, shift);
+    for (int i = 0; i < rig.lanes().size(); ++i)
+        EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 20.0);
+    drag(rig.body().getClipArea().getY() + 20, 2000, shift);
+    for (int i = 0; i < rig.lanes().size(); ++i)
+        EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 500.0);
 }
