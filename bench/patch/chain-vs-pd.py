@@ -4,8 +4,11 @@
 in turns in one session, printing ns per hop for each run, the medians and the
 ratio ours / Pd.
 
-Usage: bench/patch/chain-vs-pd.py [--runs 5] [--bench build/bench/tav_patch_bench]
-                                  [--filter REGEX]
+Usage: bench/patch/chain-vs-pd.py [--runs 5] [--bench build/bench/tav_patch_bench ...]
+                                  [--name BENCHMARK]
+
+Several --bench programs (a build before a change and one after, say) run in the same
+turns, each with its own column and ratio.
 
 Pd is only the measuring reference, never a dependency of the program: when
 `pd` is missing this installs Debian's puredata-core with apt-get (as root), or
@@ -79,27 +82,42 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--bench", default=os.path.join(here, "..", "..", "build", "bench", "tav_patch_bench"))
+    parser.add_argument("--bench", action="append",
+                        help="a benchmark program; repeat it to compare builds in the same turns")
     parser.add_argument("--name", default="BM_ChainOf100AddersPerHop")
     args = parser.parse_args()
+    benches = args.bench or [os.path.join(here, "..", "..", "build", "bench", "tav_patch_bench")]
 
-    if not os.access(args.bench, os.X_OK):
-        sys.exit(f"{args.bench} is not built: cmake --build build --target tav_patch_bench")
+    for bench in benches:
+        if not os.access(bench, os.X_OK):
+            sys.exit(f"{bench} is not built: cmake --build build --target tav_patch_bench")
     ensure_pd()
 
-    ours, pds = [], []
+    ours = [[] for _ in benches]
+    pds = []
     with tempfile.TemporaryDirectory() as folder:
         patch = os.path.join(folder, "chain.pd")
         write_pd_chain(patch, CHAIN, PD_ITERATIONS)
-        print(f"{'run':>4} {'ours ns/hop':>12} {'Pd ns/hop':>10} {'ratio':>7}")
+        labels = [f"ours{i + 1}" if len(benches) > 1 else "ours" for i in range(len(benches))]
+        if len(benches) > 1:
+            for label, bench in zip(labels, benches):
+                print(f"{label}: {bench}")
+        header = f"{'run':>4}" + "".join(f" {label + ' ns/hop':>12}" for label in labels) + f" {'Pd ns/hop':>10}"
+        header += "".join(f" {'ratio' + label[4:]:>7}" for label in labels)
+        print(header)
+
+        def row(name, values, pd):
+            return (f"{name:>4}" + "".join(f" {v:>12.2f}" for v in values) + f" {pd:>10.2f}" +
+                    "".join(f" {v / pd:>7.2f}" for v in values))
+
         for run in range(1, args.runs + 1):
-            ours.append(our_ns_per_hop(args.bench, args.name))
+            for column, bench in zip(ours, benches):
+                column.append(our_ns_per_hop(bench, args.name))
             pds.append(pd_ns_per_hop(patch))
-            print(f"{run:>4} {ours[-1]:>12.2f} {pds[-1]:>10.2f} {ours[-1] / pds[-1]:>7.2f}")
-    median_ours, median_pd = statistics.median(ours), statistics.median(pds)
-    print(f"{'med':>4} {median_ours:>12.2f} {median_pd:>10.2f} {median_ours / median_pd:>7.2f}")
+            print(row(str(run), [column[-1] for column in ours], pds[-1]))
+    print(row("med", [statistics.median(column) for column in ours], statistics.median(pds)))
     # On a busy machine the fastest run of each says more about the code than the middle one.
-    print(f"{'min':>4} {min(ours):>12.2f} {min(pds):>10.2f} {min(ours) / min(pds):>7.2f}")
+    print(row("min", [min(column) for column in ours], min(pds)))
 
 
 if __name__ == "__main__":

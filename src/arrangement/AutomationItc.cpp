@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace arrange
@@ -18,6 +20,125 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept
     if (b < 0 && a < least - b)
         return least;
     return a + b;
+}
+
+/** What a run of values along one curved span is worked out from. */
+struct CurvedRun
+{
+    double firstOffset; // ticks into the span of the first value
+    double length;      // the span's length in ticks
+    double minimum;
+    double range;
+    double exponent; // finite and above 0
+    bool falling;
+};
+
+/** minimum + range * y^exponent with y = x or 1 - x and x = (offset + j) / length, for j from 0 on. */
+void curvedValuesOneByOne(const CurvedRun& run, double* out, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const auto x = (run.firstOffset + j) / run.length;
+        out[j] = run.minimum + run.range * std::pow(run.falling ? 1.0 - x : x, run.exponent);
+    }
+}
+
+#if defined(__x86_64__)
+using Doubles = double __attribute__((vector_size(32)));
+using Words = std::uint64_t __attribute__((vector_size(32)));
+
+// Vectors of four go in and out of registers only where AVX is on: the helpers are AVX code too.
+#define TAV_FOUR_WIDE __attribute__((target("avx2,fma")))
+
+TAV_FOUR_WIDE inline Doubles broadcast(double d) noexcept
+{
+    return Doubles{d, d, d, d};
+}
+
+/** a where the mask word is all ones, else b. */
+TAV_FOUR_WIDE inline Doubles select(Words mask, Doubles a, Doubles b) noexcept
+{
+    return (Doubles)(((Words)a & mask) | ((Words)b & ~mask));
+}
+
+/**
+    The same values four at a time: y^e as 2^(e log2 y), the logarithm from the exponent bits and a
+    series in atanh of the mantissa, the power from a series of exp. Each lies within a few parts in
+    10^13 of the libm power (see the tests); results below 2^-1020 read 0. A pow per value is most of
+    the cost of a thousand curves: these run several times faster.
+*/
+TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int count) noexcept
+{
+    constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const Doubles x = (broadcast(run.firstOffset + j) + lanes) / run.length;
+        const Doubles y = run.falling ? 1.0 - x : x;
+
+        // y = 2^n * m with m in [sqrt(1/2), sqrt(2)).
+        const Words bits = (Words)y;
+        Doubles m = (Doubles)((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+        const Words aboveRoot2 = (Words)(m > 1.4142135623730951);
+        m = select(aboveRoot2, m * 0.5, m);
+        // The exponent field read as the low bits of 2^52, exactly.
+        Doubles n = (Doubles)((bits >> 52) | 0x4330000000000000ull) - broadcast(4503599627370496.0 + 1023.0);
+        n = select(aboveRoot2, n + 1.0, n);
+
+        // ln m = 2 atanh s = 2 s (1 + s^2/3 + s^4/5 + ...), s = (m - 1) / (m + 1), |s| < 0.1716; the
+        // series in t = s^2 is summed in Estrin's order, whose steps do not wait on each other.
+        const Doubles s = (m - 1.0) / (m + 1.0);
+        const Doubles t = s * s, t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
+        const Doubles low = (1.0 + t * (1.0 / 3)) + t2 * ((1.0 / 5) + t * (1.0 / 7)) +
+                            t4 * (((1.0 / 9) + t * (1.0 / 11)) + t2 * ((1.0 / 13) + t * (1.0 / 15)));
+        const Doubles high = ((1.0 / 17) + t * (1.0 / 19)) + t2 * (1.0 / 21);
+        const Doubles series = low + t8 * high;
+        const Doubles log2y = n + (2.0 * 1.4426950408889634) * s * series;
+
+        // 2^z = 2^k * e^(w), k the nearest integer to z, |w| <= ln 2 / 2.
+        const Doubles z = run.exponent * log2y;
+        const Words vanishing = (Words)(z < -1020.0) | (Words)(y == 0.0);
+        const Doubles zSafe = select(vanishing, broadcast(-1020.0), z);
+        const Doubles shifted = zSafe + magic;
+        const Doubles k = shifted - magic;
+        const Doubles w = (zSafe - k) * 0.6931471805599453;
+        // e^w to the term in w^13, in Estrin's order too.
+        const Doubles w2 = w * w, w4 = w2 * w2, w8 = w4 * w4;
+        const Doubles first = ((1.0 + w) + w2 * (0.5 + w * (1.0 / 6))) +
+                              w4 * (((1.0 / 24) + w * (1.0 / 120)) + w2 * ((1.0 / 720) + w * (1.0 / 5040)));
+        const Doubles second =
+            (((1.0 / 40320) + w * (1.0 / 362880)) + w2 * ((1.0 / 3628800) + w * (1.0 / 39916800))) +
+            w4 * ((1.0 / 479001600) + w * (1.0 / 6227020800));
+        const Doubles e = first + w8 * second;
+        const Words scale = ((Words)shifted - (Words)broadcast(magic)) << 52;
+        const Doubles power = select(vanishing, broadcast(0.0), (Doubles)((Words)e + scale));
+
+        const Doubles values = run.minimum + run.range * power;
+        std::memcpy(out + j, &values, sizeof(values));
+    }
+}
+
+#undef TAV_FOUR_WIDE
+
+bool processorWorksFourByFour() noexcept
+{
+    // Static initialisers may run before the compiler's own reading of the processor's features.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+const bool fourByFour = processorWorksFourByFour();
+#endif
+
+/** Fills out[0, count); out has room for count rounded up to four. */
+void curvedValues(const CurvedRun& run, double* out, int count) noexcept
+{
+#if defined(__x86_64__)
+    if (fourByFour)
+        return curvedValuesFourByFour(run, out, count);
+#endif
+    curvedValuesOneByOne(run, out, count);
 }
 } // namespace
 
@@ -40,8 +161,9 @@ AutomationItc::CurveReader::CurveReader(const Curve& curve)
 
 double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
 {
-    const bool inCursor =
-        cursor != nullptr && cursor->startTick <= tick && tick - cursor->startTick < cursor->length;
+    // The last span holds its value from its start on: a tick there needs no search either.
+    const bool inCursor = cursor != nullptr && cursorStart <= tick &&
+                          (tick - cursorStart < cursorLength || cursor == &spans.back());
 
     if (!inCursor)
     {
@@ -66,15 +188,48 @@ double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
     if (cursor == &spans.back())
         return value = cursor->endValue;
 
-    const auto x = (double)(tick - cursor->startTick) / (double)cursor->length;
+    const auto offset = tick - cursorStart;
+
+    // Straight spans (curvature 0.5, every new segment's) are common: no power for them.
+    if (exponent == 1.0)
+    {
+        const auto x = (double)offset / (double)cursorLength;
+        return value = minimum + range * (falling ? 1.0 - x : x);
+    }
+
+    return value = curvedValue(offset);
+}
+
+double AutomationItc::CurveReader::curvedValue(std::int64_t offset) noexcept
+{
+    const bool following = offset == previousOffset + 1;
+    previousOffset = offset;
+
+    if (offset - aheadFrom >= 0 && offset - aheadFrom < aheadCount)
+        return ahead[offset - aheadFrom];
+
+    const auto x = (double)offset / (double)cursorLength;
     const auto y = falling ? 1.0 - x : x;
-    // Straight spans (curvature 0.5, every new segment's) are common: no pow for them.
-    return value = minimum + range * (exponent == 1.0 ? y : std::pow(y, exponent));
+
+    // The ends of the curvature range: y^inf is 0 below 1, y^0 is 1.
+    if (!std::isfinite(exponent) || exponent == 0.0 || !following)
+        return minimum + range * std::pow(y, exponent);
+
+    // Played tick after tick: the values of the next ticks of the span are worked out together.
+    aheadFrom = offset;
+    aheadCount = (int)std::min<std::int64_t>(ticksAhead, cursorLength - offset);
+    curvedValues({(double)offset, (double)cursorLength, minimum, range, exponent, falling}, ahead,
+                 aheadCount);
+    return ahead[0];
 }
 
 void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
 {
     cursor = span;
+    cursorStart = span->startTick;
+    cursorLength = span->length;
+    aheadCount = 0;
+    previousOffset = -2;
     falling = span->startValue > span->endValue;
     minimum = std::min(span->startValue, span->endValue);
     range = std::abs(span->startValue - span->endValue);
@@ -195,23 +350,28 @@ void AutomationItc::rebuild()
 //==============================================================================
 void AutomationItc::evaluate(std::int64_t tick) noexcept
 {
-    lastTick = tick;
-    const auto* current = snapshots.takeNewest();
-
-    if (current != nullptr)
-        for (auto& entry : *current)
-            entry.second->evaluate(tick);
+    evaluateAll(tick, nullptr);
 }
 
 void AutomationItc::evaluate(std::int64_t tick, SequencerClients::Mappings& target)
 {
-    // One walk over the snapshot: each value goes out as soon as it is known.
+    evaluateAll(tick, &target);
+}
+
+void AutomationItc::evaluateAll(std::int64_t tick, SequencerClients::Mappings* target)
+{
     lastTick = tick;
     const auto* current = snapshots.takeNewest();
 
-    if (current != nullptr)
-        for (auto& entry : *current)
-            target.handleAutomationCurve(entry.first, entry.second->evaluate(tick));
+    if (current == nullptr)
+        return;
+
+    for (auto& entry : *current)
+    {
+        const auto value = entry.second->evaluate(tick);
+        if (target != nullptr)
+            target->handleAutomationCurve(entry.first, value);
+    }
 }
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept
@@ -232,8 +392,9 @@ bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
     if (current == nullptr)
         return false;
 
-    const auto found = std::lower_bound(current->begin(), current->end(), curveId,
-                                        [](const Snapshot::value_type& entry, int id) { return entry.first < id; });
+    const auto found =
+        std::lower_bound(current->begin(), current->end(), curveId,
+                         [](const Snapshot::value_type& entry, int id) { return entry.first < id; });
     if (found == current->end() || found->first != curveId)
         return false;
 

@@ -71,16 +71,30 @@ public:
         double getValue() const noexcept { return value; }
         const std::vector<Span>& getSpans() const noexcept { return spans; }
 
+        /** How many values of a curved span one step works out ahead while ticks follow each other. */
+        static constexpr int ticksAhead = 32;
+
     private:
         void moveCursorTo(const Span* span) noexcept;
+        /** The value `offset` ticks into the cursor span, which is curved. */
+        double curvedValue(std::int64_t offset) noexcept;
 
-        std::vector<Span> spans;
+        // What every tick reads comes first: the cursor span's bounds and shape, kept here so that a
+        // tick inside the span reads nothing else.
         const Span* cursor = nullptr;
+        std::int64_t cursorStart = 0;
+        std::int64_t cursorLength = 0;
         double minimum = 0.0;
         double range = 0.0;
         double exponent = 1.0;
         bool falling = false;
         double value = 0.0;
+        // The offsets into the cursor span whose values `ahead` holds: [aheadFrom, aheadFrom + aheadCount).
+        std::int64_t aheadFrom = 0;
+        int aheadCount = 0;
+        std::int64_t previousOffset = -2;
+        std::vector<Span> spans;
+        double ahead[ticksAhead] = {};
     };
 
     struct CurveValue
@@ -151,6 +165,8 @@ private:
     void synchronise();
     void rebuild();
     void forget(Curve* curve);
+    /** The one walk of both evaluate()s: each value goes to the target, if any, as soon as it is known. */
+    void evaluateAll(std::int64_t tick, SequencerClients::Mappings* target);
 
     AutomationCurves& curves;
     std::vector<Curve*> watched; // ascending id

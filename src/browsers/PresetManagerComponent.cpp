@@ -1,409 +1,447 @@
 #include "browsers/PresetManagerComponent.h"
 
+#include "browsers/FoundPresetsList.h"
+#include "browsers/Lists.h"
+#include "browsers/PresetBrowserSettings.h"
+#include "browsers/PresetManagerContents.h"
+#include "browsers/PresetTreeView.h"
+#include "browsers/PresetTreeViewItem.h"
 #include "core/document/DocumentState.h"
+#include "core/presets/PresetReader.h"
 #include "core/presets/PresetService.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
-#include "library/FolderPresets.h"
-#include "widgets/lookandfeel/ListBox.h"
-#include "widgets/lookandfeel/RYNLookAndFeel.h"
+#include "foundation/settings/Settings.h"
+#include "foundation/settings/Shortcuts.h"
+#include "foundation/text/TimeAndSizeText.h"
+#include "library/FindPresets.h"
+#include "widgets/buttons/Block.h"
 #include "widgets/lookandfeel/StyleColours.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 #include <climits>
-#include <functional>
+#include <stdexcept>
 
 namespace
 {
-constexpr const char* userRoot = "[User]";
-constexpr int questionIcon = 1;
 constexpr int warningIcon = 2;
-
-constexpr int margin = 8;
-constexpr int titleHeight = 32;
-constexpr int bottomBarHeight = 36;
-constexpr int folderListWidth = 220;
-constexpr int rowHeight = 22;
-
-// A library deeper or wider than this is listed only this far: the list has to stay something one can pick
-// from, and a link loop must not make it endless.
-constexpr int maxFolderDepth = 16;
-constexpr int maxFolders = 1024;
-
+constexpr int questionIcon = 1;
 const juce::Colour background{0xff101010};
-const juce::Colour dimText{0xffa8a8a8};
 
-bool hasControlCharacter(const juce::String& name)
+bool startsWithAny(const juce::String& path, std::initializer_list<const char*> tags)
 {
-    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
-        if (*p < 0x20 || *p == 0x7f)
+    for (auto* tag : tags)
+        if (path.startsWith(tag))
             return true;
     return false;
 }
 
-bool isUserTagged(const juce::String& location)
+juce::String formatTime(juce::int64 milliseconds)
 {
-    return filesystem::isUserPath(location) || filesystem::isUserBankPath(location) ||
-           filesystem::isUserFxpPath(location) || filesystem::isUserFxbPath(location);
-}
-
-juce::String lastSegment(const juce::String& taggedPath)
-{
-    return taggedPath == userRoot ? juce::String("User") : taggedPath.fromLastOccurrenceOf("/", false, false);
-}
-
-void styleList(juce::ListBox& list)
-{
-    list.setRowHeight(rowHeight);
-    list.setColour(juce::ListBox::backgroundColourId, getStyleColour(1));
-    list.setOutlineThickness(0);
-    list.setWantsKeyboardFocus(true);
-}
-
-void paintRow(juce::Graphics& g, int width, int height, bool selected, juce::ListBox* list)
-{
-    if (selected)
-        drawListRowBackground(g, juce::Rectangle<int>(width, height).toFloat(),
-                              list != nullptr && list->hasKeyboardFocus(true));
+    return formatFileTime(juce::Time(milliseconds), false, false);
 }
 } // namespace
 
-/** The user's preset folders, indented by depth. */
-class PresetManagerComponent::FolderList : public juce::ListBoxModel
+//==============================================================================
+PresetManagerComponent::UiState::UiState(juce::PropertySet* s) : settings(s)
+{
+    if (settings != nullptr)
+        viewMode = settings->getIntValue("PresetBrowserMode", gridView) == gridView ? gridView : listView;
+}
+
+PresetManagerComponent::UiState::~UiState()
+{
+    if (settings != nullptr)
+        settings->setValue("PresetBrowserMode", viewMode);
+}
+
+void PresetManagerComponent::UiState::setViewMode(int newMode)
+{
+    newMode = newMode == gridView ? gridView : listView;
+    if (newMode == viewMode)
+        return;
+    viewMode = newMode;
+    broadcast();
+}
+
+//==============================================================================
+/** Answers the replace question: Yes saves the copy of the properties, anything else drops the save. */
+class PresetManagerComponent::ConfirmPresetOverwriteCallback : public PopupAlertDialogCallback
 {
 public:
-    explicit FolderList(PresetManagerComponent& m) : manager(m) {}
-
-    int getNumRows() override { return manager.folders.size(); }
-
-    void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override
+    ConfirmPresetOverwriteCallback(PresetManagerComponent& m, const juce::PropertySet& p,
+                                   std::unique_ptr<PresetSavedCallback> cb)
+        : manager(&m), properties(p), saved(std::move(cb))
     {
-        if (!juce::isPositiveAndBelow(row, manager.folders.size()))
-            return;
-        paintRow(g, width, height, selected, manager.folderList.get());
-        const int indent = 10 + 14 * manager.folderDepths[(size_t)row];
-        g.setColour(getStyleColour(15));
-        g.fillRoundedRectangle((float)indent, (float)height / 2.0f - 5.0f, 12.0f, 9.0f, 2.0f);
-        g.setColour(getStyleColour(5));
-        g.setFont(regularFont());
-        g.drawText(lastSegment(manager.folders[row]), indent + 20, 0, width - indent - 24, height,
-                   juce::Justification::centredLeft, true);
     }
 
-    void selectedRowsChanged(int) override { manager.folderSelected(); }
+    void callback(int result) override
+    {
+        if (result == 1 && manager != nullptr && !manager->closed)
+            manager->performSave(properties, std::move(saved));
+    }
 
 private:
-    PresetManagerComponent& manager;
+    juce::Component::SafePointer<PresetManagerComponent> manager;
+    juce::PropertySet properties;
+    std::unique_ptr<PresetSavedCallback> saved;
+
+    JUCE_DECLARE_NON_COPYABLE(ConfirmPresetOverwriteCallback)
 };
 
-/** The presets of the selected folder: name, and author at the right. */
-class PresetManagerComponent::PresetList : public juce::ListBoxModel
-{
-public:
-    explicit PresetList(PresetManagerComponent& m) : manager(m) {}
-
-    int getNumRows() override { return manager.presetPaths.size(); }
-
-    void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override
-    {
-        if (!juce::isPositiveAndBelow(row, manager.presetPaths.size()))
-            return;
-        paintRow(g, width, height, selected, manager.presetList.get());
-        const int authorWidth = juce::jmin(160, width / 3);
-        g.setFont(regularFont());
-        g.setColour(getStyleColour(5));
-        g.drawText(manager.presetNames[row], 10, 0, width - authorWidth - 20, height,
-                   juce::Justification::centredLeft, true);
-        g.setColour(dimText);
-        g.drawText(manager.presetAuthors[row], width - authorWidth - 6, 0, authorWidth, height,
-                   juce::Justification::centredLeft, true);
-    }
-
-    void selectedRowsChanged(int row) override { manager.presetSelected(row); }
-    void listBoxItemDoubleClicked(int, const juce::MouseEvent&) override
-    {
-        if (manager.mode == openMode)
-            manager.postCommandMessage(acceptCommand);
-    }
-    void returnKeyPressed(int) override { manager.postCommandMessage(acceptCommand); }
-
-private:
-    PresetManagerComponent& manager;
-};
-
+//==============================================================================
 PresetManagerComponent::PresetManagerComponent(Host& h, int m, DocumentState& documentState,
-                                               PresetService& presetService,
-                                               const filesystem::FileSystem& files,
-                                               const juce::String& currentLocation, juce::PropertySet*,
+                                               PresetReader& store, PresetService& presetService,
+                                               FactoryPresets& factory, const filesystem::FileSystem& files,
+                                               const juce::String& location, juce::PropertySet* s,
                                                int detailsWidth, std::unique_ptr<CloseCallback> onClose,
-                                               presetfinder::RecentPresets&)
-    : host(h), mode(m), document(documentState), loader(presetService), fileSystem(files),
-      closeCallback(std::move(onClose)), acceptButton(m == saveMode ? "Save" : "Open"),
-      panelWidth(juce::jlimit(120, 600, detailsWidth))
+                                               presetfinder::RecentPresets& recent)
+    : uiState(std::make_unique<UiState>(s)), host(h), mode(m == saveMode ? saveMode : openMode),
+      presets(std::make_unique<presetfinder::Presets>()), document(documentState), presetStore(store),
+      loader(presetService), fileSystem(files), factoryPresets(factory), recentPresets(recent), settings(s),
+      currentLocation(location), favourites(presetbrowser::readFavourites(s)),
+      closeCallback(std::move(onClose)), bottomBar(std::make_unique<components::Block>(getStyleColour(0)))
 {
+    finder = std::make_unique<presetfinder::FindPresets>(*presets, settings, factoryPresets, fileSystem);
+
     setOpaque(true);
     setWantsKeyboardFocus(true);
+    addAndMakeVisible(*bottomBar);
 
-    folderModel = std::make_unique<FolderList>(*this);
-    presetModel = std::make_unique<PresetList>(*this);
-    folderList = std::make_unique<ryn::ListBox>("Folders", folderModel.get());
-    presetList = std::make_unique<ryn::ListBox>("Presets", presetModel.get());
-    folderList->setComponentID("folders");
-    presetList->setComponentID("presets");
-    for (auto* list : {folderList.get(), presetList.get()})
+    contents = std::make_unique<Contents>(*this, juce::jmax(0, detailsWidth));
+    addAndMakeVisible(*contents);
+
+    if (mode == openMode)
     {
-        styleList(*list);
-        addAndMakeVisible(*list);
+        searchField = std::make_unique<SearchComponent>();
+        searchField->setComponentID("search");
+        searchField->addListener(this);
+        bottomBar->addAndMakeVisible(*searchField);
     }
+
+    okButton = std::make_unique<juce::TextButton>("OK");
+    cancelButton = std::make_unique<juce::TextButton>("Cancel");
+    okButton->setComponentID("accept");
+    cancelButton->setComponentID("cancel");
+    for (auto* button : {okButton.get(), cancelButton.get()})
+    {
+        bottomBar->addAndMakeVisible(*button);
+        button->addListener(this);
+        button->setWantsKeyboardFocus(true);
+    }
+
+    const auto start = chooseStartFolder(currentLocation);
+    auto& lists = contents->getLists();
+    lists.restoreTreeState();
+
+    juce::StringArray parts;
+    filesystem::splitPath(start, parts);
+    auto& top = lists.getTopItem();
+    if (!startsWithAny(start, {"[User]", "[BkCk]", "[UsFp]", "[UsFb]", "[UsBk]", "[Fact]", "[Ctgr]", "[Fvrt]",
+                               "[Rcnt]"}))
+    {
+        parts = juce::StringArray(mode == saveMode ? "[User]" : "[Fact]");
+    }
+    top.openPath(parts, 0);
+
+    showDocumentDetails();
 
     if (mode == saveMode)
+        updateOkButton();
+    else
     {
-        const auto& attributes = document.getPresetAttributes();
-        initialAuthor = attributes.getAuthor();
-        nameField.setComponentID("name");
-        authorField.setComponentID("author");
-        nameField.setText(attributes.getName(), false);
-        authorField.setText(initialAuthor, false);
-
-        for (auto* label : {&nameLabel, &authorLabel})
-        {
-            label->setFont(boldFont());
-            label->setBorderSize({});
-            label->setColour(juce::Label::textColourId, getStyleColour(5));
-            addAndMakeVisible(*label);
-        }
-        for (auto* field : {&nameField, &authorField})
-        {
-            field->setFont(regularFont());
-            field->setSelectAllWhenFocused(true);
-            field->addListener(this);
-            addAndMakeVisible(*field);
-        }
+        if (currentLocation.isNotEmpty())
+            getFoundPresetsList().selectWhenFound(currentLocation);
+        updateOkButton();
     }
-
-    acceptButton.setComponentID("accept");
-    cancelButton.setComponentID("cancel");
-    acceptButton.onClick = [this] { postCommandMessage(acceptCommand); };
-    cancelButton.onClick = [this] { postCommandMessage(cancelCommand); };
-    for (auto* button : {&acceptButton, &cancelButton})
-    {
-        button->setWantsKeyboardFocus(true);
-        addAndMakeVisible(*button);
-    }
-
-    // The folder of the last manager closed with OK, else the current preset's, else the library's root;
-    // a folder of a user bank or plug-in file becomes the same folder of the user's presets.
-    auto start = document.getBrowserRoot();
-    if (!isUserTagged(start))
-        start = filesystem::getContainingFolder(currentLocation);
-    listFolders(isUserTagged(start) ? filesystem::replaceTag(start, userRoot) : juce::String(userRoot));
 
     setSize(900, 600);
 }
 
 PresetManagerComponent::~PresetManagerComponent()
 {
-    for (auto* field : {&nameField, &authorField})
-        field->removeListener(this);
+    settings::setFavourites(settings, favourites);
+    if (searchField != nullptr)
+        searchField->removeListener(this);
 
     if (!closed)
         close(false);
 
-    folderList->setModel(nullptr);
-    presetList->setModel(nullptr);
+    // The search may be waiting for the message thread to take a batch: asking it to stop lets it give up,
+    // before the views that hear of the batches go.
+    finder->stopAndClear();
+
+    searchField.reset();
+    cancelButton.reset();
+    okButton.reset();
+    contents.reset();
+    bottomBar.reset();
+    finder.reset();
 }
 
-void PresetManagerComponent::listFolders(const juce::String& startFolder)
+juce::String PresetManagerComponent::chooseStartFolder(const juce::String& location) const
 {
-    folders.clear();
-    folderDepths.clear();
+    auto folder = document.getBrowserRoot();
 
-    const auto root = presetfinder::resolveUserFolder(userRoot, fileSystem);
-    folders.add(userRoot);
-    folderDepths.push_back(0);
-
-    std::function<void(const juce::File&, const juce::String&, int)> addChildren;
-    addChildren = [&](const juce::File& folder, const juce::String& tagged, int depth)
+    if (mode == saveMode && !startsWithAny(folder, {"[User]", "[UsBk]"}))
     {
-        if (depth > maxFolderDepth || !folder.isDirectory())
-            return;
-
-        auto children = folder.findChildFiles(juce::File::findDirectories, false);
-        std::sort(children.begin(), children.end(),
-                  [](const juce::File& a, const juce::File& b)
-                  { return a.getFileName().compareNatural(b.getFileName()) < 0; });
-
-        for (auto& child : children)
-        {
-            const auto name = child.getFileName();
-            if (folders.size() >= maxFolders)
-                return;
-            if (name.startsWithChar('.') || child.isSymbolicLink() || hasControlCharacter(name))
-                continue;
-
-            const auto childTagged = tagged + "/" + name;
-            folders.add(childTagged);
-            folderDepths.push_back(depth);
-            addChildren(child, childTagged, depth + 1);
-        }
-    };
-    addChildren(root, userRoot, 1);
-
-    folderList->updateContent();
-    const int index = folders.indexOf(startFolder, true);
-    folderList->selectRow(juce::jmax(0, index));
-}
-
-void PresetManagerComponent::folderSelected()
-{
-    presetPaths.clear();
-    presetNames.clear();
-    presetAuthors.clear();
-
-    const auto folder = getSelectedFolder();
-    if (folder.isNotEmpty())
-    {
-        std::vector<presetfinder::PresetEntry> found;
-        presetfinder::addFolderPresets(folder, fileSystem, found);
-        for (auto& entry : found)
-        {
-            presetPaths.add(entry.path);
-            presetNames.add(entry.name);
-            presetAuthors.add(entry.author);
-        }
+        folder = startsWithAny(folder, {"[Ctgr]", "[Fvrt]", "[Rcnt]"})
+                     ? filesystem::getContainingFolder(location)
+                     : juce::String("[User]");
+        if (folder.startsWith("[Fact]"))
+            folder = "[User]";
     }
 
-    presetList->deselectAllRows();
-    presetList->updateContent();
-    presetList->repaint();
-    acceptButton.setEnabled(mode == saveMode && folder.isNotEmpty());
-    repaint();
+    if (!startsWithAny(folder, {"[Fact]", "[Ctgr]", "[Fvrt]", "[Rcnt]"}))
+        folder = filesystem::replaceTag(folder, "[User]");
+
+    // Saving goes into a user folder only: a start that names none would leave nothing to save into.
+    if (mode == saveMode && !folder.startsWith("[User]"))
+        folder = "[User]";
+
+    return folder;
 }
 
-void PresetManagerComponent::presetSelected(int row)
+FoundPresetsList& PresetManagerComponent::getFoundPresetsList()
 {
-    if (!juce::isPositiveAndBelow(row, presetPaths.size()))
-        return;
+    return contents->getLists().getFoundPresetsList();
+}
 
-    if (mode == saveMode)
-        nameField.setText(presetNames[row], false);
-    else
-        acceptButton.setEnabled(true);
+PresetTreeView& PresetManagerComponent::getTree()
+{
+    return contents->getLists().getTree();
 }
 
 juce::String PresetManagerComponent::getSelectedFolder() const
 {
-    const int row = folderList->getSelectedRow();
-    return juce::isPositiveAndBelow(row, folders.size()) ? folders[row] : juce::String();
+    if (contents == nullptr)
+        return {};
+    if (auto* item = dynamic_cast<PresetTreeViewItem*>(contents->getLists().getTree().getSelectedItem(0)))
+        return item->getPath();
+    return {};
 }
 
-bool PresetManagerComponent::hasAuthorChanged() const
+bool PresetManagerComponent::isAuthorEdited() const
 {
-    return mode == saveMode && authorField.getText() != initialAuthor;
+    return contents->isAuthorEdited();
 }
 
-juce::String PresetManagerComponent::getAuthor() const
+juce::String PresetManagerComponent::getAuthorText() const
 {
-    return authorField.getText();
+    return contents->getAuthor();
 }
 
-URLs PresetManagerComponent::getListedPresets() const
+URLs PresetManagerComponent::getFoundPresetPaths() const
 {
-    URLs listed;
-    for (auto& path : presetPaths)
-        listed.add(path);
-    return listed;
+    juce::StringArray found;
+    found.ensureStorageAllocated(presets->size());
+    for (int i = 0; i < presets->size(); ++i)
+        found.add(presets->getPreset(i).path);
+
+    URLs paths;
+    paths.addAll(found);
+    return paths;
 }
 
+void PresetManagerComponent::updateOkButton()
+{
+    if (okButton == nullptr)
+        return;
+
+    if (mode == saveMode)
+        okButton->setEnabled(getSelectedFolder().startsWith("[User]"));
+    else
+        okButton->setEnabled(shownPreset != nullptr);
+}
+
+void PresetManagerComponent::startSearch(const juce::String& text)
+{
+    finder->search(presetfinder::FilterKind::keywords, text, presetStore.getHostBank());
+}
+
+//==============================================================================
+void PresetManagerComponent::setPresetName(const juce::String& name)
+{
+    contents->setName(name);
+}
+
+void PresetManagerComponent::showPresetDetails(const presetfinder::PresetEntry& preset)
+{
+    const auto modified = preset.modified > 0 ? formatTime(preset.modified) : juce::String("-");
+    contents->setDetails(preset.name, preset.author, preset.notes, preset.tags, modified);
+    shownPreset = std::make_unique<presetfinder::PresetEntry>(preset);
+    updateOkButton();
+}
+
+void PresetManagerComponent::clearPresetDetails()
+{
+    if (mode == saveMode)
+        return;
+
+    contents->setDetails({}, {}, {}, {}, {});
+    shownPreset.reset();
+    updateOkButton();
+}
+
+void PresetManagerComponent::showDocumentDetails()
+{
+    const auto& attributes = document.getPresetAttributes();
+    const auto resolved = fileSystem.resolve(attributes.getLocation());
+    const auto modified = resolved.isEmpty()
+                              ? juce::String("-")
+                              : formatFileTime(juce::File(resolved).getLastModificationTime(), false, false);
+    contents->setDetails(attributes.getName(), attributes.getAuthor(), attributes.getNotes(),
+                         attributes.getTags(), modified);
+}
+
+void PresetManagerComponent::restoreDeletedFactoryPresets()
+{
+    settings::setDeletedFactoryPresets(settings, URLs());
+}
+
+//==============================================================================
 void PresetManagerComponent::ok()
 {
     if (closed)
         return;
 
-    if (mode == openMode)
+    if (mode == saveMode)
     {
-        const int row = presetList->getSelectedRow();
-        if (!juce::isPositiveAndBelow(row, presetPaths.size()))
-            return;
-
-        // Closing first: the editor's listener takes the list and the folder from the manager and then
-        // drops it, and a load puts the editor's main content back anyway.
-        const auto path = presetPaths[row];
-        auto& editor = host;
-        close(true);
-        editor.requestLoadPreset(path, true);
+        savePreset(std::make_unique<PresetSavedCallbackImpl>(*this));
         return;
     }
 
-    const auto folder = getSelectedFolder();
-    if (folder.isEmpty())
+    if (shownPreset == nullptr)
         return;
 
-    const auto name = nameField.getText().trim();
+    const auto path = shownPreset->path;
+    if (loadRequested)
+    {
+        host.addRecentPreset(path);
+        close(true);
+        return;
+    }
+
+    loadAndClose(path);
+}
+
+void PresetManagerComponent::loadAndClose(const juce::String& path)
+{
+    if (closed)
+        return;
+
+    // Closed first: loading puts the editor's main content back, which drops the manager, and the editor's
+    // listener reads the folder and the found presets from it while it exists.
+    loadRequested = true;
+    auto& editor = host;
+    close(true);
+    editor.requestLoadPreset(path, true);
+}
+
+void PresetManagerComponent::postLoad(const juce::String& path)
+{
+    pathToLoad = path;
+    postCommandMessage(loadCommand);
+}
+
+std::unique_ptr<juce::PropertySet>
+PresetManagerComponent::makeSaveProperties(const juce::String& folder) const
+{
+    auto properties = std::make_unique<juce::PropertySet>();
+    const auto name = contents->getName().trim();
+    properties->setValue("Name", name);
+    properties->setValue("Author", contents->getAuthor());
+    properties->setValue("Tags", contents->getTags());
+    properties->setValue("Notes", contents->getNotes());
+    properties->setValue("URL", folder + "/" + (name.endsWith(".xml") ? name : name + ".xml"));
+    return properties;
+}
+
+void PresetManagerComponent::savePreset(std::unique_ptr<PresetSavedCallback> callback)
+{
+    if (closed)
+        return;
+
+    const auto folder = getSelectedFolder();
+    if (!folder.startsWith("[User]"))
+        return;
+
+    const auto properties = makeSaveProperties(folder);
+    const auto name = properties->getValue("Name");
+    const auto url = properties->getValue("URL");
+
     if (name.isEmpty())
     {
         showAlertMessage(warningIcon, "Please specify a name for this preset", nullptr, this);
         return;
     }
 
-    const auto fileName = name.endsWith(".xml") ? name : name + ".xml";
-    if (name.containsAnyOf("/\\") || hasControlCharacter(name) ||
-        (int)fileName.getNumBytesAsUTF8() > NAME_MAX)
+    // Besides "/" and "\", names that are no file name of their own here ("..", control characters, longer
+    // than the file system takes) are refused the same way, before anything is written.
+    const auto fileName = url.fromLastOccurrenceOf("/", false, false);
+    if (!filesystem::isPlainName(name) || name == "." || name == ".." ||
+        presetbrowser::hasControlCharacter(name) || (int)fileName.getNumBytesAsUTF8() > NAME_MAX)
     {
         showAlertMessage(warningIcon, "This name cannot be used because it contains invalid letters.",
                          nullptr, this);
         return;
     }
 
-    const auto location = folder + "/" + fileName;
-    const auto resolved = fileSystem.resolve(location);
+    const auto resolved = fileSystem.resolve(url);
     if (resolved.isNotEmpty() && juce::File(resolved).withFileExtension("xml").exists())
     {
-        struct ReplaceAnswer : PopupAlertDialogCallback
-        {
-            ReplaceAnswer(PresetManagerComponent& m, juce::String l) : manager(&m), location(std::move(l)) {}
-            void callback(int result) override
-            {
-                if (result == 1 && manager != nullptr)
-                    manager->saveAs(location);
-            }
-            juce::Component::SafePointer<PresetManagerComponent> manager;
-            juce::String location;
-        };
-
         showYesNoAlert(questionIcon, "The specified file already exists. Do you want to replace it?",
-                       new ReplaceAnswer(*this, location), this);
+                       new ConfirmPresetOverwriteCallback(*this, *properties, std::move(callback)), this);
         return;
     }
 
-    saveAs(location);
+    performSave(*properties, std::move(callback));
 }
 
-void PresetManagerComponent::saveAs(const juce::String& location)
+void PresetManagerComponent::performSave(const juce::PropertySet& properties,
+                                         std::unique_ptr<PresetSavedCallback> callback)
 {
-    if (closed)
-        return;
-
     auto& attributes = document.getPresetAttributes();
     const auto oldName = attributes.getName();
     const auto oldAuthor = attributes.getAuthor();
+    const auto oldTags = attributes.getTags();
+    const auto oldNotes = attributes.getNotes();
     const auto oldLocation = attributes.getLocation();
 
-    attributes.setName(nameField.getText().trim());
-    attributes.setAuthor(authorField.getText());
-    attributes.setLocation(location);
+    attributes.setName(properties.getValue("Name"));
+    attributes.setAuthor(properties.getValue("Author"));
+    attributes.setTags(properties.getValue("Tags"));
+    attributes.setNotes(properties.getValue("Notes"));
+    attributes.setLocation(properties.getValue("URL"));
 
-    // The service shows its own alert when the write fails; the document then keeps its old name and
-    // place, and the manager stays open for another folder or name.
-    if (!loader.savePreset())
+    bool saved = false;
+    juce::String failure;
+    try
     {
+        // The service shows its own alert when the write fails and answers false.
+        saved = loader.savePreset();
+    }
+    catch (const std::exception& e)
+    {
+        failure = e.what();
+    }
+
+    if (!saved)
+    {
+        // The document keeps its old name and place, so that a prompt waiting for this save does not go on
+        // (load, start anew, quit) as if the document were safe.
         attributes.setName(oldName);
         attributes.setAuthor(oldAuthor);
+        attributes.setTags(oldTags);
+        attributes.setNotes(oldNotes);
         attributes.setLocation(oldLocation);
+        if (failure.isNotEmpty())
+            showAlertMessage(warningIcon, failure, nullptr, this);
         return;
     }
 
-    close(true);
+    if (callback != nullptr)
+        callback->presetSaved();
 }
 
 void PresetManagerComponent::close(bool accepted)
@@ -423,57 +461,63 @@ void PresetManagerComponent::close(bool accepted)
     listeners.callChecked(checker, [this, accepted](Listener& l) { l.presetManagerClosed(*this, accepted); });
 }
 
+//==============================================================================
 void PresetManagerComponent::handleCommandMessage(int commandId)
 {
     if (commandId == acceptCommand)
         ok();
     else if (commandId == cancelCommand)
         close(false);
+    else if (commandId == loadCommand && pathToLoad.isNotEmpty())
+        loadAndClose(pathToLoad);
+}
+
+void PresetManagerComponent::buttonClicked(juce::Button* button)
+{
+    // Posted, so that the button's own click handling is over before the manager may go.
+    if (button == okButton.get())
+        postCommandMessage(acceptCommand);
+    else if (button == cancelButton.get())
+        postCommandMessage(cancelCommand);
+}
+
+void PresetManagerComponent::searchReturnKeyPressed(SearchComponent* field)
+{
+    if (const auto text = field->getText(); text.isNotEmpty())
+        startSearch(text);
+}
+
+void PresetManagerComponent::searchButtonClicked(SearchComponent* field)
+{
+    searchReturnKeyPressed(field);
+}
+
+void PresetManagerComponent::searchEscapeKeyPressed(SearchComponent*)
+{
+    close(false);
 }
 
 bool PresetManagerComponent::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
+    auto& shortcuts = host.getShortcuts();
 
     if (plain && key.isKeyCode(juce::KeyPress::escapeKey))
         close(false);
     else if (plain && key.isKeyCode(juce::KeyPress::returnKey))
         ok();
+    else if (shortcuts.matches("browser--show-as-grid", key))
+        uiState->setViewMode(UiState::gridView);
+    else if (shortcuts.matches("browser--show-as-list", key))
+        uiState->setViewMode(UiState::listView);
 
     return true;
-}
-
-void PresetManagerComponent::textEditorReturnKeyPressed(juce::TextEditor&)
-{
-    ok();
-}
-
-void PresetManagerComponent::textEditorEscapeKeyPressed(juce::TextEditor&)
-{
-    close(false);
 }
 
 void PresetManagerComponent::paint(juce::Graphics& g)
 {
     g.fillAll(background);
-
-    g.setColour(getStyleColour(5));
-    g.setFont(boldFont(1));
-    g.drawText(mode == saveMode ? "Save Preset" : "Open Preset", margin, 0, getWidth() - 2 * margin,
-               titleHeight, juce::Justification::centredLeft, true);
-
-    auto bar = getLocalBounds().removeFromBottom(bottomBarHeight);
-    g.setColour(getStyleColour(0));
-    g.fillRect(bar);
-
-    if (mode == saveMode)
-    {
-        g.setColour(dimText);
-        g.setFont(regularFont(-1));
-        g.drawText("Saves into " + getSelectedFolder(), margin, bar.getY(), getWidth() - 170, bar.getHeight(),
-                   juce::Justification::centredLeft, true);
-    }
 }
 
 void PresetManagerComponent::resized()
@@ -481,27 +525,29 @@ void PresetManagerComponent::resized()
     const int w = getWidth();
     const int h = getHeight();
 
-    auto area =
-        juce::Rectangle<int>(0, titleHeight, w, juce::jmax(0, h - titleHeight - bottomBarHeight - margin))
-            .withTrimmedLeft(margin)
-            .withTrimmedRight(margin);
-
-    folderList->setBounds(area.removeFromLeft(juce::jmin(folderListWidth, area.getWidth() / 3)));
-    area.removeFromLeft(margin);
-
-    if (mode == saveMode)
+    if (h >= bottomBarHeight)
     {
-        auto panel = area.removeFromRight(juce::jmin(panelWidth, area.getWidth() / 2));
-        area.removeFromRight(margin);
-        nameLabel.setBounds(panel.removeFromTop(24));
-        nameField.setBounds(panel.removeFromTop(26));
-        panel.removeFromTop(10);
-        authorLabel.setBounds(panel.removeFromTop(24));
-        authorField.setBounds(panel.removeFromTop(26));
+        bottomBar->setBounds(0, h - bottomBarHeight, w, bottomBarHeight);
+        contents->setBounds(0, 0, w, juce::jmax(0, h - bottomBarHeight - 1));
+    }
+    else
+    {
+        bottomBar->setBounds(getLocalBounds());
+        contents->setBounds(0, 0, w, 0);
     }
 
-    presetList->setBounds(area);
+    if (searchField != nullptr)
+        searchField->setBounds(8, 5, 250, 24);
+    okButton->setBounds(w - 144, 5, 64, 24);
+    cancelButton->setBounds(w - 72, 5, 64, 24);
+}
 
-    acceptButton.setBounds(w - 144, h - bottomBarHeight + 5, 64, 24);
-    cancelButton.setBounds(w - 72, h - bottomBarHeight + 5, 64, 24);
+void PresetManagerComponent::visibilityChanged()
+{
+    if (!isVisible())
+        return;
+
+    auto& tree = getTree();
+    if (auto* selected = tree.getSelectedItem(0))
+        tree.scrollToKeepItemVisible(selected);
 }

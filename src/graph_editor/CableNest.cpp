@@ -4,6 +4,7 @@
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
+#include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "patch/Patch.h"
@@ -12,12 +13,16 @@
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 CableComp::CableComp(const patch::CableId& id, bool inletFlag) : id(id), inletFlag(inletFlag)
 {
     setInterceptsMouseClicks(false, false);
+    // The stroke stays inside the bounds, which leave a margin around the path: clipping each of
+    // thousands of cables to them under the zoom's scale cost more than drawing them.
+    setPaintingIsUnclipped(true);
 }
 
 bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
@@ -25,9 +30,13 @@ bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
     if (newPoints == points && !path.isEmpty())
         return false;
 
+    hideMarker();
+    repaintInLayer();
     points = newPoints;
     path = rack::cable::makePath(points);
     hitOutline.clear();
+    outline.clear();
+    underOutline.clear();
     if (path.isEmpty())
     {
         setBounds({});
@@ -37,10 +46,49 @@ bool CableComp::setPoints(const std::vector<juce::Point<int>>& newPoints)
     const auto area = path.getBounds();
     const int left = (int)std::floor(area.getX()) - 8, top = (int)std::floor(area.getY()) - 8;
     const int right = (int)std::ceil(area.getRight()) + 8, bottom = (int)std::ceil(area.getBottom()) + 8;
-    path.applyTransform(juce::AffineTransform::translation((float)-left, (float)-top));
     setBounds(left, top, right - left, bottom - top);
-    repaint();
+    repaintInLayer();
     return true;
+}
+
+namespace
+{
+
+/** A stroke's outline, as the cable layer fills it: curved joints, square ends. */
+void makeOutline(juce::Path& outline, const juce::Path& path, float width, float scale)
+{
+    outline.clear();
+    if (!path.isEmpty())
+        juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::square)
+            .createStrokedPath(outline, path, {}, juce::jmax(0.2f, scale));
+}
+
+} // namespace
+
+const juce::Path& CableComp::getOutline(float scale)
+{
+    // Flattened for the scale it is drawn at: finer than that costs every fill, coarser shows.
+    if (outlineScale != scale || (outline.isEmpty() && !path.isEmpty()))
+    {
+        makeOutline(outline, path, rack::cable::strokeWidth, scale);
+        outlineScale = scale;
+    }
+    return outline;
+}
+
+const juce::Path& CableComp::getUnderOutline(float scale)
+{
+    if (underOutlineScale != scale || (underOutline.isEmpty() && !path.isEmpty()))
+    {
+        makeOutline(underOutline, path, rack::cable::selectedUnderWidth, scale);
+        underOutlineScale = scale;
+    }
+    return underOutline;
+}
+
+juce::Colour CableComp::getColour() const
+{
+    return rack::cable::colourFor(id.getKind(), inletFlag, faded);
 }
 
 bool CableComp::isOver(juce::Point<float> canvasPoint) const
@@ -53,7 +101,7 @@ void CableComp::setSelected(bool shouldBeSelected)
     if (selected != shouldBeSelected)
     {
         selected = shouldBeSelected;
-        repaint();
+        repaintInLayer();
     }
 }
 
@@ -62,39 +110,82 @@ void CableComp::setFaded(bool shouldBeFaded)
     if (faded != shouldBeFaded)
     {
         faded = shouldBeFaded;
-        repaint();
+        repaintInLayer();
     }
 }
 
-void CableComp::paint(juce::Graphics& g)
+void CableComp::setInletFlag(bool flag)
 {
-    if (path.isEmpty())
-        return;
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    const juce::PathStrokeType::EndCapStyle cap = juce::PathStrokeType::square;
-    if (selected)
+    if (inletFlag != flag)
     {
-        g.setColour(rack::cable::selectedUnder);
-        g.strokePath(path, juce::PathStrokeType(rack::cable::selectedUnderWidth, joint, cap));
-        g.setColour(rack::cable::selectedOver);
-        g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
-        return;
+        inletFlag = flag;
+        repaintInLayer();
     }
-    g.setColour(rack::cable::colourFor(id.getKind(), inletFlag, faded));
-    g.strokePath(path, juce::PathStrokeType(rack::cable::strokeWidth, joint, cap));
+}
+
+void CableComp::setShowingNodes(bool shouldShow)
+{
+    if (showNodes != shouldShow)
+    {
+        showNodes = shouldShow;
+        repaintInLayer();
+    }
+}
+
+void CableComp::setSelectedNodes(const std::set<int>& nodes)
+{
+    if (selectedNodes != nodes)
+    {
+        selectedNodes = nodes;
+        repaintInLayer();
+    }
+}
+
+float CableComp::distanceAlongPath(juce::Point<int> canvasPoint) const
+{
+    juce::Point<float> nearest;
+    return path.getNearestPoint(canvasPoint.toFloat(), nearest);
+}
+
+void CableComp::showMarkerNear(juce::Point<int> canvasPoint)
+{
+    juce::Point<float> nearest;
+    markerDistance = path.getNearestPoint(canvasPoint.toFloat(), nearest);
+    hideMarker();
+    marker = nearest.roundToInt();
+    if (auto* layer = getParentComponent())
+        layer->repaint(juce::Rectangle<int>(12, 12).withCentre(*marker));
+}
+
+void CableComp::hideMarker()
+{
+    if (!marker.has_value())
+        return;
+    if (auto* layer = getParentComponent())
+        layer->repaint(juce::Rectangle<int>(12, 12).withCentre(*marker));
+    marker.reset();
+}
+
+void CableComp::repaintInLayer()
+{
+    if (auto* layer = getParentComponent(); layer != nullptr && !getBounds().isEmpty())
+        layer->repaint(getBounds());
 }
 
 //==============================================================================
 CableNest::CableNest(Rack& rack) : rack(rack)
 {
     setInterceptsMouseClicks(true, false);
+    makeStates();
     rack.getServices().selectedCables.addListener(this);
     rack.getServices().settings.addListener(this);
     rack.getServices().cableEvents.addListener(this);
+    highlighter.update();
 }
 
 CableNest::~CableNest()
 {
+    current = nullptr;
     rack.getServices().cableEvents.removeListener(this);
     rack.getServices().settings.removeListener(this);
     rack.getServices().selectedCables.removeListener(this);
@@ -117,6 +208,8 @@ void CableNest::updateCables()
     {
         if (wanted.count(it->first) == 0)
         {
+            highlighter.forget(it->second.get());
+            repaint(it->second->getBounds());
             it = cables.erase(it);
             changed = true;
         }
@@ -139,7 +232,7 @@ void CableNest::updateCables()
                         break;
                     }
         auto comp = std::make_unique<CableComp>(id, inletFlag);
-        addAndMakeVisible(*comp);
+        addChildComponent(*comp);
         comp->setFaded(fade);
         updateRoute(*comp);
         cables[id] = std::move(comp);
@@ -154,7 +247,12 @@ void CableNest::updateCables()
 
 void CableNest::removeCable(const patch::CableId& cable)
 {
-    cables.erase(cable);
+    if (auto it = cables.find(cable); it != cables.end())
+    {
+        highlighter.forget(it->second.get());
+        repaint(it->second->getBounds());
+        cables.erase(it);
+    }
 }
 
 std::optional<juce::Point<int>> CableNest::anchorOf(int operatorId, int key, bool outlet) const
@@ -175,7 +273,16 @@ void CableNest::updateRoute(CableComp& comp)
     const auto route =
         rack::cable::route(patch.getCableConfig(moduleForm), anchorOf(id.getSourceId(), id.getOutlet(), true),
                            anchorOf(id.getDestinationId(), id.getInlet(), false));
-    comp.setPoints(route);
+    const auto countBefore = comp.getPoints().size();
+    if (!comp.setPoints(route))
+        return;
+    std::set<int> kept;
+    for (int index : comp.getSelectedNodes())
+        if (index < (int)route.size())
+            kept.insert(index);
+    comp.setSelectedNodes(kept);
+    if (route.size() != countBefore)
+        rack.getServices().selectedCables.removeNodesOfCable(id);
 }
 
 void CableNest::updateRoutesOf(const std::set<int>& operatorIds)
@@ -232,18 +339,24 @@ std::optional<patch::CableId> CableNest::findCableAt(juce::Point<int> point) con
 std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point, float tolerance,
                                                           bool outlets) const
 {
+    // Runs on every pointer move over the canvas: no allocation, only the boxes near the point.
     for (const auto& [id, box] : rack.getModules())
     {
         const auto bounds = box->getBounds();
         if (!bounds.expanded((int)tolerance).contains(point))
             continue;
         const auto& pins = outlets ? box->getOutlets() : box->getInlets();
-        std::vector<juce::Point<int>> centres;
-        for (size_t i = 0; i < pins.size(); ++i)
-            centres.push_back(outlets ? rack::module::outletCentre(bounds, (int)i, (int)pins.size())
-                                      : rack::module::inletCentre(bounds, (int)i, (int)pins.size()));
-        if (auto index = rack::module::findPinNear(centres, point, tolerance))
-            return pins[*index];
+        const int count = (int)pins.size();
+        const auto found = rack::module::findPinNear(
+            count,
+            [&](int i)
+            {
+                return outlets ? rack::module::outletCentre(bounds, i, count)
+                               : rack::module::inletCentre(bounds, i, count);
+            },
+            point, tolerance);
+        if (found.has_value())
+            return pins[*found];
     }
     return std::nullopt;
 }
@@ -272,8 +385,83 @@ juce::Rectangle<int> CableNest::getCablesBounds() const
 {
     juce::Rectangle<int> area;
     for (const auto& [id, comp] : cables)
-        area = rack::uniteNonEmpty(area, comp->getBounds());
+        area = area.getUnion(comp->getBounds());
     return area;
+}
+
+void CableNest::paint(juce::Graphics& g)
+{
+    // The cables of one look become one fill. Stroke outlines all wind the same way round, so
+    // where two of them cross the fill covers both.
+    const auto clip = g.getClipBounds();
+    const float scale = (float)rack.getServices().settings.getZoom();
+    for (auto& look : looks)
+        look.second.clear();
+    selectedUnder.clear();
+    selectedOver.clear();
+    for (auto& [id, comp] : cables)
+    {
+        if (!comp->getBounds().intersects(clip) || comp->getOutline(scale).isEmpty())
+            continue;
+        if (comp->isSelected())
+        {
+            selectedUnder.addPath(comp->getUnderOutline(scale));
+            selectedOver.addPath(comp->getOutline(scale));
+            continue;
+        }
+        const auto colour = comp->getColour();
+        auto look =
+            std::find_if(looks.begin(), looks.end(), [colour](const auto& l) { return l.first == colour; });
+        if (look == looks.end())
+            look = looks.insert(looks.end(), {colour, {}});
+        look->second.addPath(comp->getOutline(scale));
+    }
+    for (const auto& [colour, outlines] : looks)
+        if (!outlines.isEmpty())
+        {
+            g.setColour(colour);
+            g.fillPath(outlines);
+        }
+    g.setColour(rack::cable::selectedUnder);
+    g.fillPath(selectedUnder);
+    g.setColour(rack::cable::selectedOver);
+    g.fillPath(selectedOver);
+
+    if (provisional != nullptr && !provisional->getOutline(scale).isEmpty())
+    {
+        g.setColour(provisional->getColour());
+        g.fillPath(provisional->getOutline(scale));
+    }
+
+    // Nodes and the insertion marker sit over every cable.
+    const juce::Colour light(0xfff4f4f2);
+    auto circle = [&g](juce::Point<int> centre, juce::Colour fill, std::optional<juce::Colour> rim)
+    {
+        const auto area = juce::Rectangle<float>(8.0f, 8.0f).withCentre(centre.toFloat());
+        g.setColour(fill);
+        g.fillEllipse(area);
+        if (rim.has_value())
+        {
+            g.setColour(*rim);
+            g.drawEllipse(area, 1.0f);
+        }
+    };
+    for (auto& [id, comp] : cables)
+    {
+        if (!comp->getBounds().intersects(clip))
+            continue;
+        const auto& points = comp->getPoints();
+        if (comp->isShowingNodes() && points.size() >= 3)
+            for (int i = 1; i + 1 < (int)points.size(); ++i)
+            {
+                if (comp->getSelectedNodes().count(i) != 0)
+                    circle(points[(size_t)i], juce::Colour(0xff1976d2), light);
+                else
+                    circle(points[(size_t)i], light, std::nullopt);
+            }
+        if (auto marker = comp->getMarker())
+            circle(*marker, juce::Colour(0xffec407a), light);
+    }
 }
 
 bool CableNest::hitTest(int x, int y)
@@ -285,7 +473,9 @@ bool CableNest::hitTest(int x, int y)
         return false;
     if (findPinAt(point, 5.0f, false).has_value() || findPinAt(point, 5.0f, true).has_value())
         return true;
-    return findCableAt(point).has_value();
+    if (findCableAt(point).has_value())
+        return true;
+    return rack.getServices().settings.getCableEditMode() == 1 && findNodeAt(point).has_value();
 }
 
 void CableNest::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -293,18 +483,40 @@ void CableNest::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheel
     rack.getOverlay().mouseWheelMove(e.getEventRelativeTo(&rack.getOverlay()), wheel);
 }
 
+void CableNest::mouseMove(const juce::MouseEvent& e)
+{
+    current->mouseMove(e);
+}
+
 void CableNest::mouseDown(const juce::MouseEvent& e)
 {
-    // Selecting the cable under the pointer; drawing and node editing come with the cable states.
-    auto cable = findCableAt(e.getPosition());
-    if (!cable.has_value())
+    if (rack.getPointerFilter().beginPress(e))
+        current->mouseDown(e);
+}
+
+void CableNest::mouseDrag(const juce::MouseEvent& e)
+{
+    if (rack.getPointerFilter().isTracked(e))
+        current->mouseDrag(e);
+}
+
+void CableNest::mouseUp(const juce::MouseEvent& e)
+{
+    if (!rack.getPointerFilter().endPress(e))
         return;
-    auto& selected = rack.getServices().selectedCables;
-    if (e.mods.isShiftDown())
-        selected.selectCables({*cable}, false);
-    else
-    {
-        rack.getServices().selection.clear();
-        selected.setSelection({*cable});
-    }
+    current->mouseUp(e);
+    rack.getLabels().clear();
+    current = states[(size_t)StateKind::hover].get();
+    rack.getLabels().clear();
+}
+
+void CableNest::mouseEnter(const juce::MouseEvent&)
+{
+    rack.getLabels().clear();
+}
+
+void CableNest::mouseExit(const juce::MouseEvent&)
+{
+    rack.getLabels().clear();
+    current->exit();
 }

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,11 +16,24 @@
 
 class Rack;
 
-/** One cable on the canvas: a component just large enough for its curve. Takes no clicks. */
+/**
+    One cable on the canvas: a component just large enough for its curve, which
+    keeps the cable's route, its stroked outlines and its look. It takes no clicks
+    and paints nothing itself: the layer fills the outlines of all cables of one
+    look at once, since one fill per cable made most of a full repaint.
+*/
 class CableComp : public juce::Component
 {
 public:
     CableComp(const patch::CableId& id, bool inletFlag);
+
+    /** The outline of the 2-pixel stroke, canvas coordinates, flattened finely enough for the scale it
+        is drawn at; empty without a route. */
+    const juce::Path& getOutline(float scale);
+    /** The outline of the 3-pixel stroke under a selected cable. */
+    const juce::Path& getUnderOutline(float scale);
+    /** The colour of the stroke while unselected. */
+    juce::Colour getColour() const;
 
     const patch::CableId& getId() const noexcept { return id; }
     const std::vector<juce::Point<int>>& getPoints() const noexcept { return points; }
@@ -31,15 +45,40 @@ public:
 
     void setSelected(bool shouldBeSelected);
     bool isSelected() const noexcept { return selected; }
+    const juce::Path& getPath() const noexcept { return path; }
     void setFaded(bool shouldBeFaded);
+    void setInletFlag(bool flag);
+    /** The cable a new one being drawn stands for, its ends changing while it is drawn. */
+    void setId(const patch::CableId& newId) { id = newId; }
 
-    void paint(juce::Graphics& g) override;
+    /** Whether the route's inner points show as nodes (selected cables in node edit mode). */
+    bool isShowingNodes() const noexcept { return showNodes; }
+    void setShowingNodes(bool shouldShow);
+    const std::set<int>& getSelectedNodes() const noexcept { return selectedNodes; }
+    void setSelectedNodes(const std::set<int>& nodes);
+
+    /** The point where a click would insert a node, canvas coordinates, with its distance along the
+        drawn path; none while hidden. */
+    std::optional<juce::Point<int>> getMarker() const noexcept { return marker; }
+    float getMarkerDistance() const noexcept { return markerDistance; }
+    /** Shows the marker on the path point nearest to the canvas point. */
+    void showMarkerNear(juce::Point<int> canvasPoint);
+    void hideMarker();
+    /** The distance along the drawn path of the path point nearest to the canvas point. */
+    float distanceAlongPath(juce::Point<int> canvasPoint) const;
 
 private:
+    void repaintInLayer();
+
     patch::CableId id;
     bool inletFlag = false;
     std::vector<juce::Point<int>> points;
-    juce::Path path, hitOutline;
+    juce::Path path, hitOutline, outline, underOutline;
+    float outlineScale = 0.0f, underOutlineScale = 0.0f;
+    bool showNodes = false;
+    std::set<int> selectedNodes;
+    std::optional<juce::Point<int>> marker;
+    float markerDistance = 0.0f;
     bool selected = false, faded = false;
 };
 
@@ -54,8 +93,76 @@ class CableNest : public juce::Component,
                   public patch::CableChangeEvents::Events
 {
 public:
+    /** One gesture's handling on the layer; every body does nothing. */
+    class State
+    {
+    public:
+        virtual ~State() = default;
+        virtual void mouseMove(const juce::MouseEvent&) {}
+        virtual void mouseDown(const juce::MouseEvent&) {}
+        virtual void mouseDrag(const juce::MouseEvent&) {}
+        virtual void mouseUp(const juce::MouseEvent&) {}
+        virtual void exit() {}
+    };
+
+    /** Shows the route nodes of the selected cables while the graph is in node edit mode. */
+    class CableHighlighter : public Broadcaster::Listener
+    {
+    public:
+        explicit CableHighlighter(CableNest& nest);
+        ~CableHighlighter() override;
+        void update();
+        void forget(CableComp* comp) { shown.erase(comp); }
+        void broadcasterChanged(Broadcaster&) override { update(); }
+
+    private:
+        CableNest& nest;
+        std::set<CableComp*> shown;
+    };
+
+    enum class StateKind
+    {
+        hover,
+        newCable,
+        deselectCable,
+        deselectNode,
+        preDrag,
+        dragNodes,
+        newNode
+    };
+
     explicit CableNest(Rack& rack);
     ~CableNest() override;
+
+    Rack& getRack() noexcept { return rack; }
+    StateKind getStateKind() const noexcept;
+    State& getState(StateKind kind) { return *states[(size_t)kind]; }
+    /** Makes the state current; the labels are cleared. */
+    void setState(StateKind kind);
+
+    /**
+        Whether a cable from the outlet to the inlet may be added: the pin types
+        match, the level shows no equal cable and, for pin type 2, no cable into
+        that inlet at all.
+    */
+    bool canConnect(int outletType, int sourceId, int outletKey, int inletType, int destinationId,
+                    int inletKey) const;
+    /** Adds the cable as one undoable step. */
+    void addCable(const patch::CableId& cable);
+    /** The hover text of a cable: its ends' module and pin names, "to" between them. */
+    juce::String describeCable(const CableComp& comp) const;
+    /** A component of the layer that is no cable of the patch (yet): the one being drawn. */
+    std::unique_ptr<CableComp> createCableComp(bool inletFlag, const patch::CableId& id);
+    void setProvisional(CableComp* comp) { provisional = comp; }
+    /** A pin's anchor; none when its box is not on the canvas. */
+    std::optional<juce::Point<int>> anchorOf(int operatorId, int key, bool outlet) const;
+    /** The nearest inner route point within 8 pixels of a selected cable showing its nodes. */
+    std::optional<std::pair<patch::CableId, int>> findNodeAt(juce::Point<int> point) const;
+    /** Makes the selected manual cables automatic as one step; nothing when none is manual. */
+    void routeSelectedAutomatically();
+    /** Whether any selected cable has an automatic route. */
+    bool anySelectedAutomatic() const;
+    CableHighlighter& getHighlighter() noexcept { return highlighter; }
 
     /** Brings the components in line with the cables of the shown level. */
     void updateCables();
@@ -78,13 +185,25 @@ public:
     const std::map<patch::CableId, std::unique_ptr<CableComp>>& getCables() const noexcept { return cables; }
 
     bool hitTest(int x, int y) override;
+    void paint(juce::Graphics& g) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
-    /** A pin's anchor; none when its box is not on the canvas. */
-    std::optional<juce::Point<int>> anchorOf(int operatorId, int key, bool outlet) const;
+    void makeStates();
 
     Rack& rack;
     std::map<patch::CableId, std::unique_ptr<CableComp>> cables;
+    CableComp* provisional = nullptr;
+    CableHighlighter highlighter{*this};
+    std::array<std::unique_ptr<State>, 7> states;
+    State* current = nullptr;
+    /** The fills of the last paint, one per look, kept so that their storage is reused. */
+    std::vector<std::pair<juce::Colour, juce::Path>> looks;
+    juce::Path selectedUnder, selectedOver;
 };

@@ -9,6 +9,7 @@
 #include "graph_editor/ToolRules.h"
 #include "patch/Patch.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
 #include "values/actions/SetAreaAction.h"
 #include "values/attributes/AreaAttribute.h"
@@ -28,6 +29,26 @@ patch::CableConfig::Points innerPointsInPatch(const std::vector<juce::Point<int>
 }
 
 } // namespace
+
+std::vector<DragSet::Node> DragSet::nodesToMove(Rack& rack)
+{
+    auto& services = rack.getServices();
+    std::vector<Node> nodes;
+    for (const auto& node : services.selectedCables.getNodes())
+        nodes.push_back(node);
+    if (services.settings.getCableEditMode() == 0)
+        for (const auto& cable : services.selectedCables.getCables())
+        {
+            const auto moduleForm = services.patch.toModuleForm(cable);
+            if (services.patch.getCables().count(moduleForm) == 0)
+                continue;
+            const auto& config = services.patch.getCableConfig(moduleForm);
+            if (!config.isAutomatic())
+                for (int i = 0; i < (int)config.getPointsRef().size(); ++i)
+                    nodes.push_back({cable, i + 1});
+        }
+    return nodes;
+}
 
 DragSet::DragSet(Rack& rack) : rack(rack) {}
 

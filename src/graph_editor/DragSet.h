@@ -28,6 +28,10 @@ public:
 
     explicit DragSet(Rack& rack);
 
+    /** The route nodes a drag of the selection moves: the selected nodes and, in cable edit mode, every
+        point of each selected manual cable. */
+    static std::vector<Node> nodesToMove(Rack& rack);
+
     void begin(const std::set<int>& moduleIds, const std::vector<Node>& nodes, int resizeMode);
     /** Offsets from the start of the drag, in canvas pixels; returns the ids of the boxes that moved. */
     std::set<int> moveBy(int dx, int dy);

@@ -1,5 +1,7 @@
 #include "graph_editor/ModuleGeometry.h"
 
+#include "widgets/lookandfeel/Theme.h"
+
 #include <cmath>
 
 namespace rack::module
@@ -110,17 +112,11 @@ juce::Colour outletColour(int pinType)
     }
 }
 
-bool isLight(juce::Colour colour)
-{
-    const double r = colour.getFloatRed(), g = colour.getFloatGreen(), b = colour.getFloatBlue();
-    return std::sqrt(0.241 * r * r + 0.691 * g * g + 0.068 * b * b) > 0.45;
-}
-
 juce::Colour titleColour(int boxStyle, std::optional<juce::Colour> pill)
 {
     if (boxStyle == 2)
         return juce::Colours::white;
-    if (pill.has_value() && !isLight(*pill))
+    if (pill.has_value() && !Theme::isLight(*pill))
         return juce::Colour(0xfff4f4f2);
     return juce::Colour(0xff1b1b1b);
 }
@@ -133,18 +129,8 @@ juce::Point<int> badgePosition(int width, int height, float labelWidth, float la
 std::optional<size_t> findPinNear(const std::vector<juce::Point<int>>& centres, juce::Point<int> point,
                                   float tolerance)
 {
-    std::optional<size_t> found;
-    int best = (int)tolerance;
-    for (size_t i = 0; i < centres.size(); ++i)
-    {
-        const int distance = (int)point.toDouble().getDistanceFrom(centres[i].toDouble());
-        if (distance < best)
-        {
-            best = distance;
-            found = i;
-        }
-    }
-    return found;
+    return findPinNear((int)centres.size(), [&centres](int i) { return centres[(size_t)i]; }, point,
+                       tolerance);
 }
 
 } // namespace rack::module

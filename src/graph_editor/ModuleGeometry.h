@@ -15,6 +15,8 @@ namespace rack::module
 constexpr int pinWidth = 10;
 constexpr int pinHeight = 5;
 constexpr int railHeight = 5;
+/** Where a box's icon is fitted. */
+const juce::Rectangle<float> iconArea{4.0f, 7.0f, 16.0f, 16.0f};
 
 /** Left x of pin `index` of `count` on an edge of a box `width` wide; pins may overlap on narrow boxes. */
 int pinLeft(int index, int count, int width);
@@ -42,8 +44,6 @@ juce::Colour inletColour(int pinType, bool active);
 juce::Colour outletColour(int pinType);
 /** Title text colour; `pill` is the step sequencer's colour behind the name, when there is one. */
 juce::Colour titleColour(int boxStyle, std::optional<juce::Colour> pill);
-/** Perceived brightness above 0.45. */
-bool isLight(juce::Colour colour);
 
 const juce::Colour badgeText{0xffe0e0e0};
 const juce::Colour badgeBackground{0xff3493ec};
@@ -53,8 +53,26 @@ juce::Point<int> badgePosition(int width, int height, float labelWidth, float la
 
 /**
     Which pin lies under `point`: the nearest centre whose truncated distance is
-    below the tolerance, the first found among equals. Centres in any coordinates.
+    below the tolerance, the first found among equals. `centreOf (i)` gives the
+    centre of pin i of `count`, in the point's coordinates; nothing is allocated.
 */
+template <typename CentreOf>
+std::optional<size_t> findPinNear(int count, CentreOf&& centreOf, juce::Point<int> point, float tolerance)
+{
+    std::optional<size_t> found;
+    int best = (int)tolerance;
+    for (int i = 0; i < count; ++i)
+    {
+        const int distance = (int)point.toDouble().getDistanceFrom(centreOf(i).toDouble());
+        if (distance < best)
+        {
+            best = distance;
+            found = (size_t)i;
+        }
+    }
+    return found;
+}
+
 std::optional<size_t> findPinNear(const std::vector<juce::Point<int>>& centres, juce::Point<int> point,
                                   float tolerance);
 

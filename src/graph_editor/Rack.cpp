@@ -2,6 +2,7 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "graph_editor/CableNest.h"
+#include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
 #include "graph_editor/RackModule.h"
@@ -42,6 +43,9 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
     : services(servicesToUse), insertPoint(insertPointToUse)
 {
     pointerFilter.reset();
+    moduleIcons = rack::makeModuleIcons();
+    for (const auto& [kind, icon] : moduleIcons)
+        flatIcons[kind] = rack::flatten(*icon, rack::module::iconArea);
     graph::Order* orders[3] = {services.setupEventOrder, services.eventSourceOrder,
                                services.eventDestinationOrder};
     for (int i = 0; i < 3; ++i)
@@ -102,20 +106,35 @@ Rack::~Rack()
     services.selection.removeListener(this);
     services.settings.removeListener(this);
     overlay.reset();
+    stacking.clear();
     modules.clear();
     cables.reset();
     order.reset();
+    moduleIcons.clear();
 }
 
 bool Rack::isMacroInPatch(Patch& patch, int id)
 {
-    if (id == 0)
+    auto* op = id == 0 ? nullptr : patch.getOperator(id);
+    if (op == nullptr || op->getType() != 14)
         return false;
-    // A removed operator stays findable by id until it is deleted, so its presence in the
-    // patch's walk is what counts.
-    for (auto* op : patch.getAllOperators())
-        if (op->getId() == id)
-            return op->getType() == 14;
+    // A removed operator may stay findable by id for a while, so the operator must still sit in its
+    // parent's list, and so on up to the root. The climb is bounded: a parent cycle cannot hold it.
+    for (int depth = 0; depth <= Patch::maxNestingDepth; ++depth)
+    {
+        const int parentId = op->getParentId();
+        if (parentId != 0)
+        {
+            auto* parent = patch.getOperator(parentId);
+            if (parent == nullptr || parent->getType() != 14)
+                return false;
+        }
+        if (patch.getOperatorsIn(parentId).indexOf(op) < 0)
+            return false;
+        if (parentId == 0)
+            return true;
+        op = patch.getOperator(parentId);
+    }
     return false;
 }
 
@@ -125,6 +144,46 @@ std::vector<Operator*> Rack::getOperatorsInLevel() const
         return {};
     auto& list = services.patch.getOperatorsIn(level);
     return {list.begin(), list.end()};
+}
+
+const juce::Drawable* Rack::getModuleIcon(int kind) const
+{
+    auto it = moduleIcons.find(kind);
+    return it == moduleIcons.end() ? nullptr : it->second.get();
+}
+
+const rack::FlatIcon* Rack::getFlatModuleIcon(int kind) const
+{
+    auto it = flatIcons.find(kind);
+    return it == flatIcons.end() ? nullptr : &it->second;
+}
+
+void Rack::drawModuleIcon(juce::Graphics& g, int kind)
+{
+    auto* icon = getFlatModuleIcon(kind);
+    if (icon == nullptr)
+        return;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale > 1.0f)
+    {
+        icon->draw(g);
+        return;
+    }
+    const auto area = rack::module::iconArea;
+    auto& [imageScale, image] = iconImages[kind];
+    if (!image.isValid() || imageScale != scale)
+    {
+        image = juce::Image(juce::Image::ARGB, juce::jmax(1, (int)std::ceil(area.getWidth() * scale)),
+                            juce::jmax(1, (int)std::ceil(area.getHeight() * scale)), true);
+        juce::Graphics ig(image);
+        ig.addTransform(juce::AffineTransform::translation(-area.getX(), -area.getY()).scaled(scale));
+        icon->draw(ig);
+        imageScale = scale;
+    }
+    juce::Graphics::ScopedSaveState state(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(image,
+                           juce::AffineTransform::scale(1.0f / scale).translated(area.getX(), area.getY()));
 }
 
 RackModule* Rack::findModule(int operatorId) const
@@ -146,16 +205,15 @@ juce::Rectangle<int> Rack::getContentBounds() const
 {
     auto area = cables->getCablesBounds();
     for (const auto& [id, box] : modules)
-        area = rack::uniteNonEmpty(area, box->getBounds());
+        area = area.getUnion(box->getBounds());
     return area;
 }
 
 RackModule* Rack::findModuleUnder(juce::Point<int> point) const
 {
-    const auto ops = getOperatorsInLevel();
-    for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-        if (auto* box = findModule((*it)->getId()); box != nullptr && box->getBounds().contains(point))
-            return box;
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if ((*it)->getBounds().contains(point))
+            return *it;
     return nullptr;
 }
 
@@ -207,7 +265,7 @@ void Rack::updateModules()
         addAndMakeVisible(*box, 0);
         if (!bounds.isEmpty())
         {
-            created = rack::uniteNonEmpty(created, bounds);
+            created = created.getUnion(bounds);
             createdAny = true;
         }
         modules[op->getId()] = std::move(box);
@@ -234,6 +292,10 @@ void Rack::updateZOrder()
         if (front != nullptr && back != nullptr)
             back->toBehind(front);
     }
+    stacking.clear();
+    for (auto* op : ops)
+        if (auto* box = findModule(op->getId()))
+            stacking.push_back(box);
 }
 
 void Rack::leaveVanishedLevel()
@@ -263,7 +325,8 @@ void Rack::updateLevel()
         if (auto* viewport = findViewport())
             viewport->setViewPosition(services.patch.getViewPosition(level));
     }
-    updateArea();
+    else
+        updateArea();
     repaint();
 }
 
@@ -351,8 +414,11 @@ void Rack::paint(juce::Graphics& g)
 {
     if (services.settings.getEditMode() != 1)
         return;
+    // Under the zoom's scale a list of rectangles is filled as an edge table over the whole clip;
+    // the pieces, which never overlap, fill one by one at a fraction of that cost.
     g.setColour(juce::Colours::black.withAlpha(0.15f));
-    g.fillRectList(rack::gridLines(g.getClipBounds()));
+    for (const auto& line : rack::gridLines(g.getClipBounds()))
+        g.fillRect(line);
 }
 
 void Rack::resized()
@@ -375,6 +441,7 @@ void Rack::forgetBox(RackModule* box)
     // Nothing may keep pointing at a box that goes.
     if (hovered.getModule() == box)
         hovered.clear();
+    stacking.erase(std::remove(stacking.begin(), stacking.end(), box), stacking.end());
     if (insertPoint.pressedModule == box)
         insertPoint.pressedModule = nullptr;
 }

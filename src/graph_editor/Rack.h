@@ -3,6 +3,7 @@
 #include "core/runtime/GraphOrder.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
+#include "graph_editor/ModuleIcons.h"
 #include "graph_editor/RackServices.h"
 #include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CableNest;
@@ -63,6 +65,13 @@ public:
     Overlay& getOverlay() noexcept { return *overlay; }
     Order& getOrder() noexcept { return *order; }
     ContextualLabels& getLabels() noexcept { return *labels; }
+    /** The boxes' icon of an icon kind; null for a kind without one. */
+    const juce::Drawable* getModuleIcon(int kind) const;
+    /** The same icon flattened into the box's icon square; null likewise. */
+    const rack::FlatIcon* getFlatModuleIcon(int kind) const;
+    /** Paints the icon of the kind into a box's icon square; nothing for a kind without one. Zoomed
+        out, from an image made once per zoom at the screen's resolution. */
+    void drawModuleIcon(juce::Graphics& g, int kind);
 
     /** The level shown: 0 for the root, else the macro's id. */
     int getLevel() const noexcept { return level; }
@@ -76,8 +85,11 @@ public:
     /** Everything shown: boxes (with a visible argument panel 20 px taller) and cables, canvas coordinates.
      */
     juce::Rectangle<int> getContentBounds() const;
-    /** The topmost box whose bounds hold the canvas point. */
+    /** The topmost box whose bounds hold the canvas point. Walks the boxes only, never the patch, so
+        that it can run on every pointer move. */
     RackModule* findModuleUnder(juce::Point<int> point) const;
+    /** The boxes back to front, as they are stacked. */
+    const std::vector<RackModule*>& getStacking() const noexcept { return stacking; }
 
     void setContainer(RackContainer* container);
     void updateModules();
@@ -96,6 +108,33 @@ public:
     void storeViewPosition();
     /** Scrolls the viewport when the canvas point nears its edge during a drag. */
     void autoScroll(juce::Point<int> point);
+
+    /** The canvas's editing keys; locked, only the activate keys act. */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** Selects every box of the level, and every cable (or, in node edit mode, every route node). */
+    void selectAll();
+    /**
+        Deletes, as one undo step: with route nodes given, only those nodes (an
+        automatic cable becomes manual through the rest of its drawn route);
+        otherwise the modules with everything that belongs to them, and the
+        cables. Nothing selected does nothing.
+    */
+    void deleteSelection(const std::vector<int>& ops, const std::set<patch::CableId>& cables,
+                         const std::set<std::pair<patch::CableId, int>>& nodes);
+    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them.
+     */
+    void copySelection(const std::vector<int>& ops);
+    void cutSelection(const std::vector<int>& ops);
+    /** Inserts a "PATCH" clipboard at the insert point; any other clipboard does nothing. */
+    void paste();
+    /** Copies the modules 10 pixels to the right of themselves, without the clipboard. */
+    void duplicateSelection(const std::vector<int>& ops);
+    /** Imports a fragment document at a patch position into the level and scrolls to it. */
+    void insertFragment(juce::Point<int> patchPosition, const juce::String& text);
+    /** Moves the selection as a drag would; a quick run of nudges undoes as one step. */
+    void nudgeSelection(int dx, int dy);
+    /** Makes the given manual cables automatic as one step; nothing when none is manual. */
+    void autoRouteCables(const std::set<patch::CableId>& cables);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -127,6 +166,9 @@ private:
 
     RackServices services;
     RackInsertPoint& insertPoint;
+    std::map<int, std::unique_ptr<juce::Drawable>> moduleIcons;
+    std::map<int, rack::FlatIcon> flatIcons;
+    std::map<int, std::pair<float, juce::Image>> iconImages;
     MouseSourceFilter pointerFilter;
     std::unique_ptr<graph::Order> noOrders[3];
     std::unique_ptr<Order> order;
@@ -134,6 +176,7 @@ private:
     HoveredItem hovered;
     int level = 0;
     std::map<int, std::unique_ptr<RackModule>> modules;
+    std::vector<RackModule*> stacking;
     std::unique_ptr<CableNest> cables;
     std::unique_ptr<Overlay> overlay;
     LayoutUpdate layoutUpdate{*this};

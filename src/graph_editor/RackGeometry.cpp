@@ -47,15 +47,6 @@ juce::Rectangle<int> repaintAreaAround(juce::Rectangle<int> bounds)
             juce::jmax(0, bounds.getHeight() + 2 * repaintMargin)};
 }
 
-juce::Rectangle<int> uniteNonEmpty(juce::Rectangle<int> a, juce::Rectangle<int> b)
-{
-    if (a.isEmpty())
-        return b.isEmpty() ? juce::Rectangle<int>() : b;
-    if (b.isEmpty())
-        return a;
-    return a.getUnion(b);
-}
-
 juce::Rectangle<int> scrollRegion(juce::Rectangle<int> content, int visibleWidth, int visibleHeight,
                                   double zoom)
 {
@@ -131,8 +122,20 @@ juce::RectangleList<float> gridLines(juce::Rectangle<int> clip)
     };
     for (int line = firstLine(x); line < x + w; line += gridSpacing)
         lines.addWithoutMerging({(float)(line - 1), (float)y, 1.0f, (float)h});
+    // Horizontal lines stop short of every vertical one, so that no pixel is covered twice when the
+    // pieces are filled one by one.
     for (int line = firstLine(y); line < y + h; line += gridSpacing)
-        lines.addWithoutMerging({(float)x, (float)(line - 1), (float)w, 1.0f});
+    {
+        int from = x;
+        for (int cross = firstLine(x); cross < x + w; cross += gridSpacing)
+        {
+            if (cross - 1 > from)
+                lines.addWithoutMerging({(float)from, (float)(line - 1), (float)(cross - 1 - from), 1.0f});
+            from = juce::jmax(from, cross);
+        }
+        if (x + w > from)
+            lines.addWithoutMerging({(float)from, (float)(line - 1), (float)(x + w - from), 1.0f});
+    }
     return lines;
 }
 

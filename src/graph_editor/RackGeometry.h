@@ -31,9 +31,6 @@ juce::Rectangle<int> boxBoundsFor(juce::Rectangle<int> graphBounds);
 /** The area repainted around a box: grown by the margin, width and height never below 0. */
 juce::Rectangle<int> repaintAreaAround(juce::Rectangle<int> bounds);
 
-/** Unites two rectangles, an empty one taking no part. */
-juce::Rectangle<int> uniteNonEmpty(juce::Rectangle<int> a, juce::Rectangle<int> b);
-
 /**
     The scrollable region (canvas coordinates) for content bounds seen through a
     viewport of the given visible size at the given zoom: at least one screen from
@@ -57,7 +54,8 @@ juce::Point<int> viewPositionShowing(juce::Rectangle<int> mapped, juce::Rectangl
 /** None when `mapped` lies wholly inside `view`; otherwise the view position that centres it. */
 std::optional<juce::Point<int>> viewPositionCentring(juce::Rectangle<int> mapped, juce::Rectangle<int> view);
 
-/** The grid lines (every 50 pixels) that a paint of `clip` draws, in one list. */
+/** The grid lines (every 50 pixels) that a paint of `clip` draws, in one list of pieces that never
+    overlap: vertical lines whole, horizontal ones cut where they cross them. */
 juce::RectangleList<float> gridLines(juce::Rectangle<int> clip);
 
 /** The zoom after one Alt-wheel step: up 0.1 when deltaY < 0 equals reversed, else down; held at 0.2..4.0. */

@@ -63,10 +63,7 @@ void Rack::ContextualLabels::Label::paint(juce::Graphics& g)
 }
 
 //==============================================================================
-Rack::ContextualLabels::ContextualLabels(Rack& rack) : rack(rack)
-{
-    startTimer(100);
-}
+Rack::ContextualLabels::ContextualLabels(Rack& rack) : rack(rack) {}
 
 Rack::ContextualLabels::~ContextualLabels()
 {
@@ -84,6 +81,8 @@ void Rack::ContextualLabels::add(const Key& key, juce::Point<int> anchor, int de
     pending.push_back(
         {juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, delayMilliseconds), label.get()});
     labels[key] = std::move(label);
+    if (!isTimerRunning())
+        startTimer(100);
 }
 
 void Rack::ContextualLabels::clear()
@@ -97,6 +96,7 @@ void Rack::ContextualLabels::clear()
     shown = false;
     pending.clear();
     labels.clear();
+    stopTimer();
 }
 
 int Rack::ContextualLabels::getNumShown() const noexcept
@@ -178,4 +178,7 @@ void Rack::ContextualLabels::timerCallback()
         juce::Desktop::getInstance().getAnimator().fadeIn(container.get(), 30);
         shown = true;
     }
+    // Shown labels still need the tick, which wipes them when a menu or dialog opens.
+    if (pending.empty() && container == nullptr)
+        stopTimer();
 }

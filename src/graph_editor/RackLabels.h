@@ -41,6 +41,8 @@ public:
     void clear();
 
     int getNumPending() const noexcept { return (int)pending.size(); }
+    /** Whether the labels' timer runs: only while a label waits or is shown, never while idle. */
+    bool isTicking() const noexcept { return isTimerRunning(); }
     int getNumShown() const noexcept;
     /** The labels made since the last clear, shown or pending. */
     std::vector<Label*> getLabels() const;

@@ -1,7 +1,9 @@
 #include "graph_editor/RackModule.h"
 
+#include "foundation/text/NumericHelpers.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/ModuleGeometry.h"
+#include "graph_editor/ModuleIcons.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackOrder.h"
@@ -9,7 +11,10 @@
 #include "patch/operators/SubComponentFactory.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
+#include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AreaAttribute.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/ColourProperty.h"
 #include "widgets/gfx/TextBadges.h"
 
 namespace
@@ -41,8 +46,11 @@ RackModule::RackModule(Operator& op, Rack& rack)
 {
     // Boxes are not declared opaque although most of them are: the canvas would then clip every
     // opaque box out of the area of every sibling painted before it, which costs far more over a
-    // thousand boxes than painting the grid under them.
+    // thousand boxes than painting the grid under them. Nor are they clipped to their bounds, which
+    // they never paint outside: under the zoom's scale every clip is an edge table, and making one per
+    // box (after a walk over all the later siblings) was most of a full repaint.
     setOpaque(false);
+    setPaintingIsUnclipped(true);
 
     // Only operators drawn in a layer of their own (texts, rectangles, templates) embed their control in
     // the box; the others' controls belong on the panel.
@@ -66,10 +74,26 @@ RackModule::RackModule(Operator& op, Rack& rack)
         displayText = op.getDisplayText();
     updateOrderNumber();
     rack.getOrder().addListener(this);
+
+    if (auto* name = op.getNameAttribute())
+        relay.add(*name);
+    if (auto* area = op.getGraphBounds())
+        relay.add(*area);
+    if (auto* sequencer = dynamic_cast<StepSequencerOperator*>(&op))
+    {
+        colour = &sequencer->colour();
+        relay.add(*colour);
+    }
 }
 
 RackModule::~RackModule()
 {
+    if (auto* name = op.getNameAttribute())
+        relay.remove(*name);
+    if (auto* area = op.getGraphBounds())
+        relay.remove(*area);
+    if (colour != nullptr)
+        relay.remove(*colour);
     rack.getOrder().removeListener(this);
     if (auto* pins = op.getInlets())
         pins->removeListener(this);
@@ -148,27 +172,74 @@ void RackModule::paint(juce::Graphics& g)
         g.fillRect(rack::module::body(getWidth(), getHeight()).toFloat());
     }
 
-    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    float titleX = 6.0f, available = (float)getWidth() - 8.0f;
+    if (const int kind = op.getIconNumber(); kind != 0)
+    {
+        rack.drawModuleIcon(g, kind);
+        titleX = 25.0f;
+        available = (float)getWidth() - 28.0f;
+    }
+
     const auto name = op.getName();
-    if (name != titleName || displayText != titleDisplayText || !titleLaidOut)
+    std::optional<juce::Colour> pill;
+    if (colour != nullptr)
+    {
+        pill = colour->getColour();
+        g.setColour(*pill);
+        g.fillRoundedRectangle({titleX, 7.0f, bold.getStringWidthFloat(name) + 8.0f, 16.0f}, 4.0f);
+        titleX += 4.0f;
+    }
+
+    // Laying the title out is most of a box's paint: the layout is kept until the text changes.
+    const auto textColour = rack::module::titleColour(style, pill);
+    if (name != titleName || displayText != titleDisplayText || textColour != titleColour || !titleLaidOut)
     {
         titleName = name;
         titleDisplayText = displayText;
+        titleColour = textColour;
         titleLaidOut = true;
         juce::AttributedString title;
         title.setJustification(juce::Justification::centredLeft);
         title.setWordWrap(juce::AttributedString::none);
-        const auto colour = rack::module::titleColour(style, std::nullopt);
-        title.append(name, bold, colour);
+        title.append(name, bold, textColour);
         if (displayText.isNotEmpty())
-            title.append(" | " + displayText, regular, colour);
+            title.append(" | " + displayText, regular, textColour);
         titleLayout.createLayout(title, 10000.0f, 16.0f);
+        titleImage = {};
     }
 
-    const float titleX = 6.0f, available = (float)getWidth() - 8.0f;
+    // Zoomed out, where a screen holds many boxes, the title is drawn once into an image at the
+    // screen's resolution and then copied, which costs a fraction of drawing its glyphs under the
+    // zoom's scale. Zoomed in, few boxes show and the image would grow: the glyphs are drawn.
+    const int left = (int)std::floor(titleX);
+    const int width =
+        juce::jmax(0, (int)std::ceil(titleX + juce::jmin(available, titleLayout.getWidth())) - left);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale <= 1.0f && width > 0)
+    {
+        if (!titleImage.isValid() || titleImageScale != scale || titleImageLeft != titleX)
+        {
+            titleImage = juce::Image(juce::Image::ARGB, juce::jmax(1, (int)std::ceil((float)width * scale)),
+                                     juce::jmax(1, (int)std::ceil(16.0f * scale)), true);
+            juce::Graphics ig(titleImage);
+            ig.addTransform(juce::AffineTransform::scale(scale));
+            titleLayout.draw(ig, {titleX - (float)left, 0.0f, 10000.0f, 16.0f});
+            titleImageScale = scale;
+            titleImageLeft = titleX;
+        }
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed(titleImage,
+                               juce::AffineTransform::scale(1.0f / scale).translated((float)left, 7.0f));
+        return;
+    }
+    if (titleLayout.getWidth() <= available)
+    {
+        titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
+        return;
+    }
     juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion((int)std::floor(titleX), 7,
-                       (int)std::ceil(titleX + available) - (int)std::floor(titleX), 16);
+    g.reduceClipRegion(left, 7, (int)std::ceil(titleX + available) - left, 16);
     titleLayout.draw(g, {titleX, 7.0f, 10000.0f, 16.0f});
 }
 
@@ -195,13 +266,9 @@ void RackModule::paintOverChildren(juce::Graphics& g)
                    rack::module::pinWidth, rack::module::pinHeight);
     }
     if (error)
-    {
-        // A plain mark keeps the box readable until the shared icon set reaches the graph.
-        g.setColour(juce::Colour(0xffe74c3c));
-        g.fillEllipse((float)(w - 20), 7.0f, 16.0f, 16.0f);
-        g.setColour(juce::Colours::white);
-        g.drawText("!", w - 20, 7, 16, 16, juce::Justification::centred);
-    }
+        if (auto* icon = rack::errorIcon())
+            icon->drawWithin(g, {(float)(w - 20), 7.0f, 16.0f, 16.0f}, juce::RectanglePlacement::stretchToFit,
+                             1.0f);
     if (op.hasGraphFlag(Operator::drawsOutline))
     {
         g.setColour(juce::Colours::black);
@@ -235,6 +302,16 @@ void RackModule::broadcasterChanged(Broadcaster& source)
         applyMouseRule();
     else if (&source == &rack.getOrder())
         updateOrderNumber();
+}
+
+void RackModule::attributeChanged(PersistableAttribute& changed)
+{
+    if (&changed == op.getGraphBounds())
+        followGraphBounds();
+    else if (controller != nullptr)
+        repaint();
+    else
+        repaint(rack::module::titleRepaintArea(getWidth(), getHeight()));
 }
 
 void RackModule::updateOrderNumber()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
+#include "values/attributes/AttributeRelay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
 
+class ColourProperty;
 class Operator;
 class Rack;
 class SubComponentController;
@@ -18,7 +20,7 @@ class SubComponentController;
     the frame. While the graph is editable the canvas's overlay takes every click.
     Message thread.
 */
-class RackModule : public juce::Component, public Broadcaster::Listener
+class RackModule : public juce::Component, public Broadcaster::Listener, public AttributeRelay::Listener
 {
 public:
     /** One pin as the cable layer, the tools and the labels see it. */
@@ -55,6 +57,11 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void broadcasterChanged(Broadcaster& source) override;
+    /** The name or the pill colour repaints the title; "graphBounds" moves the box. */
+    void attributeChanged(PersistableAttribute& changed) override;
+
+    /** A step sequencer's colour, which its name sits on; null for other operators. */
+    ColourProperty* getColourAttribute() const noexcept { return colour; }
 
 private:
     void applyMouseRule();
@@ -72,5 +79,10 @@ private:
     juce::Font regular, bold;
     juce::TextLayout titleLayout;
     juce::String titleName, titleDisplayText;
+    juce::Colour titleColour;
+    juce::Image titleImage;
+    float titleImageScale = 0.0f, titleImageLeft = 0.0f;
     bool titleLaidOut = false;
+    ColourProperty* colour = nullptr;
+    AttributeRelay relay{*this};
 };

@@ -79,23 +79,8 @@ public:
 
     void begin(int resizeMode)
     {
-        auto& services = rack.getServices();
         const auto ids = rack.getSelectionInLevel();
-        std::vector<DragSet::Node> nodes;
-        for (const auto& node : services.selectedCables.getNodes())
-            nodes.push_back(node);
-        if (services.settings.getCableEditMode() == 0)
-            for (const auto& cable : services.selectedCables.getCables())
-            {
-                const auto moduleForm = services.patch.toModuleForm(cable);
-                if (services.patch.getCables().count(moduleForm) == 0)
-                    continue;
-                const auto& config = services.patch.getCableConfig(moduleForm);
-                if (!config.isAutomatic())
-                    for (int i = 0; i < (int)config.getPointsRef().size(); ++i)
-                        nodes.push_back({cable, i + 1});
-            }
-        dragSet.begin({ids.begin(), ids.end()}, nodes, resizeMode);
+        dragSet.begin({ids.begin(), ids.end()}, DragSet::nodesToMove(rack), resizeMode);
         scrollAtStart = scrollPositionOf(rack);
     }
 
@@ -250,10 +235,7 @@ public:
         int mode = 0;
         if (auto* area = box->getOperator().getGraphBounds())
         {
-            const auto r = area->getBounds();
-            const juce::Rectangle<int> frame(r.getX() + 39994, r.getY() + 39994,
-                                             juce::jmax(0, r.getWidth() + 12),
-                                             juce::jmax(0, r.getHeight() + 12));
+            const auto frame = rack::tools::handleFrameOf(rack::toCanvas(area->getBounds()));
             const auto press = e.getEventRelativeTo(&rack).getMouseDownPosition();
             for (const auto& [number, square] :
                  rack::tools::makeResizeHandles(frame, !box->hasEmbeddedControl()))
@@ -577,9 +559,7 @@ void Rack::Overlay::paint(juce::Graphics& g)
         theme.drawFocusOutline(g, bounds.toFloat());
         if (!handles)
             continue;
-        const juce::Rectangle<int> frame(bounds.getX() - 6, bounds.getY() - 6,
-                                         juce::jmax(0, bounds.getWidth() + 12),
-                                         juce::jmax(0, bounds.getHeight() + 12));
+        const auto frame = rack::tools::handleFrameOf(bounds);
         for (const auto& [number, square] : rack::tools::makeResizeHandles(frame, !box->hasEmbeddedControl()))
             theme.drawSelectionBox(g, square);
     }

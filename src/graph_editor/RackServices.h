@@ -3,6 +3,19 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ActionHandler;
+class ControllerMappings;
+namespace arrange
+{
+class Lanes;
+}
+namespace keyboard
+{
+class Shortcuts;
+}
+namespace pattern
+{
+class Playlist;
+}
 class OperatorSelection;
 class PerFrame;
 namespace graph
@@ -43,6 +56,15 @@ struct RackServices
     /** Where the pin labels are shown, over everything: the editor's main component; without it the
         canvas's top-level component. */
     juce::Component* labelLayer = nullptr;
+    /** What deleting, copying and pasting modules take along (lanes, launch-grid columns, mappings);
+        without all three the canvas edits cables and route points only. */
+    arrange::Lanes* lanes = nullptr;
+    pattern::Playlist* playlist = nullptr;
+    ControllerMappings* mappings = nullptr;
+    /** The key bindings the canvas's commands follow; without them only the arrow keys act. */
+    keyboard::Shortcuts* shortcuts = nullptr;
+    /** The core's internal clipboard; without it copy and paste do nothing. */
+    juce::String* clipboard = nullptr;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

@@ -36,17 +36,10 @@ std::map<int, juce::Rectangle<int>> makeResizeHandles(juce::Rectangle<int> frame
     return handles;
 }
 
-namespace
+juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> canvasBox)
 {
-
-juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> area)
-{
-    return {area.getX() + canvasOffset - repaintMargin, area.getY() + canvasOffset - repaintMargin,
-            juce::jmax(0, area.getWidth() + 2 * repaintMargin),
-            juce::jmax(0, area.getHeight() + 2 * repaintMargin)};
+    return repaintAreaAround(canvasBox);
 }
-
-} // namespace
 
 ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> point)
 {
@@ -54,7 +47,8 @@ ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> poin
     {
         if (!it->selected)
             continue;
-        for (const auto& [number, square] : makeResizeHandles(handleFrameOf(it->area), it->horizontalOnly))
+        for (const auto& [number, square] :
+             makeResizeHandles(handleFrameOf(toCanvas(it->area)), it->horizontalOnly))
             if (square.contains(point))
                 return {it->id, number};
     }
@@ -62,6 +56,22 @@ ModuleHit findModuleAt(const std::vector<BoxEntry>& boxes, juce::Point<int> poin
         if (toCanvas(it->area).contains(point))
             return {it->id, 0};
     return {};
+}
+
+int snapNode(int value, const std::set<int>& targets, int anchor, bool snapToGrid)
+{
+    if (targets.count(value) != 0)
+        return value;
+    std::optional<int> best;
+    for (auto it = targets.lower_bound(value - 6); it != targets.end() && *it <= value + 6; ++it)
+        if (!best.has_value() || std::abs(*it - value) < std::abs(*best - value))
+            best = *it;
+    if (best.has_value())
+        return *best;
+    if (!snapToGrid)
+        return value;
+    const int g = anchor % gridSize;
+    return g + gridSize * ((value - g) / gridSize);
 }
 
 Limits limitsFor(const RackSettings& settings, int kindFlags)

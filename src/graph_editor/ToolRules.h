@@ -13,6 +13,10 @@ class RackSettings;
 namespace rack::tools
 {
 
+/** The frame the resize handles of a box (canvas coordinates) sit on: the box grown by the repaint margin,
+    which the handles must not leave. */
+juce::Rectangle<int> handleFrameOf(juce::Rectangle<int> canvasBox);
+
 /** The 8 x 8 resize handles on `frame` (a box grown by 6), keyed by handle number 1..8. */
 std::map<int, juce::Rectangle<int>> makeResizeHandles(juce::Rectangle<int> frame, bool horizontalOnly);
 
@@ -113,6 +117,13 @@ juce::Rectangle<int> lassoRect(juce::Point<int> anchor, juce::Point<int> pointer
 /** A drag offset as the mover applies it: scroll since the start added, snapped to the grid when asked. */
 juce::Point<int> moverOffset(juce::Point<int> dragDistance, juce::Point<int> scrolled, double zoom,
                              bool snapToGrid);
+
+/**
+    One axis of a dragged node: a value on a snap target stays; else the nearest
+    target within 6 pixels (the lower at equal distance); else, with the grid
+    on, the grid of 10 through the anchor; else the value itself.
+*/
+int snapNode(int value, const std::set<int>& targets, int anchor, bool snapToGrid);
 
 /** A label's shown text: 63 characters whole, from 64 on the first 64 and "...". */
 juce::String labelText(const juce::String& text);

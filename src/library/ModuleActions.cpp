@@ -95,12 +95,15 @@ std::shared_ptr<CompoundAction> makeDeleteModulesAction(Patch& patch, arrange::L
                                                         const std::set<int>& selected,
                                                         const std::set<patch::CableId>& selectedCables)
 {
-    std::vector<Operator*> collected;
+    std::vector<Operator*> collected, chosen;
     auto& level = patch.getOperatorsIn(parentId);
 
     for (int i = 0; i < level.size(); ++i)
         if (selected.count(level.get(i)->getId()) != 0)
+        {
+            chosen.push_back(level.get(i));
             collectWithContents(*level.get(i), collected);
+        }
 
     auto answer = std::make_shared<CompoundAction>();
     std::set<patch::CableId> removed;
@@ -145,7 +148,8 @@ std::shared_ptr<CompoundAction> makeDeleteModulesAction(Patch& patch, arrange::L
     if (playlistEdits->size() > 0)
         answer->add(makeNotifyAction(playlist, playlistEdits));
 
-    for (auto it = collected.rbegin(); it != collected.rend(); ++it)
+    // A macro's deletion takes its contents along and brings them back on undo.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
         answer->add(makeDeleteModuleAction(patch, (*it)->getId()));
 
     return answer;

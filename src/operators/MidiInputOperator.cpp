@@ -2,16 +2,16 @@
 
 #include "operators/DeviceBinding.h"
 #include "operators/midi/MidiMessageValue.h"
-#include "patch/dataflow/CallState.h"
 #include "patch/cables/Outlet.h"
+#include "patch/dataflow/CallState.h"
 #include "patch/pins/Pins.h"
 #include "timing/midi/MidiBufferBytes.h"
 #include "timing/midi/MidiSource.h"
 #include "timing/midi/MidiSourceRegistry.h"
 #include "values/attributes/MidiDeviceAttribute.h"
-#include "values/heap/ObjectFactory.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/attributes/SyncNotifier.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <algorithm>
 #include <limits>
@@ -49,6 +49,7 @@ MidiInputOperator::~MidiInputOperator()
 {
     stopTimer();
     release();
+    retiredSweep.stopTimer();
 }
 
 //==============================================================================
@@ -108,7 +109,10 @@ void MidiInputOperator::retire(std::shared_ptr<MidiSource> old, bool duringSlice
         retired.push_back({std::move(old), slice});
 
     if (retired.empty())
+    {
+        retiredSweep.stopTimer();
         return;
+    }
 
     bool stillInSlice = false;
     std::uint32_t current = 0;
@@ -123,6 +127,11 @@ void MidiInputOperator::retire(std::shared_ptr<MidiSource> old, bool duringSlice
     retired.erase(std::remove_if(retired.begin(), retired.end(),
                                  [&](const Retired& r) { return !stillInSlice || r.slice != current; }),
                   retired.end());
+
+    if (retired.empty())
+        retiredSweep.stopTimer();
+    else if (!retiredSweep.isTimerRunning())
+        retiredSweep.startTimer(sweepMilliseconds);
 }
 
 void MidiInputOperator::release()

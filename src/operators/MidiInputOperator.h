@@ -86,7 +86,8 @@ private:
     void timerCallback() override;
     void setSource(std::shared_ptr<MidiSource> newSource);
     /** Message thread: keeps a source let go of during a slice until that slice has ended (its
-        events may still be read there), and frees those whose slice is over. */
+        events may still be read there), and frees those whose slice is over. While any is kept,
+        the sweep timer looks again. */
     void retire(std::shared_ptr<MidiSource> old, bool duringSlice, std::uint32_t slice);
     /**
         The next unsent event in time order (carried ones first on equal times) when it stands
@@ -135,4 +136,19 @@ private:
     };
     // Message thread only: replaced sources that a running slice may still read.
     std::vector<Retired> retired;
+
+    /** Frees the retired sources once their slice has ended, without waiting for another change of source. */
+    class RetiredSweep : public juce::Timer
+    {
+    public:
+        explicit RetiredSweep(MidiInputOperator& owner) noexcept : owner(owner) {}
+        void timerCallback() override { owner.retire(nullptr, false, 0); }
+
+    private:
+        MidiInputOperator& owner;
+    };
+
+    // A slice lasts a few milliseconds: a kept source goes within a few sweeps.
+    static constexpr int sweepMilliseconds = 20;
+    RetiredSweep retiredSweep{*this};
 };

@@ -273,11 +273,24 @@ void Patch::deleteOperator(int id)
     if (op == nullptr)
         return;
 
-    removeOperator(op);
-    deletedOperators.insert(op);
-    createdOperators.erase(op);
-    operatorsById.erase(id);
-    operatorsBySerial.erase(op->getSerial());
+    // A macro leaves with everything inside it. Left behind, its contents would keep
+    // their ids here while no walk from the root reaches them, so that nobody would
+    // ever destroy them (and a macro made again with the same id would not hold them).
+    std::vector<Operator*> contents{op};
+
+    if (auto* children = op->getChildren())
+        collectOperators(*children, contents);
+
+    // Inner operators before their macros, later-listed before earlier-listed.
+    for (auto it = contents.rbegin(); it != contents.rend(); ++it)
+    {
+        auto* removed = *it;
+        removeOperator(removed);
+        deletedOperators.insert(removed);
+        createdOperators.erase(removed);
+        operatorsById.erase(removed->getId());
+        operatorsBySerial.erase(removed->getSerial());
+    }
 }
 
 std::set<Operator*> Patch::takeCreatedOperators()

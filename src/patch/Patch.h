@@ -124,7 +124,9 @@ public:
                                         int dx, int dy,
                                         std::shared_ptr<const module::Initialiser> initialiser);
     /** Detaches the operator from its level, its listeners and the provider registries, moves it to
-        the deleted set (the patch owns it until takeDeletedOperators) and forgets its id and serial. */
+        the deleted set (the patch owns it until takeDeletedOperators) and forgets its id and serial;
+        a macro takes everything inside it along, inner operators first. Cables are left as they are:
+        whoever deletes removes them first. Nothing for an id not in use. */
     void deleteOperator(int id);
 
     /** The operators made since the last call (still owned by the patch). */

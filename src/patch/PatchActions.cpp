@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -50,38 +52,86 @@ private:
     const std::shared_ptr<const module::Initialiser> initialiser;
 };
 
+/**
+    A module leaves with everything inside it and with the cables still touching any
+    of them when it performs; undo brings all of it back as it was, a macro before its
+    contents, so that the patch owns every operator at each step.
+*/
 class DeleteModuleAction : public AbstractAction
 {
 public:
-    DeleteModuleAction(Patch& patch, Operator& op)
-        : patch(patch), id(op.getId()), serial(op.getSerial()), type(op.getType()),
-          parentId(op.getParentId()), index(patch.getOperatorsIn(parentId).indexOf(&op)), state("State")
-    {
-        op.savePersistables(state, true);
-    }
+    DeleteModuleAction(Patch& patch, Operator& op) : patch(patch), id(op.getId()) { keep(op); }
 
     bool perform() override
     {
+        std::set<int> ids;
+        for (const auto& module : modules)
+            ids.insert(module.id);
+
+        cables.clear();
+        for (const auto& cable : patch.getCables())
+            if (ids.count(cable.getSourceId()) != 0 || ids.count(cable.getDestinationId()) != 0)
+                cables.push_back({cable, patch.getCableConfig(cable)});
+
+        for (const auto& [cable, config] : cables)
+            patch.removeCable(cable);
+
         patch.deleteOperator(id);
         return true;
     }
 
     bool undo() override
     {
-        std::shared_ptr<const module::Initialiser> initialiser =
-            module::makeXmlStateInitialiser(&state, true);
-        return patch.createAndActivateOperator(id, serial, type, parentId, index, 0, 0, initialiser) !=
-               nullptr;
+        bool restored = true;
+
+        for (const auto& module : modules)
+        {
+            std::shared_ptr<const module::Initialiser> initialiser =
+                module::makeXmlStateInitialiser(&module.state, true);
+            if (patch.createAndActivateOperator(module.id, module.serial, module.type, module.parentId,
+                                                module.index, 0, 0, initialiser) == nullptr)
+            {
+                // Without the module itself nothing inside it has a place to go.
+                if (module.id == id)
+                    return false;
+                restored = false;
+            }
+        }
+
+        for (const auto& [cable, config] : cables)
+            restored = patch.addCable(cable, config) && restored;
+
+        return restored;
     }
 
 private:
+    struct Module
+    {
+        int id;
+        int serial;
+        operators::TypeId type;
+        int parentId;
+        int index;
+        juce::XmlElement state;
+    };
+
+    /** The operator, then its contents depth first: the order in which undo makes them again. */
+    void keep(Operator& op)
+    {
+        const int parentId = op.getParentId();
+        modules.push_back({op.getId(), op.getSerial(), op.getType(), parentId,
+                           patch.getOperatorsIn(parentId).indexOf(&op), juce::XmlElement("State")});
+        op.savePersistables(modules.back().state, true);
+
+        if (auto* children = op.getChildren())
+            for (auto* inner : *children)
+                keep(*inner);
+    }
+
     Patch& patch;
     const int id;
-    const int serial;
-    const operators::TypeId type;
-    const int parentId;
-    const int index;
-    juce::XmlElement state;
+    std::vector<Module> modules;
+    std::vector<std::pair<patch::CableId, patch::CableConfig>> cables;
 };
 
 class SetAreaAction : public MeldableAction

@@ -30,7 +30,9 @@ std::shared_ptr<AbstractAction> makeAddModuleAction(Patch& patch, int id, operat
                                                     int parentId, int index, int dx, int dy,
                                                     std::shared_ptr<const module::Initialiser> initialiser);
 
-/** Deletes an existing module; undo re-creates it with its id, serial, place in its level and saved state. */
+/** Deletes an existing module with everything inside it and the cables still touching them when it
+    performs; undo re-creates each with its id, serial, place in its level and saved state, and the cables
+    with their routes. */
 std::shared_ptr<AbstractAction> makeDeleteModuleAction(Patch& patch, int id);
 
 /** Moves or resizes a module in the graph; successive changes of one module meld. */

@@ -214,12 +214,12 @@ void BlockProcessor::processSlice(float* const* channels, juce::AudioBuffer<floa
     const int numSamples = slice.getNumSamples();
     const bool panic = runtime.prepareSlice();
 
-    copyIntoHostSource(midi);
-    runtime.getMidiSourceRegistry().fillAll(midi, numSamples);
+    const auto& hostMidi = passToHostSource(midi);
+    runtime.getMidiSourceRegistry().fillAll(hostMidi, numSamples);
 
     if (auto* sequencer = runtime.getSequencerModule())
         sequencer->setBlockLength(numSamples);
-    translateMidi(midi);
+    translateMidi(hostMidi);
 
     auto& engine = core.getEngine();
     core.getEventQueue().drainInto(pendingEvents);
@@ -303,37 +303,46 @@ void BlockProcessor::takeSliceTransport(int offset, int sliceLength)
     }
 }
 
-void BlockProcessor::copyIntoHostSource(const juce::MidiBuffer& midi)
+const juce::MidiBuffer& BlockProcessor::passToHostSource(juce::MidiBuffer& midi)
 {
     if (hostMidiSource == nullptr)
-        return;
+        return midi;
 
+    // The source takes the slice's buffer as it is, in exchange for its own (emptied): however
+    // many events the host sends in a slice, each reaches the patch, and nothing is copied. The
+    // two buffers take turns, so both keep the room that the host's and the patch's MIDI needed.
     auto& events = hostMidiSource->events;
-    events.clear();
-    MidiAppender appender(events);
-    auto& console = runtime.getPrintBuffer();
+    events.swapWith(midi);
+    midi.clear();
 
-    // The source's buffer was reserved when it was made (8192 bytes); what
-    // would not fit is left out rather than grown on the audio thread.
-    constexpr int room = 8192;
-    for (const auto metadata : midi)
-    {
-        if (metadata.numBytes > 0 && metadata.data[0] == 0xF0 && metadata.numBytes > maxHostSysexBytes)
+    for (const auto metadata : events)
+        if (metadata.numBytes > maxHostSysexBytes && metadata.data[0] == 0xF0)
         {
-            note(console, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
-            continue;
-        }
-
-        constexpr int eventHeader = (int)(sizeof(std::int32_t) + sizeof(std::uint16_t));
-        if (events.data.size() + eventHeader + metadata.numBytes > room)
-        {
-            note(console,
-                 "Host MIDI: more MIDI in one slice than the host source holds; the rest was dropped");
+            dropLongSysex(midi);
             break;
         }
 
-        appender.add(metadata.data, metadata.numBytes, metadata.samplePosition);
+    return events;
+}
+
+void BlockProcessor::dropLongSysex(juce::MidiBuffer& spare)
+{
+    // Only a slice that carries such a message gets here. The spare buffer may have less room
+    // than the slice's MIDI, and then grows: better than losing the events around the message.
+    auto& events = hostMidiSource->events;
+    auto& console = runtime.getPrintBuffer();
+    MidiAppender kept(spare);
+
+    for (const auto metadata : events)
+    {
+        if (metadata.numBytes > maxHostSysexBytes && metadata.data[0] == 0xF0)
+            note(console, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
+        else
+            kept.add(metadata.data, metadata.numBytes, metadata.samplePosition);
     }
+
+    events.swapWith(spare);
+    spare.clear();
 }
 
 void BlockProcessor::translateMidi(const juce::MidiBuffer& midi)

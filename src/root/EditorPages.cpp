@@ -1,19 +1,32 @@
 #include "root/EditorPages.h"
 
+#include "arrangement/timeline/ArrangeFrame.h"
+#include "browsers/views/AudioPoolUi.h"
+#include "browsers/views/DragOutFolder.h"
+#include "browsers/views/MidiPoolUi.h"
+#include "browsers/views/PoolDesktop.h"
+#include "browsers/views/ScaleFileChooser.h"
+#include "browsers/views/ScalesUi.h"
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/SidebarContainer.h"
 #include "editor/window/UIEditor.h"
 #include "editor/window/WindowSheetEditors.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "foundation/settings/Dictionary.h"
 #include "graph_editor/RackPage.h"
 #include "library/Export.h"
 #include "library/Library.h"
+#include "mixer_ui/MixerPage.h"
 #include "panel/DashboardFrame.h"
 #include "panel/PanelServices.h"
 #include "panel/SubComponentFactoryImpl.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
+#include "properties/pools/JuceRecordingPrompts.h"
+#include "root/DocumentParts.h"
+#include "root/EditorState.h"
+#include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
 
 namespace
@@ -87,7 +100,7 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
                                       RealTimeRuntime& runtime, DashboardSettings& dashboard,
-                                      module::Export& fragmentExporter, Dictionary& layout)
+                                      arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
     makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
@@ -103,10 +116,19 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &runtime.getResetOrder(),
                               &runtime.getTickOrder(),
                               &runtime.getProcessingOrder(),
-                              &window.getMainComponent()};
+                              &window.getMainComponent(),
+                              &window.getLanes(),
+                              window.getPlaylist(),
+                              &window.getControllerMappings(),
+                              &window.getShortcuts(),
+                              &window.getClipboard()};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    // The panel page keeps its palette in the window's layout and exports through the document's exporter.
+    auto& process = static_cast<PluginProcess&>(window.getProcess());
+    auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
+    auto& layout = process.getEditorState().getLayout();
     makers[2].make = [&window, &dashboard, &fragmentExporter, &layout]() -> std::unique_ptr<juce::Component>
     {
         panel::DashboardServices services{window.getPatch(),
@@ -148,5 +170,64 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         return std::make_unique<PanelPage>(window, services);
     };
     makers[2].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+
+    makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
+                                              window.getPropertiesSources(), window.getUiState(), lanes,
+                                              laneSelection);
+    };
+    makers[ui::timelinePage].chosen = [](juce::Component& page)
+    { static_cast<ArrangeFrame&>(page).pageShown(); };
+    makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
+
+    // The mixer selection is the instance's, so that it outlives any one window.
+    makers[5] = mixerpage::makeMaker(window, process.getEditorState().getMixerSelection());
+    return makers;
+}
+
+Sidebar::UtilityMakers editorpages::makeUtilities(UIEditor& window)
+{
+    Sidebar::UtilityMakers makers;
+    makers[ui::midiPoolUtility - 1] =
+        [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<midi::PoolUi>(
+            window.getMidiPool(),
+            midi::PoolUi::Services{window, window.getUiState(), display, window.getPropertiesSources(),
+                                   window.getSheets(), getJucePoolDesktop(), DragOutFolder::getShared()});
+    };
+
+    if (window.getAudioPool() != nullptr)
+        makers[ui::audioPoolUtility - 1] =
+            [&window](PropertiesDisplayController& display) -> std::unique_ptr<juce::Component>
+        {
+            auto view = std::make_unique<audio::AudioPoolUi>(
+                *window.getAudioPool(),
+                audio::AudioPoolUi::Services{window, window.getUiState(), display,
+                                             window.getPropertiesSources(), getJucePoolDesktop(),
+                                             std::make_shared<audio::JuceRecordingPrompts>(&window),
+                                             [&window]
+                                             {
+                                                 if (auto& open = window.getServices().openOptions)
+                                                     open(window, 3);
+                                             }});
+            return view;
+        };
+
+    makers[ui::scalesUtility - 1] =
+        [&window](PropertiesDisplayController&) -> std::unique_ptr<juce::Component>
+    {
+        return std::make_unique<scale::ScalesUi>(
+            window.getScales(),
+            scale::ScalesUi::Services{window, scale::getJuceScaleFileChooser(),
+                                      [&window]
+                                      {
+                                          auto* files = window.getProcess().getFileSystem();
+                                          return files != nullptr ? juce::File(files->getFolder("Scales"))
+                                                                  : juce::File();
+                                      }});
+    };
+
     return makers;
 }

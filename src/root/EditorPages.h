@@ -1,22 +1,24 @@
 #pragma once
 
 #include "editor/window/PagesContainer.h"
+#include "editor/window/Sidebar.h"
 
 #include <memory>
 
 class DashboardSettings;
-class Dictionary;
 class RealTimeRuntime;
 class SubComponentFactory;
 class UIEditor;
 
+namespace arrange
+{
+class ArrLanes;
+class ArrLanesSelection;
+} // namespace arrange
+
 namespace patch
 {
 class CableChangeEvents;
-}
-namespace module
-{
-class Export;
 }
 
 /**
@@ -31,7 +33,11 @@ namespace editorpages
 std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, DashboardSettings& dashboard);
 
 /** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
-    page 2: the panel page. */
+    page 2: the panel page; page 4: the timeline over the core's lanes view and lane selection. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
-                         DashboardSettings& dashboard, module::Export& fragmentExporter, Dictionary& layout);
+                         DashboardSettings& dashboard, arrange::ArrLanes& lanes,
+                         arrange::ArrLanesSelection& laneSelection);
+/** The sidebar's utility items 1 and 2: the MIDI pool view, and the audio pool view when the build records
+ * audio. */
+Sidebar::UtilityMakers makeUtilities(UIEditor& window);
 } // namespace editorpages

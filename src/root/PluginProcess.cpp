@@ -398,10 +398,11 @@ juce::AudioProcessorEditor* PluginProcess::createEditor()
         [this](UIEditor& window)
         {
             return editorpages::makePages(window, editor.getCableChangeEvents(), runtime,
-                                          document.getDashboardSettings(), document.getFragmentExporter(),
-                                          editor.getLayout());
+                                          document.getDashboardSettings(), editor.getArrangementLanes(),
+                                          editor.getLaneSelection());
         },
         &editor.getClipboard()};
+    services.makeUtilities = [](UIEditor& window) { return editorpages::makeUtilities(window); };
     // A page without a maker is an empty placeholder until its subsystem hands one in.
     return new UIEditor(std::move(services), {}, editorPlayer);
 }

@@ -374,7 +374,9 @@ void RealTimeRuntime::maintainSignature(const juce::AudioPlayHead::PositionInfo&
     if (isStandaloneWrapper())
     {
         const auto current = getSignature();
-        if (signatureResyncRequest.exchange(false) || ppq < current.barStart ||
+        // An edited metre is read again at once: while the transport stands still the position never
+        // leaves its bar, and the tempo shown in the header would otherwise keep its old value.
+        if (signatureResyncRequest.exchange(false) || newMetreInSlice || ppq < current.barStart ||
             ppq >= current.barStart + current.barLength)
             updateSignature(ppq, 0);
         return;

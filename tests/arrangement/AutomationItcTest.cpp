@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -103,6 +105,50 @@ TEST_F(AutomationItcTest, ShapesEachSpanByItsCurvature)
             << c.from << " to " << c.to << ", curvature " << c.curvature << ", at " << c.offset;
         curves.removeCurve(id++);
     }
+}
+
+TEST_F(AutomationItcTest, EveryTickOfACurvedSpanIsTheShapesFormulaWhetherPlayedInTurnOrReachedByAJump)
+{
+    // The shape: minimum + range * y^(ln c / ln(1 - c)), y the time into the span from 0 to 1, mirrored
+    // when the span falls. Ticks played in turn are worked out several at a time by other arithmetic than
+    // a single tick's: both stay within 1e-12 of the formula, over the whole curvature range.
+    struct Case
+    {
+        double from, to;
+        std::int64_t length;
+    };
+    const std::vector<Case> spans{{0.0, 1.0, 960},   {1.0, 0.0, 960},     {0.1, 0.9, 1},
+                                  {0.9, 0.1, 2},     {0.3, 0.7, 31},      {0.7, 0.3, 33},
+                                  {0.25, 0.75, 100}, {0.0, 1.0, 1000003}, {-2.0, 3.0, 4097}};
+    const std::vector<double> curvatures{0.001, 0.01, 0.1, 0.2, 0.37, 0.49, 0.51, 0.7, 0.9, 0.99, 0.999};
+
+    for (const auto& span : spans)
+        for (const double c : curvatures)
+        {
+            auto& curve = addCurve(1, {{span.from, c, span.length}, {span.to, 0.5, 0}});
+            AutomationItc::CurveReader reader(curve);
+            const double exponent = std::log(c) / std::log(1.0 - c);
+            const double low = std::min(span.from, span.to), range = std::abs(span.to - span.from);
+            const auto formula = [&](std::int64_t tick)
+            {
+                const double x = (double)tick / (double)span.length;
+                return low + range * std::pow(span.from > span.to ? 1.0 - x : x, exponent);
+            };
+
+            // In turn from the start (at most 5,000 ticks of a long span), then by jumps back and forth.
+            const auto played = std::min<std::int64_t>(span.length, 5000);
+            double worst = 0.0;
+            for (std::int64_t tick = 0; tick < played; ++tick)
+                worst = std::max(worst, std::abs(reader.evaluate(tick) - formula(tick)));
+            for (std::int64_t step = 1; step < span.length; step = step * 3 + 1)
+                for (const std::int64_t tick : {span.length - step, step / 2, span.length - 1})
+                    worst = std::max(worst, std::abs(reader.evaluate(tick) - formula(tick)));
+
+            EXPECT_LE(worst, 1e-12) << span.from << " to " << span.to << " over " << span.length
+                                    << ", curvature " << c;
+            EXPECT_EQ(reader.evaluate(span.length), span.to);
+            curves.removeCurve(1);
+        }
 }
 
 TEST_F(AutomationItcTest, FollowsTheTicksAcrossSegmentsHoldsTheFinalValueAndFindsItsWayBack)

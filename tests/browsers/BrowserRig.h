@@ -68,7 +68,7 @@ struct BrowserRig
 
     /** A user preset file of that name and author, at a path below "Presets". */
     void addPreset(const juce::String& relativePath, const juce::String& name,
-                   const juce::String& author = {})
+                   const juce::String& author = {}, const juce::String& tags = {})
     {
         auto file = presets.getChildFile(relativePath);
         file.getParentDirectory().createDirectory();
@@ -77,6 +77,7 @@ struct BrowserRig
         program.setAttribute("Application", "Tavrelion");
         program.setAttribute("Name", name);
         program.setAttribute("Author", author);
+        program.setAttribute("Tags", tags);
         program.createNewChildElement("Parameters");
         file.replaceWithText(program.toString());
     }
@@ -91,7 +92,10 @@ struct BrowserRig
     DocumentSections sections;
     DocumentState document{nullptr, modified, parameters, parameters, nullptr, sections};
 
-    FactoryPresets factory{"<Bank/>"};
+    /** Three factory presets: "[Fact]/1" to "[Fact]/3". */
+    FactoryPresets factory{"<Bank><Program Name=\"Fact Bass\" Author=\"Sorvix\" Tags=\"bass\"/>"
+                           "<Program Name=\"Fact Lead\" Author=\"Sorvix\"/>"
+                           "<Program Name=\"Fact Pad\" Author=\"Sorvix\" Tags=\"pads\"/></Bank>"};
     PresetReader reader{files, factory};
     PresetWriter writer;
     std::recursive_mutex documentMutex;

@@ -1,4 +1,4 @@
-#include "BrowserRig.h"
+#include "ManagerFixture.h"
 
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
@@ -139,4 +139,73 @@ TEST_F(PartsetBrowserTest, OkCancelAndEscapeCloseTheHoverBox)
 
         EXPECT_TRUE(loop.runUntil([&] { return box == nullptr; }));
     }
+}
+
+namespace
+{
+juce::AlertWindow* alertShown()
+{
+    return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+}
+} // namespace
+
+TEST_F(PartsetBrowserTest, ArrowKeysLoadEveryPartsetTheSelectionPasses)
+{
+    auto browser = makeBrowser();
+    browser->addToDesktop(0);
+    browser->setVisible(true);
+    auto& tree = browser->getTreeView();
+    browser->selectRow(0);
+    EXPECT_FLOAT_EQ(rig.parameters.values[0], 0.25f);
+
+    for (float level : {1.0f, 0.75f, 0.5f})
+    {
+        tree.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        EXPECT_FLOAT_EQ(rig.parameters.values[0], level);
+    }
+    EXPECT_EQ(rig.actions.performed, 4);
+}
+
+TEST_F(PartsetBrowserTest, DeletingHidesFactoryPartsetsUntilRestoredAndTrashesUserFiles)
+{
+    testsupport::TempFolder home{"tav-home"};
+    ScopedHome scopedHome(home.get());
+    const auto trash = home.get().getChildFile(".local/share/Trash/files");
+    ASSERT_TRUE(trash.createDirectory());
+
+    editor.main.addToDesktop(0);
+    auto browser = makeBrowser();
+    browser->addToDesktop(0);
+    browser->setVisible(true);
+    auto& tree = browser->getTreeView();
+
+    tree.getRootItem()->setSelected(true, true);
+    tree.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
+    EXPECT_EQ(alertShown(), nullptr) << "the root alone is nothing to delete";
+
+    browser->selectRow(0);                                       // Soft, a factory partset
+    tree.getRootItem()->getSubItem(3)->setSelected(true, false); // beta, a file
+    tree.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
+    ASSERT_NE(alertShown(), nullptr);
+    EXPECT_EQ(messageOf(*alertShown()), "Are you sure you want to remove the selected partsets?");
+    alertShown()->triggerButtonClick("No");
+    loop.runUntil([] { return alertShown() == nullptr; });
+    EXPECT_EQ(browser->getListedNames(), juce::StringArray({"Soft", "Loud", "Alpha", "beta"}));
+
+    tree.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+    alertShown()->triggerButtonClick("Yes");
+    loop.runUntil([] { return alertShown() == nullptr; });
+    EXPECT_EQ(browser->getListedNames(), juce::StringArray({"Loud", "Alpha"}));
+    EXPECT_TRUE(trash.getChildFile("beta.xml").existsAsFile());
+
+    browser.reset();
+    EXPECT_EQ(registry.getDeletedList("Mix"), juce::StringArray({"[FPRT]/2", "[FPrt]/1"}))
+        << "kept when it goes";
+    browser = std::make_unique<PartsetBrowserComponent>(*descriptor, registry.getDeletedList("Mix"),
+                                                        registry.findBank("Mix"), mixId, &rig.service,
+                                                        registry, rig.files, editor);
+    EXPECT_EQ(browser->getListedNames(), juce::StringArray({"Loud", "Alpha"}));
+
+    browser->restoreFactoryPartsets();
+    EXPECT_EQ(browser->getListedNames(), juce::StringArray({"Soft", "Gone", "Loud", "Alpha"}));
 }

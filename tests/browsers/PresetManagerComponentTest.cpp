@@ -1,257 +1,179 @@
-#include "BrowserRig.h"
+#include "ManagerFixture.h"
 
-#include "support/PngFile.h"
-#include "support/WindowFixture.h"
-
-#include "browsers/PresetManagerComponent.h"
-#include "foundation/settings/Shortcuts.h"
-#include "library/RecentPresets.h"
-
-#include <memory>
+#include "browsers/PresetManagerContents.h"
+#include "core/presets/PresetWriter.h"
 
 namespace
 {
-struct RecordingHost : PresetManagerComponent::Host
+class PresetManagerTest : public ManagerFixture
 {
-    keyboard::Shortcuts& getShortcuts() override { return shortcuts; }
-    juce::Component& getMainComponent() override { return main; }
-    void requestLoadPreset(const juce::String& path, bool addToRecent) override
-    {
-        loads.add(path + (addToRecent ? " +recent" : ""));
-    }
-
-    keyboard::Shortcuts shortcuts;
-    juce::Component main;
-    juce::StringArray loads;
 };
-
-/** What the close callback and the listener heard, in order. */
-struct Closings
-{
-    juce::StringArray heard;
-};
-
-struct RecordingCloseCallback : PresetManagerComponent::CloseCallback
-{
-    explicit RecordingCloseCallback(Closings& c) : closings(c) {}
-    void closed(bool accepted) override { closings.heard.add(accepted ? "callback ok" : "callback cancel"); }
-    Closings& closings;
-};
-
-struct RecordingListener : PresetManagerComponent::Listener
-{
-    explicit RecordingListener(Closings& c) : closings(c) {}
-    void presetManagerClosed(PresetManagerComponent&, bool accepted) override
-    {
-        closings.heard.add(accepted ? "listener ok" : "listener cancel");
-    }
-    Closings& closings;
-};
-
-juce::AlertWindow* currentAlert()
-{
-    return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
-}
-
-/** The alert's message: its description is the title, ". " and the message. */
-juce::String messageOf(juce::AlertWindow& alert)
-{
-    return alert.getDescription().fromFirstOccurrenceOf("Tavrelion. ", false, false);
-}
-
-class PresetManagerTest : public testsupport::WindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        rig.addPreset("Alpha.xml", "Alpha", "Ann");
-        rig.addPreset("Drums/Kick.xml", "Kick", "Bo");
-        rig.addPreset("Drums/Snare.xml", "Snare", "Cy");
-        rig.addPreset("Drums/Deep/Tom.xml", "Tom");
-    }
-
-    void TearDown() override { manager.reset(); }
-
-    PresetManagerComponent& open(int mode, const juce::String& currentLocation = {})
-    {
-        manager = std::make_unique<PresetManagerComponent>(
-            host, mode, rig.document, rig.service, rig.files, currentLocation, nullptr, 250,
-            std::make_unique<RecordingCloseCallback>(closings), recent);
-        manager->addListener(&listener);
-        manager->addToDesktop(0);
-        manager->setVisible(true);
-        return *manager;
-    }
-
-    template <typename T>
-    T& child(const juce::String& id)
-    {
-        auto* found = dynamic_cast<T*>(manager->findChildWithID(id));
-        EXPECT_NE(found, nullptr) << id;
-        return *found;
-    }
-
-    juce::ListBox& presets() { return child<juce::ListBox>("presets"); }
-
-    /** Set TAV_PRESET_MANAGER_PNG to a file name stem to look at the manager as shown. */
-    void writeSnapshot(const juce::String& suffix)
-    {
-        if (auto stem = juce::SystemStats::getEnvironmentVariable("TAV_PRESET_MANAGER_PNG", {});
-            stem.isNotEmpty())
-            testsupport::writePng(manager->createComponentSnapshot(manager->getLocalBounds()),
-                                  juce::File(stem + suffix + ".png"));
-    }
-    juce::ListBox& folders() { return child<juce::ListBox>("folders"); }
-
-    void selectFolder(const juce::String& tagged)
-    {
-        // The rows are the folders in tree order; find it by trying each.
-        for (int row = 0; row < folders().getModel()->getNumRows(); ++row)
-        {
-            folders().selectRow(row);
-            if (manager->getSelectedFolder() == tagged)
-                return;
-        }
-        ADD_FAILURE() << "no folder " << tagged;
-    }
-
-    void press(int keyCode, juce::Component& target)
-    {
-        target.grabKeyboardFocus();
-        manager->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
-    }
-
-    /** Delivers the messages posted so far, and those their handlers post in turn. */
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round)
-        {
-            bool delivered = false;
-            juce::MessageManager::callAsync([&delivered] { delivered = true; });
-            loop.runUntil([&] { return delivered; });
-        }
-    }
-
-    void clickAndWait(const juce::String& buttonId)
-    {
-        child<juce::Button>(buttonId).triggerClick();
-        settle();
-    }
-
-    BrowserRig rig;
-    RecordingHost host;
-    presetfinder::RecentPresets recent{10};
-    Closings closings;
-    RecordingListener listener{closings};
-    std::unique_ptr<PresetManagerComponent> manager;
-};
-
-const juce::StringArray accepted{"callback ok", "listener ok"};
-const juce::StringArray cancelled{"callback cancel", "listener cancel"};
 } // namespace
 
-TEST_F(PresetManagerTest, OpenModeListsTheCurrentPresetsFolderAndTheUsersFolders)
-{
-    open(PresetManagerComponent::openMode, "[User]/Drums/Kick.xml");
-
-    EXPECT_EQ(manager->getMode(), PresetManagerComponent::openMode);
-    EXPECT_EQ(manager->getSelectedFolder(), "[User]/Drums");
-    EXPECT_EQ(manager->getListedPresets().toString(), "[User]/Drums/Kick.xml,[User]/Drums/Snare.xml");
-    EXPECT_EQ(folders().getModel()->getNumRows(), 3); // [User], Drums, Drums/Deep
-
-    selectFolder("[User]");
-    EXPECT_EQ(manager->getListedPresets().toString(), "[User]/Alpha.xml");
-
-    selectFolder("[User]/Drums/Deep");
-    EXPECT_EQ(manager->getListedPresets().toString(), "[User]/Drums/Deep/Tom.xml");
-
-    selectFolder("[User]/Drums");
-    presets().selectRow(0);
-    writeSnapshot("-open");
-}
-
-TEST_F(PresetManagerTest, AFolderRememberedOrOutsideTheUsersPresetsOpensWhereItShould)
+TEST_F(PresetManagerTest, TheTreeOpensAtTheFolderTheModeAndTheRememberedFolderChoose)
 {
     struct Case
     {
+        int mode;
         juce::String remembered, currentLocation, expected;
     };
+    constexpr int open = PresetManagerComponent::openMode;
+    constexpr int save = PresetManagerComponent::saveMode;
 
     for (const auto& c :
-         {Case{"", "", "[User]"}, Case{"", "[Fact]/3", "[User]"},
-          Case{"[User]/Drums/Deep", "[User]/Alpha.xml", "[User]/Drums/Deep"},
-          Case{"[UsBk]/Drums", "", "[User]/Drums"}, Case{"[Fvrt]", "[User]/Drums/Kick.xml", "[User]/Drums"},
-          Case{"[User]/Gone", "", "[User]"}})
+         {Case{save, "[Fact]", "[Fact]/1", "[User]"}, Case{save, "[Ctgr]/pads", "[Fact]/1", "[User]"},
+          Case{save, "[Fvrt]", "[Fact]/2", "[User]"}, Case{save, "[Rcnt]", "[Fact]/1", "[User]"},
+          Case{save, "[Rcnt]", "[User]/Drums/Kick.xml", "[User]/Drums"},
+          Case{save, "[UsBk]/Drums", "", "[User]/Drums"}, Case{save, "", "", "[User]"},
+          Case{open, "", "", "[Fact]"}, Case{open, "[Fvrt]", "[User]/Alpha.xml", "[Fvrt]"},
+          Case{open, "[User]/Drums/Deep", "[User]/Alpha.xml", "[User]/Drums/Deep"},
+          Case{open, "[UsFb]/Drums", "", "[User]/Drums"}, Case{open, "[User]/Gone", "", ""}})
     {
-        SCOPED_TRACE(c.remembered + " " + c.currentLocation);
+        SCOPED_TRACE(juce::String(c.mode) + " " + c.remembered + " " + c.currentLocation);
         rig.document.setBrowserRoot(c.remembered);
-        open(PresetManagerComponent::openMode, c.currentLocation);
+        ManagerFixture::open(c.mode, c.currentLocation);
         EXPECT_EQ(manager->getSelectedFolder(), c.expected);
-        manager.reset();
+        if (c.expected.isEmpty())
+        {
+            EXPECT_TRUE(item("[User]")->isOpen()) << "a missing folder leaves its parent open";
+        }
     }
 }
 
-TEST_F(PresetManagerTest, OpenModeLoadsTheChosenPresetThroughTheEditorAndClosesAccepted)
+TEST_F(PresetManagerTest, OpenModeListsTheFolderShowsTheCurrentPresetAndLoadsTheChosenOne)
+{
+    open(PresetManagerComponent::openMode, "[User]/Drums/Snare.xml");
+    rig.document.getPresetAttributes().setName("Current");
+
+    selectFolder("[User]/Drums");
+    EXPECT_EQ(foundPaths(), "[User]/Drums/Kick.xml,[User]/Drums/Snare.xml");
+    EXPECT_FALSE(child<juce::Button>("accept").isEnabled()) << "nothing shown yet";
+
+    // Nothing chosen: OK does nothing.
+    manager->ok();
+    EXPECT_TRUE(host.loads.isEmpty());
+
+    table().selectRow(1);
+    EXPECT_EQ(row("name").getText(), "Snare");
+    EXPECT_EQ(row("author").getText(), "Cy");
+    EXPECT_NE(row("modified").getText(), "-");
+    EXPECT_TRUE(child<juce::Button>("accept").isEnabled());
+    writeSnapshot("-open");
+
+    clickAndWait("accept");
+    EXPECT_EQ(host.loads, juce::StringArray("[User]/Drums/Snare.xml +recent"));
+    EXPECT_EQ(closings.heard, acceptedClosing());
+    manager.reset();
+    EXPECT_EQ(closings.heard, acceptedClosing()) << "closing is told once";
+}
+
+TEST_F(PresetManagerTest, TheCurrentPresetIsSelectedOnceItsFolderIsListed)
+{
+    open(PresetManagerComponent::openMode, "[User]/Drums/Snare.xml");
+    rig.document.setBrowserRoot("[User]/Drums");
+    open(PresetManagerComponent::openMode, "[User]/Drums/Snare.xml");
+
+    EXPECT_EQ(selectedPaths(), juce::StringArray("[User]/Drums/Snare.xml"));
+    EXPECT_FALSE(found().hasPendingSelection());
+    EXPECT_EQ(row("name").getText(), "Snare");
+    EXPECT_TRUE(child<juce::Button>("accept").isEnabled());
+}
+
+TEST_F(PresetManagerTest, OkAfterALoadWasRequestedOnlyAddsTheShownPresetToTheRecents)
+{
+    open(PresetManagerComponent::openMode);
+    selectFolder("[User]");
+    table().selectRow(0);
+    manager->markPresetLoaded();
+
+    manager->ok();
+    EXPECT_EQ(host.loads, juce::StringArray("recent [User]/Alpha.xml"));
+    EXPECT_EQ(closings.heard, acceptedClosing());
+}
+
+TEST_F(PresetManagerTest, ReturnAndADoubleClickInTheListLoadAfterTheirOwnHandling)
 {
     enum class Way
     {
-        openButton,
-        returnInTheList
+        returnKey,
+        doubleClick
     };
 
-    for (auto way : {Way::openButton, Way::returnInTheList})
+    for (auto way : {Way::returnKey, Way::doubleClick})
     {
         SCOPED_TRACE((int)way);
         host.loads.clear();
         closings.heard.clear();
-        open(PresetManagerComponent::openMode, "[User]/Drums/Kick.xml");
+        open(PresetManagerComponent::openMode);
+        selectFolder("[User]/Drums");
+        table().selectRow(0);
 
-        // Nothing chosen yet: nothing to open.
-        manager->ok();
-        EXPECT_TRUE(host.loads.isEmpty());
-        EXPECT_FALSE(child<juce::Button>("accept").isEnabled());
-
-        presets().selectRow(1);
-        if (way == Way::openButton)
-            clickAndWait("accept");
+        if (way == Way::returnKey)
+            press(juce::KeyPress(juce::KeyPress::returnKey), table());
         else
         {
-            press(juce::KeyPress::returnKey, presets());
-            settle();
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            const juce::MouseEvent click(source, {}, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f, &table(), &table(), juce::Time::getCurrentTime(), {},
+                                         juce::Time::getCurrentTime(), 2, false);
+            table().getModel()->cellDoubleClicked(0, ListWrapper::nameColumn, click);
         }
+        EXPECT_TRUE(host.loads.isEmpty()) << "posted";
 
-        EXPECT_EQ(host.loads, juce::StringArray("[User]/Drums/Snare.xml +recent"));
-        EXPECT_EQ(closings.heard, accepted);
-        manager.reset();
-        EXPECT_EQ(closings.heard, accepted) << "closing is told once";
+        settle();
+        EXPECT_EQ(host.loads, juce::StringArray("[User]/Drums/Kick.xml +recent"));
+        EXPECT_EQ(closings.heard, acceptedClosing());
     }
 }
 
-TEST_F(PresetManagerTest, SaveModeSavesTheDocumentIntoTheChosenFolder)
+TEST_F(PresetManagerTest, SaveModeSavesTheDocumentIntoTheChosenFolderWithItsDetails)
 {
     rig.document.getPresetAttributes().setName("Draft");
     open(PresetManagerComponent::saveMode);
-    EXPECT_EQ(child<juce::Button>("accept").getButtonText(), "Save");
+    EXPECT_EQ(row("name").getText(), "Draft");
 
     selectFolder("[User]/Drums");
-    child<juce::TextEditor>("name").setText("  Fresh  ");
-    child<juce::TextEditor>("author").setText("Dee");
-    EXPECT_TRUE(manager->hasAuthorChanged());
-    EXPECT_EQ(manager->getAuthor(), "Dee");
+    row("name").setText("  Fresh  ");
+    row("author").setText("Dee", true);
+    row("tags").setText("warm");
+    row("notes").setText("line one\nline two");
+    settle();
+    EXPECT_TRUE(manager->isAuthorEdited());
+    EXPECT_EQ(manager->getAuthorText(), "Dee");
     writeSnapshot("-save");
     clickAndWait("accept");
 
-    EXPECT_EQ(closings.heard, accepted);
+    EXPECT_EQ(closings.heard, acceptedClosing());
     const auto file = rig.presets.getChildFile("Drums/Fresh.xml");
     ASSERT_TRUE(file.existsAsFile());
     auto written = juce::parseXML(file);
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->getStringAttribute("Name"), "Fresh");
     EXPECT_EQ(written->getStringAttribute("Author"), "Dee");
-    const auto& attributes = rig.document.getPresetAttributes();
-    EXPECT_EQ(attributes.getLocation(), "[User]/Drums/Fresh.xml");
+    EXPECT_EQ(written->getStringAttribute("Tags"), "warm");
+    EXPECT_EQ(written->getStringAttribute("Notes"), "line one\nline two");
+    EXPECT_EQ(rig.document.getPresetAttributes().getLocation(), "[User]/Drums/Fresh.xml");
     EXPECT_FALSE(rig.document.isModified());
+}
+
+TEST_F(PresetManagerTest, TheFileNameGetsOneXmlExtensionComparedWithLetterCase)
+{
+    struct Case
+    {
+        juce::String name, file;
+    };
+
+    for (const auto& c : {Case{"x.xml", "x.xml"}, Case{"y.XML", "y.XML.xml"}, Case{"z", "z.xml"}})
+    {
+        SCOPED_TRACE(c.name);
+        closings.heard.clear();
+        open(PresetManagerComponent::saveMode);
+        row("name").setText(c.name);
+        manager->ok();
+        EXPECT_EQ(closings.heard, acceptedClosing());
+        EXPECT_TRUE(rig.presets.getChildFile(c.file).existsAsFile());
+        EXPECT_EQ(rig.document.getPresetAttributes().getLocation(), "[User]/" + c.file);
+    }
 }
 
 TEST_F(PresetManagerTest, NamesThatCannotBeSavedAreRefusedAndTheManagerStaysOpen)
@@ -261,50 +183,45 @@ TEST_F(PresetManagerTest, NamesThatCannotBeSavedAreRefusedAndTheManagerStaysOpen
         juce::String name;
         juce::String message;
     };
+    const juce::String invalid = "This name cannot be used because it contains invalid letters.";
 
     open(PresetManagerComponent::saveMode);
     for (const auto& c : {Case{"", "Please specify a name for this preset"},
-                          Case{"   ", "Please specify a name for this preset"},
-                          Case{"a/b", "This name cannot be used because it contains invalid letters."},
-                          Case{"a\\b", "This name cannot be used because it contains invalid letters."},
-                          Case{"new\nline", "This name cannot be used because it contains invalid letters."},
-                          Case{juce::String::repeatedString("x", 300),
-                               "This name cannot be used because it contains invalid letters."}})
+                          Case{"   ", "Please specify a name for this preset"}, Case{"a/b", invalid},
+                          Case{"a\\b", invalid}, Case{"..", invalid}, Case{"new\nline", invalid},
+                          Case{juce::String::repeatedString("x", 300), invalid}})
     {
         SCOPED_TRACE(c.name.quoted());
-        child<juce::TextEditor>("name").setText(c.name);
+        row("name").setText(c.name);
         clickAndWait("accept");
 
         ASSERT_NE(currentAlert(), nullptr);
         EXPECT_EQ(messageOf(*currentAlert()), c.message);
-        currentAlert()->triggerButtonClick("OK");
-        loop.runUntil([] { return currentAlert() == nullptr; });
+        answerAlert("OK");
         EXPECT_TRUE(closings.heard.isEmpty());
     }
 
     EXPECT_EQ(rig.presets.findChildFiles(juce::File::findFiles, true, "*.xml").size(), 4);
 }
 
-TEST_F(PresetManagerTest, ReplacingAPresetIsAskedAndNoKeepsTheManagerAndTheFile)
+TEST_F(PresetManagerTest, ReplacingAPresetIsAskedAndNoKeepsTheManagerTheDocumentAndTheFile)
 {
     const auto old = rig.presets.getChildFile("Alpha.xml").loadFileAsString();
+    rig.document.getPresetAttributes().setName("Draft");
     open(PresetManagerComponent::saveMode);
-    selectFolder("[User]");
-    child<juce::TextEditor>("name").setText("Alpha");
+    row("name").setText("Alpha");
 
     clickAndWait("accept");
     ASSERT_NE(currentAlert(), nullptr);
     EXPECT_EQ(messageOf(*currentAlert()), "The specified file already exists. Do you want to replace it?");
-    currentAlert()->triggerButtonClick("No");
-    loop.runUntil([] { return currentAlert() == nullptr; });
+    answerAlert("No");
     EXPECT_TRUE(closings.heard.isEmpty());
     EXPECT_EQ(rig.presets.getChildFile("Alpha.xml").loadFileAsString(), old);
+    EXPECT_EQ(rig.document.getPresetAttributes().getName(), "Draft");
 
     clickAndWait("accept");
-    ASSERT_NE(currentAlert(), nullptr);
-    currentAlert()->triggerButtonClick("Yes");
-    ASSERT_TRUE(loop.runUntil([&] { return !closings.heard.isEmpty(); }));
-    EXPECT_EQ(closings.heard, accepted);
+    answerAlert("Yes");
+    EXPECT_EQ(closings.heard, acceptedClosing());
     EXPECT_NE(rig.presets.getChildFile("Alpha.xml").loadFileAsString(), old);
 }
 
@@ -313,55 +230,71 @@ TEST_F(PresetManagerTest, AFailedSaveKeepsTheManagerOpenAndTheDocumentWhereItWas
     auto& attributes = rig.document.getPresetAttributes();
     attributes.setName("Draft");
     attributes.setAuthor("Ann");
+    attributes.setTags("old tags");
     attributes.setLocation("[User]/Alpha.xml");
     rig.core.acceptSaves = false;
 
     open(PresetManagerComponent::saveMode, "[User]/Alpha.xml");
-    child<juce::TextEditor>("name").setText("Elsewhere");
-    child<juce::TextEditor>("author").setText("Bo");
+    row("name").setText("Elsewhere");
+    row("author").setText("Bo");
+    row("tags").setText("new tags");
     clickAndWait("accept");
 
-    EXPECT_TRUE(closings.heard.isEmpty());
+    EXPECT_TRUE(closings.heard.isEmpty()) << "the callback that would go on after a save is not told";
     EXPECT_EQ(rig.core.alerts, juce::StringArray(PresetWriter::cannotWriteMessage));
     EXPECT_EQ(attributes.getName(), "Draft");
     EXPECT_EQ(attributes.getAuthor(), "Ann");
+    EXPECT_EQ(attributes.getTags(), "old tags");
     EXPECT_EQ(attributes.getLocation(), "[User]/Alpha.xml");
     EXPECT_FALSE(rig.presets.getChildFile("Elsewhere.xml").exists());
 
     // Still usable: the next try, once writing works, saves and closes.
     rig.core.acceptSaves = true;
     clickAndWait("accept");
-    EXPECT_EQ(closings.heard, accepted);
+    EXPECT_EQ(closings.heard, acceptedClosing());
     EXPECT_TRUE(rig.presets.getChildFile("Elsewhere.xml").existsAsFile());
 }
 
-TEST_F(PresetManagerTest, CancelEscapeAndDestructionCloseUnacceptedOnce)
+TEST_F(PresetManagerTest, CancelEscapeAnywhereAndDestructionCloseUnacceptedOnce)
 {
     enum class Way
     {
         cancelButton,
+        escapeInTheTree,
         escapeInTheList,
-        escapeInTheNameField,
+        escapeInTheNameRow,
+        escapeInTheSearchField,
         destroyed
     };
 
-    for (auto way : {Way::cancelButton, Way::escapeInTheList, Way::escapeInTheNameField, Way::destroyed})
+    for (auto way : {Way::cancelButton, Way::escapeInTheTree, Way::escapeInTheList, Way::escapeInTheNameRow,
+                     Way::escapeInTheSearchField, Way::destroyed})
     {
         SCOPED_TRACE((int)way);
         closings.heard.clear();
-        open(PresetManagerComponent::saveMode);
-        child<juce::TextEditor>("name").setText("Unsaved");
+        open(way == Way::escapeInTheSearchField || way == Way::escapeInTheList
+                 ? PresetManagerComponent::openMode
+                 : PresetManagerComponent::saveMode);
+        const juce::KeyPress escape(juce::KeyPress::escapeKey);
 
         switch (way)
         {
         case Way::cancelButton:
             clickAndWait("cancel");
             break;
-        case Way::escapeInTheList:
-            press(juce::KeyPress::escapeKey, presets());
+        case Way::escapeInTheTree:
+            press(escape, tree());
             break;
-        case Way::escapeInTheNameField:
-            press(juce::KeyPress::escapeKey, child<juce::TextEditor>("name"));
+        case Way::escapeInTheList:
+            press(escape, table());
+            break;
+        case Way::escapeInTheNameRow:
+            row("name").setText("Unsaved");
+            press(escape, row("name"));
+            settle();
+            break;
+        case Way::escapeInTheSearchField:
+            press(escape, child<SearchComponent>("search").getEditor());
             settle();
             break;
         case Way::destroyed:
@@ -369,20 +302,75 @@ TEST_F(PresetManagerTest, CancelEscapeAndDestructionCloseUnacceptedOnce)
         }
 
         manager.reset();
-        EXPECT_EQ(closings.heard, cancelled);
+        EXPECT_EQ(closings.heard, cancelledClosing());
         EXPECT_TRUE(host.loads.isEmpty());
         EXPECT_EQ(rig.presets.findChildFiles(juce::File::findFiles, true, "*.xml").size(), 4);
     }
 }
 
-TEST_F(PresetManagerTest, EveryKeyStaysWithTheManager)
+TEST_F(PresetManagerTest, EveryKeyStaysWithTheManagerAndTheViewKeysSwitchTheViewMode)
 {
+    host.bind("browser--show-as-grid", juce::KeyPress('g', juce::ModifierKeys::ctrlModifier, 0));
+    host.bind("browser--show-as-list", juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    settings.removeValue("PresetBrowserMode");
     open(PresetManagerComponent::openMode);
+
     for (const auto& key :
          {juce::KeyPress('o', juce::ModifierKeys::ctrlModifier, 0), juce::KeyPress(juce::KeyPress::deleteKey),
           juce::KeyPress(juce::KeyPress::F1Key), juce::KeyPress('x')})
         EXPECT_TRUE(manager->keyPressed(key)) << key.getTextDescription();
     EXPECT_TRUE(closings.heard.isEmpty());
+
+    struct Counter : Broadcaster::Listener
+    {
+        void broadcasterChanged(Broadcaster&) override { ++count; }
+        int count = 0;
+    } counter;
+    manager->getUiState().addListener(&counter);
+
+    EXPECT_EQ(manager->getUiState().getViewMode(), PresetManagerComponent::UiState::gridView);
+    manager->keyPressed(juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    manager->keyPressed(juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(manager->getUiState().getViewMode(), PresetManagerComponent::UiState::listView);
+    EXPECT_EQ(counter.count, 1) << "only a change is told";
+    manager->getUiState().removeListener(&counter);
+    EXPECT_FALSE(settings.containsKey("PresetBrowserMode")) << "written when the manager goes";
+
+    open(PresetManagerComponent::openMode);
+    EXPECT_EQ(settings.getIntValue("PresetBrowserMode"), 1);
+    EXPECT_EQ(manager->getUiState().getViewMode(), PresetManagerComponent::UiState::listView);
+}
+
+TEST_F(PresetManagerTest, TheBottomBarHoldsTheSearchFieldAndTheButtonsWhereTheyBelong)
+{
+    open(PresetManagerComponent::openMode);
+    manager->setSize(1000, 700);
+
+    EXPECT_EQ(child<SearchComponent>("search").getBounds(), juce::Rectangle<int>(8, 5, 250, 24));
+    EXPECT_EQ(child<juce::Button>("accept").getBounds(), juce::Rectangle<int>(856, 5, 64, 24));
+    EXPECT_EQ(child<juce::Button>("cancel").getBounds(), juce::Rectangle<int>(928, 5, 64, 24));
+    EXPECT_EQ(child<juce::Button>("accept").getParentComponent()->getBounds(),
+              juce::Rectangle<int>(0, 664, 1000, 36));
+
+    open(PresetManagerComponent::saveMode);
+    EXPECT_EQ(findDeep(*manager, "search"), nullptr) << "no search while saving";
+}
+
+TEST_F(PresetManagerTest, SearchingListsThePresetsHoldingEveryWord)
+{
+    open(PresetManagerComponent::openMode);
+    auto& search = child<SearchComponent>("search");
+
+    search.getEditor().setText("bass");
+    press(juce::KeyPress(juce::KeyPress::returnKey), search.getEditor());
+    settle();
+    waitForSearch();
+    EXPECT_EQ(foundPaths(), "[Fact]/1,[User]/Drums/Kick.xml");
+
+    search.getEditor().setText("bass drum");
+    manager->startSearch(search.getText());
+    waitForSearch();
+    EXPECT_EQ(foundPaths(), "[User]/Drums/Kick.xml");
 }
 
 TEST_F(PresetManagerTest, AListenerThatDropsTheManagerWhileToldEndsItSafely)
@@ -394,13 +382,32 @@ TEST_F(PresetManagerTest, AListenerThatDropsTheManagerWhileToldEndsItSafely)
         std::unique_ptr<PresetManagerComponent>& manager;
     } dropping{manager};
 
-    open(PresetManagerComponent::openMode, "[User]/Alpha.xml");
+    open(PresetManagerComponent::openMode);
     manager->removeListener(&listener);
     manager->addListener(&dropping);
-    presets().selectRow(0);
+    selectFolder("[User]");
+    table().selectRow(0);
     clickAndWait("accept");
 
     EXPECT_EQ(manager, nullptr);
     EXPECT_EQ(closings.heard, juce::StringArray("callback ok"));
     EXPECT_EQ(host.loads, juce::StringArray("[User]/Alpha.xml +recent"));
+}
+
+TEST_F(PresetManagerTest, ClosingWhileASearchDeliversDoesNotWait)
+{
+    for (int i = 0; i < 400; ++i)
+        rig.addPreset("Many/P" + juce::String(i) + ".xml", "P" + juce::String(i));
+
+    open(PresetManagerComponent::openMode);
+    auto* many = item("[User]");
+    many->setOpen(true);
+    item("[User]/Many")->setSelected(true, true, juce::sendNotification);
+
+    // The search now waits for the message thread to take its first batches; the manager goes meanwhile.
+    juce::Thread::sleep(50);
+    const auto started = juce::Time::getMillisecondCounter();
+    manager.reset();
+    EXPECT_LT(juce::Time::getMillisecondCounter() - started, 5000u);
+    EXPECT_EQ(closings.heard, cancelledClosing());
 }

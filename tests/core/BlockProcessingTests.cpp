@@ -367,6 +367,33 @@ TEST(BlockProcessing, TheStandaloneSignatureFollowsTheDocumentsMetre)
     rig.core->setPlayHead(nullptr);
 }
 
+TEST(BlockProcessing, AMetreEditedWhileStoppedReachesTheStandaloneSignatureInTheNextBlock)
+{
+    BlockRig rig(juce::AudioProcessor::wrapperType_Standalone);
+    auto& metre = rig.core->getDocumentParts().getMetre();
+    metre.setTempo(0, 120.0);
+    rig.core->getDocumentParts().rebuildMetreSnapshot();
+    ScriptedPlayHead head;
+    head.position.setIsPlaying(false);
+    head.position.setPpqPosition(0.0);
+    rig.prepare(512);
+    rig.core->setPlayHead(&head);
+    rig.process(512);
+    ASSERT_EQ(rig.core->getRuntime().getSignature().bpm, 120.0);
+
+    // The position stays inside bar 1, so only the new metre can bring the change.
+    metre.setTempo(0, 129.0);
+    metre.setTimeSignature(0, metre::TimeSignature(3, 4));
+    rig.core->getDocumentParts().rebuildMetreSnapshot();
+    rig.process(512);
+
+    const auto sig = rig.core->getRuntime().getSignature();
+    EXPECT_EQ(sig.bpm, 129.0);
+    EXPECT_EQ(sig.numerator, 3);
+    EXPECT_EQ(sig.barLength, 3.0);
+    rig.core->setPlayHead(nullptr);
+}
+
 TEST(BlockProcessing, HostSignaturesGiveTheirBarLengths)
 {
     const struct

@@ -151,6 +151,28 @@ public:
             outputs.push_back(channel.data());
     }
 
+    /** Loads a patch that passes the host's MIDI back, and waits until it plays. */
+    bool loadEcho()
+    {
+        setState(makeEchoState());
+        for (int attempt = 0; attempt < 150 && stateName() != "Echo"; ++attempt)
+            juce::Thread::sleep(20);
+        juce::Thread::sleep(300); // the operators bind their devices on the plug-in's message thread
+        return stateName() == "Echo";
+    }
+
+    /** The blocks from now on carry no events. */
+    void stopSending() { midi.clear(); }
+
+    /** The bytes of the events one block sends, summed as those handed back are. */
+    std::int64_t sentDigest() const
+    {
+        std::int64_t digest = 0;
+        for (const auto& event : midi)
+            digest += digestOf(event);
+        return digest;
+    }
+
     /** The host's side of one block: the events first, then the audio, as hosts call them. */
     void runBlock()
     {
@@ -160,8 +182,9 @@ public:
         effect->processReplacing(effect, nullptr, outputs.data(), samples);
     }
 
-    /** The events the plug-in handed back so far. */
+    /** The events the plug-in handed back so far, and their bytes summed (whatever their order). */
     std::int64_t eventsReceived = 0;
+    std::int64_t receivedDigest = 0;
 
 private:
     std::intptr_t dispatch(int opcode, int index = 0, std::intptr_t value = 0, void* ptr = nullptr,
@@ -178,12 +201,25 @@ private:
             return 2400;
         if (opcode == processEvents && effect != nullptr && effect->user != nullptr && ptr != nullptr)
         {
-            static_cast<BareHost*>(effect->user)->eventsReceived +=
-                static_cast<vst2::VstEvents*>(ptr)->numEvents;
+            auto& host = *static_cast<BareHost*>(effect->user);
+            const auto& list = *static_cast<vst2::VstEvents*>(ptr);
+            host.eventsReceived += list.numEvents;
+            for (int i = 0; i < list.numEvents; ++i)
+            {
+                const auto& event = *reinterpret_cast<const vst2::VstMidiEvent*>(list.events[i]);
+                if (event.type == 1)
+                    host.receivedDigest += digestOf(event);
+            }
             return 1;
         }
         // No time info, no host features: the plug-in goes on without them.
         return 0;
+    }
+
+    static std::int64_t digestOf(const vst2::VstMidiEvent& event) noexcept
+    {
+        const auto byte = [&](int i) { return static_cast<std::int64_t>(event.midiData[i] & 0xff); };
+        return byte(0) + byte(1) * 256 + byte(2) * 65536;
     }
 
     vst2::AEffect* effect = nullptr;
@@ -217,11 +253,7 @@ TEST(VstEntryPoint, ThroughTheRealEntryPointOnlyJucesWrapperAllocatesOrLocksOnTh
 
         if (c.echo)
         {
-            host.setState(makeEchoState());
-            for (int attempt = 0; attempt < 150 && host.stateName() != "Echo"; ++attempt)
-                juce::Thread::sleep(20);
-            ASSERT_EQ(host.stateName(), "Echo");
-            juce::Thread::sleep(300); // the operators bind their devices on the plug-in's message thread
+            ASSERT_TRUE(host.loadEcho());
         }
 
         host.startProcessing(c.eventsPerBlock);
@@ -248,5 +280,33 @@ TEST(VstEntryPoint, ThroughTheRealEntryPointOnlyJucesWrapperAllocatesOrLocksOnTh
         // The patch really passes notes back through the wrapper while it is counted.
         const auto returned = host.eventsReceived - eventsBefore;
         EXPECT_EQ(returned > 0, c.echo) << returned;
+    }
+}
+
+TEST(VstEntryPoint, EveryNoteAPatchPassesBackReachesTheHost)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    // One note; the 2,000 of a dense block; more than the plug-in's buffers reserve.
+    for (int eventsPerBlock : {1, 2000, 6000})
+    {
+        SCOPED_TRACE(eventsPerBlock);
+        BareHost host;
+        ASSERT_TRUE(host.isLoaded());
+        ASSERT_TRUE(host.loadEcho());
+
+        host.startProcessing(eventsPerBlock);
+        const auto digest = host.sentDigest();
+        constexpr int blocks = 8;
+        for (int i = 0; i < blocks; ++i)
+            host.runBlock();
+
+        // Anything the patch holds over into a later block comes back there.
+        host.stopSending();
+        for (int i = 0; i < 4; ++i)
+            host.runBlock();
+
+        EXPECT_EQ(host.eventsReceived, blocks * eventsPerBlock);
+        EXPECT_EQ(host.receivedDigest, blocks * digest);
     }
 }

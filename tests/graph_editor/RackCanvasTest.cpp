@@ -1,5 +1,7 @@
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
+#include "foundation/settings/DefaultCommands.h"
+#include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/NotifyAction.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
@@ -19,6 +21,8 @@
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
 #include "root/RealTimeRuntime.h"
+#include "sequencers/MonoStepSequencerOperator.h"
+#include "support/HeapCounter.h"
 #include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 
@@ -48,10 +52,15 @@ protected:
         buildPatch();
 
         auto& state = core->getEditorState();
+        keyboard::addCoreCommands(shortcuts);
+        keyboard::addProcessCommands(shortcuts);
+        auto& parts = core->getDocumentParts();
         services = std::make_unique<RackServices>(
             RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
                          state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
-                         &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder()});
+                         &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(),
+                         nullptr, &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(),
+                         &shortcuts, &state.getClipboard()});
         rack = std::make_unique<Rack>(*services, insertPoint);
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
@@ -127,6 +136,18 @@ protected:
         p.broadcast();
     }
 
+    /** The steps in the undo history, counted by undoing them all and redoing them again. */
+    int undoSteps()
+    {
+        auto& history = core->getUndoHandler();
+        int steps = 0;
+        for (; history.canUndo(); ++steps)
+            history.undo();
+        for (int i = 0; i < steps; ++i)
+            history.redo();
+        return steps;
+    }
+
     size_t cablesOnLevel(int level)
     {
         auto& p = patch();
@@ -146,6 +167,7 @@ protected:
     }
 
     editorrig::TempHome home;
+    keyboard::Shortcuts shortcuts;
     std::unique_ptr<PluginProcess> core;
     std::unique_ptr<RackServices> services;
     RackInsertPoint insertPoint;
@@ -172,6 +194,23 @@ TEST_F(RackCanvasTest, ShowsTheRootLevelsBoxesAndCablesOfARealPatch)
     EXPECT_EQ(screen.getHeight(), 600 - viewport.getScrollBarThickness());
     EXPECT_EQ(container->getRegion(), screen.getUnion(rack->getContentBounds()));
     savePicture("graph-root.png");
+}
+
+TEST_F(RackCanvasTest, ABoxWithEmptyGraphBoundsTakesNoPartInTheContentOrTheInsertPoint)
+{
+    const auto before = rack->getContentBounds();
+    const auto insertBefore = insertPoint.position;
+    auto* op = add(95, 0, {-3000, -2000, 0, 0});
+    ASSERT_NE(op, nullptr);
+    patch().broadcast();
+
+    ASSERT_NE(rack->findModule(op->getId()), nullptr);
+    EXPECT_EQ(rack->getContentBounds(), before);
+    EXPECT_EQ(insertPoint.position, insertBefore);
+    // Neither does a box that is empty in one direction only.
+    op->getGraphBounds()->setBounds({-3000, -2000, 0, 50});
+    rack->findModule(op->getId())->followGraphBounds();
+    EXPECT_EQ(rack->getContentBounds(), before);
 }
 
 TEST_F(RackCanvasTest, SwitchingToAMacroAndBackKeepsEachLevelsScrollPosition)
@@ -499,6 +538,15 @@ TEST_F(RackCanvasTest, TheCableLayerTakesClicksOnlyOnCablesOutsideBoxesWhileEdit
     const auto outlet = comp->getPoints().front();
     EXPECT_NE(rack->findModuleUnder(outlet), nullptr);
     EXPECT_FALSE(layer.hitTest(outlet.x, outlet.y));
+
+    // The test runs on every pointer move: over a box or a pin it asks the heap for nothing.
+    if (HeapCounter::isAvailable())
+    {
+        HeapCounter counter;
+        layer.hitTest(outlet.x, outlet.y);
+        layer.hitTest(abovePin.x, abovePin.y);
+        EXPECT_EQ(counter.allocations(), 0);
+    }
 }
 
 TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
@@ -669,4 +717,269 @@ TEST_F(RackCanvasTest, InNodeEditModeALassoSelectsRouteNodesAndCtrlTakesThemAway
     lasso(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
     EXPECT_EQ(selected.getNodes().count({cable, 1}), 0u);
     EXPECT_TRUE(selected.containsCable(cable));
+}
+
+TEST_F(RackCanvasTest, CrossingCablesAreBothDrawnAndASelectedOneShowsItsOrangeStroke)
+{
+    auto& layer = rack->getCableNest();
+    ASSERT_GE(layer.getCables().size(), 2u);
+    auto it = layer.getCables().begin();
+    const auto across = it->first;
+    const auto down = (++it)->first;
+    auto route = [this](const patch::CableId& cable, patch::CableConfig::Points points)
+    {
+        auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+        config.setAutomatic(false);
+        config.setPoints(points);
+    };
+    // Through empty canvas: one runs across y 800, the other down x 600.
+    route(across, {{500, 800}, {700, 800}});
+    route(down, {{600, 700}, {600, 900}});
+    layer.cablesChanged({patch().toModuleForm(across), patch().toModuleForm(down)});
+
+    auto pixel = [this](int x, int y) {
+        return rack->createComponentSnapshot({x, y, 1, 1}, false).getPixelAt(0, 0);
+    };
+    // Edge smoothing leaves a pixel that a stroke covers a shade short of its colour.
+    auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3 && std::abs(a.getAlpha() - b.getAlpha()) <= 3;
+    };
+    const auto crossing = pixel(40600, 40800);
+    EXPECT_TRUE(near(crossing, layer.getCables().at(across)->getColour()) ||
+                near(crossing, layer.getCables().at(down)->getColour()))
+        << crossing.toDisplayString(true);
+
+    core->getEditorState().getSelectedCables().setSelection({across});
+    EXPECT_TRUE(near(pixel(40560, 40799), juce::Colour(0xffff7043)));
+    // The 3-pixel dark stroke shows half a pixel on each side of the orange one.
+    EXPECT_LT(pixel(40560, 40798).getBrightness(), 0.5f);
+    EXPECT_TRUE(near(pixel(40600, 40750), layer.getCables().at(down)->getColour()));
+}
+
+TEST_F(RackCanvasTest, ABoxDrawsItsKindsIconAndAStepSequencersNameOnAPillOfItsColour)
+{
+    auto* box = rack->findModule(rootIds[0]);
+    ASSERT_NE(rack->getModuleIcon(box->getOperator().getIconNumber()), nullptr);
+    auto dark = [](const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (image.getPixelAt(x, y).getBrightness() < 0.3f)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(dark(box->createComponentSnapshot(box->getLocalBounds()), {4, 7, 16, 16}));
+
+    auto* sequencer = add(MonoStepSequencerOperator::typeId, 0, {20, 700, 200, 30});
+    ASSERT_NE(sequencer, nullptr);
+    patch().broadcast();
+    auto* seqBox = rack->findModule(sequencer->getId());
+    ASSERT_NE(seqBox, nullptr);
+    ASSERT_NE(seqBox->getColourAttribute(), nullptr);
+
+    // The colour change reaches the box through its attribute relay, without a patch broadcast.
+    seqBox->getColourAttribute()->setColour(juce::Colour(0xff202080));
+    const int pillX = sequencer->getIconNumber() != 0 ? 25 : 6;
+    auto image = seqBox->createComponentSnapshot(seqBox->getLocalBounds());
+    EXPECT_EQ(image.getPixelAt(pillX + 2, 15), juce::Colour(0xff202080));
+    bool lightText = false;
+    for (int x = pillX + 4; x < pillX + 40; ++x)
+        for (int y = 9; y < 22; ++y)
+            lightText = lightText || image.getPixelAt(x, y).getBrightness() > 0.8f;
+    EXPECT_TRUE(lightText);
+
+    // So does a move of its stored rectangle.
+    sequencer->getGraphBounds()->setBounds({40, 720, 200, 30});
+    EXPECT_EQ(seqBox->getBounds(), juce::Rectangle<int>(40040, 40720, 200, 30));
+}
+
+TEST_F(RackCanvasTest, DrawingFromAnOutletToAMatchingInletAddsOneCableAndAnythingElseAddsNone)
+{
+    auto* from = patch().getOperator(rootIds[0]);
+    auto* to = patch().getOperator(rootIds[2]);
+    auto* boxFrom = rack->findModule(from->getId());
+    auto* boxTo = rack->findModule(to->getId());
+    auto& layer = rack->getCableNest();
+    const auto cablesBefore = patch().getCables().size();
+
+    auto draw = [&](juce::Point<int> start, juce::Point<int> end)
+    {
+        layer.mouseDown(mouseAt(layer, start, start));
+        layer.mouseDrag(mouseAt(layer, end, start));
+        layer.mouseUp(mouseAt(layer, end, start));
+    };
+    const auto outlet = boxFrom->getOutletAnchor(boxFrom->getOutlets()[0].key);
+    const auto inlet = boxTo->getInletAnchor(boxTo->getInlets()[0].key);
+    ASSERT_TRUE(layer.canConnect(boxFrom->getOutlets()[0].type, from->getId(), boxFrom->getOutlets()[0].key,
+                                 boxTo->getInlets()[0].type, to->getId(), boxTo->getInlets()[0].key));
+
+    // Released over empty canvas: nothing.
+    draw(outlet, {40600, 40900});
+    EXPECT_EQ(patch().getCables().size(), cablesBefore);
+    EXPECT_EQ(layer.getStateKind(), CableNest::StateKind::hover);
+
+    // Within 15 pixels of the inlet: one cable, one undo step.
+    draw(outlet, inlet + juce::Point<int>(6, -8));
+    EXPECT_EQ(patch().getCables().size(), cablesBefore + 1);
+    const patch::CableId added(from->getId(), boxFrom->getOutlets()[0].key, to->getId(),
+                               boxTo->getInlets()[0].key, boxFrom->getOutlets()[0].type);
+    EXPECT_EQ(patch().getCables().count(added), 1u);
+    EXPECT_EQ(layer.getCables().count(added), 1u);
+
+    // The same cable again, drawn backwards from the inlet: refused.
+    draw(inlet, outlet);
+    EXPECT_EQ(patch().getCables().size(), cablesBefore + 1);
+
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getCables().size(), cablesBefore);
+    // Backwards from the inlet it is the same cable as forwards.
+    draw(inlet, outlet + juce::Point<int>(0, 5));
+    EXPECT_EQ(patch().getCables().count(added), 1u);
+}
+
+TEST_F(RackCanvasTest, CanConnectRefusesOtherTypesDuplicatesAndASecondCableIntoAMemoryInlet)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [existing, comp] = *layer.getCables().begin();
+    struct Case
+    {
+        int outletType, source, outlet, inletType, destination, inlet;
+        bool expected;
+    };
+    const int s = existing.getSourceId(), d = existing.getDestinationId();
+    const Case cases[] = {
+        {0, s, existing.getOutlet(), 1, d, 77, false}, // types differ
+        {existing.getKind(), s, existing.getOutlet(), existing.getKind(), d, existing.getInlet(),
+         false},                                                                   // duplicate
+        {0, s, existing.getOutlet() + 100, 0, d, existing.getInlet() + 100, true}, // a new pair
+        {2, 999, 1, 2, 998, 1, true},                                              // a free memory inlet
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layer.canConnect(c.outletType, c.source, c.outlet, c.inletType, c.destination, c.inlet),
+                  c.expected);
+}
+
+TEST_F(RackCanvasTest, DeletingWithNodesSelectedTakesOnlyTheNodesAndNothingSelectedTakesNothing)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    ASSERT_EQ(comp->getPoints().size(), 4u);
+    auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+    ASSERT_TRUE(config.isAutomatic());
+    selection().setSelection({rootIds[0]});
+    const auto modulesBefore = patch().getAllOperators().size();
+    const int undoBefore = undoSteps();
+
+    rack->deleteSelection(rack->getSelectionInLevel(), {}, {{cable, 1}});
+    EXPECT_EQ(patch().getAllOperators().size(), modulesBefore);
+    EXPECT_FALSE(config.isAutomatic());
+    EXPECT_EQ(config.getPoints().size(), 1u);
+    EXPECT_EQ(config.getPoints()[0], comp->getPoints()[1] - juce::Point<int>(40000, 40000));
+    EXPECT_TRUE(selection().contains(rootIds[0]));
+    EXPECT_EQ(undoSteps(), undoBefore + 1);
+
+    core->getEditorState().getSelectedCables().setSelection({});
+    selection().clear();
+    rack->deleteSelection({}, {}, {});
+    EXPECT_EQ(undoSteps(), undoBefore + 1);
+}
+
+TEST_F(RackCanvasTest, ModulesGoWithTheirCablesInOneStepAndCopyPasteStacksDownwards)
+{
+    const auto modulesBefore = patch().getAllOperators().size();
+    const auto cablesBefore = patch().getCables().size();
+    auto* op = patch().getOperator(rootIds[9]);
+    op->getGraphBounds()->setBounds({100, 200, 300, 80});
+
+    rack->copySelection({rootIds[9]});
+    EXPECT_EQ(insertPoint.position, juce::Point<int>(40100, 40300));
+    EXPECT_TRUE(core->getEditorState().getClipboard().startsWith("PATCH//"));
+
+    rack->paste();
+    ASSERT_EQ(patch().getAllOperators().size(), modulesBefore + 1);
+    const auto firstPaste = insertPoint.position;
+    rack->paste();
+    ASSERT_EQ(patch().getAllOperators().size(), modulesBefore + 2);
+    EXPECT_GT(insertPoint.position.y, firstPaste.y);
+
+    // A clipboard of another kind, or junk after "PATCH//", changes nothing.
+    core->getEditorState().getClipboard() = "ARRANGE//whatever";
+    rack->paste();
+    core->getEditorState().getClipboard() = "PATCH//<Fragment><<<";
+    rack->paste();
+    EXPECT_EQ(patch().getAllOperators().size(), modulesBefore + 2);
+
+    core->getUndoHandler().undo();
+    core->getUndoHandler().undo();
+    const int undoBefore = undoSteps();
+    rack->deleteSelection({rootIds[9]}, {}, {});
+    EXPECT_EQ(patch().getAllOperators().size(), modulesBefore - 1);
+    EXPECT_LT(patch().getCables().size(), cablesBefore);
+    EXPECT_EQ(rack->findModule(rootIds[9]), nullptr);
+    EXPECT_EQ(undoSteps(), undoBefore + 1);
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getCables().size(), cablesBefore);
+    EXPECT_NE(rack->findModule(rootIds[9]), nullptr);
+}
+
+TEST_F(RackCanvasTest, DuplicateLandsTenPixelsRightAndArrowNudgesMeldIntoOneStep)
+{
+    auto* op = patch().getOperator(rootIds[4]);
+    op->getGraphBounds()->setBounds({0, 0, 90, 30});
+    patch().broadcast();
+    const auto before = patch().getAllOperators().size();
+    rack->duplicateSelection({rootIds[4]});
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    const auto ids = selection().getSelectionSubject();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(patch().getOperator(ids[0])->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(100, 0));
+
+    selection().setSelection({rootIds[4]});
+    const int undoBefore = undoSteps();
+    EXPECT_TRUE(rack->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_TRUE(
+        rack->keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(rack->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(op->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(110, 10));
+    EXPECT_EQ(undoSteps(), undoBefore + 1);
+
+    // Locked, the editing keys travel on.
+    settings().setEditMode(0);
+    EXPECT_FALSE(rack->keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+}
+
+TEST_F(RackCanvasTest, InNodeEditModeSelectedCablesShowTheirNodesAndAClickOnTheMarkerInsertsOne)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    auto& config = patch().getCableConfig(patch().toModuleForm(cable));
+    config.setAutomatic(false);
+    config.setPoints({{500, 800}, {700, 800}});
+    layer.cablesChanged({patch().toModuleForm(cable)});
+
+    settings().setCableEditMode(1);
+    core->getEditorState().getSelectedCables().setSelection({cable});
+    EXPECT_TRUE(comp->isShowingNodes());
+
+    // Between the two nodes, on the straight piece: the marker, then the node on release.
+    const juce::Point<int> on(40600, 40800);
+    layer.mouseMove(mouseAt(layer, on, on, {}));
+    ASSERT_TRUE(comp->getMarker().has_value());
+    layer.mouseDown(mouseAt(layer, on, on));
+    layer.mouseUp(mouseAt(layer, on, on));
+    EXPECT_EQ(config.getPoints(), (patch::CableConfig::Points{{500, 800}, {600, 800}, {700, 800}}));
+
+    // Released 15 pixels away: nothing.
+    layer.mouseMove(mouseAt(layer, {40550, 40800}, {40550, 40800}, {}));
+    ASSERT_TRUE(comp->getMarker().has_value());
+    layer.mouseDown(mouseAt(layer, {40550, 40800}, {40550, 40800}));
+    layer.mouseDrag(mouseAt(layer, {40550, 40815}, {40550, 40800}));
+    layer.mouseUp(mouseAt(layer, {40550, 40815}, {40550, 40800}));
+    EXPECT_EQ(config.getPoints().size(), 3u);
+
+    settings().setCableEditMode(0);
+    EXPECT_FALSE(comp->isShowingNodes());
 }

@@ -43,15 +43,6 @@ TEST(RackGeometry, AnAddedModuleMovesTheInsertPointBelowIt)
     EXPECT_EQ(rack::defaultInsertPoint(), Point<int>(40010, 40020));
 }
 
-TEST(RackGeometry, EmptyRectanglesTakeNoPartInTheContentUnion)
-{
-    const Rectangle<int> a(10, 10, 5, 5), b(100, 100, 10, 10);
-    EXPECT_EQ(rack::uniteNonEmpty(a, {}), a);
-    EXPECT_EQ(rack::uniteNonEmpty({}, b), b);
-    EXPECT_EQ(rack::uniteNonEmpty(a, b), Rectangle<int>(10, 10, 100, 100));
-    EXPECT_EQ(rack::uniteNonEmpty(a, Rectangle<int>(0, 0, 0, 50)), a);
-}
-
 TEST(RackGeometry, ShowingAModuleLeavesAVisibleBoxAndCentresAHalfHiddenOne)
 {
     const Rectangle<int> view(100, 100, 800, 600);
@@ -89,10 +80,20 @@ TEST(RackGeometry, RepaintsReachSixPixelsAroundABox)
 TEST(RackGeometry, TheGridCoversOnlyTheClip)
 {
     const auto lines = rack::gridLines({40010, 40010, 100, 60});
-    // Vertical lines at 40000, 40050, 40100 and horizontal ones at 40000, 40050 (the clip widened by 2).
-    ASSERT_EQ(lines.getNumRectangles(), 5);
+    // Vertical lines at 40000, 40050, 40100 and horizontal ones at 40000, 40050 (the clip widened by 2),
+    // each horizontal one in the pieces between the vertical ones.
+    ASSERT_EQ(lines.getNumRectangles(), 3 + 2 * 3);
     EXPECT_EQ(lines.getRectangle(0), juce::Rectangle<float>(39999.0f, 40008.0f, 1.0f, 64.0f));
-    EXPECT_EQ(lines.getRectangle(3), juce::Rectangle<float>(40008.0f, 39999.0f, 104.0f, 1.0f));
+    EXPECT_EQ(lines.getRectangle(3), juce::Rectangle<float>(40008.0f, 39999.0f, 41.0f, 1.0f));
+    EXPECT_EQ(lines.getRectangle(4), juce::Rectangle<float>(40050.0f, 39999.0f, 49.0f, 1.0f));
+    EXPECT_EQ(lines.getRectangle(5), juce::Rectangle<float>(40100.0f, 39999.0f, 12.0f, 1.0f));
+
+    // Filled piece by piece, no pixel is covered twice: the pieces' areas add up to the union's.
+    float sum = 0.0f;
+    for (const auto& piece : lines)
+        sum += piece.getWidth() * piece.getHeight();
+    // Two of the vertical lines (40049 and 40099) cross each horizontal one inside the clip.
+    EXPECT_FLOAT_EQ(sum, 3 * 64.0f + 2 * 104.0f - 2 * 2 * 1.0f);
 }
 
 TEST(RackGeometry, AltWheelZoomsInStepsAboutThePointerAndHoldsAtTheLimits)

@@ -44,6 +44,16 @@ TEST_F(RackLabelsTest, OneLabelPerKeyUntilTheNextClear)
     EXPECT_EQ(labels.getLabels().size(), 1u);
 }
 
+TEST_F(RackLabelsTest, TheTimerRunsOnlyWhileALabelWaitsOrIsShown)
+{
+    auto& labels = rack.getLabels();
+    EXPECT_FALSE(labels.isTicking());
+    labels.add({0, 7, 1, "gate"}, {40100, 40100}, 800);
+    EXPECT_TRUE(labels.isTicking());
+    labels.clear();
+    EXPECT_FALSE(labels.isTicking());
+}
+
 TEST_F(RackLabelsTest, TheKindSetsTiltAndSideAndLongTextsAreCut)
 {
     auto& labels = rack.getLabels();

@@ -218,3 +218,25 @@ TEST(ToolRules, SizeLimitsFollowSnappingAndWhetherTheHeightIsFree)
         EXPECT_EQ(limits.maxHeight, c.maxHeight) << c.snap << c.kindFlags;
     }
 }
+
+TEST(ToolRules, ADraggedNodeLinesUpWithinSixPixelsBeforeTheGridTakesIt)
+{
+    const std::set<int> targets{100, 112};
+    struct Case
+    {
+        int value;
+        bool grid;
+        int expected;
+    };
+    const Case cases[] = {
+        {100, true, 100}, // on a target
+        {105, true, 100}, // within 6 of 100 (112 is 7 away)
+        {106, true, 100}, // 6 from both: the lower one
+        {118, true, 112}, // within 6 above
+        {125, true, 123}, // none near: the grid through the anchor 3
+        {125, false, 125},
+        {-9, true, -7}, // the grid through 3 below zero truncates towards it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rack::tools::snapNode(c.value, targets, 3, c.grid), c.expected) << c.value;
+}

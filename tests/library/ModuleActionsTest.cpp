@@ -121,8 +121,20 @@ TEST_F(ModuleActionsTest, DeletingAMacroTakesEverythingHangingOnItInOneStep)
         << "the inner module id in the selection is ignored; the selected cable goes too";
     EXPECT_EQ(actions.steps.size(), 1u);
 
+    const auto after = snapshot();
+
     ASSERT_TRUE(actions.undoLast());
     EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(playlist.getCell(1, sequencerId).has_value());
+
+    // Redone and undone again, the macro leaves and comes back whole each time.
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(action->perform());
+        EXPECT_EQ(snapshot(), after);
+        ASSERT_TRUE(action->undo());
+        EXPECT_EQ(snapshot(), before);
+    }
     EXPECT_TRUE(playlist.getCell(1, sequencerId).has_value());
 }
 

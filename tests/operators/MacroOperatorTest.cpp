@@ -240,21 +240,21 @@ TEST_F(MacroOperatorTest, OperatorsInsideANestedMacroDoNotChangeTheOuterMacrosPi
     EXPECT_EQ(inner.getOutlets()->size(), 1);
 }
 
-TEST_F(MacroOperatorTest, AnInnerModuleThatLeavesThePatchAfterItsMacroIsNoLongerWatched)
+TEST_F(MacroOperatorTest, AnInnerModuleLeavingWithItsMacroIsNoLongerWatched)
 {
     auto& macro = addMacro();
     auto* inlet = add(15, macro.getId());
     const int innerId = inlet->getId();
+    ASSERT_EQ(keysOf(*macro.getInlets()), std::vector<int>{innerId});
 
-    // The macro goes first, so the patch no longer tells it about its inner level.
+    // The macro's deletion takes its inner level out first, while the macro still hears it.
     patch->deleteOperator(macro.getId());
-    patch->deleteOperator(innerId);
-    ASSERT_EQ(macro.getInlets()->size(), 1);
+    EXPECT_FALSE(patch->hasOperator(innerId));
+    EXPECT_EQ(macro.getInlets()->size(), 0);
 
-    // A watcher left behind would rebuild the pins from the now empty inner level.
+    // The module, no longer in the patch, changes nothing of the macro's pins.
     inlet->getNameAttribute()->setValue("gone");
-    EXPECT_EQ(keysOf(*macro.getInlets()), std::vector<int>{innerId});
-    EXPECT_NE(macro.getInlets()->getName(0), "gone");
+    EXPECT_EQ(macro.getInlets()->size(), 0);
 }
 
 TEST_F(MacroOperatorTest, TheViewPositionIsKeptForTheGraphEditorThroughThePatch)

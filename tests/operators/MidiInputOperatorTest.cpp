@@ -260,9 +260,30 @@ TEST_F(MidiInputOperatorTest, ASourceLetGoOfDuringASliceLivesUntilTheSliceHasEnd
     input->endBlock();
     EXPECT_TRUE(probe.received.empty());
 
-    // The next change of binding on the message thread frees what the ended slice held.
-    input->getDeviceAttribute().setValue("None");
-    EXPECT_TRUE(watched.expired());
+    // Once the slice has ended the message thread frees it, with no further change of binding.
+    EXPECT_TRUE(loop.runUntil([&] { return watched.expired(); }, 2000));
+    EXPECT_EQ(input->getSource(), host);
+}
+
+TEST_F(MidiInputOperatorTest, ASourceLetGoOfDuringASliceStaysWhileTheSliceRunsWhateverTheSweepsSee)
+{
+    std::weak_ptr<MidiSource> watched;
+    {
+        auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());
+        watched = other;
+        registry.add("Other", other);
+    }
+    input->getDeviceAttribute().setValue("Other");
+
+    input->beginBlock(512);
+    input->getDeviceAttribute().setValue("Host");
+    registry.remove(watched.lock().get());
+
+    // Sweeps while the slice runs keep it; the one after its end frees it.
+    loop.runUntil([] { return false; }, 100);
+    EXPECT_FALSE(watched.expired());
+    input->endBlock();
+    EXPECT_TRUE(loop.runUntil([&] { return watched.expired(); }, 2000));
 }
 
 TEST_F(MidiInputOperatorTest, EveryMessageKindBecomesItsValue)

@@ -132,6 +132,34 @@ TEST_F(OperatorTest, AValueOfTheWrongTypeIsRefusedWithOneMessage)
     EXPECT_EQ(state.depth, 0);
 }
 
+TEST_F(OperatorTest, TheFirstReceiveAfterEachResetMarksTheOperatorActiveAgainAndALateMatcherStillChecks)
+{
+    auto relay = std::make_unique<Relay>(1, 42, plainType, nullptr, common);
+    dataflow::CallState state(256, 2000000, false, 0, 0);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        if (run == 0)
+            relay->initialiseRuntime();
+        else
+            relay->resetRuntime();
+        EXPECT_FALSE(relay->isActive()) << "run " << run;
+
+        EXPECT_TRUE(relay->receive(0, values.makeInt(1), state));
+        EXPECT_TRUE(relay->receive(0, values.makeInt(2), state));
+        EXPECT_TRUE(relay->isActive()) << "run " << run;
+    }
+
+    // A matcher added to an operator that has received already checks from the next receive on.
+    relay->addInletMatcher(0, "x", vm::makeIntegerMatcher());
+    EXPECT_FALSE(relay->receive(0, values.makeString("no", 2), state));
+    EXPECT_TRUE(relay->receive(0, values.makeInt(3), state));
+    EXPECT_EQ(relay->received, 5);
+    EXPECT_EQ(consoleTexts().size(), 1u);
+    EXPECT_EQ(state.depth, 0);
+    relay->cleanRunState();
+}
+
 TEST_F(OperatorTest, The257thNestedReceiveExceedsTheDepth)
 {
     std::vector<Relay*> chain;

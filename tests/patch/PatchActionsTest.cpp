@@ -89,6 +89,72 @@ TEST_F(PatchActionsTest, DeleteUndoRestoresPlaceStateIdAndSerial)
     EXPECT_FALSE(patch->hasOperator(3));
 }
 
+TEST_F(PatchActionsTest, AMacroLeavesWithItsContentsAndCablesAndComesBackWholeEachTime)
+{
+    // Whether the deleted operators are handed over after each deletion, as the runtime
+    // takes them, or stay with the patch until it goes.
+    for (const bool handOver : {true, false})
+    {
+        SCOPED_TRACE(handOver ? "handed over after each deletion" : "left with the patch");
+        patch.reset();
+        openPatch(std::make_unique<TestFactory>(common));
+        const int before = liveTestOps;
+
+        auto* outside = add(plainType);
+        const int macro = add(macroType)->getId();
+        const int inlet = add(dataInletModule, macro)->getId();
+        const int first = add(plainType, macro)->getId();
+        const int second = add(plainType, macro)->getId();
+        patch->findOperator(second)->getNameAttribute()->setValue("second");
+        const CableId along(first, 0, second, 1, 0);
+        patch::CableConfig route;
+        route.setAutomatic(false);
+        route.setPoints({{5, 6}});
+        ASSERT_TRUE(patch->addCable(CableId(outside->getId(), 0, macro, inlet, 0)));
+        ASSERT_TRUE(patch->addCable(CableId(inlet, 0, first, 0, 0)));
+        ASSERT_TRUE(patch->addCable(along, route));
+        const auto cables = patch->getCables();
+        const std::vector<int> inner{inlet, first, second};
+        const int secondSerial = patch->findOperator(second)->getSerial();
+        patch->takeCreatedOperators();
+
+        auto action = makeDeleteModuleAction(*patch, macro);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(action->perform());
+            EXPECT_EQ(idsIn(0), std::vector<int>{outside->getId()});
+            for (int id : inner)
+                EXPECT_FALSE(patch->hasOperator(id)) << id;
+            EXPECT_TRUE(patch->getCables().empty());
+
+            if (handOver)
+            {
+                EXPECT_EQ(patch->takeDeletedOperators().size(), 4u);
+                EXPECT_EQ(liveTestOps - before, 1);
+            }
+
+            ASSERT_TRUE(action->undo());
+            auto* back = patch->findOperator(macro);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(idsIn(0), (std::vector<int>{outside->getId(), macro}));
+            EXPECT_EQ(idsIn(macro), inner);
+            EXPECT_EQ(patch->findOperator(first)->getParent(), back);
+            EXPECT_TRUE(back->getInlets()->contains(inlet));
+            EXPECT_EQ(patch->findOperator(second)->getName(), "second");
+            EXPECT_EQ(patch->findOperator(second)->getSerial(), secondSerial);
+            EXPECT_EQ(patch->getCables(), cables);
+            EXPECT_EQ(patch->getCableConfig(along), route);
+        }
+
+        // Deleted once more: the patch still owns what it holds in its deleted set.
+        ASSERT_TRUE(action->perform());
+        patch.reset();
+        EXPECT_EQ(liveTestOps, before);
+    }
+}
+
 TEST_F(PatchActionsTest, RemovingACableAndUndoingBringsBackItsManualPoints)
 {
     add(plainType);

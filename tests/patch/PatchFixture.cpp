@@ -11,6 +11,7 @@ namespace patchtest
 {
 
 int postCreateCounter = 0;
+int liveTestOps = 0;
 
 PlainOp::PlainOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common)
     : TestOp(id, serial, type, parent, common)

@@ -38,13 +38,25 @@ enum Types
     sequencerType = 1, ///< a plain operator with "patternConduct"
 };
 
-/** Every test operator: records when its postCreate ran. */
+/** How many test operators exist now: what a patch leaks or frees twice shows in it. */
+extern int liveTestOps;
+
+/** Every test operator: records when its postCreate ran, and counts itself while it lives. */
 class TestOp : public Operator
 {
 public:
     using Operator::Operator;
     void postCreate() override { postCreateOrder = ++postCreateCounter; }
     int postCreateOrder = 0;
+
+private:
+    struct Alive
+    {
+        Alive() noexcept { ++liveTestOps; }
+        ~Alive() { --liveTestOps; }
+        Alive(const Alive&) = delete;
+        Alive& operator=(const Alive&) = delete;
+    } alive;
 };
 
 /** A small operator with fixed pins: data inlets 0 and 1, data outlet 0, MIDI inlet and outlet 5. */

@@ -276,6 +276,7 @@ public:
     {
         doRequestLoadPreset(path, addToRecent);
     }
+    void addRecentPreset(const juce::String& path) override { core.addToRecentPresets(path); }
     virtual void doRequestNewPreset();
     virtual bool dispatchAsyncChanges() { return false; }
     virtual void asyncUpdatesDelivered() {}

@@ -320,7 +320,8 @@ void EditorBaseImpl::showPresetManager(int mode,
     showMainContent();
 
     auto manager = std::make_shared<PresetManagerComponent>(
-        *this, mode, core.getDocumentState(), core.getPresetService(), getFileSystem(),
+        *this, mode, core.getDocumentState(), core.getPresetReader(), core.getPresetService(),
+        core.getFactoryPresets(), getFileSystem(),
         core.getDocumentState().getPresetAttributes().getLocation(), getSettings(),
         options.getPresetManagerPanelWidth(), std::move(closeCallback), getRecentPresets());
     showFullWindowView(manager);
@@ -336,12 +337,12 @@ void EditorBaseImpl::presetManagerClosed(PresetManagerComponent& manager, bool a
         core.getDocumentState().setBrowserRoot(manager.getSelectedFolder());
         updatePresetNameDisplay();
 
-        if (manager.getMode() == PresetManagerComponent::saveMode && manager.hasAuthorChanged() &&
+        if (manager.getMode() == PresetManagerComponent::saveMode && manager.isAuthorEdited() &&
             getSettings() != nullptr)
-            settings::setAuthor(getSettings(), manager.getAuthor());
+            settings::setAuthor(getSettings(), manager.getAuthorText());
 
         if (manager.getMode() == PresetManagerComponent::openMode)
-            getPresetNavigator().setList(manager.getListedPresets());
+            getPresetNavigator().setList(manager.getFoundPresetPaths());
     }
 
     processor.updateHostDisplay();

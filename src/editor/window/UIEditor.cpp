@@ -211,19 +211,22 @@ UIEditor::UIEditor(Services servicesToUse, ui::PageMakers pageMakers, TransportC
     mappingsPresenter = std::make_unique<MappingsPresenter>(*this);
     localMappings->setPresenter(mappingsPresenter.get());
 
-    // Modules, sequencers and curves get their own sheets through these; plug-ins show their titles.
+    // Modules, sequencers, curves and plug-ins get their own sheets through these.
     sheetEditors = std::make_unique<WindowSheetEditors>(
         *this, WindowSheetEditors::Services{
                    services.patch, *subscriptions, services.rackSettings, services.dashboardChange,
                    *localMappings, services.scales, *thumbnails, services.asyncButler, services.lanes,
                    services.automationCurves, services.controllerMappings, services.playlist, getFileSystem(),
-                   nullptr, nullptr, &getPerFrame(), &services.mixer, nullptr});
+                   nullptr, nullptr, &getPerFrame(), &services.mixer, nullptr, &services.filterGraph,
+                   &services.dpiUnawarePlugins});
     sheets = std::make_unique<SheetCatalog>(sheetEditors->makeCatalogEditors());
 
     // The body, inside out: pages, parameters panel, console, sidebar; the status bar beneath.
     body = std::make_unique<ui::UiBody>();
 
     Sidebar::UtilityMakers utilities;
+    if (services.makeUtilities)
+        utilities = services.makeUtilities(*this);
     utilities[ui::mappingsUtility - 1] = [this](PropertiesDisplayController& display)
     { return std::make_unique<MappingsComponent>(*this, display, *sources); };
     auto sidebar = std::make_unique<SidebarContainer>(

@@ -3,6 +3,7 @@
 #include "editor/mappings/MappingsEditor.h"
 #include "editor/window/EditorBaseImpl.h"
 #include "editor/window/PagesContainer.h"
+#include "editor/window/Sidebar.h"
 #include "widgets/buttons/ToggleButton.h"
 
 #include <functional>
@@ -227,6 +228,9 @@ public:
         std::function<ui::PageMakers(UIEditor&)> makePages;
         /** The core's internal clipboard text, which every page copies to and pastes from. */
         juce::String* clipboard = nullptr;
+        /** The sidebar's utility windows of the later subsystems (the pools), made over the window's services
+            before the sidebar; the window's own mappings page takes precedence. */
+        std::function<Sidebar::UtilityMakers(UIEditor&)> makeUtilities = {};
     };
 
     /** The page the window makes itself unless a maker is handed in: the open module's editor. */

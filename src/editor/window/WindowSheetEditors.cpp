@@ -14,7 +14,7 @@ juce::StringArray WindowSheetEditors::Modules::getMidiOutputNames()
 
 WindowSheetEditors::WindowSheetEditors(EditorBase& window, const Services& services)
     : modules(window, services), curves(window, services.curves, services.localMappings),
-      exportHost(window, services.lanes, services.playlist, services.fileSystem)
+      plugins(window, services), exportHost(window, services.lanes, services.playlist, services.fileSystem)
 {
 }
 
@@ -22,6 +22,8 @@ void WindowSheetEditors::fill(SheetCatalog::Editors& editors) noexcept
 {
     editors.modules = &modules;
     editors.curves = &curves;
+    if (plugins.isComplete())
+        editors.plugins = &plugins;
 }
 
 SheetCatalog::Editors WindowSheetEditors::makeCatalogEditors() noexcept

@@ -3,6 +3,7 @@
 #include "library/ExportHost.h"
 #include "properties/catalog/SheetCatalog.h"
 #include "properties/curves/CurveProperties.h"
+#include "properties/mixer/PluginSheetEditor.h"
 #include "properties/sequencers/SequencerSheetEditor.h"
 
 class MidiDeviceAccess;
@@ -50,6 +51,10 @@ public:
         mixer::Mixer* mixer = nullptr;
         /** Where the MIDI device lists come from; null lists none. */
         MidiDeviceAccess* midiDevices = nullptr;
+        /** What a plug-in's sheet reaches besides the frame tick; without both (or the frame tick) a plug-in
+            shows its title alone. */
+        FilterGraph* filterGraph = nullptr;
+        mixer::DpiUnawarePlugins* dpiUnawarePlugins = nullptr;
     };
 
     /** An interface that derives from EditorBase, its EditorBase part forwarded to the window. */
@@ -135,6 +140,30 @@ public:
         controller::LocalMappings& localMappings;
     };
 
+    /** The editor of a hosted plug-in's sheet. */
+    class Plugins : public Forwarding<PluginSheetEditor>
+    {
+    public:
+        Plugins(EditorBase& window, const Services& services) : Forwarding(window), services(services) {}
+
+        pattern::Playlist* getPlaylist() override { return window.getPlaylist(); }
+
+        FilterGraph& getFilterGraph() override { return *services.filterGraph; }
+        PerFrame& getPerFrame() override { return *services.perFrame; }
+        controller::LocalMappings& getLocalMappings() override { return services.localMappings; }
+        mixer::DpiUnawarePlugins& getDpiUnawarePlugins() override { return *services.dpiUnawarePlugins; }
+
+        /** Whether every service the sheet reaches was given. */
+        bool isComplete() const noexcept
+        {
+            return services.filterGraph != nullptr && services.perFrame != nullptr &&
+                   services.dpiUnawarePlugins != nullptr;
+        }
+
+    private:
+        const Services services;
+    };
+
     /** What the fragment export runs in; its save dialog and failure alert are the export's defaults. */
     class Export : public module::ExportHost
     {
@@ -167,17 +196,19 @@ public:
 
     Modules& getModules() noexcept { return modules; }
     Curves& getCurves() noexcept { return curves; }
+    Plugins& getPlugins() noexcept { return plugins; }
     Export& getExport() noexcept { return exportHost; }
 
-    /** Points the catalogue's module and curve entries at these editors; the plug-ins' entry is left alone.
-     */
+    /** Points the catalogue's module and curve entries at these editors, and the plug-ins' entry when its
+        services were all given (else it is left alone). */
     void fill(SheetCatalog::Editors& editors) noexcept;
-    /** The entries these editors fill, the plug-ins' none. */
+    /** The entries these editors fill. */
     SheetCatalog::Editors makeCatalogEditors() noexcept;
 
 private:
     Modules modules;
     Curves curves;
+    Plugins plugins;
     Export exportHost;
 
     JUCE_DECLARE_NON_COPYABLE(WindowSheetEditors)

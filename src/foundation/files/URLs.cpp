@@ -1,5 +1,7 @@
 #include "foundation/files/URLs.h"
 
+#include <unordered_set>
+
 URLs::URLs(const juce::String& text)
 {
     for (auto& entry : juce::StringArray::fromTokens(text, ",", {}))
@@ -54,6 +56,26 @@ void URLs::add(const juce::String& location)
 {
     const juce::ScopedLock sl(lock);
     entries.addIfNotAlreadyThere(location, true);
+}
+
+int URLs::addAll(const juce::StringArray& locations)
+{
+    const juce::ScopedLock sl(lock);
+
+    // One pass with a set of the lower-cased entries: adding one by one compares each with all before it.
+    std::unordered_set<juce::String> present;
+    present.reserve((size_t)(entries.size() + locations.size()));
+    for (const auto& entry : entries)
+        present.insert(entry.toLowerCase());
+
+    int added = 0;
+    for (const auto& location : locations)
+        if (present.insert(location.toLowerCase()).second)
+        {
+            entries.add(location);
+            ++added;
+        }
+    return added;
 }
 
 void URLs::remove(const juce::String& location)

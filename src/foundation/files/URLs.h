@@ -28,6 +28,8 @@ public:
 
     /** Appends the location unless an equal one (case ignored) is present. */
     void add(const juce::String& location);
+    /** add() for each location in order; linear in the sizes of both lists. Returns how many were added. */
+    int addAll(const juce::StringArray& locations);
     /** Removes every entry equal to the location (case ignored). */
     void remove(const juce::String& location);
     /** Case ignored; false for an empty list. */

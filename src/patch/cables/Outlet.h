@@ -50,9 +50,16 @@ public:
         if (++state.calls > state.callLimit)
             return callLimitExceeded();
 
-        // Most outlets feed one cable: then a MIDI value's answer is ignored and any other is passed back.
+        // Most outlets feed one cable: then a MIDI value's answer is ignored and any other is passed back,
+        // from the receiver's own return, so that nothing of this call is kept across it.
         if (count == 1)
-            return deliver(lone, value, state) || isMidi(value);
+        {
+            if (!isMidi(value))
+                return deliver(lone, value, state);
+
+            deliver(lone, value, state);
+            return true;
+        }
 
         return sendToEach(value, state);
     }

@@ -17,6 +17,16 @@ std::array<VectorArgument, n> makeViews(const std::array<const vm::Object*, n>& 
 {
     return {VectorArgument(operands[k])...};
 }
+
+/** Reads each operand's element at its position and moves the position on, wrapping at the count. */
+template <std::size_t n, std::size_t... k>
+void step(std::array<const vm::Object*, n>& elements, const std::array<const vm::Object* const*, n>& blocks,
+          const std::array<int, n>& counts, std::array<int, n>& positions, std::index_sequence<k...>) noexcept
+{
+    ((elements[k] = blocks[k][positions[k]],
+      positions[k] = positions[k] + 1 == counts[k] ? 0 : positions[k] + 1),
+     ...);
+}
 } // namespace detail
 
 /**
@@ -39,17 +49,23 @@ const vm::Object* callElementwise(const std::array<const vm::Object*, n>& operan
         return operation(operands);
 
     auto* result = factory.makeArray(length);
-    std::array<const vm::Object*, n> elements{};
-    // Each operand's position wraps by itself: the same elements as elementAt(i), without a division each.
+
+    // Each operand as a block of elements with its count (a scalar is a block of one, itself), so that a
+    // step reads its elements without a test; each position wraps by itself, without a division.
+    std::array<const vm::Object* const*, n> blocks{};
+    std::array<int, n> counts{};
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        const auto* array = vm::objectCast<vm::ArrayObj>(operands[k]);
+        blocks[k] = array != nullptr ? array->getElements() : &operands[k];
+        counts[k] = array != nullptr ? array->getCount() : 1;
+    }
+
     std::array<int, n> positions{};
+    std::array<const vm::Object*, n> elements{};
     for (int i = 0; i < length; ++i)
     {
-        for (std::size_t k = 0; k < n; ++k)
-        {
-            elements[k] = views[k].elementWithin(positions[k]);
-            if (++positions[k] == views[k].size())
-                positions[k] = 0;
-        }
+        detail::step(elements, blocks, counts, positions, std::make_index_sequence<n>());
 
         auto* element = operation(elements);
         if (element == nullptr)

@@ -222,6 +222,8 @@ void Operator::addInletMatcher(int inlet, const std::string& label, std::unique_
             matcherMask |= std::uint64_t(1) << inlet;
         else
             matchersBeyondMask = true;
+
+        checksOnReceive.store(true, std::memory_order_relaxed);
     }
 }
 

@@ -295,13 +295,18 @@ public:
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {
-        if (hasMatcherAt(inlet) && !inletAccepts(inlet, value))
+        // Most operators have no inlet matcher and have received before: one test instead of the
+        // matcher lookup and the activity mark, on every hop of a chain.
+        const bool checks = checksOnReceive.load(std::memory_order_relaxed);
+
+        if (checks && hasMatcherAt(inlet) && !inletAccepts(inlet, value))
             return false;
 
         if (++state.depth > state.depthLimit)
             return depthExceeded(state);
 
-        setActive(true);
+        if (checks && !active.load(std::memory_order_relaxed))
+            setActive(true);
 
         // Lowers the depth on every way out, exceptions included.
         struct DepthScope
@@ -425,7 +430,13 @@ private:
         // the fenced store when nothing changes keeps it off every receive.
         if (active.load(std::memory_order_relaxed) != isActive)
             active.store(isActive, std::memory_order_seq_cst);
+
+        if (const bool checks = !isActive || hasAnyMatcher();
+            checksOnReceive.load(std::memory_order_relaxed) != checks)
+            checksOnReceive.store(checks, std::memory_order_relaxed);
     }
+
+    bool hasAnyMatcher() const noexcept { return matcherMask != 0 || matchersBeyondMask; }
 
     bool hasMatcherAt(int inlet) const noexcept
     {
@@ -449,6 +460,9 @@ private:
     int idleUntil = std::numeric_limits<int>::min();
     bool matchersBeyondMask = false;
     std::atomic<bool> active{false};
+    // Set while the operator has an inlet matcher or is not marked active: only then does receive()
+    // look for a matcher and mark the operator active. Written where those change, read by every receive.
+    std::atomic<bool> checksOnReceive{true};
     const int id;
     const int serial;
     const operators::TypeId type;

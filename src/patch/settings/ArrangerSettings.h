@@ -5,11 +5,18 @@
 
 #include <utility>
 
-/** The document section "ArrangerSettings": the timeline's quantize, follow and loop. Message thread. */
+/**
+    The document section "ArrangerSettings": the timeline's quantize, follow and
+    loop. A loaded "Quantize" outside the timeline's divisions reads 0, and a
+    loop range that is not finite and increasing reads the default. Message thread.
+*/
 class ArrangerSettings : public Section, public Broadcaster
 {
 public:
     using Range = std::pair<double, double>;
+
+    /** Quantize ids 0 ("Bar") to 14 ("off"). */
+    static constexpr int numQuantizeDivisions = 15;
 
     int getQuantize() const noexcept { return quantize; }
     void setQuantize(int value);

@@ -4,6 +4,8 @@
 #include "patch/settings/MixerSettings.h"
 #include "patch/settings/TransportSettings.h"
 
+#include <cmath>
+
 namespace
 {
 template <typename T>
@@ -166,13 +168,19 @@ bool ArrangerSettings::doSave(juce::XmlElement& element)
 
 bool ArrangerSettings::doLoad(const juce::XmlElement& element)
 {
+    // Out of the timeline's fifteen divisions, or a range that is no range, reads as the default.
     quantize = xml::getChildInt(element, "Quantize", 0);
+    if (quantize < 0 || quantize >= numQuantizeDivisions)
+        quantize = 0;
     follow = xml::getChildBool(element, "Follow", false);
 
     if (auto* loop = element.getChildByName("Loop"))
     {
         loopEnabled = xml::getChildBool(*loop, "Enabled", false);
         loopRange = {xml::getChildDouble(*loop, "Start", 0.0), xml::getChildDouble(*loop, "Finish", 16.0)};
+        if (!std::isfinite(loopRange.first) || !std::isfinite(loopRange.second) ||
+            !(loopRange.first < loopRange.second))
+            loopRange = {0.0, 16.0};
     }
 
     broadcast();

@@ -90,6 +90,14 @@ bool AudioPool::isTrustedFolder(const juce::String& path) const
     return userFolders.contains(candidate);
 }
 
+bool AudioPool::isTrustedFile(const juce::String& path) const
+{
+    if (!isPlainAbsolutePath(path) || path.endsWithChar('/'))
+        return false;
+
+    return isTrustedFolder(juce::File(path).getParentDirectory().getFullPathName());
+}
+
 bool AudioPool::chooseFolder(RecordingPrompts& prompts)
 {
     auto startPath = getFolder();
@@ -125,6 +133,15 @@ AudioFile* AudioPool::getFile(int index) const noexcept
 bool AudioPool::containsFile(const AudioFile* file) const noexcept
 {
     return std::any_of(files.begin(), files.end(), [file](const auto& f) { return f.get() == file; });
+}
+
+int AudioPool::indexOf(const AudioFile* file) const noexcept
+{
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].get() == file)
+            return static_cast<int>(i);
+
+    return -1;
 }
 
 void AudioPool::addFile(std::unique_ptr<AudioFile> file)

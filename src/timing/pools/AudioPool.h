@@ -73,6 +73,8 @@ public:
     /** Whether a folder may be used without asking: an absolute, plain path
         in the library or in a folder the user has picked. */
     bool isTrustedFolder(const juce::String& path) const;
+    /** A file the program may rename, delete or write beside: a plain name in a trusted folder. */
+    bool isTrustedFile(const juce::String& path) const;
 
     bool getAutoPath() const noexcept { return autoPath.load(); }
     void setAutoPath(bool follow) noexcept { autoPath.store(follow); }
@@ -84,6 +86,8 @@ public:
     /** Null for an index outside the list. */
     AudioFile* getFile(int index) const noexcept;
     bool containsFile(const AudioFile* file) const noexcept;
+    /** The row of the entry; -1 when it is not in the pool. */
+    int indexOf(const AudioFile* file) const noexcept;
     /** Takes the entry and broadcasts; null throws boost::bad_pointer and changes nothing. */
     void addFile(std::unique_ptr<AudioFile> file);
     /** Deletes the entry (null: erases null entries); broadcasts when something went. */

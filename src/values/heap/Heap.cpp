@@ -182,14 +182,12 @@ void Heap::releaseClaim(SlabKind& kind) noexcept
     if (kind.end == nullptr)
         return;
 
+    // The claim handed out its first slot at once, so at most 63 are left; the handed-out ones lead.
     auto* slab = reinterpret_cast<Slab*>(kind.end - slotsPerSlab * kind.slotSize) - 1;
-    const auto handedOut = static_cast<int>(static_cast<std::size_t>(kind.next - slab->slots()) / kind.slotSize);
-
-    if (handedOut < slotsPerSlab)
-        slab->used = (std::uint64_t(1) << handedOut) - 1;
-
-    kind.demand -= slotsPerSlab - handedOut;
-    count -= slotsPerSlab - handedOut;
+    const int unclaimed = unclaimedSlots(kind);
+    slab->used = fullSlab >> unclaimed;
+    kind.demand -= unclaimed;
+    count -= unclaimed;
     kind.next = kind.end = nullptr;
 }
 

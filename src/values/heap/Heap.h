@@ -29,11 +29,10 @@ namespace vm
     through a linked list. A slab that starts empty (new, or emptied by a
     collection) is claimed whole and its slots handed out in order by a bump
     pointer, which is the same order at the cost of a compare and an add; the
-    sweep first gives back the claimed slots not yet handed out. Empty slabs beyond what the interval since the
-    previous collection asked for (and beyond a sixteenth of the pool in all)
-    go back to the pool; a request the pool cannot meet first gives every
-    empty slab back and tries again, and a plain value that finds no slab takes
-    a block of its own from the pool.
+    sweep first gives back the claimed slots not yet handed out. Empty slabs beyond what the interval since
+   the previous collection asked for (and beyond a sixteenth of the pool in all) go back to the pool; a
+   request the pool cannot meet first gives every empty slab back and tries again, and a plain value that
+   finds no slab takes a block of its own from the pool.
 
     Audio thread only (or while it is not running). Collect only between ticks,
     never while a value is held just by a local variable.
@@ -82,13 +81,19 @@ public:
         static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "a plain value cannot fail to build");
 
         constexpr int kind = kindOf(sizeof(T));
+        auto& slabs = kinds[kind];
 
-        if (void* slot = takeSlot<slotSizeOf(kind)>(kinds[kind]))
+        // Counted already: a slot from a claimed slab was counted with the claim, any other where it
+        // was taken. The next slot of the claim is the common case: it is taken without a null test.
+        if (slabs.next != slabs.end)
         {
-            // Counted already: a slot from a claimed slab was counted with the claim, any other where it
-            // was taken.
+            void* slot = slabs.next;
+            slabs.next += slotSizeOf(kind);
             return new (slot) T(std::forward<Args>(args)...);
         }
+
+        if (void* slot = takeSlot<slotSizeOf(kind)>(slabs))
+            return new (slot) T(std::forward<Args>(args)...);
 
         auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
         adoptPlain(value);
@@ -118,9 +123,10 @@ public:
 
     int getNumObjects() const noexcept
     {
-        // The slots of a claimed slab not yet handed out were counted with the claim.
-        return count - static_cast<int>((kinds[0].end - kinds[0].next) / slotSizeOf(0)) -
-               static_cast<int>((kinds[1].end - kinds[1].next) / slotSizeOf(1));
+        int objects = count;
+        for (const auto& kind : kinds)
+            objects -= unclaimedSlots(kind);
+        return objects;
     }
 
     /** Counts the collections so far: a value remembered since the same count has not been freed. */
@@ -187,16 +193,11 @@ private:
         return kind == 0 ? smallSlotSize : largestSlotSize;
     }
 
+    /** A slot when the claimed slab has none left to hand out: null when neither a slab nor the pool has
+     * room. */
     template <std::size_t slotSize>
     void* takeSlot(SlabKind& kind) noexcept
     {
-        if (kind.next != kind.end)
-        {
-            void* slot = kind.next;
-            kind.next += slotSize;
-            return slot;
-        }
-
         auto* slab = kind.cursor;
 
         if (slab == nullptr || slab->used == fullSlab)
@@ -230,6 +231,13 @@ private:
         kind.next = slab->slots() + kind.slotSize;
         kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
         return slab->slots();
+    }
+
+    /** The slots of the kind's claimed slab not yet handed out: in use by its bits and counted, holding
+     * nothing. */
+    static int unclaimedSlots(const SlabKind& kind) noexcept
+    {
+        return static_cast<int>(static_cast<std::size_t>(kind.end - kind.next) / kind.slotSize);
     }
 
     /** Gives the claimed slab's slots not yet handed out back to its bit word. */

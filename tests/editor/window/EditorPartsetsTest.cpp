@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "browsers/PartsetBrowserComponent.h"
 
 #include "core/document/DocumentState.h"
 #include "core/presets/PartsetRegistry.h"
@@ -212,12 +213,9 @@ TEST_F(EditorPartsets, TheBrowserOpensAtItsKindsPlaceAfterASnapshot)
     EXPECT_EQ(browser->getBounds(), juce::Rectangle<int>(1, 1, 230, 300));
     EXPECT_EQ(box->getBounds(), juce::Rectangle<int>(39, 59, 232, 302));
 
-    juce::ListBox* list = nullptr;
-    for (auto* child : browser->getChildren())
-        if (auto* l = dynamic_cast<juce::ListBox*>(child))
-            list = l;
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->getModel()->getNumRows(), 1); // the kind's one file
+    auto* partsets = dynamic_cast<PartsetBrowserComponent*>(browser);
+    ASSERT_NE(partsets, nullptr);
+    EXPECT_EQ(partsets->getListedNames(), juce::StringArray("Soft")); // the kind's one file
     EXPECT_TRUE(rig->getCore().getDocumentState().hasSnapshot());
 }
 

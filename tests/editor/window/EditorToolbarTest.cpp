@@ -323,10 +323,12 @@ TEST_F(EditorToolbarTest, AnAcceptedCloseHandsOnTheListedPresetsOrTheNewAuthor)
         ASSERT_TRUE(core().getPresetService().savePreset());
     }
 
+    core().getDocumentState().setBrowserRoot("[User]");
     editor().showPresetManager(PresetManagerComponent::openMode, nullptr);
     auto* opened = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
     ASSERT_NE(opened, nullptr);
-    const auto listed = opened->getListedPresets();
+    ASSERT_TRUE(runUntil([&] { return opened->getFoundPresetPaths().size() == 2; }, 5000));
+    const auto listed = opened->getFoundPresetPaths();
     ASSERT_EQ(listed.size(), 2);
     opened->close(true);
 
@@ -341,13 +343,21 @@ TEST_F(EditorToolbarTest, AnAcceptedCloseHandsOnTheListedPresetsOrTheNewAuthor)
     editor().showPresetManager(PresetManagerComponent::saveMode, nullptr);
     auto* saving = dynamic_cast<PresetManagerComponent*>(editor().getContent().getFullWindowView());
     ASSERT_NE(saving, nullptr);
-    std::vector<juce::TextEditor*> fields;
-    for (auto* child : saving->getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*>(child))
-            fields.push_back(field);
-    ASSERT_EQ(fields.size(), 2u); // name, author
-    fields[1]->setText("Someone New");
-    ASSERT_TRUE(saving->hasAuthorChanged());
+    std::function<juce::TextEditor*(juce::Component&)> findAuthor = [&](juce::Component& parent) -> juce::TextEditor*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getComponentID() == "details-author")
+                return dynamic_cast<juce::TextEditor*>(child);
+            if (auto* found = findAuthor(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    auto* author = findAuthor(*saving);
+    ASSERT_NE(author, nullptr);
+    author->setText("Someone New");
+    ASSERT_TRUE(runUntil([&] { return saving->isAuthorEdited(); }, 2000));
     saving->close(true);
 
     EXPECT_EQ(settings::getAuthor(editor().getSettings()), "Someone New");

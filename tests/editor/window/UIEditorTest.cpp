@@ -852,7 +852,8 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
                                       juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(controller.getSourceName(), "module");
 
-    for (int page = 2; page <= 5; ++page)
+    // Pages 2, 4 and 5 are the panel, the timeline and the mixer that the root hands in.
+    for (int page : {3})
     {
         auto* made = editor.getPages().getOrCreatePage(page);
         ASSERT_NE(made, nullptr) << page;

@@ -262,3 +262,11 @@ TEST(PresetFileReadersTest, XmlPresetsAreReadByKindZero)
     (folder / "bad.xml").replaceWithText("no markup at all");
     EXPECT_EQ(filesystem::readPresetDocument((folder / "bad.xml").getFullPathName(), 0), nullptr);
 }
+
+TEST(LibraryLocationsTest, AddingAListToTheLocationsAddsEachMissingOneOnceIgnoringCaseInOrder)
+{
+    URLs list("[User]/A.xml");
+    EXPECT_EQ(list.addAll({"[user]/a.XML", "[Fact]/2", "[User]/B.xml", "[fact]/2", "[User]/B.xml"}), 2);
+    EXPECT_EQ(list.toString(), "[User]/A.xml,[Fact]/2,[User]/B.xml");
+    EXPECT_EQ(list.addAll({}), 0);
+}

@@ -136,9 +136,10 @@ TEST_F(Recolouring, EveryPackagedIconTakesTheColourItIsLoadedWith)
                     if (const auto pixel = image.getPixelAt(x, y); pixel.getAlpha() == 0xff)
                     {
                         ++solid;
-                        // The checkbox's tick is its own group and keeps its own colour;
-                        // overlapping antialiased edges may round a channel by a step.
-                        if (name != "checked.svg")
+                        // The checkbox's tick and the error icon's mark are groups of their own and
+                        // keep their own colour; overlapping antialiased edges may round a channel by a
+                        // step.
+                        if (name != "checked.svg" && name != "error.svg")
                         {
                             ASSERT_NEAR(pixel.getRed(), colour.getRed(), 2) << "at " << x << ", " << y;
                             ASSERT_NEAR(pixel.getGreen(), colour.getGreen(), 2) << "at " << x << ", " << y;

@@ -1,0 +1,49 @@
+#include "mixer_ui/MixerPage.h"
+
+#include "editor/window/SidebarContainer.h"
+#include "editor/window/UIEditor.h"
+#include "foundation/settings/Dictionary.h"
+#include "mixer_ui/MixerFrame.h"
+
+ui::PageMaker mixerpage::makeMaker(UIEditor& window, mixer::Selection& selection)
+{
+    ui::PageMaker maker;
+    maker.make = [&window, &selection]() -> std::unique_ptr<juce::Component>
+    {
+        const auto& core = window.getServices();
+        MixerFrame::Services services{window.getActionHandler(),
+                                      window.getShortcuts(),
+                                      core.layout.getGroup("mixer"),
+                                      window.getSidebarContainer().getController(),
+                                      window.getPropertiesSources(),
+                                      window.getSheets(),
+                                      window.getMixer(),
+                                      selection,
+                                      window.getMixerSettings(),
+                                      window.getPatch(),
+                                      window.getControllerMappings(),
+                                      window.getClipboard(),
+                                      window.getPerFrame(),
+                                      window.getDpiUnawarePlugins(),
+                                      window.getAudioPool(),
+                                      [&window] { window.markModified(); },
+                                      [&window]
+                                      {
+                                          if (window.getServices().openOptions)
+                                              window.getServices().openOptions(window, 3);
+                                      },
+                                      {}};
+        return std::make_unique<MixerFrame>(services);
+    };
+    maker.chosen = [](juce::Component& page)
+    {
+        if (auto* frame = dynamic_cast<MixerFrame*>(&page))
+            frame->showProperties();
+    };
+    maker.handedOut = [](juce::Component& page)
+    {
+        if (auto* frame = dynamic_cast<MixerFrame*>(&page))
+            frame->resetMeters();
+    };
+    return maker;
+}

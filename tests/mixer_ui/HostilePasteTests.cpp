@@ -1,0 +1,83 @@
+// What the clipboard and the stored settings may hold from elsewhere: text
+// that is no document, nesting far beyond what the program writes, more
+// tracks than a mixer holds, and junk in the mixer's settings section. Each is
+// refused or read as the defaults, and nothing changes.
+
+#include "MixerPageRig.h"
+
+using mixerrig::MixerPage;
+
+namespace
+{
+juce::String deepDocument(int depth)
+{
+    juce::String text;
+    text.preallocateBytes(static_cast<size_t>(depth) * 8);
+    text << "<Tracks>";
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+    for (int i = 0; i < depth; ++i)
+        text << "</a>";
+    return text << "</Tracks>";
+}
+
+juce::String manyTracks(int n)
+{
+    juce::String text("<Tracks>");
+    for (int i = 0; i < n; ++i)
+        text << "<Track/>";
+    return text << "</Tracks>";
+}
+} // namespace
+
+TEST_F(MixerPage, HostileTrackPayloadsPasteNothing)
+{
+    addTracks(2);
+    const std::vector<std::pair<const char*, juce::String>> payloads{
+        {"not XML", "this is not <xml"},
+        {"100,000 deep", deepDocument(100000)},
+        {"10,000 tracks", manyTracks(10000)},
+        {"no tracks", "<Tracks/>"},
+    };
+    for (const auto& [what, payload] : payloads)
+    {
+        window().getClipboard() = "TRACKS//" + payload;
+        const bool couldRedo = undo().canRedo();
+        controller().paste(0);
+        EXPECT_EQ(mixer().getNumTracks(), 2) << what;
+        controller().pasteTracks();
+        EXPECT_EQ(mixer().getNumTracks(), 2) << what;
+        undo().undo();
+        EXPECT_EQ(mixer().getNumTracks(), 1) << what << ": the last step is still the second track";
+        undo().redo();
+        juce::ignoreUnused(couldRedo);
+    }
+}
+
+TEST_F(MixerPage, HostilePluginPayloadsPasteNothing)
+{
+    auto& track = addTracks(1);
+    for (const auto& payload : {juce::String("<<<"), deepDocument(100000), juce::String("<Nodes/>")})
+    {
+        window().getClipboard() = "PLUGINS//" + payload;
+        controller().paste(0);
+        EXPECT_EQ(track.getNumPlugins(), 0);
+    }
+}
+
+TEST_F(MixerPage, JunkMixerSettingsReadAsTheDefaults)
+{
+    auto& settings = window().getMixerSettings();
+    auto junk = juce::parseXML("<MixerSettings><ShowIo>zz</ShowIo><ShowSends>-5</ShowSends>"
+                               "<ShowChannelStrip><x/></ShowChannelStrip><Other>1</Other></MixerSettings>");
+    ASSERT_NE(junk, nullptr);
+    settings.load(*junk);
+    EXPECT_EQ(configuration().showIo, settings.isShowIo());
+    EXPECT_EQ(configuration().showSends, settings.isShowSends());
+    EXPECT_EQ(configuration().showChannelStrip, settings.isShowChannelStrip());
+    EXPECT_TRUE(configuration().showMaster);
+    EXPECT_FALSE(settings.isShowIo());
+    EXPECT_TRUE(settings.isShowChannelStrip());
+    layOut(900, 700); // lays out whatever it says without trouble
+    EXPECT_EQ(body().getMasterPanel().getParentComponent() != nullptr, configuration().stripsRowFits);
+}
