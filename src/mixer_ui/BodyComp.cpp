@@ -7,6 +7,7 @@
 #include "mixer_ui/MixerFrameCursor.h"
 #include "mixer_ui/NamesComp.h"
 #include "mixer_ui/PluginsComp.h"
+#include "mixer_ui/RoutingRows.h"
 #include "mixer_ui/TrackDragOverlay.h"
 #include "widgets/lookandfeel/Theme.h"
 
@@ -110,10 +111,10 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     lanesWatcher = std::make_unique<LanesWatcher>(mixer);
     overlay = std::make_unique<TrackDragOverlay>(horizontal, *lanesLayout);
     names = std::make_unique<NamesComp>(services, mouseSource, *lanesLayout, *overlay, controller, cursor);
-    inputRow = std::make_unique<EmptyBand>();
+    inputRow = std::make_unique<InputRoutingsComp>(services, *lanesLayout);
     sendsRow = std::make_unique<EmptyBand>();
     stripsRow = std::make_unique<EmptyBand>();
-    outputRow = std::make_unique<EmptyBand>();
+    outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
     plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
     masterPanel = std::make_unique<EmptyBand>();
 

@@ -16,6 +16,7 @@ class PropertiesDisplayController;
 class PropertiesSourceList;
 class SheetLookup;
 class LanesToolbar;
+class MidiDeviceAccess;
 namespace audio
 {
 class AudioPool;
@@ -77,6 +78,8 @@ public:
         std::function<void()> openRecordingSettings;
         /** Arms or disarms recording; empty: audio::setRecording with dialogs over the page. */
         std::function<void(bool)> setRecording;
+        /** Where the routing lists take the MIDI device names from; null: the system's. */
+        MidiDeviceAccess* midiDevices = nullptr;
     };
 
     explicit MixerFrame(const Services& services);
