@@ -3,6 +3,7 @@
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Selection.h"
 #include "mixer_ui/LanesLayout.h"
+#include "mixer_ui/MasterPanel.h"
 #include "mixer_ui/MixerFrameConfiguration.h"
 #include "mixer_ui/MixerFrameCursor.h"
 #include "mixer_ui/NamesComp.h"
@@ -116,7 +117,8 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     stripsRow = std::make_unique<EmptyBand>();
     outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
     plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
-    masterPanel = std::make_unique<EmptyBand>();
+    masterPanel = std::make_unique<MasterPanel>(mixer, services.perFrame, services.actionHandler,
+                                                services.shortcuts, services.localMappings);
 
     auto* theme = Theme::getInstance();
     topFill = std::make_unique<Fill>(theme->getColour(7));

@@ -21,6 +21,10 @@ namespace audio
 {
 class AudioPool;
 }
+namespace controller
+{
+class LocalMappings;
+}
 namespace keyboard
 {
 class Shortcuts;
@@ -80,6 +84,8 @@ public:
         std::function<void(bool)> setRecording;
         /** Where the routing lists take the MIDI device names from; null: the system's. */
         MidiDeviceAccess* midiDevices = nullptr;
+        /** What makes the master fader a mapping target; null: it is none. */
+        controller::LocalMappings* localMappings = nullptr;
     };
 
     explicit MixerFrame(const Services& services);

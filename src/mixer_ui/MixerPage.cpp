@@ -33,7 +33,8 @@ ui::PageMaker mixerpage::makeMaker(UIEditor& window, mixer::Selection& selection
                                               window.getServices().openOptions(window, 3);
                                       },
                                       {},
-                                      nullptr};
+                                      nullptr,
+                                      &window.getLocalMappings()};
         return std::make_unique<MixerFrame>(services);
     };
     maker.chosen = [](juce::Component& page)
