@@ -2,6 +2,7 @@
 
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Selection.h"
+#include "mixer_ui/ChannelStripsComp.h"
 #include "mixer_ui/LanesLayout.h"
 #include "mixer_ui/MasterPanel.h"
 #include "mixer_ui/MixerFrameConfiguration.h"
@@ -114,7 +115,7 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     names = std::make_unique<NamesComp>(services, mouseSource, *lanesLayout, *overlay, controller, cursor);
     inputRow = std::make_unique<InputRoutingsComp>(services, *lanesLayout);
     sendsRow = std::make_unique<EmptyBand>();
-    stripsRow = std::make_unique<EmptyBand>();
+    stripsRow = std::make_unique<ChannelStripsComp>(services, *lanesLayout);
     outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
     plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
     masterPanel = std::make_unique<MasterPanel>(mixer, services.perFrame, services.actionHandler,
