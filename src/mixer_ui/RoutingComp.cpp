@@ -186,8 +186,7 @@ std::vector<int> RoutingComp::candidates(bool midi) const
     return nodes;
 }
 
-void RoutingComp::addTrackMenus(std::vector<DropDown::Item>& items, const std::vector<int>& nodes,
-                                bool midi) const
+void RoutingComp::addTrackMenus(std::vector<DropDown::Item>& items, const std::vector<int>& nodes, bool midi)
 {
     for (int t = 0; t < mixer.getNumTracks(); ++t)
     {
@@ -206,7 +205,7 @@ void RoutingComp::addTrackMenus(std::vector<DropDown::Item>& items, const std::v
         {
             const int itemId = midi ? static_cast<int>(midiRoutes.size()) : id;
             if (midi)
-                const_cast<RoutingComp*>(this)->midiRoutes.push_back({MidiEndpoint::GraphNode, id, {}});
+                midiRoutes.push_back({MidiEndpoint::GraphNode, id, {}});
             auto item = DropDown::Item::item(itemId, mixer.getNodeName(id));
             item.shortText = mixer.getNodePath(id);
             menu.subItems.push_back(std::move(item));

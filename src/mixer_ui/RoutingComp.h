@@ -79,8 +79,8 @@ private:
     mixer::MidiEndpoint currentRoute() const;
     /** Other tracks' nodes this side's list may offer, audio or MIDI. */
     std::vector<int> candidates(bool midi) const;
-    /** The candidates in one sub-menu per track, in mixer order. */
-    void addTrackMenus(std::vector<DropDown::Item>& items, const std::vector<int>& nodes, bool midi) const;
+    /** The candidates in one sub-menu per track, in mixer order; MIDI candidates become routes as well. */
+    void addTrackMenus(std::vector<DropDown::Item>& items, const std::vector<int>& nodes, bool midi);
     void selectRoute(const mixer::MidiEndpoint& route);
     void watch();
     void syncToTrack();

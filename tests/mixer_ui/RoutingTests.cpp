@@ -221,3 +221,23 @@ TEST_F(Routing, APressOnAPanelsDropDownSelectsItsTrackAlone)
     EXPECT_EQ(selection().getNumSelectedTracks(), 1);
     EXPECT_TRUE(selection().isTrackSelected(&b));
 }
+
+TEST_F(Routing, LoadingADocumentWhilePanelsWatchOtherTracksLeavesThemSound)
+{
+    auto& document = rig.getCore().getDocumentState();
+    const auto empty = document.toXml();
+    auto& a = addTracks(1);
+    auto& b = addTracks(1);
+    perform(b, mixer::makeSetAudioInputNodeCommand(0, a.getFixedNodeIds().audioOut));
+    perform(a, mixer::makeSetAudioInputNodeCommand(0, b.getFixedNodeIds().audioOut));
+    const auto both = document.toXml();
+
+    document.loadXml(*empty, {});
+    EXPECT_EQ(inputs().getNumCells(), 0);
+    document.loadXml(*both, {});
+    ASSERT_EQ(mixer().getNumTracks(), 2);
+    auto& loaded = *mixer().getTrack(1);
+    EXPECT_EQ(inputs().findCell(&loaded)->getNodeBox().getSelectedId(), loaded.getAudioInputNode());
+    document.loadXml(*both, {});
+    EXPECT_EQ(inputs().getNumCells(), 2);
+}
