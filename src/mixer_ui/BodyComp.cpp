@@ -10,6 +10,7 @@
 #include "mixer_ui/NamesComp.h"
 #include "mixer_ui/PluginsComp.h"
 #include "mixer_ui/RoutingRows.h"
+#include "mixer_ui/SendsComp.h"
 #include "mixer_ui/TrackDragOverlay.h"
 #include "widgets/lookandfeel/Theme.h"
 
@@ -17,13 +18,6 @@
 
 namespace
 {
-/** A row or panel whose contents are not built yet: an empty band that lets clicks through to the body. */
-class EmptyBand : public juce::Component
-{
-public:
-    EmptyBand() { setInterceptsMouseClicks(false, false); }
-};
-
 class MasterGap : public juce::Component
 {
 public:
@@ -114,7 +108,7 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     overlay = std::make_unique<TrackDragOverlay>(horizontal, *lanesLayout);
     names = std::make_unique<NamesComp>(services, mouseSource, *lanesLayout, *overlay, controller, cursor);
     inputRow = std::make_unique<InputRoutingsComp>(services, *lanesLayout);
-    sendsRow = std::make_unique<EmptyBand>();
+    sendsRow = std::make_unique<SendsComp>(services, *lanesLayout);
     stripsRow = std::make_unique<ChannelStripsComp>(services, *lanesLayout);
     outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
     plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
