@@ -465,11 +465,13 @@ void ChannelSendsComp::resized()
 
 void ChannelSendsComp::sizeContainer()
 {
+    // The room beside a vertical scroll bar, whether or not the container fills it yet (the visible area of a
+    // container still 0 wide would be 0 too); a scroll bar that comes or goes with the new height changes it.
     container->setSize(container->getWidth(), container->getNumSends() * sendHeight);
-    const int before = viewport->getViewWidth();
+    const int before = viewport->getMaximumVisibleWidth();
     container->setSize(before, container->getHeight());
-    if (viewport->getViewWidth() != before)
-        container->setSize(viewport->getViewWidth(), container->getHeight());
+    if (viewport->getMaximumVisibleWidth() != before)
+        container->setSize(viewport->getMaximumVisibleWidth(), container->getHeight());
 }
 
 void ChannelSendsComp::pushButtonClicked(mivo::PushButton*)

@@ -198,3 +198,16 @@ TEST_F(Sends, ASendWithoutProcessorKeepsItsValueAndEditsNothing)
     EXPECT_EQ(a.getNumSends(), 0)
         << "no amount step was recorded; the last step is still the send's addition";
 }
+
+TEST_F(Sends, ANewSendTakesItsPlaceInTheRow)
+{
+    auto& a = addTracks(1);
+    addSendTo(a);
+    auto& channel = *row().findChannel(&a);
+    auto& send = sendOf(a);
+    EXPECT_EQ(send.getBounds(), juce::Rectangle<int>(0, 0, a.getWidth() - 1, 56));
+    EXPECT_EQ(channel.getContainer().getHeight(), 56);
+    EXPECT_GT(row().getHeight(), 0);
+    EXPECT_EQ(channel.getHeight(), row().getHeight());
+    EXPECT_TRUE(send.isVisible() && channel.getContainer().isVisible() && channel.isVisible());
+}
