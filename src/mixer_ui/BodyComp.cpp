@@ -2,11 +2,15 @@
 
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Selection.h"
+#include "mixer_ui/ChannelStripsComp.h"
 #include "mixer_ui/LanesLayout.h"
+#include "mixer_ui/MasterPanel.h"
 #include "mixer_ui/MixerFrameConfiguration.h"
 #include "mixer_ui/MixerFrameCursor.h"
 #include "mixer_ui/NamesComp.h"
 #include "mixer_ui/PluginsComp.h"
+#include "mixer_ui/RoutingRows.h"
+#include "mixer_ui/SendsComp.h"
 #include "mixer_ui/TrackDragOverlay.h"
 #include "widgets/lookandfeel/Theme.h"
 
@@ -14,13 +18,6 @@
 
 namespace
 {
-/** A row or panel whose contents are not built yet: an empty band that lets clicks through to the body. */
-class EmptyBand : public juce::Component
-{
-public:
-    EmptyBand() { setInterceptsMouseClicks(false, false); }
-};
-
 class MasterGap : public juce::Component
 {
 public:
@@ -110,12 +107,13 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     lanesWatcher = std::make_unique<LanesWatcher>(mixer);
     overlay = std::make_unique<TrackDragOverlay>(horizontal, *lanesLayout);
     names = std::make_unique<NamesComp>(services, mouseSource, *lanesLayout, *overlay, controller, cursor);
-    inputRow = std::make_unique<EmptyBand>();
-    sendsRow = std::make_unique<EmptyBand>();
-    stripsRow = std::make_unique<EmptyBand>();
-    outputRow = std::make_unique<EmptyBand>();
+    inputRow = std::make_unique<InputRoutingsComp>(services, *lanesLayout);
+    sendsRow = std::make_unique<SendsComp>(services, *lanesLayout);
+    stripsRow = std::make_unique<ChannelStripsComp>(services, *lanesLayout);
+    outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
     plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
-    masterPanel = std::make_unique<EmptyBand>();
+    masterPanel = std::make_unique<MasterPanel>(mixer, services.perFrame, services.actionHandler,
+                                                services.shortcuts, services.localMappings);
 
     auto* theme = Theme::getInstance();
     topFill = std::make_unique<Fill>(theme->getColour(7));

@@ -25,7 +25,7 @@ class TrackDragOverlay;
     An optional row is shown when the configuration wants it and its fit flag
     (written here from the height) says it has room; rows claim room in the
     order input, strips, sends, output, each only when strictly more than its
-    height is left. Rows whose contents are not built yet are empty bands.
+    height is left.
     Scrolls to show tracks and plug-in rows when the controller asks.
     Message thread.
 */

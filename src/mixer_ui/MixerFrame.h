@@ -16,9 +16,14 @@ class PropertiesDisplayController;
 class PropertiesSourceList;
 class SheetLookup;
 class LanesToolbar;
+class MidiDeviceAccess;
 namespace audio
 {
 class AudioPool;
+}
+namespace controller
+{
+class LocalMappings;
 }
 namespace keyboard
 {
@@ -77,6 +82,10 @@ public:
         std::function<void()> openRecordingSettings;
         /** Arms or disarms recording; empty: audio::setRecording with dialogs over the page. */
         std::function<void(bool)> setRecording;
+        /** Where the routing lists take the MIDI device names from; null: the system's. */
+        MidiDeviceAccess* midiDevices = nullptr;
+        /** What makes the master fader a mapping target; null: it is none. */
+        controller::LocalMappings* localMappings = nullptr;
     };
 
     explicit MixerFrame(const Services& services);

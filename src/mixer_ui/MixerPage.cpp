@@ -32,7 +32,9 @@ ui::PageMaker mixerpage::makeMaker(UIEditor& window, mixer::Selection& selection
                                           if (window.getServices().openOptions)
                                               window.getServices().openOptions(window, 3);
                                       },
-                                      {}};
+                                      {},
+                                      nullptr,
+                                      &window.getLocalMappings()};
         return std::make_unique<MixerFrame>(services);
     };
     maker.chosen = [](juce::Component& page)

@@ -5,6 +5,7 @@
 #include "MixerPageRig.h"
 
 #include "foundation/settings/ColourPalette.h"
+#include "mixer_ui/LanesLayout.h"
 #include "mixer_ui/NameComp.h"
 #include "mixer_ui/Reticle.h"
 #include "mixer_ui/TrackDragOverlay.h"
