@@ -197,6 +197,13 @@ double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
         return value = minimum + range * (falling ? 1.0 - x : x);
     }
 
+    // Most ticks of a curved span played in turn were worked out already.
+    if (const auto index = offset - aheadFrom; index >= 0 && index < aheadCount)
+    {
+        previousOffset = offset;
+        return value = ahead[index];
+    }
+
     return value = curvedValue(offset);
 }
 
@@ -204,9 +211,6 @@ double AutomationItc::CurveReader::curvedValue(std::int64_t offset) noexcept
 {
     const bool following = offset == previousOffset + 1;
     previousOffset = offset;
-
-    if (offset - aheadFrom >= 0 && offset - aheadFrom < aheadCount)
-        return ahead[offset - aheadFrom];
 
     const auto x = (double)offset / (double)cursorLength;
     const auto y = falling ? 1.0 - x : x;

@@ -76,7 +76,7 @@ public:
 
     private:
         void moveCursorTo(const Span* span) noexcept;
-        /** The value `offset` ticks into the cursor span, which is curved. */
+        /** The value `offset` ticks into the cursor span, which is curved, when `ahead` does not hold it. */
         double curvedValue(std::int64_t offset) noexcept;
 
         // What every tick reads comes first: the cursor span's bounds and shape, kept here so that a

@@ -43,10 +43,15 @@ template <std::size_t n, typename Operation>
 const vm::Object* callElementwise(const std::array<const vm::Object*, n>& operands,
                                   vm::ObjectFactory& factory, Operation&& operation)
 {
+    // Scalars alone, the most common call, go straight to the operation.
+    bool anyArray = false;
+    for (const auto* operand : operands)
+        anyArray = anyArray || vm::objectCast<vm::ArrayObj>(operand) != nullptr;
+    if (!anyArray)
+        return operation(operands);
+
     const auto views = detail::makeViews(operands, std::make_index_sequence<n>());
     const int length = pairedLength(views);
-    if (length < 0)
-        return operation(operands);
 
     auto* result = factory.makeArray(length);
 

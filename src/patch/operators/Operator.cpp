@@ -103,11 +103,6 @@ Operator::~Operator()
     arguments.reset();
 }
 
-dataflow::Arguments& Operator::getArguments() noexcept
-{
-    return *arguments;
-}
-
 int Operator::getParentId() const noexcept
 {
     return parent != nullptr ? parent->getId() : 0;

@@ -285,7 +285,8 @@ public:
     */
     void removeConnection(Connection* connection, dataflow::CallState& state);
 
-    dataflow::Arguments& getArguments() noexcept;
+    // Inline: every call of a generic operation reads its operands through it.
+    dataflow::Arguments& getArguments() noexcept { return *arguments; }
     vm::PinnedObject& getHeldValue() noexcept { return heldValue; }
 
     /**

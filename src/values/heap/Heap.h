@@ -29,10 +29,11 @@ namespace vm
     through a linked list. A slab that starts empty (new, or emptied by a
     collection) is claimed whole and its slots handed out in order by a bump
     pointer, which is the same order at the cost of a compare and an add; the
-    sweep first gives back the claimed slots not yet handed out. Empty slabs beyond what the interval since
-   the previous collection asked for (and beyond a sixteenth of the pool in all) go back to the pool; a
-   request the pool cannot meet first gives every empty slab back and tries again, and a plain value that
-   finds no slab takes a block of its own from the pool.
+    sweep first gives back the claimed slots not yet handed out. Empty slabs
+    beyond what the interval since the previous collection asked for (and
+    beyond a sixteenth of the pool in all) go back to the pool; a request the
+    pool cannot meet first gives every empty slab back and tries again, and a
+    plain value that finds no slab takes a block of its own from the pool.
 
     Audio thread only (or while it is not running). Collect only between ticks,
     never while a value is held just by a local variable.
@@ -193,8 +194,7 @@ private:
         return kind == 0 ? smallSlotSize : largestSlotSize;
     }
 
-    /** A slot when the claimed slab has none left to hand out: null when neither a slab nor the pool has
-     * room. */
+    /** A slot once the claimed slab has none left; null when neither a slab nor the pool has room. */
     template <std::size_t slotSize>
     void* takeSlot(SlabKind& kind) noexcept
     {
@@ -233,8 +233,7 @@ private:
         return slab->slots();
     }
 
-    /** The slots of the kind's claimed slab not yet handed out: in use by its bits and counted, holding
-     * nothing. */
+    /** The claimed slab's slots not yet handed out: in use by the bits and counted, yet empty. */
     static int unclaimedSlots(const SlabKind& kind) noexcept
     {
         return static_cast<int>(static_cast<std::size_t>(kind.end - kind.next) / kind.slotSize);

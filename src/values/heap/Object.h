@@ -59,17 +59,14 @@ const char* typeName(int tag) noexcept;
 class Object : public VmNode
 {
 public:
-    Tag getTag() const noexcept { return tag; }
+    Tag getTag() const noexcept { return static_cast<Tag>(getKindByte()); }
 
     /** Value equality (integers and floats compare by mathematical value);
         the same object is always equal, null never. */
     virtual bool equals(const Object* other) const = 0;
 
 protected:
-    explicit Object(Tag t) noexcept : tag(t) {}
-
-private:
-    Tag tag;
+    explicit Object(Tag t) noexcept : VmNode(t) {}
 };
 
 /** The value as its kind T, or null when it is null or of another kind. */

@@ -13,7 +13,9 @@ namespace vm
     The only state is the link word, which chains the node into the heap's
     object list and carries the collector's mark in bit 0 and the heap's note
     of how its block is freed in bits 1 and 2 (nodes live on the real-time pool,
-    which aligns them to at least 8 bytes on 64-bit).
+    which aligns them to at least 8 bytes on 64-bit). Its top byte holds a
+    value's kind (vm::Object), above every address a process is given, so that
+    an integer, a float or a note fits 24 bytes.
 
     The mark is collector bookkeeping, not part of a value, so it may change on
     a node that everybody else sees as const: setMarked() is a const member and
@@ -42,12 +44,20 @@ public:
     bool isMarked() const noexcept { return (link & markBit) != 0; }
 
     /** The next node in the heap's object list, without the mark. */
-    VmNode* getNext() const noexcept { return reinterpret_cast<VmNode*>(link & ~flagBits); }
+    VmNode* getNext() const noexcept { return reinterpret_cast<VmNode*>(link & addressBits); }
 
-    /** Relinks the node; the mark and the size note are kept. */
-    void setNext(VmNode* next) noexcept { link = reinterpret_cast<std::uintptr_t>(next) | (link & flagBits); }
+    /** Relinks the node; the mark, the size note and the kind are kept. */
+    void setNext(VmNode* next) noexcept
+    {
+        link = reinterpret_cast<std::uintptr_t>(next) | (link & ~addressBits);
+    }
 
 protected:
+    /** Sets the kind byte; made only by a value's constructor, before anything links the node. */
+    explicit VmNode(std::uint8_t kind) noexcept : link(static_cast<std::uintptr_t>(kind) << kindShift) {}
+
+    std::uint8_t getKindByte() const noexcept { return static_cast<std::uint8_t>(link >> kindShift); }
+
     /** Stores the mark; false when the node already carried it (nothing to pass on). */
     bool changeMark(bool mark) const noexcept
     {
@@ -66,6 +76,8 @@ private:
     static constexpr std::uintptr_t sizeNoteShift = 1;
     static constexpr std::uintptr_t sizeNoteBits = 3 << sizeNoteShift;
     static constexpr std::uintptr_t flagBits = markBit | sizeNoteBits;
+    static constexpr int kindShift = 56;
+    static constexpr std::uintptr_t addressBits = ((std::uintptr_t(1) << kindShift) - 1) & ~flagBits;
 
     /** 0 for a node the heap knows nothing about; otherwise the heap's note of a plain value. */
     int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }
@@ -77,6 +89,6 @@ private:
     mutable std::uintptr_t link = 0;
 };
 
-static_assert(sizeof(std::uintptr_t) == sizeof(void*), "the link word holds an address");
+static_assert(sizeof(std::uintptr_t) == 8, "the link word holds an address below its kind byte");
 
 } // namespace vm
