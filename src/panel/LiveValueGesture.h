@@ -8,10 +8,9 @@ namespace panel
 /**
     The gesture bookkeeping of a slider or rotary. A drag (press, wheel,
     arrow key, typed value) stores each value live and records one step at
-    its end from the value at its start, unless it ends where it began. A
-    reset (Ctrl-click, double-click) reaches the controller as value changes
-    and an end without a start: it is one performed step from the value
-    before it to the default (none when it is there already), never a record
+    its end from the value at its start. A reset (Ctrl-click, double-click)
+    reaches the controller as value changes and an end without a start: it is
+    one performed step from the value before it to the default, never a record
     from the start of an earlier drag.
 */
 class LiveValueGesture
@@ -52,21 +51,17 @@ public:
 
     void ended()
     {
-        const auto end = hooks.widgetValue();
         if (dragging)
         {
             dragging = false;
-            // A gesture that changed nothing leaves no step that would undo nothing.
-            if (end != startValue)
-                hooks.recordDrag(startValue, end);
+            hooks.recordDrag(startValue, hooks.widgetValue());
             return;
         }
 
         if (resetPending)
         {
             resetPending = false;
-            if (end != resetFrom)
-                hooks.performReset(resetFrom, end);
+            hooks.performReset(resetFrom, hooks.widgetValue());
         }
     }
 
