@@ -8,6 +8,7 @@
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOrder.h"
 #include "graph_editor/RackOverlay.h"
+#include "graph_editor/RackSearch.h"
 #include "graph_editor/ToolRules.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
@@ -94,6 +95,7 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
 
 Rack::~Rack()
 {
+    searchListener.reset();
     storeViewPosition();
     labels.reset();
     if (services.frames != nullptr)

@@ -18,6 +18,10 @@
 
 class CableNest;
 class RackModule;
+namespace library
+{
+class LibFragment;
+}
 
 /**
     The graph canvas: the module boxes of one level of the patch (the root or the
@@ -136,6 +140,12 @@ public:
     /** Makes the given manual cables automatic as one step; nothing when none is manual. */
     void autoRouteCables(const std::set<patch::CableId>& cables);
 
+    /** Opens the add-object search over the canvas's view with the text; nothing while locked. The chosen
+        building block goes to the insert point. */
+    void showQuickDialog(const juce::String& initialText);
+    /** The search's choice: the block is created at the canvas point inside the level, then shown. */
+    void addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint);
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
@@ -160,6 +170,8 @@ private:
         Rack& rack;
     };
 
+    class SearchListener;
+
     juce::Viewport* findViewport() const;
     void leaveVanishedLevel();
     void forgetBox(RackModule* box);
@@ -181,6 +193,7 @@ private:
     std::unique_ptr<Overlay> overlay;
     LayoutUpdate layoutUpdate{*this};
     RackContainer* container = nullptr;
+    std::unique_ptr<SearchListener> searchListener;
 };
 
 /** The component a viewport scrolls: it places the canvas so that the region's corner is its origin. */

@@ -111,6 +111,8 @@ bool Rack::keyPressed(const juce::KeyPress& key)
         duplicateSelection(ops);
     else if (means("graph--cable-auto-route"))
         autoRouteCables(services.selectedCables.getCables());
+    else if (means("modules--add-object-from-search"))
+        showQuickDialog({});
     else if (keyboard::isRightKey(key) || keyboard::isLeftKey(key) || keyboard::isUpKey(key) ||
              keyboard::isDownKey(key))
     {

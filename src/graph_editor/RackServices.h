@@ -3,6 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ActionHandler;
+class EditorBase;
+namespace library
+{
+class Library;
+}
 class ControllerMappings;
 namespace arrange
 {
@@ -65,6 +70,10 @@ struct RackServices
     keyboard::Shortcuts* shortcuts = nullptr;
     /** The core's internal clipboard; without it copy and paste do nothing. */
     juce::String* clipboard = nullptr;
+    /** The building blocks the add-object search lists, and the editor whose hover box shows it; without
+        both (and the key bindings) the search does not open. */
+    library::Library* library = nullptr;
+    EditorBase* editor = nullptr;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

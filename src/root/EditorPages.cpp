@@ -80,7 +80,9 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               window.getPlaylist(),
                               &window.getControllerMappings(),
                               &window.getShortcuts(),
-                              &window.getClipboard()};
+                              &window.getClipboard(),
+                              &window.getLibrary(),
+                              &window};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
