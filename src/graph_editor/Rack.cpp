@@ -8,7 +8,6 @@
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOrder.h"
 #include "graph_editor/RackOverlay.h"
-#include "graph_editor/RackSearch.h"
 #include "graph_editor/ToolRules.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"

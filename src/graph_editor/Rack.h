@@ -193,7 +193,8 @@ private:
     std::unique_ptr<Overlay> overlay;
     LayoutUpdate layoutUpdate{*this};
     RackContainer* container = nullptr;
-    std::unique_ptr<SearchListener> searchListener;
+    // Shared so that the listener's type may stay inside the search's source.
+    std::shared_ptr<SearchListener> searchListener;
 };
 
 /** The component a viewport scrolls: it places the canvas so that the region's corner is its origin. */

@@ -1,12 +1,51 @@
-#include "graph_editor/RackSearch.h"
-
 #include "foundation/settings/Shortcuts.h"
+#include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "library/LibFolder.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
+#include "library/QuickDialog.h"
 #include "patch/settings/RackSettings.h"
 #include "widgets/properties/EditorBase.h"
+
+/** Hands the search's choice to the canvas and the focus back to it when the search closes. */
+class Rack::SearchListener : public library::QuickDialog::Listener
+{
+public:
+    explicit SearchListener(Rack& rack) : rack(rack) {}
+
+    ~SearchListener() override
+    {
+        if (dialog != nullptr)
+            dialog->removeListener(this);
+    }
+
+    void watch(library::QuickDialog& shown)
+    {
+        if (dialog != nullptr)
+            dialog->removeListener(this);
+        dialog = &shown;
+        shown.addListener(this);
+    }
+
+    void fragmentChosen(library::QuickDialog&, const library::LibFragment* fragment, int parentId,
+                        const juce::Point<int>& position) override
+    {
+        rack.addFromSearch(fragment, parentId, position);
+    }
+
+    void dialogClosed(library::QuickDialog& closed) override
+    {
+        closed.removeListener(this);
+        dialog = nullptr;
+        if (rack.isShowing())
+            rack.grabKeyboardFocus();
+    }
+
+private:
+    Rack& rack;
+    juce::Component::SafePointer<library::QuickDialog> dialog;
+};
 
 namespace
 {
@@ -32,7 +71,7 @@ void Rack::showQuickDialog(const juce::String& initialText)
     auto& main = services.editor->getMainComponent();
     auto dialog = library::QuickDialog::create(*services.shortcuts, level, insertPoint.position);
     if (searchListener == nullptr)
-        searchListener = std::make_unique<SearchListener>(*this);
+        searchListener = std::make_shared<SearchListener>(*this);
     searchListener->watch(*dialog);
     fill(*dialog, *services.library, level);
 

@@ -10,6 +10,8 @@
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "graph_editor/RackPage.h"
+#include "library/LibFolder.h"
+#include "library/Library.h"
 #include "operators/MacroOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
@@ -982,4 +984,29 @@ TEST_F(RackCanvasTest, InNodeEditModeSelectedCablesShowTheirNodesAndAClickOnTheM
 
     settings().setCableEditMode(0);
     EXPECT_FALSE(comp->isShowingNodes());
+}
+
+TEST_F(RackCanvasTest, ABuildingBlockChosenInTheSearchIsCreatedAtItsPointInTheShownLevelAndSelected)
+{
+    library::Library blocks;
+    blocks.addFolder(library::createBuiltInFolder(blocks));
+    // The first block that the root takes: the first category's first module.
+    const library::LibFragment* block = nullptr;
+    for (int f = 0; f < blocks.getNumFolders() && block == nullptr; ++f)
+        for (int c = 0; c < blocks.getFolder(f)->getNumFolders() && block == nullptr; ++c)
+        {
+            auto* category = blocks.getFolder(f)->getFolder(c);
+            for (int i = 0; i < category->getNumFragments() && block == nullptr; ++i)
+                if (category->getFragment(i)->canCreateIn(0))
+                    block = category->getFragment(i);
+        }
+    ASSERT_NE(block, nullptr);
+
+    const auto before = patch().getAllOperators().size();
+    rack->addFromSearch(block, 0, {40300, 40700});
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    ASSERT_EQ(selection().size(), 1);
+    auto* made = patch().getOperator(selection().get(0));
+    EXPECT_EQ(made->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(300, 700));
+    EXPECT_NE(rack->findModule(made->getId()), nullptr);
 }
