@@ -12,6 +12,7 @@
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackModule.h"
 #include "library/FragmentImport.h"
 #include "library/FragmentWriter.h"
 #include "library/ModuleActions.h"
@@ -93,6 +94,20 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     auto means = [shortcuts, &key](const char* command)
     { return shortcuts != nullptr && shortcuts->matches(command, key); };
 
+    // The activate keys work on a locked graph too.
+    if (means("edit--activate") || means("edit--alt-activate"))
+    {
+        const auto inLevel = getSelectionInLevel();
+        auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
+        const auto* action = box == nullptr            ? nullptr
+                             : means("edit--activate") ? box->getActivateAction()
+                                                       : box->getAltActivateAction();
+        if (action != nullptr)
+        {
+            action->run();
+            return true;
+        }
+    }
     if (services.settings.getEditMode() == 0)
         return false;
 

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 class ActionHandler;
 class EditorBase;
 namespace library
@@ -74,6 +77,10 @@ struct RackServices
         both (and the key bindings) the search does not open. */
     library::Library* library = nullptr;
     EditorBase* editor = nullptr;
+    /** Asks for a fragment file and imports it at the canvas point; without it "Import" does nothing. */
+    std::function<void(juce::Point<int>)> importFragmentFile = {};
+    /** Exports the modules (of the shown level) as a fragment file; without it "Export..." does nothing. */
+    std::function<void(const std::vector<int>&)> exportSelection = {};
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

@@ -7,6 +7,7 @@
 #include "graph_editor/DragSet.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "graph_editor/RackPage.h"
@@ -1009,4 +1010,78 @@ TEST_F(RackCanvasTest, ABuildingBlockChosenInTheSearchIsCreatedAtItsPointInTheSh
     auto* made = patch().getOperator(selection().get(0));
     EXPECT_EQ(made->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(300, 700));
     EXPECT_NE(rack->findModule(made->getId()), nullptr);
+}
+
+namespace
+{
+
+/** The top level of a menu as (id, text, enabled), separators and submenus left out. */
+std::vector<std::tuple<int, juce::String, bool>> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (!item.isSeparator && item.subMenu == nullptr)
+            items.emplace_back(item.itemID, item.text, item.isEnabled);
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(RackCanvasTest, TheModuleMenuOffersTheBoxsActionsOnlyWhenItAloneIsSelectedThenTheEdits)
+{
+    using Item = std::tuple<int, juce::String, bool>;
+    const std::vector<Item> edits{
+        {1, "Cut", true},          {2, "Copy", true},   {5, "Duplicate", true}, {6, "Bring to Front", true},
+        {7, "Send to Back", true}, {3, "Delete", true}, {4, "Export...", true}};
+    auto* macroBox = rack->findModule(macroIds[0]);
+    selection().setSelection({macroIds[0]});
+    auto withOpen = edits;
+    withOpen.insert(withOpen.begin(), Item{8, "Open", true});
+    EXPECT_EQ(itemsOf(rack::menus::makeModuleMenu(*rack, *macroBox)), withOpen);
+
+    selection().setSelection({macroIds[0], rootIds[0]});
+    EXPECT_EQ(itemsOf(rack::menus::makeModuleMenu(*rack, *macroBox)), edits);
+
+    // Choosing "Open" of the macro alone shows its inside as one undo step.
+    selection().setSelection({macroIds[0]});
+    rack::menus::moduleMenuChosen(*rack, 8, macroIds[0]);
+    EXPECT_EQ(rack->getLevel(), macroIds[0]);
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getLevel(), 0);
+
+    // "Bring to Front" puts the module last in its level's list, in one step.
+    selection().clear();
+    rack::menus::moduleMenuChosen(*rack, 6, rootIds[0]);
+    EXPECT_EQ(patch().getOperatorsIn(0).get(patch().getOperatorsIn(0).size() - 1)->getId(), rootIds[0]);
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getOperatorsIn(0).get(0)->getId(), rootIds[0]);
+}
+
+TEST_F(RackCanvasTest, TheCanvasMenuEnablesPasteOnlyWithGraphContentOnTheClipboard)
+{
+    rack::menus::Fragments fragments;
+    auto paste = [&]
+    {
+        fragments.clear();
+        for (const auto& [id, text, enabled] : itemsOf(rack::menus::makeGraphMenu(*rack, fragments)))
+            if (id == 1)
+                return enabled;
+        ADD_FAILURE() << "no Paste";
+        return false;
+    };
+    auto& clipboard = core->getEditorState().getClipboard();
+    clipboard.clear();
+    EXPECT_FALSE(paste());
+    clipboard = "ARRANGE//x";
+    EXPECT_FALSE(paste());
+    rack->copySelection({rootIds[1]});
+    EXPECT_TRUE(paste());
+
+    const auto items = itemsOf(rack::menus::makeGraphMenu(*rack, fragments));
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items.front(), std::make_tuple(3, juce::String("Add Object From Search"), true));
+    EXPECT_EQ(items.back(), std::make_tuple(2, juce::String("Import"), true));
 }
