@@ -125,9 +125,9 @@ public:
     */
     void deleteSelection(const std::vector<int>& ops, const std::set<patch::CableId>& cables,
                          const std::set<std::pair<patch::CableId, int>>& nodes);
-    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them.
-     */
-    void copySelection(const std::vector<int>& ops);
+    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them;
+        false, with nothing changed, for no modules or a fragment above 16 MiB. */
+    bool copySelection(const std::vector<int>& ops);
     void cutSelection(const std::vector<int>& ops);
     /** Inserts a "PATCH" clipboard at the insert point; any other clipboard does nothing. */
     void paste();

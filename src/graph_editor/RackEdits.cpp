@@ -37,6 +37,9 @@ patch::CableConfig::Points shiftedAll(const patch::CableConfig::Points& points, 
     return result;
 }
 
+/** The most a "PATCH" payload may hold: what the program takes from any clipboard or fragment file. */
+constexpr int maxPayloadBytes = 16 * 1024 * 1024;
+
 bool canEditModules(const RackServices& services)
 {
     return services.lanes != nullptr && services.playlist != nullptr && services.mappings != nullptr;
@@ -247,31 +250,41 @@ void Rack::deleteSelection(const std::vector<int>& ops, const std::set<patch::Ca
     triggerLayoutUpdate();
 }
 
-void Rack::copySelection(const std::vector<int>& ops)
+bool Rack::copySelection(const std::vector<int>& ops)
 {
     if (ops.empty() || services.clipboard == nullptr || !canEditModules(services))
-        return;
+        return false;
     auto* lanes = services.lanes;
     const auto written = module::writeFragment(services.patch, {ops.begin(), ops.end()},
                                                [lanes](int id) { return lanes->findLane(0, id) != nullptr; },
                                                *services.playlist, {});
+    // A payload that no paste would take is refused here, the clipboard left as it was.
+    if ((int)written.text.getNumBytesAsUTF8() > maxPayloadBytes)
+    {
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Copy",
+                                               "The selection is too large to copy (more than 16 MiB).");
+        return false;
+    }
     clipboard::makeText(*services.clipboard, "PATCH", written.text);
     juce::Point<int> below(written.graphArea.getX() + rack::canvasOffset,
                            written.graphArea.getBottom() + rack::canvasOffset + 20);
     if (services.settings.isSnapToGrid())
         below = {roundToMultiple(below.x, rack::gridSize), roundToMultiple(below.y, rack::gridSize)};
     insertPoint.position = below;
+    return true;
 }
 
 void Rack::cutSelection(const std::vector<int>& ops)
 {
-    copySelection(ops);
-    deleteSelection(ops, {}, {});
+    // A cut whose copy was refused removes nothing.
+    if (copySelection(ops))
+        deleteSelection(ops, {}, {});
 }
 
 void Rack::paste()
 {
-    if (services.clipboard == nullptr || !clipboard::hasKind(*services.clipboard, "PATCH"))
+    if (services.clipboard == nullptr || !clipboard::hasKind(*services.clipboard, "PATCH") ||
+        (int)services.clipboard->getNumBytesAsUTF8() > maxPayloadBytes + 7)
         return;
     insertFragment(rack::toPatch(insertPoint.position), clipboard::getPayload(*services.clipboard));
 }

@@ -1085,3 +1085,19 @@ TEST_F(RackCanvasTest, TheCanvasMenuEnablesPasteOnlyWithGraphContentOnTheClipboa
     EXPECT_EQ(items.front(), std::make_tuple(3, juce::String("Add Object From Search"), true));
     EXPECT_EQ(items.back(), std::make_tuple(2, juce::String("Import"), true));
 }
+
+TEST_F(RackCanvasTest, ACopyAboveSixteenMebibytesIsRefusedAndACutOfItRemovesNothing)
+{
+    auto& clipboard = core->getEditorState().getClipboard();
+    clipboard = "PATCH//kept";
+    const auto insertBefore = insertPoint.position;
+    patch().getOperator(rootIds[2])->getNameAttribute()->setValue(juce::String::repeatedString("n", 17 << 20));
+    const auto before = patch().getAllOperators().size();
+
+    EXPECT_FALSE(rack->copySelection({rootIds[2]}));
+    rack->cutSelection({rootIds[2]});
+    EXPECT_EQ(clipboard, "PATCH//kept");
+    EXPECT_EQ(insertPoint.position, insertBefore);
+    EXPECT_EQ(patch().getAllOperators().size(), before);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
