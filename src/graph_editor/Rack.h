@@ -135,6 +135,11 @@ public:
     void duplicateSelection(const std::vector<int>& ops);
     /** Imports a fragment document at a patch position into the level and scrolls to it. */
     void insertFragment(juce::Point<int> patchPosition, const juce::String& text);
+    /** Asks for a fragment file and imports it at the canvas point. */
+    void importFragmentFile(juce::Point<int> canvasPoint);
+    /** Imports the file at the canvas point; a file above 16 MiB is refused before it is read, with the
+        import's alert, and a missing one does nothing. */
+    void importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint);
     /** Moves the selection as a drag would; a quick run of nudges undoes as one step. */
     void nudgeSelection(int dx, int dy);
     /** Makes the given manual cables automatic as one step; nothing when none is manual. */

@@ -315,6 +315,32 @@ void Rack::insertFragment(juce::Point<int> patchPosition, const juce::String& te
         showArea(result.graphArea);
 }
 
+void Rack::importFragmentFile(juce::Point<int> canvasPoint)
+{
+    if (!services.chooseFragmentFile)
+        return;
+    juce::Component::SafePointer<Rack> canvas(this);
+    services.chooseFragmentFile(
+        [canvas, canvasPoint](const juce::File& file)
+        {
+            if (canvas != nullptr)
+                canvas->importFragmentFrom(file, canvasPoint);
+        });
+}
+
+void Rack::importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint)
+{
+    if (!file.existsAsFile() || !canEditModules(services))
+        return;
+    if (file.getSize() > maxPayloadBytes)
+    {
+        module::showFailureAlert(
+            "Fragment could not be instantiated because the file is larger than 16 MiB.");
+        return;
+    }
+    insertFragment(rack::toPatch(canvasPoint), file.loadFileAsString());
+}
+
 void Rack::nudgeSelection(int dx, int dy)
 {
     DragSet dragSet(*this);

@@ -224,8 +224,7 @@ void graphMenuChosen(Rack& rack, int id, const Fragments& fragments)
         rack.paste();
         return;
     case 2:
-        if (auto& import = rack.getServices().importFragmentFile)
-            import(rack.getInsertPoint().position);
+        rack.importFragmentFile(rack.getInsertPoint().position);
         rack.grabKeyboardFocus();
         return;
     case 3:

@@ -77,8 +77,9 @@ struct RackServices
         both (and the key bindings) the search does not open. */
     library::Library* library = nullptr;
     EditorBase* editor = nullptr;
-    /** Asks for a fragment file and imports it at the canvas point; without it "Import" does nothing. */
-    std::function<void(juce::Point<int>)> importFragmentFile = {};
+    /** Asks the user for a fragment file, later calling back with the one chosen (never on cancel);
+        without it "Import" does nothing. */
+    std::function<void(std::function<void(const juce::File&)>)> chooseFragmentFile = {};
     /** Exports the modules (of the shown level) as a fragment file; without it "Export..." does nothing. */
     std::function<void(const std::vector<int>&)> exportSelection = {};
 };

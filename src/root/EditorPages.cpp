@@ -58,6 +58,24 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
         window.getRackSettings(), dashboard);
 }
 
+namespace
+{
+
+/** The graph's "Import": the system's file dialog for a fragment, handing on the file chosen. */
+void chooseFragmentFile(std::function<void(const juce::File&)> chosen)
+{
+    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", juce::File(), "*.frag", true);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [chooser, chosen](const juce::FileChooser& finished)
+                         {
+                             const auto file = finished.getResult();
+                             if (file != juce::File())
+                                 chosen(file);
+                         });
+}
+
+} // namespace
+
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
                                       RealTimeRuntime& runtime)
 {
@@ -82,7 +100,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getShortcuts(),
                               &window.getClipboard(),
                               &window.getLibrary(),
-                              &window};
+                              &window,
+                              chooseFragmentFile};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };

@@ -1,5 +1,6 @@
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
+#include "foundation/files/ClipboardText.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/NotifyAction.h"
@@ -1091,7 +1092,10 @@ TEST_F(RackCanvasTest, ACopyAboveSixteenMebibytesIsRefusedAndACutOfItRemovesNoth
     auto& clipboard = core->getEditorState().getClipboard();
     clipboard = "PATCH//kept";
     const auto insertBefore = insertPoint.position;
-    patch().getOperator(rootIds[2])->getNameAttribute()->setValue(juce::String::repeatedString("n", 17 << 20));
+    patch()
+        .getOperator(rootIds[2])
+        ->getNameAttribute()
+        ->setValue(juce::String::repeatedString("n", 17 << 20));
     const auto before = patch().getAllOperators().size();
 
     EXPECT_FALSE(rack->copySelection({rootIds[2]}));
@@ -1100,4 +1104,34 @@ TEST_F(RackCanvasTest, ACopyAboveSixteenMebibytesIsRefusedAndACutOfItRemovesNoth
     EXPECT_EQ(insertPoint.position, insertBefore);
     EXPECT_EQ(patch().getAllOperators().size(), before);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F(RackCanvasTest, ImportingAFragmentFileTakesAGoodOneAndRefusesOneAboveSixteenMebibytesUnread)
+{
+    rack->copySelection({rootIds[3]});
+    const auto fragment = clipboard::getPayload(core->getEditorState().getClipboard());
+    const auto folder = juce::File::createTempFile("frag");
+    folder.createDirectory();
+    const auto good = folder.getChildFile("one.frag");
+    ASSERT_TRUE(good.replaceWithText(fragment));
+    const auto before = patch().getAllOperators().size();
+
+    rack->importFragmentFrom(good, {40500, 40900});
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    EXPECT_EQ(patch().getOperator(selection().get(0))->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(500, 900));
+
+    // Far above the cap: refused by its size, before its text is taken into memory.
+    const auto huge = folder.getChildFile("huge.frag");
+    {
+        juce::FileOutputStream out(huge);
+        ASSERT_TRUE(out.openedOk());
+        out.writeText(fragment, false, false, nullptr);
+        out.writeRepeatedByte(' ', 20 << 20);
+    }
+    rack->importFragmentFrom(huge, {40500, 41000});
+    rack->importFragmentFrom(folder.getChildFile("missing.frag"), {40500, 41000});
+    EXPECT_EQ(patch().getAllOperators().size(), before + 1);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    folder.deleteRecursively();
 }
