@@ -34,6 +34,7 @@ class Rack : public juce::Component,
              public Patch::OpCollectionListener,
              public Disposer<patch::CableId*>::Listener,
              public Broadcaster::Listener,
+             public juce::DragAndDropTarget,
              public PerFrame::Listener
 {
 public:
@@ -151,6 +152,17 @@ public:
     /** The search's choice: the block is created at the canvas point inside the level, then shown. */
     void addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint);
 
+    /** Building blocks dragged from the palette ("lib://..." descriptions) that the level can take; none
+        while locked. An indicator of the block's size shows where it will land. */
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return false; }
+    /** The drop indicator while a block is dragged over the canvas; null otherwise. */
+    juce::Component* getDropIndicator() const noexcept;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
@@ -176,6 +188,8 @@ private:
     };
 
     class SearchListener;
+    class DropPreview;
+    void forgetDropPreview();
 
     juce::Viewport* findViewport() const;
     void leaveVanishedLevel();
@@ -200,6 +214,7 @@ private:
     RackContainer* container = nullptr;
     // Shared so that the listener's type may stay inside the search's source.
     std::shared_ptr<SearchListener> searchListener;
+    std::shared_ptr<DropPreview> dropPreview;
 };
 
 /** The component a viewport scrolls: it places the canvas so that the region's corner is its origin. */

@@ -14,6 +14,7 @@
 #include "graph_editor/RackPage.h"
 #include "library/LibFolder.h"
 #include "library/Library.h"
+#include "library/LibraryAddress.h"
 #include "operators/MacroOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
@@ -56,6 +57,7 @@ protected:
         buildPatch();
 
         auto& state = core->getEditorState();
+        blocks.addFolder(library::createBuiltInFolder(blocks));
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
         auto& parts = core->getDocumentParts();
@@ -64,7 +66,7 @@ protected:
                          state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
                          &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(),
                          nullptr, &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(),
-                         &shortcuts, &state.getClipboard()});
+                         &shortcuts, &state.getClipboard(), &blocks});
         rack = std::make_unique<Rack>(*services, insertPoint);
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
@@ -172,6 +174,7 @@ protected:
 
     editorrig::TempHome home;
     keyboard::Shortcuts shortcuts;
+    library::Library blocks;
     std::unique_ptr<PluginProcess> core;
     std::unique_ptr<RackServices> services;
     RackInsertPoint insertPoint;
@@ -990,8 +993,6 @@ TEST_F(RackCanvasTest, InNodeEditModeSelectedCablesShowTheirNodesAndAClickOnTheM
 
 TEST_F(RackCanvasTest, ABuildingBlockChosenInTheSearchIsCreatedAtItsPointInTheShownLevelAndSelected)
 {
-    library::Library blocks;
-    blocks.addFolder(library::createBuiltInFolder(blocks));
     // The first block that the root takes: the first category's first module.
     const library::LibFragment* block = nullptr;
     for (int f = 0; f < blocks.getNumFolders() && block == nullptr; ++f)
@@ -1134,4 +1135,36 @@ TEST_F(RackCanvasTest, ImportingAFragmentFileTakesAGoodOneAndRefusesOneAboveSixt
     EXPECT_EQ(patch().getAllOperators().size(), before + 1);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     folder.deleteRecursively();
+}
+
+TEST_F(RackCanvasTest, APaletteBlockDroppedOnTheCanvasLandsWhereItsIndicatorShowedAndALockedCanvasRefusesIt)
+{
+    const library::LibFragment* block = nullptr;
+    for (int c = 0; c < blocks.getFolder(0)->getNumFolders() && block == nullptr; ++c)
+        for (int i = 0; i < blocks.getFolder(0)->getFolder(c)->getNumFragments() && block == nullptr; ++i)
+            if (blocks.getFolder(0)->getFolder(c)->getFragment(i)->canCreateIn(0))
+                block = blocks.getFolder(0)->getFolder(c)->getFragment(i);
+    ASSERT_NE(block, nullptr);
+    const auto url = library::makeUrl(blocks, *block);
+    ASSERT_EQ(library::findFragment(blocks, url), block) << url;
+    const juce::DragAndDropTarget::SourceDetails over(url, nullptr, {40317, 40724});
+
+    EXPECT_FALSE(rack->isInterestedInDragSource({"lib://Library/nothing here", nullptr, {40317, 40724}}));
+    ASSERT_TRUE(rack->isInterestedInDragSource(over));
+    rack->itemDragEnter(over);
+    ASSERT_NE(rack->getDropIndicator(), nullptr);
+    const auto size = block->getGraphSize();
+    EXPECT_EQ(rack->getDropIndicator()->getBounds(),
+              juce::Rectangle<int>(40320, 40720, size.width, size.height));
+
+    const auto before = patch().getAllOperators().size();
+    rack->itemDropped(over);
+    EXPECT_EQ(rack->getDropIndicator(), nullptr);
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    EXPECT_EQ(patch().getOperator(selection().get(0))->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(320, 720));
+
+    rack->itemDragExit(over);
+    settings().setEditMode(0);
+    EXPECT_FALSE(rack->isInterestedInDragSource(over));
 }
