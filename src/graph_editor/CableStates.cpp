@@ -87,6 +87,22 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
 
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (panning)
+            rack.getOverlay().getActiveTool()->mouseDrag(e.getEventRelativeTo(&rack.getOverlay()));
+    }
+
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        if (!panning)
+            return;
+        panning = false;
+        auto& overlay = rack.getOverlay();
+        overlay.getActiveTool()->mouseUp(e.getEventRelativeTo(&overlay));
+        overlay.activate(0);
+    }
+
     void exit() override { forgetMarker(); }
 
     void forgetMarker()
@@ -114,6 +130,7 @@ private:
     CableNest& nest;
     Rack& rack;
     std::optional<Rack::ContextualLabels::Key> labelled;
+    bool panning = false;
 };
 
 //==============================================================================
@@ -381,8 +398,10 @@ void HoverState::mouseDown(const juce::MouseEvent& e)
     const auto p = canvasPosition(rack, e);
     if (e.mods.isMiddleButtonDown())
     {
+        // The layer already follows this pointer, so the overlay's tools get the gesture directly.
         auto& overlay = rack.getOverlay();
-        overlay.mouseDown(e.getEventRelativeTo(&overlay));
+        panning = true;
+        overlay.getActiveTool()->mouseDown(e.getEventRelativeTo(&overlay));
         return;
     }
 

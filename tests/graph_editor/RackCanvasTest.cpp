@@ -567,6 +567,17 @@ TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
     overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
     EXPECT_TRUE(selection().isEmpty());
+
+    // Pressed on a cable, the layer hands the pan to the overlay's tools and back at the release.
+    auto& layer = rack->getCableNest();
+    const auto onCable = layer.getCables().begin()->second->getPoints()[1] + juce::Point<int>(0, 1);
+    viewport.setViewPosition(100, 0);
+    layer.mouseDown(mouseAt(layer, onCable, onCable, middle));
+    layer.mouseDrag(mouseAt(layer, onCable + juce::Point<int>(60, 0), onCable, middle));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
+    layer.mouseUp(mouseAt(layer, onCable + juce::Point<int>(60, 0), onCable, middle));
+    EXPECT_EQ(overlay.getActiveKind(), 0);
+    EXPECT_EQ(rack->getPointerFilter().getTrackedIndex(), -1);
 }
 
 TEST_F(RackCanvasTest, BoxesStackInTheLevelsOperatorOrderAndFollowItsChanges)
