@@ -1179,3 +1179,42 @@ TEST_F(RackCanvasTest, APaletteBlockDroppedOnTheCanvasLandsWhereItsIndicatorShow
     settings().setEditMode(0);
     EXPECT_FALSE(rack->isInterestedInDragSource(over));
 }
+
+TEST_F(RackCanvasTest, ACableIsDescribedByItsEndsAndAPinJustOutsideItsBoxIsNamedOnHover)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    auto* from = rack->findModule(cable.getSourceId());
+    auto* to = rack->findModule(cable.getDestinationId());
+    juce::StringArray expected{from->getOperator().getName()};
+    for (const auto& pin : from->getOutlets())
+        if (pin.key == cable.getOutlet())
+            expected.add(pin.name);
+    expected.add("to");
+    expected.add(to->getOperator().getName());
+    for (const auto& pin : to->getInlets())
+        if (pin.key == cable.getInlet())
+            expected.add(pin.name);
+    expected.removeEmptyStrings();
+    EXPECT_EQ(layer.describeCable(*comp), expected.joinIntoString(" "));
+    EXPECT_EQ(layer.describeCable(CableComp({-1, -1, to->getOperatorId(), cable.getInlet(), 0}, false)), "");
+
+    // Just above a named inlet where no cable runs (a cable there would be named instead).
+    RackModule* named = nullptr;
+    juce::Point<int> abovePin;
+    for (const auto& [id, box] : rack->getModules())
+        if (!box->getInlets().empty() && box->getInlets()[0].name.isNotEmpty())
+        {
+            const auto point = box->getInletAnchor(box->getInlets()[0].key) - juce::Point<int>(0, 4);
+            if (!layer.findCableAt(point).has_value())
+            {
+                named = box.get();
+                abovePin = point;
+            }
+        }
+    ASSERT_NE(named, nullptr);
+    layer.mouseMove(mouseAt(layer, abovePin, abovePin, {}));
+    const auto labels = rack->getLabels().getLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->getText(), named->getInlets()[0].name);
+}
