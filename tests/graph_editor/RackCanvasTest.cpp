@@ -20,6 +20,7 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "root/DocumentParts.h"
@@ -1217,4 +1218,38 @@ TEST_F(RackCanvasTest, ACableIsDescribedByItsEndsAndAPinJustOutsideItsBoxIsNamed
     const auto labels = rack->getLabels().getLabels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->getText(), named->getInlets()[0].name);
+}
+
+TEST_F(RackCanvasTest, ACableFromAMacrosDataInletCopiesItsArgumentTextInTheSameStep)
+{
+    auto* dataInlet = add(15, macroIds[1], {40, 400, 100, 30});
+    // A module of the fixture's kinds that has an argument, made inside the macro.
+    int withArgument = 0;
+    for (int id : rootIds)
+        if (patch().getOperator(id)->getArguments().getNumArguments() > 0)
+            withArgument = patch().getOperator(id)->getType();
+    ASSERT_NE(withArgument, 0);
+    auto* check = add(withArgument, macroIds[1], {40, 500, 100, 30});
+    ASSERT_NE(dataInlet, nullptr);
+    ASSERT_NE(check, nullptr);
+    ASSERT_GT(dataInlet->getArguments().getNumArguments(), 0);
+    auto& source = dataInlet->getArguments();
+    source.getTextAttribute(source.getInletAt(0))->setValue("5");
+    patch().broadcast();
+    settings().setLayer(macroIds[1]);
+
+    auto& layer = rack->getCableNest();
+    const auto& outs = *dataInlet->getOutlets();
+    ASSERT_GT(check->getArguments().getNumArguments(), 0);
+    const int inlet = check->getArguments().getInletAt(0);
+    const patch::CableId cable(dataInlet->getId(), outs.getKey(0), check->getId(), inlet, 0);
+    const auto before = check->getArguments().getArgumentText(inlet);
+    ASSERT_NE(before, "5");
+
+    layer.addCable(cable);
+    EXPECT_EQ(patch().getCables().count(cable), 1u);
+    EXPECT_EQ(check->getArguments().getArgumentText(inlet), "5");
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getCables().count(cable), 0u);
+    EXPECT_EQ(check->getArguments().getArgumentText(inlet), before);
 }
