@@ -54,9 +54,12 @@ public:
         patch.broadcast();
 
         auto& state = core->getEditorState();
+        auto& parts = core->getDocumentParts();
         services = std::make_unique<RackServices>(
-            RackServices{patch, core->getDocumentParts().getRackSettings(), state.getOperatorSelection(),
-                         state.getSelectedCables(), *core, state.getCableChangeEvents(), nullptr, nullptr});
+            RackServices{patch, parts.getRackSettings(), state.getOperatorSelection(),
+                         state.getSelectedCables(), *core, state.getCableChangeEvents(), nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, &parts.getLanes(), &parts.getPlaylist(),
+                         &parts.getControllerMappings(), nullptr, &state.getClipboard()});
         page = makeRackPage(*services);
         page->setSize(1600, 1000);
     }
@@ -140,3 +143,49 @@ void aCableHitTest(benchmark::State& state)
 BENCHMARK(aCableHitTest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+std::vector<int> firstModules(BigPatch& big, size_t count)
+{
+    std::vector<int> ids;
+    for (auto* op : big.core->getDocumentParts().getPatch().getOperatorsIn(0))
+        if (ids.size() < count)
+            ids.push_back(op->getId());
+    return ids;
+}
+
+void pastingAndUndoingFiveHundredModules(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BigPatch big;
+    // The first 500 modules of the grid and the about 1,000 cables among them.
+    big.rack().copySelection(firstModules(big, 500));
+    auto& undo = big.core->getUndoHandler();
+    auto& patch = big.core->getDocumentParts().getPatch();
+    const auto before = patch.getAllOperators().size();
+    big.rack().paste();
+    state.counters["pasted"] = (double)(patch.getAllOperators().size() - before);
+    undo.undo();
+    for (auto _ : state)
+    {
+        big.rack().paste();
+        undo.undo();
+    }
+}
+BENCHMARK(pastingAndUndoingFiveHundredModules)->Unit(benchmark::kMillisecond);
+
+void deletingAThousandModules(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    BigPatch big;
+    const auto all = firstModules(big, 1000);
+    auto& undo = big.core->getUndoHandler();
+    state.counters["modules"] = (double)all.size();
+    for (auto _ : state)
+    {
+        big.rack().deleteSelection(all, {}, {});
+        state.PauseTiming();
+        undo.undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(deletingAThousandModules)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+class AbstractAction;
 class Rack;
 
 /**
@@ -147,8 +148,14 @@ public:
     */
     bool canConnect(int outletType, int sourceId, int outletKey, int inletType, int destinationId,
                     int inletKey) const;
-    /** Adds the cable as one undoable step. */
+    /** Adds the cable as one undoable step, with the argument copy when there is one. */
     void addCable(const patch::CableId& cable);
+    /**
+        For a value cable from a macro's data inlet into an argument: the step
+        that gives the argument the data inlet's text (and, when the receiver is
+        a data inlet too, every argument it feeds). Null for any other cable.
+    */
+    std::shared_ptr<AbstractAction> makeArgumentCopy(const patch::CableId& cable) const;
     /** The hover text of a cable: its ends' module and pin names, "to" between them. */
     juce::String describeCable(const CableComp& comp) const;
     /** A component of the layer that is no cable of the patch (yet): the one being drawn. */

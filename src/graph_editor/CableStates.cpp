@@ -14,7 +14,12 @@
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
+#include "patch/pins/Arguments.h"
 #include "patch/settings/RackSettings.h"
+#include "values/actions/SetStringAttributeAction.h"
+#include "values/actions/SetValueAction.h"
+#include "values/attributes/AttrString.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
 
 namespace
 {
@@ -87,6 +92,22 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
 
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (panning)
+            rack.getOverlay().getActiveTool()->mouseDrag(e.getEventRelativeTo(&rack.getOverlay()));
+    }
+
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        if (!panning)
+            return;
+        panning = false;
+        auto& overlay = rack.getOverlay();
+        overlay.getActiveTool()->mouseUp(e.getEventRelativeTo(&overlay));
+        overlay.activate(0);
+    }
+
     void exit() override { forgetMarker(); }
 
     void forgetMarker()
@@ -114,6 +135,7 @@ private:
     CableNest& nest;
     Rack& rack;
     std::optional<Rack::ContextualLabels::Key> labelled;
+    bool panning = false;
 };
 
 //==============================================================================
@@ -381,8 +403,10 @@ void HoverState::mouseDown(const juce::MouseEvent& e)
     const auto p = canvasPosition(rack, e);
     if (e.mods.isMiddleButtonDown())
     {
+        // The layer already follows this pointer, so the overlay's tools get the gesture directly.
         auto& overlay = rack.getOverlay();
-        overlay.mouseDown(e.getEventRelativeTo(&overlay));
+        panning = true;
+        overlay.getActiveTool()->mouseDown(e.getEventRelativeTo(&overlay));
         return;
     }
 
@@ -582,7 +606,39 @@ void CableNest::addCable(const patch::CableId& cable)
     compound->add(makeNotifyAction(
         services.patch,
         makeAddCableAction(services.patch, services.patch.toModuleForm(cable), patch::CableConfig())));
+    if (auto copy = makeArgumentCopy(cable))
+        compound->add(std::move(copy));
     services.actions.performAction(compound, false);
+}
+
+std::shared_ptr<AbstractAction> CableNest::makeArgumentCopy(const patch::CableId& cable) const
+{
+    // A macro's data inlet carries the argument the macro shows; a cable from it hands that text on to
+    // the argument it now feeds.
+    constexpr int dataInletType = 15;
+    auto& patch = rack.getServices().patch;
+    const auto moduleForm = patch.toModuleForm(cable);
+    auto* source = patch.getOperator(moduleForm.getSourceId());
+    auto* receiver = patch.getOperator(moduleForm.getDestinationId());
+    if (cable.getKind() != 0 || source == nullptr || receiver == nullptr ||
+        source->getType() != dataInletType || source->getArguments().getNumArguments() == 0)
+        return nullptr;
+    const auto text = source->getArguments().getArgumentText(source->getArguments().getInletAt(0));
+    auto& arguments = receiver->getArguments();
+    const int inlet = moduleForm.getInlet();
+    if (!arguments.hasArgument(inlet) || arguments.getTextAttribute(inlet) == nullptr)
+        return nullptr;
+
+    auto compound = std::make_shared<CompoundAction>();
+    std::shared_ptr<const Accessor<AttrString>> accessor =
+        OperatorAttributeAccessorFactory(patch, receiver->getId())
+            .create<AttrString>(arguments.getArgumentName(inlet));
+    compound->add(
+        attribute::SetValueAction<AttrString>::make(arguments.getArgumentText(inlet), text, accessor));
+    if (receiver->getType() == dataInletType)
+        if (auto fed = makeSetStringAttributeAction(receiver->getId(), text, patch))
+            compound->add(std::move(fed));
+    return compound;
 }
 
 juce::String CableNest::describeCable(const CableComp& comp) const

@@ -94,6 +94,8 @@ Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
 
 Rack::~Rack()
 {
+    searchListener.reset();
+    forgetDropPreview();
     storeViewPosition();
     labels.reset();
     if (services.frames != nullptr)

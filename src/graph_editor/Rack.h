@@ -18,6 +18,10 @@
 
 class CableNest;
 class RackModule;
+namespace library
+{
+class LibFragment;
+}
 
 /**
     The graph canvas: the module boxes of one level of the patch (the root or the
@@ -30,6 +34,7 @@ class Rack : public juce::Component,
              public Patch::OpCollectionListener,
              public Disposer<patch::CableId*>::Listener,
              public Broadcaster::Listener,
+             public juce::DragAndDropTarget,
              public PerFrame::Listener
 {
 public:
@@ -121,9 +126,9 @@ public:
     */
     void deleteSelection(const std::vector<int>& ops, const std::set<patch::CableId>& cables,
                          const std::set<std::pair<patch::CableId, int>>& nodes);
-    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them.
-     */
-    void copySelection(const std::vector<int>& ops);
+    /** Puts the modules on the clipboard as "PATCH//" and a fragment and moves the insert point below them;
+        false, with nothing changed, for no modules or a fragment above 16 MiB. */
+    bool copySelection(const std::vector<int>& ops);
     void cutSelection(const std::vector<int>& ops);
     /** Inserts a "PATCH" clipboard at the insert point; any other clipboard does nothing. */
     void paste();
@@ -131,10 +136,32 @@ public:
     void duplicateSelection(const std::vector<int>& ops);
     /** Imports a fragment document at a patch position into the level and scrolls to it. */
     void insertFragment(juce::Point<int> patchPosition, const juce::String& text);
+    /** Asks for a fragment file and imports it at the canvas point. */
+    void importFragmentFile(juce::Point<int> canvasPoint);
+    /** Imports the file at the canvas point; a file above 16 MiB is refused before it is read, with the
+        import's alert, and a missing one does nothing. */
+    void importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint);
     /** Moves the selection as a drag would; a quick run of nudges undoes as one step. */
     void nudgeSelection(int dx, int dy);
     /** Makes the given manual cables automatic as one step; nothing when none is manual. */
     void autoRouteCables(const std::set<patch::CableId>& cables);
+
+    /** Opens the add-object search over the canvas's view with the text; nothing while locked. The chosen
+        building block goes to the insert point. */
+    void showQuickDialog(const juce::String& initialText);
+    /** The search's choice: the block is created at the canvas point inside the level, then shown. */
+    void addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint);
+
+    /** Building blocks dragged from the palette ("lib://..." descriptions) that the level can take; none
+        while locked. An indicator of the block's size shows where it will land. */
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return false; }
+    /** The drop indicator while a block is dragged over the canvas; null otherwise. */
+    juce::Component* getDropIndicator() const noexcept;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -160,6 +187,10 @@ private:
         Rack& rack;
     };
 
+    class SearchListener;
+    class DropPreview;
+    void forgetDropPreview();
+
     juce::Viewport* findViewport() const;
     void leaveVanishedLevel();
     void forgetBox(RackModule* box);
@@ -181,6 +212,9 @@ private:
     std::unique_ptr<Overlay> overlay;
     LayoutUpdate layoutUpdate{*this};
     RackContainer* container = nullptr;
+    // Shared so that the listener's type may stay inside the search's source.
+    std::shared_ptr<SearchListener> searchListener;
+    std::shared_ptr<DropPreview> dropPreview;
 };
 
 /** The component a viewport scrolls: it places the canvas so that the region's corner is its origin. */

@@ -12,6 +12,7 @@
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackModule.h"
 #include "library/FragmentImport.h"
 #include "library/FragmentWriter.h"
 #include "library/ModuleActions.h"
@@ -35,6 +36,9 @@ patch::CableConfig::Points shiftedAll(const patch::CableConfig::Points& points, 
         result.push_back(shifted(p, by));
     return result;
 }
+
+/** The most a "PATCH" payload may hold: what the program takes from any clipboard or fragment file. */
+constexpr int maxPayloadBytes = 16 * 1024 * 1024;
 
 bool canEditModules(const RackServices& services)
 {
@@ -93,6 +97,20 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     auto means = [shortcuts, &key](const char* command)
     { return shortcuts != nullptr && shortcuts->matches(command, key); };
 
+    // The activate keys work on a locked graph too.
+    if (means("edit--activate") || means("edit--alt-activate"))
+    {
+        const auto inLevel = getSelectionInLevel();
+        auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
+        const auto* action = box == nullptr            ? nullptr
+                             : means("edit--activate") ? box->getActivateAction()
+                                                       : box->getAltActivateAction();
+        if (action != nullptr)
+        {
+            action->run();
+            return true;
+        }
+    }
     if (services.settings.getEditMode() == 0)
         return false;
 
@@ -111,6 +129,8 @@ bool Rack::keyPressed(const juce::KeyPress& key)
         duplicateSelection(ops);
     else if (means("graph--cable-auto-route"))
         autoRouteCables(services.selectedCables.getCables());
+    else if (means("modules--add-object-from-search"))
+        showQuickDialog({});
     else if (keyboard::isRightKey(key) || keyboard::isLeftKey(key) || keyboard::isUpKey(key) ||
              keyboard::isDownKey(key))
     {
@@ -230,31 +250,41 @@ void Rack::deleteSelection(const std::vector<int>& ops, const std::set<patch::Ca
     triggerLayoutUpdate();
 }
 
-void Rack::copySelection(const std::vector<int>& ops)
+bool Rack::copySelection(const std::vector<int>& ops)
 {
     if (ops.empty() || services.clipboard == nullptr || !canEditModules(services))
-        return;
+        return false;
     auto* lanes = services.lanes;
     const auto written = module::writeFragment(services.patch, {ops.begin(), ops.end()},
                                                [lanes](int id) { return lanes->findLane(0, id) != nullptr; },
                                                *services.playlist, {});
+    // A payload that no paste would take is refused here, the clipboard left as it was.
+    if ((int)written.text.getNumBytesAsUTF8() > maxPayloadBytes)
+    {
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Copy",
+                                               "The selection is too large to copy (more than 16 MiB).");
+        return false;
+    }
     clipboard::makeText(*services.clipboard, "PATCH", written.text);
     juce::Point<int> below(written.graphArea.getX() + rack::canvasOffset,
                            written.graphArea.getBottom() + rack::canvasOffset + 20);
     if (services.settings.isSnapToGrid())
         below = {roundToMultiple(below.x, rack::gridSize), roundToMultiple(below.y, rack::gridSize)};
     insertPoint.position = below;
+    return true;
 }
 
 void Rack::cutSelection(const std::vector<int>& ops)
 {
-    copySelection(ops);
-    deleteSelection(ops, {}, {});
+    // A cut whose copy was refused removes nothing.
+    if (copySelection(ops))
+        deleteSelection(ops, {}, {});
 }
 
 void Rack::paste()
 {
-    if (services.clipboard == nullptr || !clipboard::hasKind(*services.clipboard, "PATCH"))
+    if (services.clipboard == nullptr || !clipboard::hasKind(*services.clipboard, "PATCH") ||
+        (int)services.clipboard->getNumBytesAsUTF8() > maxPayloadBytes + 7)
         return;
     insertFragment(rack::toPatch(insertPoint.position), clipboard::getPayload(*services.clipboard));
 }
@@ -283,6 +313,32 @@ void Rack::insertFragment(juce::Point<int> patchPosition, const juce::String& te
                                services.actions, services.selection, services.selectedCables);
     if (result.inserted)
         showArea(result.graphArea);
+}
+
+void Rack::importFragmentFile(juce::Point<int> canvasPoint)
+{
+    if (!services.chooseFragmentFile)
+        return;
+    juce::Component::SafePointer<Rack> canvas(this);
+    services.chooseFragmentFile(
+        [canvas, canvasPoint](const juce::File& file)
+        {
+            if (canvas != nullptr)
+                canvas->importFragmentFrom(file, canvasPoint);
+        });
+}
+
+void Rack::importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint)
+{
+    if (!file.existsAsFile() || !canEditModules(services))
+        return;
+    if (file.getSize() > maxPayloadBytes)
+    {
+        module::showFailureAlert(
+            "Fragment could not be instantiated because the file is larger than 16 MiB.");
+        return;
+    }
+    insertFragment(rack::toPatch(canvasPoint), file.loadFileAsString());
 }
 
 void Rack::nudgeSelection(int dx, int dy)

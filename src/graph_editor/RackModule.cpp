@@ -75,6 +75,14 @@ RackModule::RackModule(Operator& op, Rack& rack)
     updateOrderNumber();
     rack.getOrder().addListener(this);
 
+    // A macro opens onto its inside.
+    if (op.getType() == 14)
+    {
+        Rack* canvas = &rack;
+        const int id = operatorId;
+        actions.push_back({"Open", [canvas, id] { canvas->showLevel(id); }});
+    }
+
     if (auto* name = op.getNameAttribute())
         relay.add(*name);
     if (auto* area = op.getGraphBounds())

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
         juce::String name;
     };
 
+    /** Something the box offers to do: in its menu, on a double click and on the activate keys. */
+    struct Action
+    {
+        juce::String label;
+        std::function<void()> run;
+    };
+
     RackModule(Operator& op, Rack& rack);
     ~RackModule() override;
 
@@ -41,6 +49,10 @@ public:
     const std::vector<PinRecord>& getInlets() const noexcept { return inlets; }
     const std::vector<PinRecord>& getOutlets() const noexcept { return outlets; }
     bool hasEmbeddedControl() const noexcept { return controller != nullptr; }
+    const std::vector<Action>& getActions() const noexcept { return actions; }
+    /** What "edit--activate" and "edit--alt-activate" run; null when nothing. */
+    const Action* getActivateAction() const noexcept { return actions.empty() ? nullptr : &actions.front(); }
+    const Action* getAltActivateAction() const noexcept { return nullptr; }
 
     /** Canvas position of the inlet or outlet with the key; none when the key is not a pin of the box. */
     juce::Point<int> getInletAnchor(int key) const;
@@ -70,6 +82,7 @@ private:
     const int operatorId;
     Rack& rack;
     std::vector<PinRecord> inlets, outlets;
+    std::vector<Action> actions;
     std::unique_ptr<SubComponentController> controller;
     void updateOrderNumber();
 

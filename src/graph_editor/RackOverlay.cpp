@@ -9,6 +9,7 @@
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/ToolRules.h"
 #include "patch/operators/Operator.h"
@@ -410,7 +411,13 @@ public:
     {
         const auto hit = findModuleAt(rack, e.getEventRelativeTo(&rack).getPosition());
         if (hit.box != nullptr)
+        {
+            auto& selection = rack.getServices().selection;
+            if (selection.size() == 1 && selection.get(0) == hit.box->getOperatorId() &&
+                !hit.box->getActions().empty())
+                hit.box->getActions().front().run();
             return;
+        }
         if (rack.getLevel() != 0)
             if (auto* macro = rack.getServices().patch.getOperator(rack.getLevel()))
                 rack.showLevel(macro->getParentId());
@@ -471,6 +478,8 @@ Rack::Overlay::Overlay(Rack& rackToUse) : rack(rackToUse)
     tools[kindOf(ToolKind::mover)] = std::move(mover);
     tools[kindOf(ToolKind::lasso)] = std::move(lasso);
     tools[kindOf(ToolKind::dragCanvas)] = std::make_unique<DragCanvasTool>(rack);
+    tools[kindOf(ToolKind::graphMenu)] = rack::menus::makeGraphMenuTool(rack);
+    tools[kindOf(ToolKind::moduleMenu)] = rack::menus::makeModuleMenuTool(rack);
     active = tools[0].get();
 }
 
@@ -478,7 +487,7 @@ Rack::Overlay::~Overlay() = default;
 
 void Rack::Overlay::activate(int kind)
 {
-    // The menu and argument tools belong to the page's editing; until they exist their gestures rest.
+    // The argument tool comes with the argument panels; until then its gestures rest.
     auto* tool = kind >= 0 && kind < toolCount ? tools[(size_t)kind].get() : nullptr;
     active = tool != nullptr ? tool : tools[0].get();
 }

@@ -1,6 +1,7 @@
 #include "graph_editor/RackPage.h"
 
 #include "patch/Patch.h"
+#include "patch/settings/RackSettings.h"
 
 RackPage::RackPage(const RackServices& services)
 {
@@ -38,4 +39,14 @@ void RackPage::resized()
 std::unique_ptr<RackPage> makeRackPage(const RackServices& services)
 {
     return std::make_unique<RackPage>(services);
+}
+
+bool RackPage::keyPressed(const juce::KeyPress& key)
+{
+    const auto character = key.getTextCharacter();
+    if (key.getModifiers().isCommandDown() || key.getModifiers().isAltDown() ||
+        !juce::CharacterFunctions::isLetter(character) || rack->getServices().settings.getEditMode() == 0)
+        return false;
+    rack->showQuickDialog(juce::String::charToString(character));
+    return true;
 }

@@ -20,6 +20,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    /** A letter the canvas left unused opens the add-object search with it. */
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     RackInsertPoint insertPoint;

@@ -2,7 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 class ActionHandler;
+class EditorBase;
+namespace library
+{
+class Library;
+}
 class ControllerMappings;
 namespace arrange
 {
@@ -65,6 +73,15 @@ struct RackServices
     keyboard::Shortcuts* shortcuts = nullptr;
     /** The core's internal clipboard; without it copy and paste do nothing. */
     juce::String* clipboard = nullptr;
+    /** The building blocks the add-object search lists, and the editor whose hover box shows it; without
+        both (and the key bindings) the search does not open. */
+    library::Library* library = nullptr;
+    EditorBase* editor = nullptr;
+    /** Asks the user for a fragment file, later calling back with the one chosen (never on cancel);
+        without it "Import" does nothing. */
+    std::function<void(std::function<void(const juce::File&)>)> chooseFragmentFile = {};
+    /** Exports the modules (of the shown level) as a fragment file; without it "Export..." does nothing. */
+    std::function<void(const std::vector<int>&)> exportSelection = {};
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

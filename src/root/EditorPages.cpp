@@ -98,6 +98,24 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
         window.getRackSettings(), dashboard);
 }
 
+namespace
+{
+
+/** The graph's "Import": the system's file dialog for a fragment, handing on the file chosen. */
+void chooseFragmentFile(std::function<void(const juce::File&)> chosen)
+{
+    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", juce::File(), "*.frag", true);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [chooser, chosen](const juce::FileChooser& finished)
+                         {
+                             const auto file = finished.getResult();
+                             if (file != juce::File())
+                                 chosen(file);
+                         });
+}
+
+} // namespace
+
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
                                       RealTimeRuntime& runtime, DashboardSettings& dashboard,
                                       arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
@@ -121,7 +139,10 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               window.getPlaylist(),
                               &window.getControllerMappings(),
                               &window.getShortcuts(),
-                              &window.getClipboard()};
+                              &window.getClipboard(),
+                              &window.getLibrary(),
+                              &window,
+                              chooseFragmentFile};
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };

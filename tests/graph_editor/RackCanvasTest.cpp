@@ -1,5 +1,6 @@
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
+#include "foundation/files/ClipboardText.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/NotifyAction.h"
@@ -7,14 +8,19 @@
 #include "graph_editor/DragSet.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "graph_editor/RackPage.h"
+#include "library/LibFolder.h"
+#include "library/Library.h"
+#include "library/LibraryAddress.h"
 #include "operators/MacroOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "root/DocumentParts.h"
@@ -52,6 +58,7 @@ protected:
         buildPatch();
 
         auto& state = core->getEditorState();
+        blocks.addFolder(library::createBuiltInFolder(blocks));
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
         auto& parts = core->getDocumentParts();
@@ -60,7 +67,7 @@ protected:
                          state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
                          &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(),
                          nullptr, &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(),
-                         &shortcuts, &state.getClipboard()});
+                         &shortcuts, &state.getClipboard(), &blocks});
         rack = std::make_unique<Rack>(*services, insertPoint);
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
@@ -168,6 +175,7 @@ protected:
 
     editorrig::TempHome home;
     keyboard::Shortcuts shortcuts;
+    library::Library blocks;
     std::unique_ptr<PluginProcess> core;
     std::unique_ptr<RackServices> services;
     RackInsertPoint insertPoint;
@@ -560,6 +568,17 @@ TEST_F(RackCanvasTest, TheMiddleButtonPansTheViewWithThePointer)
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
     overlay.mouseUp(mouseAt(overlay, press + juce::Point<int>(60, 0), press, middle));
     EXPECT_TRUE(selection().isEmpty());
+
+    // Pressed on a cable, the layer hands the pan to the overlay's tools and back at the release.
+    auto& layer = rack->getCableNest();
+    const auto onCable = layer.getCables().begin()->second->getPoints()[1] + juce::Point<int>(0, 1);
+    viewport.setViewPosition(100, 0);
+    layer.mouseDown(mouseAt(layer, onCable, onCable, middle));
+    layer.mouseDrag(mouseAt(layer, onCable + juce::Point<int>(60, 0), onCable, middle));
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(40, 0));
+    layer.mouseUp(mouseAt(layer, onCable + juce::Point<int>(60, 0), onCable, middle));
+    EXPECT_EQ(overlay.getActiveKind(), 0);
+    EXPECT_EQ(rack->getPointerFilter().getTrackedIndex(), -1);
 }
 
 TEST_F(RackCanvasTest, BoxesStackInTheLevelsOperatorOrderAndFollowItsChanges)
@@ -982,4 +1001,255 @@ TEST_F(RackCanvasTest, InNodeEditModeSelectedCablesShowTheirNodesAndAClickOnTheM
 
     settings().setCableEditMode(0);
     EXPECT_FALSE(comp->isShowingNodes());
+}
+
+TEST_F(RackCanvasTest, ABuildingBlockChosenInTheSearchIsCreatedAtItsPointInTheShownLevelAndSelected)
+{
+    // The first block that the root takes: the first category's first module.
+    const library::LibFragment* block = nullptr;
+    for (int f = 0; f < blocks.getNumFolders() && block == nullptr; ++f)
+        for (int c = 0; c < blocks.getFolder(f)->getNumFolders() && block == nullptr; ++c)
+        {
+            auto* category = blocks.getFolder(f)->getFolder(c);
+            for (int i = 0; i < category->getNumFragments() && block == nullptr; ++i)
+                if (category->getFragment(i)->canCreateIn(0))
+                    block = category->getFragment(i);
+        }
+    ASSERT_NE(block, nullptr);
+
+    const auto before = patch().getAllOperators().size();
+    rack->addFromSearch(block, 0, {40300, 40700});
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    ASSERT_EQ(selection().size(), 1);
+    auto* made = patch().getOperator(selection().get(0));
+    EXPECT_EQ(made->getGraphBounds()->getBounds().getPosition(), juce::Point<int>(300, 700));
+    EXPECT_NE(rack->findModule(made->getId()), nullptr);
+}
+
+namespace
+{
+
+/** The top level of a menu as (id, text, enabled), separators and submenus left out. */
+std::vector<std::tuple<int, juce::String, bool>> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (!item.isSeparator && item.subMenu == nullptr)
+            items.emplace_back(item.itemID, item.text, item.isEnabled);
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(RackCanvasTest, TheModuleMenuOffersTheBoxsActionsOnlyWhenItAloneIsSelectedThenTheEdits)
+{
+    using Item = std::tuple<int, juce::String, bool>;
+    const std::vector<Item> edits{
+        {1, "Cut", true},          {2, "Copy", true},   {5, "Duplicate", true}, {6, "Bring to Front", true},
+        {7, "Send to Back", true}, {3, "Delete", true}, {4, "Export...", true}};
+    auto* macroBox = rack->findModule(macroIds[0]);
+    selection().setSelection({macroIds[0]});
+    auto withOpen = edits;
+    withOpen.insert(withOpen.begin(), Item{8, "Open", true});
+    EXPECT_EQ(itemsOf(rack::menus::makeModuleMenu(*rack, *macroBox)), withOpen);
+
+    selection().setSelection({macroIds[0], rootIds[0]});
+    EXPECT_EQ(itemsOf(rack::menus::makeModuleMenu(*rack, *macroBox)), edits);
+
+    // Choosing "Open" of the macro alone shows its inside as one undo step.
+    selection().setSelection({macroIds[0]});
+    rack::menus::moduleMenuChosen(*rack, 8, macroIds[0]);
+    EXPECT_EQ(rack->getLevel(), macroIds[0]);
+    core->getUndoHandler().undo();
+    EXPECT_EQ(rack->getLevel(), 0);
+
+    // "Bring to Front" puts the module last in its level's list, in one step.
+    selection().clear();
+    rack::menus::moduleMenuChosen(*rack, 6, rootIds[0]);
+    EXPECT_EQ(patch().getOperatorsIn(0).get(patch().getOperatorsIn(0).size() - 1)->getId(), rootIds[0]);
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getOperatorsIn(0).get(0)->getId(), rootIds[0]);
+}
+
+TEST_F(RackCanvasTest, TheCanvasMenuEnablesPasteOnlyWithGraphContentOnTheClipboard)
+{
+    rack::menus::Fragments fragments;
+    auto paste = [&]
+    {
+        fragments.clear();
+        for (const auto& [id, text, enabled] : itemsOf(rack::menus::makeGraphMenu(*rack, fragments)))
+            if (id == 1)
+                return enabled;
+        ADD_FAILURE() << "no Paste";
+        return false;
+    };
+    auto& clipboard = core->getEditorState().getClipboard();
+    clipboard.clear();
+    EXPECT_FALSE(paste());
+    clipboard = "ARRANGE//x";
+    EXPECT_FALSE(paste());
+    rack->copySelection({rootIds[1]});
+    EXPECT_TRUE(paste());
+
+    const auto items = itemsOf(rack::menus::makeGraphMenu(*rack, fragments));
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items.front(), std::make_tuple(3, juce::String("Add Object From Search"), true));
+    EXPECT_EQ(items.back(), std::make_tuple(2, juce::String("Import"), true));
+}
+
+TEST_F(RackCanvasTest, ACopyAboveSixteenMebibytesIsRefusedAndACutOfItRemovesNothing)
+{
+    auto& clipboard = core->getEditorState().getClipboard();
+    clipboard = "PATCH//kept";
+    const auto insertBefore = insertPoint.position;
+    patch()
+        .getOperator(rootIds[2])
+        ->getNameAttribute()
+        ->setValue(juce::String::repeatedString("n", 17 << 20));
+    const auto before = patch().getAllOperators().size();
+
+    EXPECT_FALSE(rack->copySelection({rootIds[2]}));
+    rack->cutSelection({rootIds[2]});
+    EXPECT_EQ(clipboard, "PATCH//kept");
+    EXPECT_EQ(insertPoint.position, insertBefore);
+    EXPECT_EQ(patch().getAllOperators().size(), before);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F(RackCanvasTest, ImportingAFragmentFileTakesAGoodOneAndRefusesOneAboveSixteenMebibytesUnread)
+{
+    rack->copySelection({rootIds[3]});
+    const auto fragment = clipboard::getPayload(core->getEditorState().getClipboard());
+    const auto folder = juce::File::createTempFile("frag");
+    folder.createDirectory();
+    const auto good = folder.getChildFile("one.frag");
+    ASSERT_TRUE(good.replaceWithText(fragment));
+    const auto before = patch().getAllOperators().size();
+
+    rack->importFragmentFrom(good, {40500, 40900});
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    EXPECT_EQ(patch().getOperator(selection().get(0))->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(500, 900));
+
+    // Far above the cap: refused by its size, before its text is taken into memory.
+    const auto huge = folder.getChildFile("huge.frag");
+    {
+        juce::FileOutputStream out(huge);
+        ASSERT_TRUE(out.openedOk());
+        out.writeText(fragment, false, false, nullptr);
+        out.writeRepeatedByte(' ', 20 << 20);
+    }
+    rack->importFragmentFrom(huge, {40500, 41000});
+    rack->importFragmentFrom(folder.getChildFile("missing.frag"), {40500, 41000});
+    EXPECT_EQ(patch().getAllOperators().size(), before + 1);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    folder.deleteRecursively();
+}
+
+TEST_F(RackCanvasTest, APaletteBlockDroppedOnTheCanvasLandsWhereItsIndicatorShowedAndALockedCanvasRefusesIt)
+{
+    const library::LibFragment* block = nullptr;
+    for (int c = 0; c < blocks.getFolder(0)->getNumFolders() && block == nullptr; ++c)
+        for (int i = 0; i < blocks.getFolder(0)->getFolder(c)->getNumFragments() && block == nullptr; ++i)
+            if (blocks.getFolder(0)->getFolder(c)->getFragment(i)->canCreateIn(0))
+                block = blocks.getFolder(0)->getFolder(c)->getFragment(i);
+    ASSERT_NE(block, nullptr);
+    const auto url = library::makeUrl(blocks, *block);
+    ASSERT_EQ(library::findFragment(blocks, url), block) << url;
+    const juce::DragAndDropTarget::SourceDetails over(url, nullptr, {40317, 40724});
+
+    EXPECT_FALSE(rack->isInterestedInDragSource({"lib://Library/nothing here", nullptr, {40317, 40724}}));
+    ASSERT_TRUE(rack->isInterestedInDragSource(over));
+    rack->itemDragEnter(over);
+    ASSERT_NE(rack->getDropIndicator(), nullptr);
+    const auto size = block->getGraphSize();
+    EXPECT_EQ(rack->getDropIndicator()->getBounds(),
+              juce::Rectangle<int>(40320, 40720, size.width, size.height));
+
+    const auto before = patch().getAllOperators().size();
+    rack->itemDropped(over);
+    EXPECT_EQ(rack->getDropIndicator(), nullptr);
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    EXPECT_EQ(patch().getOperator(selection().get(0))->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(320, 720));
+
+    rack->itemDragExit(over);
+    settings().setEditMode(0);
+    EXPECT_FALSE(rack->isInterestedInDragSource(over));
+}
+
+TEST_F(RackCanvasTest, ACableIsDescribedByItsEndsAndAPinJustOutsideItsBoxIsNamedOnHover)
+{
+    auto& layer = rack->getCableNest();
+    const auto& [cable, comp] = *layer.getCables().begin();
+    auto* from = rack->findModule(cable.getSourceId());
+    auto* to = rack->findModule(cable.getDestinationId());
+    juce::StringArray expected{from->getOperator().getName()};
+    for (const auto& pin : from->getOutlets())
+        if (pin.key == cable.getOutlet())
+            expected.add(pin.name);
+    expected.add("to");
+    expected.add(to->getOperator().getName());
+    for (const auto& pin : to->getInlets())
+        if (pin.key == cable.getInlet())
+            expected.add(pin.name);
+    expected.removeEmptyStrings();
+    EXPECT_EQ(layer.describeCable(*comp), expected.joinIntoString(" "));
+    EXPECT_EQ(layer.describeCable(CableComp({-1, -1, to->getOperatorId(), cable.getInlet(), 0}, false)), "");
+
+    // Just above a named inlet where no cable runs (a cable there would be named instead).
+    RackModule* named = nullptr;
+    juce::Point<int> abovePin;
+    for (const auto& [id, box] : rack->getModules())
+        if (!box->getInlets().empty() && box->getInlets()[0].name.isNotEmpty())
+        {
+            const auto point = box->getInletAnchor(box->getInlets()[0].key) - juce::Point<int>(0, 4);
+            if (!layer.findCableAt(point).has_value())
+            {
+                named = box.get();
+                abovePin = point;
+            }
+        }
+    ASSERT_NE(named, nullptr);
+    layer.mouseMove(mouseAt(layer, abovePin, abovePin, {}));
+    const auto labels = rack->getLabels().getLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->getText(), named->getInlets()[0].name);
+}
+
+TEST_F(RackCanvasTest, ACableFromAMacrosDataInletCopiesItsArgumentTextInTheSameStep)
+{
+    auto* dataInlet = add(15, macroIds[1], {40, 400, 100, 30});
+    // A module of the fixture's kinds that has an argument, made inside the macro.
+    int withArgument = 0;
+    for (int id : rootIds)
+        if (patch().getOperator(id)->getArguments().getNumArguments() > 0)
+            withArgument = patch().getOperator(id)->getType();
+    ASSERT_NE(withArgument, 0);
+    auto* check = add(withArgument, macroIds[1], {40, 500, 100, 30});
+    ASSERT_NE(dataInlet, nullptr);
+    ASSERT_NE(check, nullptr);
+    ASSERT_GT(dataInlet->getArguments().getNumArguments(), 0);
+    auto& source = dataInlet->getArguments();
+    source.getTextAttribute(source.getInletAt(0))->setValue("5");
+    patch().broadcast();
+    settings().setLayer(macroIds[1]);
+
+    auto& layer = rack->getCableNest();
+    const auto& outs = *dataInlet->getOutlets();
+    ASSERT_GT(check->getArguments().getNumArguments(), 0);
+    const int inlet = check->getArguments().getInletAt(0);
+    const patch::CableId cable(dataInlet->getId(), outs.getKey(0), check->getId(), inlet, 0);
+    const auto before = check->getArguments().getArgumentText(inlet);
+    ASSERT_NE(before, "5");
+
+    layer.addCable(cable);
+    EXPECT_EQ(patch().getCables().count(cable), 1u);
+    EXPECT_EQ(check->getArguments().getArgumentText(inlet), "5");
+    core->getUndoHandler().undo();
+    EXPECT_EQ(patch().getCables().count(cable), 0u);
+    EXPECT_EQ(check->getArguments().getArgumentText(inlet), before);
 }
