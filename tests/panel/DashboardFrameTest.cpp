@@ -271,12 +271,13 @@ TEST_F(DashboardFrameTest, AnOversizedOrTooDeepFragmentFileIsRefusedAndChangesNo
     ASSERT_EQ(truncate(big.getFullPathName().toRawUTF8(), 200LL * 1024 * 1024), 0);
 
     const auto deep = folder.getChildFile("deep.frag");
-    juce::String nested;
+    // Built in a standard string: appending to a juce::String copies it each time.
+    std::string nested;
     for (int i = 0; i < 100000; ++i)
-        nested << "<Module Id=\"" << (i + 1) << "\" Type=\"14\">";
+        nested += "<Module Id=\"" + std::to_string(i + 1) + "\" Type=\"14\">";
     ASSERT_TRUE(deep.replaceWithText("<Fragment Version=\"1\"><PanelArea><X>0</X><Y>0</Y><Width>10</Width>"
                                      "<Height>10</Height></PanelArea>" +
-                                     nested + "</Fragment>"));
+                                     juce::String(nested) + "</Fragment>"));
 
     for (const auto& file : {big, deep})
     {

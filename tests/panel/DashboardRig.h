@@ -21,6 +21,8 @@ class DashboardFixture : public PanelFixture
 protected:
     DashboardFixture()
     {
+        // Right presses open menus, which are windows of their own.
+        testsupport::ignoreXErrors();
         viewport.setScrollBarsShown(false, false);
         viewport.setSize(400, 300);
         viewport.setViewedComponent(&canvas, false);
