@@ -12,7 +12,7 @@
 #include "mixer_ui/MixerFrameContents.h"
 #include "mixer_ui/MixerFrameController.h"
 #include "mixer_ui/MixerFrameCursor.h"
-#include "mixer_ui/MixerFramePropertiesSource.h"
+#include "editor/sidebar/MixerPropertiesSource.h"
 #include "mixer_ui/PluginInstanceComponent.h"
 #include "widgets/properties/PropertiesSourceList.h"
 

@@ -17,6 +17,7 @@ class PropertiesSourceList;
 class SheetLookup;
 class LanesToolbar;
 class MidiDeviceAccess;
+class MixerPropertiesSource;
 namespace audio
 {
 class AudioPool;
@@ -54,7 +55,8 @@ public:
     class Cursor;
     class Controller;
     class Contents;
-    class MixerPropertiesSource;
+    /** The sidebar's source "mixer", over this page's mixer and selection. */
+    using MixerPropertiesSource = ::MixerPropertiesSource;
 
     /** What the page works with; nothing is owned and everything outlives the frame. */
     struct Services

@@ -8,7 +8,7 @@
 #include "editor/sidebar/SheetLookup.h"
 #include "foundation/settings/Dictionary.h"
 #include "mixer_ui/LanesToolbar.h"
-#include "mixer_ui/MixerFramePropertiesSource.h"
+#include "editor/sidebar/MixerPropertiesSource.h"
 #include "properties/mixer/PluginProperties.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/layout/SplitterBar.h"

@@ -26,16 +26,21 @@ void MixerPropertiesSource::update()
 {
     mixer::Track* wantedTrack = nullptr;
     mixer::PluginConfig* wantedPlugin = nullptr;
+    const int tracks = selection.getNumSelectedTracks();
 
     if (selection.getNumSelectedNodes() == 1)
     {
         const int nodeId = selection.getSelectedNodes().front();
-        wantedTrack = mixer.findTrackOwningNode(nodeId);
-        wantedPlugin = wantedTrack != nullptr ? mixer.findPluginConfig(nodeId) : nullptr;
-        if (wantedPlugin == nullptr)
-            wantedTrack = nullptr;
+        auto* owner = mixer.findTrackOwningNode(nodeId);
+        auto* config = owner != nullptr ? mixer.findPluginConfig(nodeId) : nullptr;
+        const bool onlyItsTrack = tracks == 0 || (tracks == 1 && selection.getSelectedTrack(0) == owner);
+        if (config != nullptr && onlyItsTrack)
+        {
+            wantedTrack = owner;
+            wantedPlugin = config;
+        }
     }
-    else if (selection.getNumSelectedNodes() == 0 && selection.getNumSelectedTracks() == 1)
+    else if (selection.getNumSelectedNodes() == 0 && tracks == 1)
     {
         wantedTrack = selection.getSelectedTrack(0);
     }
@@ -45,7 +50,6 @@ void MixerPropertiesSource::update()
 
     track = wantedTrack;
     plugin = wantedPlugin;
-
     if (plugin != nullptr)
         provider = makePluginProvider(*track, *plugin, sheets);
     else if (track != nullptr)

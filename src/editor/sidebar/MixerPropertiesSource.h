@@ -16,12 +16,13 @@ class Track;
 } // namespace mixer
 
 /**
-    The source named "mixer": the selected track when exactly one track and
-    no plug-in is selected, the selected plug-in when exactly one plug-in is,
-    and nothing otherwise, each with the sheet the lookup has for it. Every
-    broadcast of the selection is passed on; the provider stays the same
-    while the same object is selected. The mixer, the selection and the
-    lookup must outlive it. Message thread.
+    The properties source "mixer": the one selected track when no plug-in is
+    selected, the one selected plug-in when no other track than its own is
+    selected, each with the lookup's sheet of it, and nothing for any other
+    selection (two tracks, a plug-in beside another track, a node without a
+    plug-in). Every broadcast of the selection is passed on; the provider
+    stays the same while the same object is selected. The mixer, the
+    selection and the lookup must outlive it. Message thread.
 */
 class MixerPropertiesSource : public PropertiesSource, private Broadcaster::Listener
 {
@@ -48,4 +49,6 @@ private:
     mixer::Track* track = nullptr;
     mixer::PluginConfig* plugin = nullptr;
     std::shared_ptr<PropertiesProvider> provider;
+
+    JUCE_DECLARE_NON_COPYABLE(MixerPropertiesSource)
 };
