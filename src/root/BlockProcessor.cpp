@@ -214,12 +214,12 @@ void BlockProcessor::processSlice(float* const* channels, juce::AudioBuffer<floa
     const int numSamples = slice.getNumSamples();
     const bool panic = runtime.prepareSlice();
 
-    const auto& hostMidi = passToHostSource(midi);
-    runtime.getMidiSourceRegistry().fillAll(hostMidi, numSamples);
+    copyIntoHostSource(midi);
+    runtime.getMidiSourceRegistry().fillAll(midi, numSamples);
 
     if (auto* sequencer = runtime.getSequencerModule())
         sequencer->setBlockLength(numSamples);
-    translateMidi(hostMidi);
+    translateMidi(midi);
 
     auto& engine = core.getEngine();
     core.getEventQueue().drainInto(pendingEvents);
@@ -303,46 +303,30 @@ void BlockProcessor::takeSliceTransport(int offset, int sliceLength)
     }
 }
 
-const juce::MidiBuffer& BlockProcessor::passToHostSource(juce::MidiBuffer& midi)
+void BlockProcessor::copyIntoHostSource(const juce::MidiBuffer& midi)
 {
     if (hostMidiSource == nullptr)
-        return midi;
+        return;
 
-    // The source takes the slice's buffer as it is, in exchange for its own (emptied): however
-    // many events the host sends in a slice, each reaches the patch, and nothing is copied. The
-    // two buffers take turns, so both keep the room that the host's and the patch's MIDI needed.
     auto& events = hostMidiSource->events;
-    events.swapWith(midi);
-    midi.clear();
+    events.clear();
+    MidiAppender appender(events);
+    auto& console = runtime.getPrintBuffer();
 
-    for (const auto metadata : events)
-        if (metadata.numBytes > maxHostSysexBytes && metadata.data[0] == 0xF0)
+    // Every event the host sent reaches the patch: the source's buffer, reserved when it was
+    // made (8192 bytes), grows like the host's own to the largest slice it is given and then
+    // stays. (A buffer handed over in exchange would carry the patch's MIDI back out every other
+    // block, so that neither could be sized by what it alone holds.)
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes > 0 && metadata.data[0] == 0xF0 && metadata.numBytes > maxHostSysexBytes)
         {
-            dropLongSysex(midi);
-            break;
+            note(console, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
+            continue;
         }
 
-    return events;
-}
-
-void BlockProcessor::dropLongSysex(juce::MidiBuffer& spare)
-{
-    // Only a slice that carries such a message gets here. The spare buffer may have less room
-    // than the slice's MIDI, and then grows: better than losing the events around the message.
-    auto& events = hostMidiSource->events;
-    auto& console = runtime.getPrintBuffer();
-    MidiAppender kept(spare);
-
-    for (const auto metadata : events)
-    {
-        if (metadata.numBytes > maxHostSysexBytes && metadata.data[0] == 0xF0)
-            note(console, "Host MIDI: a system exclusive message longer than 4096 bytes was dropped");
-        else
-            kept.add(metadata.data, metadata.numBytes, metadata.samplePosition);
+        appender.add(metadata.data, metadata.numBytes, metadata.samplePosition);
     }
-
-    events.swapWith(spare);
-    spare.clear();
 }
 
 void BlockProcessor::translateMidi(const juce::MidiBuffer& midi)

@@ -75,11 +75,7 @@ private:
      */
     void processSlice(float* const* channels, juce::AudioBuffer<float>& slice, juce::MidiBuffer& sliceMidi);
     void takeSliceTransport(int offset, int sliceLength);
-    /** Hands the slice's MIDI to the "Host" source and answers where it now is; sliceMidi is left empty,
-        for the MIDI the slice sends back. */
-    const juce::MidiBuffer& passToHostSource(juce::MidiBuffer& sliceMidi);
-    /** Leaves the "Host" source's over-long system-exclusive messages out, noting each on the console. */
-    void dropLongSysex(juce::MidiBuffer& spare);
+    void copyIntoHostSource(const juce::MidiBuffer& sliceMidi);
     void translateMidi(const juce::MidiBuffer& sliceMidi);
     void releaseHeldNotes(int samplePos);
     void handleNoteOn(int samplePos, int note, int channel);
