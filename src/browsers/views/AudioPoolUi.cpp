@@ -4,6 +4,7 @@
 #include "browsers/views/AudioPoolToolBar.h"
 #include "browsers/views/AudioThumbnailFile.h"
 #include "browsers/views/PoolDesktop.h"
+#include "browsers/views/PoolZoom.h"
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "foundation/files/Locations.h"
@@ -136,7 +137,9 @@ AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s) : pool(p), services(s)
                                            services.desktop, services.openRecordingSettings);
     source = std::make_unique<AudioPoolPropertiesSource>(pool, services.desktop);
     searchIcon = component::makeSearchIcon();
-    slider = component::makeFlatSlider(nullptr, -1);
+    slider = poolviews::makeZoomSlider(pool.getThumbnailHeight(),
+                                       "Sets the height of the audio file thumbnail image");
+    slider->addListener(this);
 
     services.sources.add(source.get());
 
@@ -145,14 +148,6 @@ AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s) : pool(p), services(s)
     // Both from the far end: the slider, inserted last at the front, sits at the far right.
     title->addComponent(searchIcon.get(), RowLayout::ItemSpec(14, 14).setFromEnd(true).setGapAfter(2), 0);
     title->addComponent(slider.get(), RowLayout::ItemSpec(100, 22).setFromEnd(true).setGapBefore(2), 0);
-    slider->setMaximum(400.0, false);
-    slider->setMinimum(20.0, false);
-    slider->setInterval(1.0, false);
-    slider->setDefaultValue(40.0);
-    slider->setValue(pool.getThumbnailHeight(), false);
-    slider->setValueBoxVisible(false);
-    slider->addListener(this);
-    slider->setTooltip("Sets the height of the audio file thumbnail image");
 
     addAndMakeVisible(*title);
     addAndMakeVisible(*contents);
@@ -559,13 +554,7 @@ bool AudioPoolUi::keyPressed(const juce::KeyPress& key)
         exportSelectedFile();
     else if (keys.matches("edit--delete", key))
         deleteSelectedFiles();
-    else if (keys.matches("view--zoom-in", key))
-        slider->stepUp(20);
-    else if (keys.matches("view--zoom-out", key))
-        slider->stepDown(20);
-    else if (keys.matches("view--zoom-default", key))
-        slider->setValue(slider->getResetValue(), true);
-    else
+    else if (!poolviews::handleZoomKey(keys, key, *slider))
         return false;
 
     return true;

@@ -4,6 +4,7 @@
 #include "browsers/views/MidiPoolEdits.h"
 #include "browsers/views/MidiPoolFiles.h"
 #include "browsers/views/PoolDesktop.h"
+#include "browsers/views/PoolZoom.h"
 #include "editor/UiState.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/sidebar/SheetProviders.h"
@@ -193,17 +194,10 @@ PoolUi::PoolUi(Pool& p, const Services& s) : pool(p), services(s)
     source = std::make_unique<MidiPoolPropertiesSource>(pool, services.sheets);
     cache = std::make_unique<ThumbnailCache>(*this, pool);
     searchIcon = component::makeSearchIcon();
-    slider = component::makeFlatSlider(nullptr, -1);
-    services.sources.add(source.get());
-
-    slider->setMaximum(400.0, false);
-    slider->setMinimum(20.0, false);
-    slider->setInterval(1.0, false);
-    slider->setDefaultValue(40.0);
-    slider->setValue(pool.getPreviewHeight(), false);
-    slider->setValueBoxVisible(false);
+    slider = poolviews::makeZoomSlider(pool.getPreviewHeight(),
+                                       "Sets the height of the MIDI file preview graphics");
     slider->addListener(this);
-    slider->setTooltip("Sets the height of the MIDI file preview graphics");
+    services.sources.add(source.get());
 
     auto* title = titled->getTitle();
     title->setTitle("MIDI");
@@ -701,13 +695,7 @@ bool PoolUi::keyPressed(const juce::KeyPress& key)
         deleteSelected();
     else if (keys.matches("edit--duplicate", key))
         duplicateSelected();
-    else if (keys.matches("view--zoom-in", key))
-        slider->stepUp(20);
-    else if (keys.matches("view--zoom-out", key))
-        slider->stepDown(20);
-    else if (keys.matches("view--zoom-default", key))
-        slider->setValue(slider->getResetValue(), true);
-    else
+    else if (!poolviews::handleZoomKey(keys, key, *slider))
         return false;
 
     return true;
