@@ -4,11 +4,17 @@
 
 namespace
 {
+/** Deleted with the toolkit's other shared objects at shutdown; made again if the toolkit starts again. */
 class SharedFolder : public juce::DeletedAtShutdown
 {
 public:
+    ~SharedFolder() override { instance = nullptr; }
+
     DragOutFolder folder{juce::File::getSpecialLocation(juce::File::tempDirectory)};
+    static SharedFolder* instance;
 };
+
+SharedFolder* SharedFolder::instance = nullptr;
 } // namespace
 
 DragOutFolder::DragOutFolder(juce::File parentFolder) : parent(std::move(parentFolder)) {}
@@ -44,6 +50,7 @@ juce::File DragOutFolder::get()
 
 DragOutFolder& DragOutFolder::getShared()
 {
-    static SharedFolder* shared = new SharedFolder();
-    return shared->folder;
+    if (SharedFolder::instance == nullptr)
+        SharedFolder::instance = new SharedFolder();
+    return SharedFolder::instance->folder;
 }

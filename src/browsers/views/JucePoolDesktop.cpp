@@ -100,13 +100,23 @@ std::unique_ptr<PoolDesktop> makeJucePoolDesktop()
     return std::make_unique<JucePoolDesktop>();
 }
 
+namespace
+{
+/** Deleted with the toolkit's other shared objects at shutdown; made again if the toolkit starts again. */
+struct SharedDesktop : public juce::DeletedAtShutdown
+{
+    ~SharedDesktop() override { instance = nullptr; }
+
+    std::unique_ptr<PoolDesktop> desktop = makeJucePoolDesktop();
+    static SharedDesktop* instance;
+};
+
+SharedDesktop* SharedDesktop::instance = nullptr;
+} // namespace
+
 PoolDesktop& getJucePoolDesktop()
 {
-    struct Holder : public juce::DeletedAtShutdown
-    {
-        std::unique_ptr<PoolDesktop> desktop = makeJucePoolDesktop();
-    };
-
-    static auto* holder = new Holder();
-    return *holder->desktop;
+    if (SharedDesktop::instance == nullptr)
+        SharedDesktop::instance = new SharedDesktop();
+    return *SharedDesktop::instance->desktop;
 }

@@ -43,14 +43,24 @@ private:
 };
 } // namespace
 
+namespace
+{
+/** Deleted with the toolkit's other shared objects at shutdown; made again if the toolkit starts again. */
+struct SharedChooser : public juce::DeletedAtShutdown
+{
+    ~SharedChooser() override { instance = nullptr; }
+
+    JuceScaleFileChooser chooser;
+    static SharedChooser* instance;
+};
+
+SharedChooser* SharedChooser::instance = nullptr;
+} // namespace
+
 ScaleFileChooser& getJuceScaleFileChooser()
 {
-    struct Holder : public juce::DeletedAtShutdown
-    {
-        JuceScaleFileChooser chooser;
-    };
-
-    static auto* holder = new Holder();
-    return holder->chooser;
+    if (SharedChooser::instance == nullptr)
+        SharedChooser::instance = new SharedChooser();
+    return SharedChooser::instance->chooser;
 }
 } // namespace scale

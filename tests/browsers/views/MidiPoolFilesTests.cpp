@@ -40,10 +40,12 @@ TEST(MidiPoolFiles, ReadingSkipsWhatIsNoFileAndRefusesWhatIsNoPlainMidiFile)
     const auto text = temp / "text.mid";
     ASSERT_TRUE(text.replaceWithText("MThd but not really"));
     const auto smpte = temp / "smpte.mid";
-    juce::MidiFile smpteFile;
-    smpteFile.setSmpteTimeFormat(25, 40);
-    smpteFile.addTrack(notesTrack({{{1, 60, 0, 10}}}));
-    ASSERT_TRUE(viewstest::writeSmf(smpteFile, smpte));
+    // Written byte by byte: the toolkit's own setter shifts the negative frame rate, which the
+    // undefined-behaviour checks stop at. Division 0xE7 0x28 is -25 frames a second, 40 ticks a frame.
+    const unsigned char smpteBytes[] = {'M',  'T',  'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                        0xE7, 0x28, 'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                        60,   100,  10,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+    ASSERT_TRUE(smpte.replaceWithData(smpteBytes, sizeof(smpteBytes)));
 
     using Status = ReadResult::Status;
     EXPECT_EQ(readForPool(good).status, Status::imported);
