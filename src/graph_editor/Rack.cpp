@@ -28,12 +28,24 @@ void Rack::HoveredItem::setModule(RackModule* box, int handle)
     broadcast();
 }
 
+void Rack::HoveredItem::setArgument(int operatorId, int key)
+{
+    if (kind == 2 && argumentOperator == operatorId && detail == key)
+        return;
+    kind = 2;
+    module = nullptr;
+    argumentOperator = operatorId;
+    detail = key;
+    broadcast();
+}
+
 void Rack::HoveredItem::clear()
 {
     if (kind == 0)
         return;
     kind = 0;
     module = nullptr;
+    argumentOperator = 0;
     detail = 0;
     broadcast();
 }
@@ -207,7 +219,12 @@ juce::Rectangle<int> Rack::getContentBounds() const
 {
     auto area = cables->getCablesBounds();
     for (const auto& [id, box] : modules)
-        area = area.getUnion(box->getBounds());
+    {
+        auto bounds = box->getBounds();
+        if (box->isArgPanelShown())
+            bounds = bounds.withTop(bounds.getY() - 20);
+        area = area.getUnion(bounds);
+    }
     return area;
 }
 

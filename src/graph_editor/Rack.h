@@ -43,19 +43,24 @@ public:
     class Order;
     class RackContainer;
 
-    /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument. */
+    /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument
+        (detail: its inlet key). */
     class HoveredItem : public Broadcaster
     {
     public:
         void setModule(RackModule* box, int handle);
+        void setArgument(int operatorId, int key);
         void clear();
         int getKind() const noexcept { return kind; }
         RackModule* getModule() const noexcept { return kind == 1 ? module : nullptr; }
+        /** The operator whose argument the pointer rests on; 0 unless kind 2. */
+        int getArgumentOperator() const noexcept { return kind == 2 ? argumentOperator : 0; }
         int getDetail() const noexcept { return detail; }
 
     private:
         int kind = 0;
         RackModule* module = nullptr;
+        int argumentOperator = 0;
         int detail = 0;
     };
 

@@ -1,14 +1,18 @@
 #include "graph_editor/RackModule.h"
 
 #include "foundation/text/NumericHelpers.h"
+#include "graph_editor/ArgPanel.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/ModuleIcons.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackOrder.h"
+#include "graph_editor/RackOverlay.h"
+#include "operators/MacroOperator.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "sequencers/StepSequencerOperator.h"
@@ -83,6 +87,15 @@ RackModule::RackModule(Operator& op, Rack& rack)
         actions.push_back({"Open", [canvas, id] { canvas->showLevel(id); }});
     }
 
+    auto& services = rack.getServices();
+    std::unique_ptr<ArgPanel::ArgsAdaptor> adaptor;
+    if (op.getArguments().getNumArguments() > 0)
+        adaptor = makeDirectArgsAdaptor(operatorId, op.getArguments(), services.patch, services.actions);
+    else if (auto* macro = dynamic_cast<MacroOperator*>(&op))
+        adaptor = makeMacroArgsAdaptor(*macro, services.patch, services.actions);
+    if (adaptor != nullptr)
+        argPanel = std::make_unique<ArgPanel>(std::move(adaptor), *this, rack.getHoveredItem());
+
     if (auto* name = op.getNameAttribute())
         relay.add(*name);
     if (auto* area = op.getGraphBounds())
@@ -108,7 +121,29 @@ RackModule::~RackModule()
     if (auto* pins = op.getOutlets())
         pins->removeListener(this);
     rack.getServices().settings.removeListener(this);
+    argPanel.reset();
     controller.reset();
+}
+
+bool RackModule::isArgPanelShown() const noexcept
+{
+    return argPanel != nullptr && argPanel->getParentComponent() != nullptr && argPanel->isVisible();
+}
+
+void RackModule::placeArgPanel()
+{
+    if (argPanel == nullptr)
+        return;
+    auto& overlay = rack.getOverlay();
+    const auto area = rack::module::argPanelBounds(getBounds(), (int)inlets.size());
+    if (!area.has_value())
+    {
+        overlay.removeChildComponent(argPanel.get());
+        return;
+    }
+    if (argPanel->getParentComponent() != &overlay)
+        overlay.addAndMakeVisible(*argPanel);
+    argPanel->setBounds(*area);
 }
 
 juce::Point<int> RackModule::getInletAnchor(int key) const
@@ -125,6 +160,9 @@ void RackModule::updateInlets()
 {
     readPins(op.getInlets(), operatorId, inlets);
     rack.getCableNest().updateRoutesOf({operatorId});
+    placeArgPanel();
+    if (argPanel != nullptr)
+        argPanel->layoutCells();
     repaint();
 }
 
@@ -298,6 +336,12 @@ void RackModule::resized()
     if (controller != nullptr && controller->getComponent() != nullptr)
         controller->getComponent()->setBounds(rack::module::embeddedControlBounds(
             getWidth(), getHeight(), op.hasGraphFlag(Operator::drawsHeaderBand)));
+    placeArgPanel();
+}
+
+void RackModule::moved()
+{
+    placeArgPanel();
 }
 
 void RackModule::broadcasterChanged(Broadcaster& source)

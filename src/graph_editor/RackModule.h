@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ArgPanel;
 class ColourProperty;
 class Operator;
 class Rack;
@@ -49,6 +50,11 @@ public:
     const std::vector<PinRecord>& getInlets() const noexcept { return inlets; }
     const std::vector<PinRecord>& getOutlets() const noexcept { return outlets; }
     bool hasEmbeddedControl() const noexcept { return controller != nullptr; }
+    /** The argument texts above the inlets: for an operator with arguments or a macro, else null. On the
+        canvas's overlay only while the box has inlets. */
+    ArgPanel* getArgPanel() const noexcept { return argPanel.get(); }
+    /** Whether the argument panel is on the overlay and shown. */
+    bool isArgPanelShown() const noexcept;
     const std::vector<Action>& getActions() const noexcept { return actions; }
     /** What "edit--activate" and "edit--alt-activate" run; null when nothing. */
     const Action* getActivateAction() const noexcept { return actions.empty() ? nullptr : &actions.front(); }
@@ -68,6 +74,7 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
     void broadcasterChanged(Broadcaster& source) override;
     /** The name or the pill colour repaints the title; "graphBounds" moves the box. */
     void attributeChanged(PersistableAttribute& changed) override;
@@ -77,6 +84,7 @@ public:
 
 private:
     void applyMouseRule();
+    void placeArgPanel();
 
     Operator& op;
     const int operatorId;
@@ -97,5 +105,6 @@ private:
     float titleImageScale = 0.0f, titleImageLeft = 0.0f;
     bool titleLaidOut = false;
     ColourProperty* colour = nullptr;
+    std::unique_ptr<ArgPanel> argPanel;
     AttributeRelay relay{*this};
 };

@@ -4,6 +4,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "graph_editor/ArgPanel.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
 #include "graph_editor/ModuleGeometry.h"
@@ -61,6 +62,20 @@ Hit findModuleAt(Rack& rack, juce::Point<int> point)
     if (!hit.id.has_value())
         return {};
     return {rack.findModule(*hit.id), hit.handle};
+}
+
+/** The argument field under a canvas point: boxes in ascending operator id, only those whose panel shows. */
+std::optional<ArgPanel::Hit> findArgumentAt(Rack& rack, juce::Point<int> point)
+{
+    for (const auto& [id, box] : rack.getModules())
+    {
+        auto* panel = box->getArgPanel();
+        if (panel == nullptr || !box->isArgPanelShown())
+            continue;
+        if (auto hit = panel->findArgumentAt(point - panel->getPosition()))
+            return hit;
+    }
+    return std::nullopt;
 }
 
 juce::Point<int> scrollPositionOf(Rack& rack)
@@ -338,6 +353,12 @@ public:
     void mouseMove(const juce::MouseEvent& e) override
     {
         const auto p = e.getEventRelativeTo(&rack).getPosition();
+        if (const auto argument = findArgumentAt(rack, p))
+        {
+            rack.getHoveredItem().setArgument(argument->operatorId, argument->key);
+            updateCursor(e.mods);
+            return;
+        }
         auto hit = findModuleAt(rack, p);
         if (hit.box == nullptr)
             hit.box = rack.findModuleUnder(p);
@@ -454,6 +475,8 @@ private:
         auto cursor = juce::MouseCursor::NormalCursor;
         if (modifiers.isAltDown())
             cursor = juce::MouseCursor::DraggingHandCursor;
+        else if (hovered.getKind() == 2)
+            cursor = juce::MouseCursor::IBeamCursor;
         else if (rack.getServices().settings.getEditMode() != 0 && hovered.getModule() != nullptr)
             cursor = handleCursors[juce::jlimit(0, 8, hovered.getDetail())];
         rack.getOverlay().setMouseCursor(cursor);
