@@ -5,6 +5,7 @@
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
 #include "graph_editor/ArgPanel.h"
+#include "graph_editor/ArgTool.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
 #include "graph_editor/ModuleGeometry.h"
@@ -348,7 +349,10 @@ private:
 class HoverTool : public Rack::Overlay::Tool
 {
 public:
-    HoverTool(Rack& rack, LassoTool& lasso) : rack(rack), lasso(lasso), labeller(rack) {}
+    HoverTool(Rack& rack, LassoTool& lasso, ArgTool& argTool)
+        : rack(rack), lasso(lasso), argTool(argTool), labeller(rack)
+    {
+    }
 
     void mouseMove(const juce::MouseEvent& e) override
     {
@@ -384,6 +388,15 @@ public:
         }
 
         const auto p = e.getEventRelativeTo(&rack).getPosition();
+        if (e.mods.isLeftButtonDown())
+            if (const auto argument = findArgumentAt(rack, p))
+                if (auto* box = rack.findModule(argument->operatorId); box != nullptr && box->getArgPanel())
+                {
+                    argTool.take(argument->operatorId, argument->key, *box->getArgPanel());
+                    overlay.activate(kindOf(ToolKind::argument));
+                    return;
+                }
+
         const auto hit = findModuleAt(rack, p);
         auto& insert = rack.getInsertPoint();
         insert.pressedModule = hit.box;
@@ -484,6 +497,7 @@ private:
 
     Rack& rack;
     LassoTool& lasso;
+    ArgTool& argTool;
     Labeller labeller;
     bool pressedOnEmpty = false;
 };
@@ -496,13 +510,15 @@ Rack::Overlay::Overlay(Rack& rackToUse) : rack(rackToUse)
     setInterceptsMouseClicks(true, true);
     auto lasso = std::make_unique<LassoTool>(rack);
     auto mover = std::make_unique<MoverTool>(rack);
-    tools[kindOf(ToolKind::hover)] = std::make_unique<HoverTool>(rack, *lasso);
+    auto arguments = std::make_unique<ArgTool>(rack);
+    tools[kindOf(ToolKind::hover)] = std::make_unique<HoverTool>(rack, *lasso, *arguments);
     tools[kindOf(ToolKind::selector)] = std::make_unique<SelectorTool>(rack, *mover);
     tools[kindOf(ToolKind::mover)] = std::move(mover);
     tools[kindOf(ToolKind::lasso)] = std::move(lasso);
     tools[kindOf(ToolKind::dragCanvas)] = std::make_unique<DragCanvasTool>(rack);
     tools[kindOf(ToolKind::graphMenu)] = rack::menus::makeGraphMenuTool(rack);
     tools[kindOf(ToolKind::moduleMenu)] = rack::menus::makeModuleMenuTool(rack);
+    tools[kindOf(ToolKind::argument)] = std::move(arguments);
     active = tools[0].get();
 }
 
@@ -510,7 +526,6 @@ Rack::Overlay::~Overlay() = default;
 
 void Rack::Overlay::activate(int kind)
 {
-    // The argument tool comes with the argument panels; until then its gestures rest.
     auto* tool = kind >= 0 && kind < toolCount ? tools[(size_t)kind].get() : nullptr;
     active = tool != nullptr ? tool : tools[0].get();
 }
