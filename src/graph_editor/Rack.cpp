@@ -51,7 +51,7 @@ void Rack::HoveredItem::clear()
 }
 
 //==============================================================================
-Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
+Rack::Rack(RackContext& servicesToUse, RackInsertPoint& insertPointToUse)
     : services(servicesToUse), insertPoint(insertPointToUse)
 {
     pointerFilter.reset();

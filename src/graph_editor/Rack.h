@@ -4,7 +4,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "graph_editor/ModuleIcons.h"
-#include "graph_editor/RackServices.h"
+#include "graph_editor/RackContext.h"
 #include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/perframe/PerFrame.h"
@@ -64,10 +64,12 @@ public:
         int detail = 0;
     };
 
-    Rack(const RackServices& services, RackInsertPoint& insertPoint);
+    /** The context must outlive the canvas; its owner points its canvas here. */
+    Rack(RackContext& context, RackInsertPoint& insertPoint);
     ~Rack() override;
 
-    const RackServices& getServices() const noexcept { return services; }
+    /** The page's context. */
+    RackContext& getServices() const noexcept { return services; }
     RackInsertPoint& getInsertPoint() noexcept { return insertPoint; }
     HoveredItem& getHoveredItem() noexcept { return hovered; }
     MouseSourceFilter& getPointerFilter() noexcept { return pointerFilter; }
@@ -200,7 +202,7 @@ private:
     void leaveVanishedLevel();
     void forgetBox(RackModule* box);
 
-    RackServices services;
+    RackContext& services;
     RackInsertPoint& insertPoint;
     std::map<int, std::unique_ptr<juce::Drawable>> moduleIcons;
     std::map<int, rack::FlatIcon> flatIcons;

@@ -40,7 +40,7 @@ patch::CableConfig::Points shiftedAll(const patch::CableConfig::Points& points, 
 /** The most a "PATCH" payload may hold: what the program takes from any clipboard or fragment file. */
 constexpr int maxPayloadBytes = 16 * 1024 * 1024;
 
-bool canEditModules(const RackServices& services)
+bool canEditModules(const RackContext& services)
 {
     return services.lanes != nullptr && services.playlist != nullptr && services.mappings != nullptr;
 }

@@ -38,11 +38,13 @@ protected:
         core.reset(static_cast<PluginProcess*>(createPluginFilter()));
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         auto& state = core->getEditorState();
-        services = std::make_unique<RackServices>(
-            RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
+        services = std::make_unique<RackContext>(
+            RackContext{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
                          state.getCableChangeEvents()});
+        services->uiState = &state.getUiState();
         customise(*services);
         rack = std::make_unique<Rack>(*services, insertPoint);
+        services->canvas = rack.get();
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
         viewport.setBounds(0, 0, 800, 600);
@@ -60,7 +62,7 @@ protected:
     }
 
     /** Lets a fixture give the canvas more services before it is made. */
-    virtual void customise(RackServices&) {}
+    virtual void customise(RackContext&) {}
 
     Patch& patch() { return core->getDocumentParts().getPatch(); }
     RackSettings& settings() { return core->getDocumentParts().getRackSettings(); }
@@ -101,7 +103,7 @@ protected:
 
     editorrig::TempHome home;
     std::unique_ptr<PluginProcess> core;
-    std::unique_ptr<RackServices> services;
+    std::unique_ptr<RackContext> services;
     RackInsertPoint insertPoint;
     std::unique_ptr<Rack> rack;
     std::unique_ptr<Rack::RackContainer> container;
