@@ -231,7 +231,7 @@ juce::Rectangle<int> Rack::getContentBounds() const
 RackModule* Rack::findModuleUnder(juce::Point<int> point) const
 {
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if ((*it)->getBounds().contains(point))
+        if ((*it)->getBounds().contains(point) || (*it)->extrasContain(point))
             return *it;
     return nullptr;
 }

@@ -102,12 +102,12 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     {
         const auto inLevel = getSelectionInLevel();
         auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
-        const auto* action = box == nullptr            ? nullptr
-                             : means("edit--activate") ? box->getActivateAction()
-                                                       : box->getAltActivateAction();
+        auto* action = box == nullptr            ? nullptr
+                       : means("edit--activate") ? box->getActivateAction()
+                                                 : box->getAltActivateAction();
         if (action != nullptr)
         {
-            action->run();
+            action->perform();
             return true;
         }
     }

@@ -449,7 +449,7 @@ public:
             auto& selection = rack.getServices().selection;
             if (selection.size() == 1 && selection.get(0) == hit.box->getOperatorId() &&
                 !hit.box->getActions().empty())
-                hit.box->getActions().front().run();
+                hit.box->getActions().front()->perform();
             return;
         }
         if (rack.getLevel() != 0)
