@@ -206,3 +206,29 @@ TEST_F(ArgPanelTest, ThePointerOnACellMakesItTheHoveredArgument)
     EXPECT_EQ(rack->getHoveredItem().getKind(), 1);
     EXPECT_EQ(panel.getHoveredKey(), -1);
 }
+
+TEST_F(ArgPanelTest, AnEmptyArgumentIsInvisibleUntilThePointerRestsOnIt)
+{
+    auto* op = add(scalarEqual, {0, 0, 100, 30});
+    auto& panel = panelOf(op);
+    auto inked = [&panel](juce::uint32 colour)
+    {
+        const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), false);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0 &&
+                    (colour == 0 || image.getPixelAt(x, y).getARGB() == colour))
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ(inked(0), 0);
+
+    rack->getHoveredItem().setArgument(op->getId(), 1);
+    EXPECT_GT(inked(ArgPanel::hoveredTextColour), 0);
+
+    op->getArguments().getTextAttribute(0)->setValue("42");
+    rack->getHoveredItem().clear();
+    EXPECT_GT(inked(ArgPanel::textColour), 0);
+    EXPECT_EQ(inked(ArgPanel::hoveredTextColour), 0);
+}
