@@ -317,6 +317,8 @@ void ArgPanel::paint(juce::Graphics& g)
     for (const auto& [key, cell] : cells)
     {
         const bool hot = key == hoveredKey;
+        if (!hot && cell.text.isEmpty())
+            continue;
         g.setColour(juce::Colour(hot ? hoveredTextColour : textColour));
         g.drawText(hot && cell.text.isEmpty() ? juce::String("...") : cell.text, cell.area,
                    juce::Justification::centred, true);
