@@ -118,6 +118,26 @@ TEST_F(ArgPanelTest, HidesAnArgumentWhileAnyCableArrivesAtItsInlet)
     EXPECT_EQ(panel.getCells().at(0).text, "4");
 }
 
+TEST_F(ArgPanelTest, HidesAMacrosArgumentWhileAnyCableArrivesAtItsInlet)
+{
+    auto* macro = add(MacroOperator::typeId, {0, 200, 100, 30});
+    auto* inlet = add(operators::types::dataInlet, {0, 0, 100, 30}, macro->getId());
+    setArgument(inlet, 0, "5");
+    auto* first = add(thruData, {0, 0, 100, 30});
+    auto* second = add(thruData, {200, 0, 100, 30});
+    auto& panel = panelOf(macro);
+    const int key = boxOf(macro).getInlets().at(0).key;
+
+    const auto a = cable(first, macro, key);
+    const auto b = cable(second, macro, key);
+    EXPECT_EQ(panel.getCells().count(key), 0u);
+    patch().removeCable(a);
+    EXPECT_EQ(panel.getCells().count(key), 0u);
+    patch().removeCable(b);
+    ASSERT_EQ(panel.getCells().count(key), 1u);
+    EXPECT_EQ(panel.getCells().at(key).text, "5");
+}
+
 TEST_F(ArgPanelTest, AnEditIsOneUndoStepAndUndoShowsTheOldText)
 {
     auto* op = add(scalarEqual, {0, 0, 100, 30});
