@@ -53,8 +53,8 @@ LoopRow::Mode LoopRow::zoneAt(int x) const noexcept
 
 void LoopRow::paint(juce::Graphics& g)
 {
-    Theme::fillCapsule(g, juce::Rectangle<float>((float)startX, 1.0f, (float)(endX - startX),
-                                                 (float)getHeight() - 2.0f));
+    Theme::fillCapsule(
+        g, juce::Rectangle<float>((float)startX, 1.0f, (float)(endX - startX), (float)getHeight() - 2.0f));
 }
 
 void LoopRow::mouseMove(const juce::MouseEvent& e)
@@ -106,8 +106,7 @@ void LoopRow::mouseDrag(const juce::MouseEvent& e)
     if (mode == Mode::startEdge)
         range.first = metre::ticksToQuarters(std::min(std::max<std::int64_t>(candidate, 0), highestStart));
     else if (mode == Mode::endEdge)
-        range.second =
-            metre::ticksToQuarters(std::max(candidate, std::max<std::int64_t>(lowestEnd, 0)));
+        range.second = metre::ticksToQuarters(std::max(candidate, std::max<std::int64_t>(lowestEnd, 0)));
     else
     {
         const double length = range.second - range.first;

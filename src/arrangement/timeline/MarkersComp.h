@@ -42,7 +42,8 @@ public:
     MarkersComp(Body& body, VisibleTime& visibleTime);
     ~MarkersComp() override;
 
-    /** The labels that show when the row is painted from clipLeft on, level by level, each level left to right. */
+    /** The labels that show when the row is painted from clipLeft on, level by level, each level left to
+     * right. */
     std::vector<DrawnLabel> labelsToDraw(int clipLeft) const;
 
     void paint(juce::Graphics&) override;

@@ -2,6 +2,8 @@
 
 #include "arrangement/timeline/LoopRow.h"
 #include "arrangement/timeline/MarkersComp.h"
+#include "arrangement/timeline/TempoChangesComp.h"
+#include "arrangement/timeline/TimeSigChangesComp.h"
 #include "arrangement/timeline/VisibleTime.h"
 #include "core/WrapperType.h"
 #include "widgets/lookandfeel/Theme.h"
@@ -16,7 +18,8 @@ std::int64_t snappedTickAt(const Body& body, int x) noexcept
 
 RulerComp::RulerComp(Body& b, Body::Layout& l, VisibleTime& time)
     : body(b), layout(l), visibleTime(time), standalone(isStandaloneWrapper()),
-      markers(std::make_unique<MarkersComp>(b, time))
+      timeSigRow(std::make_unique<TimeSigChangesComp>(b, time)),
+      tempoRow(std::make_unique<TempoChangesComp>(b, time)), markers(std::make_unique<MarkersComp>(b, time))
 {
     setOpaque(true);
     if (standalone)
@@ -30,6 +33,8 @@ RulerComp::~RulerComp()
 {
     visibleTime.removeListener(this);
     markers.reset();
+    tempoRow.reset();
+    timeSigRow.reset();
     loopRow.reset();
 }
 
@@ -54,14 +59,17 @@ void RulerComp::place(juce::Component& row, bool shown, juce::Rectangle<int> bou
 void RulerComp::resized()
 {
     const int w = getWidth();
-    const int markersTop = standalone ? timeSigRowHeight + tempoRowHeight
-                                      : (layout.isInternalSync() ? timeSigRowHeight : 0);
+    const bool timeSigShown = standalone || layout.isInternalSync();
+    const int markersTop =
+        standalone ? timeSigRowHeight + tempoRowHeight : (timeSigShown ? timeSigRowHeight : 0);
+
+    place(*timeSigRow, timeSigShown, {0, 0, w, timeSigRowHeight});
+    place(*tempoRow, standalone, {0, timeSigRowHeight, w, tempoRowHeight});
 
     markers->setBounds(0, markersTop, w, markersRowHeight);
 
     if (loopRow != nullptr)
-        place(*loopRow, isLoopRowShown(),
-              {0, markersTop + markersRowHeight + 2, w, loopRowHeight});
+        place(*loopRow, isLoopRowShown(), {0, markersTop + markersRowHeight + 2, w, loopRowHeight});
 }
 
 void RulerComp::paint(juce::Graphics& g)

@@ -41,6 +41,8 @@ public:
     /** Null in a plug-in. */
     LoopRow* getLoopRow() const noexcept { return loopRow.get(); }
     MarkersComp& getMarkers() const noexcept { return *markers; }
+    TimeSigChangesComp& getTimeSigRow() const noexcept { return *timeSigRow; }
+    TempoChangesComp& getTempoRow() const noexcept { return *tempoRow; }
 
     /** Whether the program and the switches show the loop row now. */
     bool isLoopRowShown() const noexcept;
@@ -57,6 +59,8 @@ private:
     VisibleTime& visibleTime;
     const bool standalone;
     std::unique_ptr<LoopRow> loopRow;
+    std::unique_ptr<TimeSigChangesComp> timeSigRow;
+    std::unique_ptr<TempoChangesComp> tempoRow;
     std::unique_ptr<MarkersComp> markers;
 
     JUCE_DECLARE_NON_COPYABLE(RulerComp)

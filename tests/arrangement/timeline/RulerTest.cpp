@@ -169,13 +169,12 @@ TEST_F(LoopRowDrags, TheRangeFollowsThePointerSnappedAndNeverBecomesEmptyOrNegat
         ArrangerSettings::Range range;
     };
     // Bars of 3840 ticks are 80 px wide at zoom 48; the grid snaps to bars.
-    for (const auto& c : {Case{"start one bar right", 80, 160, {4.0, 8.0}}, // stops a bar before the end
-                          Case{"start one bar left", 80, 0, {0.0, 8.0}},
-                          Case{"start far left", 80, -400, {0.0, 8.0}},
-                          Case{"end past the start", 160, 0, {4.0, 8.0}}, // stops a bar after the start
-                          Case{"end two bars right", 160, 320, {4.0, 16.0}},
-                          Case{"range one bar right", 120, 200, {8.0, 12.0}},
-                          Case{"range far left", 120, -1000, {0.0, 4.0}}})
+    for (const auto& c :
+         {Case{"start one bar right", 80, 160, {4.0, 8.0}}, // stops a bar before the end
+          Case{"start one bar left", 80, 0, {0.0, 8.0}}, Case{"start far left", 80, -400, {0.0, 8.0}},
+          Case{"end past the start", 160, 0, {4.0, 8.0}}, // stops a bar after the start
+          Case{"end two bars right", 160, 320, {4.0, 16.0}},
+          Case{"range one bar right", 120, 200, {8.0, 12.0}}, Case{"range far left", 120, -1000, {0.0, 4.0}}})
     {
         SCOPED_TRACE(c.what);
         arranger().setLoopRange({4.0, 8.0});
