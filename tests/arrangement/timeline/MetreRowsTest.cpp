@@ -16,7 +16,7 @@ using timelinerig::TimelineRig;
 namespace
 {
 /** The menu's entries as text, section headers in brackets. */
-std::vector<juce::String> entriesOf(const juce::PopupMenu& menu)
+std::vector<juce::String> menuEntries(const juce::PopupMenu& menu)
 {
     std::vector<juce::String> entries;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -75,8 +75,8 @@ TEST_F(MetreRows, TheMenusOfferAddOrEditAndRemoveButNeverRemoveAtBarZero)
                                {"[Bar 3]", "1 Edit Time Signature", "2 Remove Time Signature"}}})
     {
         SCOPED_TRACE(c.bar);
-        EXPECT_EQ(entriesOf(tempoRow().makeMenu(c.bar)), c.tempo);
-        EXPECT_EQ(entriesOf(timeSigRow().makeMenu(c.bar)), c.signature);
+        EXPECT_EQ(menuEntries(tempoRow().makeMenu(c.bar)), c.tempo);
+        EXPECT_EQ(menuEntries(timeSigRow().makeMenu(c.bar)), c.signature);
     }
 }
 

@@ -13,7 +13,7 @@ using timelinerig::TimelineRig;
 
 namespace
 {
-const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys leftButton(juce::ModifierKeys::leftButtonModifier);
 
 class RulerRows : public editorrig::WindowTest
 {
@@ -48,7 +48,7 @@ protected:
 
     LoopRow& row() { return *ruler().getLoopRow(); }
 
-    void drag(int x, int toX, juce::ModifierKeys mods = left)
+    void drag(int x, int toX, juce::ModifierKeys mods = leftButton)
     {
         const juce::Point<int> from(x, 3), to(toX, 3);
         row().mouseDown(mouseAt(row(), from, from, mods));
