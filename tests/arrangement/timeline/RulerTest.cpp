@@ -3,6 +3,7 @@
 #include "arrangement/timeline/LoopRow.h"
 #include "arrangement/timeline/MarkersComp.h"
 #include "arrangement/timeline/RulerComp.h"
+#include "core/transport/Player.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
 
@@ -14,6 +15,21 @@ using timelinerig::TimelineRig;
 namespace
 {
 const juce::ModifierKeys leftButton(juce::ModifierKeys::leftButtonModifier);
+
+/** The standalone player's position after a double click on the markers and the player's next block. */
+double playPositionAfterDoubleClick(MarkersComp& markers, juce::Point<int> at)
+{
+    Player player;
+    auto* previous = Player::getStandalonePlayer();
+    Player::setStandalonePlayer(&player);
+    markers.mouseDoubleClick(mouseAt(markers, at, at, leftButton, 2));
+
+    float left[1] = {}, right[1] = {};
+    float* outputs[] = {left, right};
+    player.audioDeviceIOCallbackWithContext(nullptr, 0, outputs, 2, 0, {});
+    Player::setStandalonePlayer(previous);
+    return player.getTransport().ppqPosition;
+}
 
 class RulerRows : public editorrig::WindowTest
 {
@@ -209,4 +225,15 @@ TEST_F(LoopRowDrags, TheRightButtonNeitherMovesNorHoldsAnything)
     row().mouseUp(mouseAt(row(), to, from, right));
     EXPECT_EQ(arranger().getLoopRange(), (ArrangerSettings::Range{4.0, 8.0}));
     EXPECT_EQ(body().getHeldCount(), 0);
+}
+
+TEST_F(StandaloneRuler, ADoubleClickOnTheMarkersMovesThePlayPositionToTheSnappedTick)
+{
+    // 150 × 48 = 7200 ticks, nearest bar line 7680: quarter note 8.
+    EXPECT_EQ(playPositionAfterDoubleClick(markers(), {150, 10}), 8.0);
+}
+
+TEST_F(RulerRows, ADoubleClickOnTheMarkersOfAPlugInLeavesThePlayPosition)
+{
+    EXPECT_EQ(playPositionAfterDoubleClick(markers(), {150, 10}), 0.0);
 }
