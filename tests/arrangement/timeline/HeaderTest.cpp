@@ -357,3 +357,20 @@ TEST_F(LaneHeaders, RevealingALaneScrollsItWhollyIntoView)
     list().revealLane(lane(2));
     EXPECT_EQ((int)bar.getCurrentRangeStart(), 80);
 }
+
+TEST_F(LaneHeaders, ADoubleClickOnASequencerLaneShowsTheContextPageBesideAndOnACurveLaneNothing)
+{
+    rig.addCurve();
+    rig.addSequencer();
+    auto& ui = rig.editor().getUiState();
+    ui.setSplitMode(0);
+    ui.setPage(0, 4);
+    const auto before = std::make_pair(ui.getPage(1), ui.getSplitMode());
+
+    const juce::Point<int> onCurve(60, 10), onSequencer(60, 50);
+    list().mouseDoubleClick(mouseAt(list(), onCurve, onCurve, plainPress, 2));
+    EXPECT_EQ(std::make_pair(ui.getPage(1), ui.getSplitMode()), before);
+
+    list().mouseDoubleClick(mouseAt(list(), onSequencer, onSequencer, plainPress, 2));
+    EXPECT_TRUE(ui.getPage(0) == 6 || ui.getPage(1) == 6);
+}

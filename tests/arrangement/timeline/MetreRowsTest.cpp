@@ -244,3 +244,23 @@ TEST_F(MetreRowsInAPlugIn, OnlyInternalSyncBringsTheTimeSignatureRowAndItsComman
     rig.editor().closeHoverBox();
     EXPECT_EQ(rig.body().getHeldCount(), 0);
 }
+
+TEST_F(MetreRows, ALabelStopsTwoPixelsBeforeTheNextChangesLine)
+{
+    body().getZoom().setZoom(240.0, true); // 16 px per bar
+    metre().setTempo(1, 97.35);
+    metre().setTempo(2, 140.0);
+    auto& row = tempoRow();
+    const auto image = row.createComponentSnapshot(row.getLocalBounds(), false);
+    auto litIn = [&](int fromX, int toX)
+    {
+        for (int x = fromX; x < toX; ++x)
+            for (int y = 0; y < row.getHeight() - 1; ++y)
+                if (image.getPixelAt(x, y).getBrightness() > 0.5f && image.getPixelAt(x, y).getAlpha() > 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(litIn(20, 30)) << "bar 2's label starts 4 px after its line at 16";
+    EXPECT_FALSE(litIn(30, 32)) << "and is cut 2 px before bar 3's line at 32";
+    EXPECT_EQ(image.getPixelAt(32, 5), juce::Colour(0xff101010));
+}
