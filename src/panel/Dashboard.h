@@ -19,6 +19,9 @@ class AreaAttribute;
 class Dictionary;
 class DashboardSettings;
 class OperatorSelection;
+class PropertiesDisplayController;
+class PropertiesSource;
+class PropertiesSourceList;
 class SelectedCables;
 class SubComponentController;
 class SubComponentFactory;
@@ -72,10 +75,22 @@ struct DashboardServices
     std::function<void(const std::set<int>& ids)> exportModules{};
     /** Where fragment files are looked for first. */
     juce::File fragmentsFolder{};
-    /** The page's settings group "panel" (the palette's width and visibility); null: the page keeps its own. */
+    /** The page's settings group "panel" (the palette's width and visibility); null: the page keeps its own.
+     */
     Dictionary* pageSettings = nullptr;
     /** Tells the user why an import failed; empty: the program's warning alert. */
     std::function<void(const juce::String& message)> alert{};
+    /** The editor's module source, which the page's properties source offers first; null: the page has no
+        properties source. */
+    PropertiesSource* moduleProperties = nullptr;
+    /** Where the page lists its properties source while it exists; null: not listed. */
+    PropertiesSourceList* propertiesSources = nullptr;
+    /** The properties sidebar, which follows the page's source whenever the page is pressed or shown; null:
+        none. */
+    PropertiesDisplayController* sidebar = nullptr;
+    /** The editor's main component, inside which hover boxes show (`showHoverBox` keeps them there); null:
+        the canvas's top-level component. */
+    juce::Component* mainComponent = nullptr;
 };
 
 /** The panel page's own operations, which the canvas's menus offer; the page implements them. */
@@ -102,6 +117,11 @@ InsertionTarget resolveInsertionTarget(const DashboardSettings& settings, Patch&
 
 /** The nearest multiple of the panel grid (10), exact halves upwards: 15 gives 20, -15 gives -10. */
 int snapToPanelGrid(int value);
+
+/** The anchored quick-add box (322 x 502) for an anchor in the main component's coordinates: above the anchor
+    when there is room, else just below it, and at the top when that would pass the bottom; centred on the
+    anchor, at least 2 px from the left edge and 2 px from the right one. */
+juce::Rectangle<int> anchoredQuickAddBox(juce::Rectangle<int> anchor, int mainWidth, int mainHeight);
 
 /** The largest size and coordinate an object takes on the panel. */
 constexpr int largestPanelExtent = 16000;
@@ -236,6 +256,10 @@ public:
     /** While editing: the type-to-search list of the panel's building blocks that can go into the parent, for
         the position, 320 x 500 in the middle of the page. */
     void showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position);
+    /** The variant anchored on a rectangle of `anchorSpace` (the page's add button): the box of
+        `anchoredQuickAddBox` in the editor's main component. */
+    void showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position,
+                            juce::Component& anchorSpace, juce::Rectangle<int> anchor);
     /** Puts the item into the parent at the first free spot from the position, shown on the panel; nothing
         while locked. */
     void createFromLibrary(const library::LibFragment& item, int parentId, juce::Point<int> position);
@@ -280,6 +304,10 @@ private:
         Dashboard& canvas;
     };
 
+    void openQuickAdd(const juce::String& searchText, int parentId, juce::Point<int> position,
+                      juce::Rectangle<int> onScreen);
+    /** The editor's main component, else the top-level component the canvas is in. */
+    juce::Component& getMainComponent();
     void syncOperators(OperatorList& list, std::vector<ControllerHolder*>& created);
     ControllerHolder* createHolder(Operator& op);
     void removeHolders(Operator& op);

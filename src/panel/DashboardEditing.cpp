@@ -272,6 +272,34 @@ void addPanelItems(library::QuickDialog& dialog, library::LibFolder& folder, int
 
 void Dashboard::showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position)
 {
+    // The middle of the page the canvas is shown on: the viewport's, or the canvas's own without one.
+    juce::Component* page = findParentComponentOfClass<juce::Viewport>();
+    if (page == nullptr)
+        page = this;
+    const auto centre = page->localPointToGlobal(page->getLocalBounds().getCentre());
+    openQuickAdd(searchText, parentId, position,
+                 juce::Rectangle<int>(quickAddWidth, quickAddHeight).withCentre(centre));
+}
+
+void Dashboard::showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position,
+                                   juce::Component& anchorSpace, juce::Rectangle<int> anchor)
+{
+    auto& main = getMainComponent();
+    const auto box =
+        anchoredQuickAddBox(main.getLocalArea(&anchorSpace, anchor), main.getWidth(), main.getHeight());
+    openQuickAdd(searchText, parentId, position, main.localAreaToGlobal(box));
+}
+
+juce::Component& Dashboard::getMainComponent()
+{
+    if (services.mainComponent != nullptr)
+        return *services.mainComponent;
+    return *getTopLevelComponent();
+}
+
+void Dashboard::openQuickAdd(const juce::String& searchText, int parentId, juce::Point<int> position,
+                             juce::Rectangle<int> onScreen)
+{
     if (!isEditing() || !services.showHoverBox)
         return;
 
@@ -280,15 +308,28 @@ void Dashboard::showQuickAddDialog(const juce::String& searchText, int parentId,
     if (services.library != nullptr)
         addPanelItems(*dialog, *services.library, parentId);
 
-    // The middle of the page the canvas is shown on: the viewport's, or the canvas's own without one.
-    juce::Component* page = findParentComponentOfClass<juce::Viewport>();
-    if (page == nullptr)
-        page = this;
-    const auto centre = page->localPointToGlobal(page->getLocalBounds().getCentre());
     auto* raw = dialog.get();
-    services.showHoverBox(dialog.release(),
-                          juce::Rectangle<int>(quickAddWidth, quickAddHeight).withCentre(centre));
+    services.showHoverBox(dialog.release(), onScreen);
     raw->setText(searchText);
+}
+
+juce::Rectangle<int> anchoredQuickAddBox(juce::Rectangle<int> anchor, int mainWidth, int mainHeight)
+{
+    // Two pixels more each way than the centred box: the hover box's border.
+    constexpr int width = Dashboard::quickAddWidth + 2, height = Dashboard::quickAddHeight + 2;
+    constexpr int margin = 2;
+
+    int y = anchor.getY() - height;
+    if (y < 0)
+    {
+        y = anchor.getBottom();
+        if (y + height > mainHeight)
+            y = 0;
+    }
+    int x = std::max(margin, anchor.getCentreX() - width / 2);
+    if (x + width > mainWidth - (margin + 1))
+        x = mainWidth - width - margin;
+    return {x, y, width, height};
 }
 
 void Dashboard::fragmentChosen(library::QuickDialog&, const library::LibFragment* fragment, int parentId,

@@ -1,5 +1,6 @@
 #include "panel/DashboardFrame.h"
 
+#include "editor/sidebar/PropertiesDisplayController.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/text/LexicalConverters.h"
 #include "foundation/undo/ActionHandler.h"
@@ -10,6 +11,7 @@
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "mappings/LocalMappings.h"
+#include "panel/DashboardPropertiesSource.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
@@ -21,6 +23,7 @@
 #include "widgets/gfx/SvgComp.h"
 #include "widgets/layout/RowLayoutComp.h"
 #include "widgets/lookandfeel/Theme.h"
+#include "widgets/properties/PropertiesSourceList.h"
 
 #include <set>
 
@@ -167,7 +170,8 @@ void DashboardFrame::Toolbar::pushButtonClicked(mivo::PushButton* button)
     if (button == add.get())
     {
         const auto target = resolveInsertionTarget(services.settings, services.patch);
-        canvas.showQuickAddDialog({}, target.parentId, target.position);
+        canvas.showQuickAddDialog({}, target.parentId, target.position, frame,
+                                  frame.getLocalArea(this, add->getBounds()));
     }
     else if (button == previous.get())
         canvas.selectPreviousSibling();
@@ -196,7 +200,10 @@ void DashboardFrame::Toolbar::resized()
 
 //==============================================================================
 DashboardFrame::DashboardFrame(const DashboardServices& s)
-    : services(s), pageSettings(s.pageSettings != nullptr ? *s.pageSettings : ownSettings),
+    : services(s), propertiesSource(s.moduleProperties != nullptr
+                                        ? makeDashboardPropertiesSource(*s.moduleProperties, s.settings)
+                                        : nullptr),
+      pageSettings(s.pageSettings != nullptr ? *s.pageSettings : ownSettings),
       paletteSettings(pageSettings.getGroup("palette")),
       paletteLayout(1, 1, paletteSettings.getInt("width", minimumPaletteWidth), 0, minimumPaletteWidth),
       prefs(pageSettings),
@@ -205,6 +212,8 @@ DashboardFrame::DashboardFrame(const DashboardServices& s)
                   : nullptr),
       dashboard(std::make_unique<Dashboard>(s))
 {
+    if (propertiesSource != nullptr && services.propertiesSources != nullptr)
+        services.propertiesSources->add(propertiesSource.get());
     container.addAndMakeVisible(*dashboard);
     dashboard->setContext(this);
     toolbar = std::make_unique<Toolbar>(*this, services);
@@ -217,10 +226,17 @@ DashboardFrame::DashboardFrame(const DashboardServices& s)
     paletteBar.addListener(this);
     if (palette != nullptr)
         palette->addListener(this);
+    addMouseListener(this, true);
 }
 
 DashboardFrame::~DashboardFrame()
 {
+    if (services.sidebar != nullptr && propertiesSource != nullptr &&
+        services.sidebar->getSource() == propertiesSource.get())
+        services.sidebar->setSource(nullptr);
+    if (services.propertiesSources != nullptr)
+        services.propertiesSources->remove(propertiesSource.get());
+    removeMouseListener(this);
     if (palette != nullptr)
         palette->removeListener(this);
     paletteBar.removeListener(this);
@@ -451,6 +467,17 @@ void DashboardFrame::exportSelection()
     }
     if (!top.empty() && services.exportModules)
         services.exportModules(top);
+}
+
+void DashboardFrame::pageShown()
+{
+    if (services.sidebar != nullptr && propertiesSource != nullptr)
+        services.sidebar->setSource(propertiesSource.get());
+}
+
+void DashboardFrame::mouseDown(const juce::MouseEvent&)
+{
+    pageShown();
 }
 
 void DashboardFrame::mouseUp(const juce::MouseEvent& e)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class FlatSlider;
+class PropertiesSource;
 class RowLayoutComp;
 class SeperatorComp;
 
@@ -112,8 +113,15 @@ public:
         read; the import checks the rest. True when something was created. */
     bool importFile(const juce::File& file, int parentId, juce::Point<int> at);
 
+    /** The page's properties source ("dashboard"); null without the editor's module source. */
+    PropertiesSource* getPropertiesSource() const noexcept { return propertiesSource.get(); }
+    /** The page container shows the page: the sidebar follows the page's properties source. */
+    void pageShown();
+
     void resized() override;
     bool keyPressed(const juce::KeyPress&) override;
+    /** A press anywhere in the page (the frame hears its descendants) points the sidebar at the page. */
+    void mouseDown(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
 
 private:
@@ -141,6 +149,7 @@ private:
     bool addFromKey(const juce::KeyPress& key);
 
     const DashboardServices services;
+    std::unique_ptr<PropertiesSource> propertiesSource;
     Dictionary ownSettings;
     Dictionary& pageSettings;
     Dictionary& paletteSettings;

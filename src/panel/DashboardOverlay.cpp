@@ -545,7 +545,9 @@ void Dashboard::Overlay::updateOverflowMarks()
         auto mark = overflowOf(widget->getBounds(), parentWidget->getWidth(), parentWidget->getHeight());
         if (!mark)
             continue;
-        const auto origin = getLocalPoint(parentWidget, juce::Point<int>());
+        // Through the canvas, which holds every widget: the overlay is made before it joins the canvas, and a
+        // conversion through the screen would then put the marks off by the canvas's place on the page.
+        const auto origin = canvas.getLocalPoint(parentWidget, juce::Point<int>()) - getPosition();
         mark->area.offsetAll(origin);
         mark->outline.applyTransform(juce::AffineTransform::translation(origin.toFloat()));
         found.push_back(std::move(*mark));

@@ -67,24 +67,20 @@ private:
     UIEditor& window;
     std::unique_ptr<RackPage> page;
 };
-/** The panel page; a press anywhere in it points the sidebar at the inspected module, as the graph does. */
+/** The panel page; the frame points the sidebar at its own properties source when it is pressed or shown. */
 class PanelPage : public juce::Component
 {
 public:
-    PanelPage(UIEditor& owner, const panel::DashboardServices& services)
-        : window(owner), frame(std::make_unique<panel::DashboardFrame>(services))
+    explicit PanelPage(const panel::DashboardServices& services)
+        : frame(std::make_unique<panel::DashboardFrame>(services))
     {
         addAndMakeVisible(*frame);
-        addMouseListener(this, true);
     }
 
-    ~PanelPage() override { removeMouseListener(this); }
-
     void resized() override { frame->setBounds(getLocalBounds()); }
-    void mouseDown(const juce::MouseEvent&) override { showModuleProperties(window); }
+    panel::DashboardFrame& getFrame() noexcept { return *frame; }
 
 private:
-    UIEditor& window;
     std::unique_ptr<panel::DashboardFrame> frame;
 };
 } // namespace
@@ -168,6 +164,13 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                                           window.getSelectedCables()};
         services.library = &window.getLibrary();
         services.pageSettings = &layout.getGroup("panel");
+        if (const auto& fragments = window.getServices().fragmentsFolder; fragments.isNotEmpty())
+            services.fragmentsFolder = juce::File(fragments);
+        auto& sidebar = window.getSidebarContainer();
+        services.moduleProperties = sidebar.getModuleSource();
+        services.propertiesSources = &window.getPropertiesSources();
+        services.sidebar = &sidebar.getController();
+        services.mainComponent = &window.getMainComponent();
         services.showHoverBox = [&window](juce::Component* content, juce::Rectangle<int> onScreen)
         {
             // Kept inside the main component: moved in, and cut to its size when larger.
@@ -190,9 +193,10 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
         };
         services.exportModules = [&window, &fragmentExporter](const std::set<int>& ids)
         { fragmentExporter.exportSelection(ids, window.getSheetEditors().getExport()); };
-        return std::make_unique<PanelPage>(window, services);
+        return std::make_unique<PanelPage>(services);
     };
-    makers[2].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    makers[2].chosen = [](juce::Component& page) { static_cast<PanelPage&>(page).getFrame().pageShown(); };
+    makers[2].handedOut = makers[2].chosen;
 
     makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
     {

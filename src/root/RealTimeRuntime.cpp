@@ -211,6 +211,8 @@ void RealTimeRuntime::start()
 
     midiSources->add("Host", blocks.getHostMidiSource());
     midiSinks->add("Host", blocks.getHostMidiOutput());
+    // What the host output cannot hold is reported in the console rather than lost unseen.
+    blocks.getHostMidiOutput()->setConsole(&*printBuffer);
 }
 
 void RealTimeRuntime::connect(DocumentParts& document, HostingParts& hostingParts, ControllerMapper& learn)
@@ -246,6 +248,8 @@ void RealTimeRuntime::disconnect()
         transportSettings->removeListener(this);
     if (midiSinks != nullptr)
         midiSinks->remove(blocks.getHostMidiOutput().get());
+    if (blocks.getHostMidiOutput() != nullptr)
+        blocks.getHostMidiOutput()->setConsole(nullptr);
     if (midiSources != nullptr)
         midiSources->remove(blocks.getHostMidiSource().get());
 

@@ -245,7 +245,8 @@ TEST(VstEntryPoint, ThroughTheRealEntryPointOnlyJucesWrapperAllocatesOrLocksOnTh
     };
 
     for (const auto& c : {Case{"an empty patch", false, 0}, Case{"an empty patch given notes", false, 2000},
-                          Case{"a patch passing notes back to the host", true, 2000}})
+                          Case{"a patch passing notes back to the host", true, 2000},
+                          Case{"a patch passing more notes back than the buffers once reserved", true, 6000}})
     {
         SCOPED_TRACE(c.what);
         BareHost host;

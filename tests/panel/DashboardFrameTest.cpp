@@ -1,16 +1,26 @@
 #include "DashboardRig.h"
 
+#include "editor/OpenModule.h"
+#include "editor/UiState.h"
+#include "editor/sidebar/PropertiesDisplayController.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/DefaultCommands.h"
+#include "foundation/settings/Dictionary.h"
 #include "library/Library.h"
 #include "library/QuickDialog.h"
 #include "operators/panel/RotaryOperators.h"
 #include "panel/DashboardFrame.h"
 #include "support/BroadcastCounter.h"
+#include "support/RecordingEditor.h"
 #include "support/TempFolder.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/FlatSlider.h"
+#include "widgets/layout/TitleComp.h"
+#include "widgets/properties/PropertiesDisplay.h"
+#include "widgets/properties/PropertiesProvider.h"
+#include "widgets/properties/PropertiesSource.h"
+#include "widgets/properties/PropertiesSourceList.h"
 
 using namespace panelrig;
 
@@ -24,6 +34,12 @@ protected:
     {
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
+        frame = std::make_unique<panel::DashboardFrame>(frameServices());
+        frame->setSize(800, 600);
+    }
+
+    panel::DashboardServices frameServices()
+    {
         panel::DashboardServices services{*patch,        history,      selection,       dashboardChange,
                                           dashboard,     panelFactory, *mappings.local, shortcuts,
                                           clipboardText, lanes,        playlist,        cables};
@@ -33,8 +49,7 @@ protected:
             shownBox.reset(content);
             shownAt = onScreen;
         };
-        frame = std::make_unique<panel::DashboardFrame>(services);
-        frame->setSize(800, 600);
+        return services;
     }
 
     bool press(const char* command) { return frame->keyPressed(shortcuts.getKeyPress(command, 0)); }
@@ -45,7 +60,99 @@ protected:
     std::unique_ptr<panel::DashboardFrame> frame;
 };
 
+/** The page in a window beside the properties sidebar, which follows the editor's module source to begin. */
+class DashboardFrameSidebarTest : public DashboardFrameTest
+{
+protected:
+    DashboardFrameSidebarTest()
+    {
+        uiState.setPropertiesVisible(true);
+        display.setSize(260, 400);
+        auto services = frameServices();
+        services.moduleProperties = &modules;
+        services.propertiesSources = &sources;
+        services.sidebar = &sidebar;
+        frame = std::make_unique<panel::DashboardFrame>(services);
+        frame->setSize(800, 600);
+        frame->addToDesktop(0);
+        frame->setVisible(true);
+        sidebar.setSource(&modules);
+    }
+
+    ~DashboardFrameSidebarTest() override { frame.reset(); }
+
+    struct ModuleSource : PropertiesSource
+    {
+        ModuleSource() : PropertiesSource("module") {}
+        std::shared_ptr<PropertiesProvider> getProvider() override { return nullptr; }
+    };
+
+    testsupport::RecordingEditor editor;
+    Dictionary layout;
+    InspectedModule inspected{*patch, selection};
+    ui::OpenModule open{*patch, inspected};
+    ui::UiState uiState{layout, open};
+    PropertiesDisplay display;
+    TitleComp title;
+    PropertiesDisplayController sidebar{display, title, editor, uiState};
+    ModuleSource modules;
+    PropertiesSourceList sources;
+};
+
 } // namespace
+
+TEST(AnchoredQuickAdd, TheBoxGoesAboveItsAnchorWhenThereIsRoomElseBelowAndStaysInsideTheWindow)
+{
+    struct Case
+    {
+        const char* where;
+        juce::Rectangle<int> anchor;
+        juce::Rectangle<int> box;
+    };
+    // In a main component of 1000 x 800; the box is 322 x 502.
+    const Case cases[] = {{"room above", {400, 600, 22, 22}, {250, 98, 322, 502}},
+                          {"no room above", {400, 40, 22, 22}, {250, 62, 322, 502}},
+                          {"no room above or below", {400, 400, 22, 22}, {250, 0, 322, 502}},
+                          {"at the left edge", {0, 600, 22, 22}, {2, 98, 322, 502}},
+                          {"at the right edge", {950, 600, 22, 22}, {676, 98, 322, 502}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(panel::anchoredQuickAddBox(c.anchor, 1000, 800), c.box) << c.where;
+}
+
+TEST_F(DashboardFrameTest, TheAddButtonOpensQuickAddAnchoredOnItWhileEditingOnly)
+{
+    auto& add = frame->getToolbar().getAddButton();
+    const auto button = frame->getLocalArea(&frame->getToolbar(), add.getBounds());
+
+    dashboard.setEditMode(0);
+    click(add, {5, 5});
+    EXPECT_EQ(shownBox, nullptr);
+
+    dashboard.setEditMode(1);
+    click(add, {5, 5});
+    EXPECT_NE(dynamic_cast<library::QuickDialog*>(shownBox.get()), nullptr);
+    // The toolbar is at the top of the window: no room above, so just below the button, 2 px from the left.
+    EXPECT_EQ(shownAt, frame->localAreaToGlobal(juce::Rectangle<int>(2, button.getBottom(), 322, 502)));
+}
+
+TEST_F(DashboardFrameSidebarTest, APressInThePageOrShowingItPointsTheSidebarAtThePanelSheet)
+{
+    EXPECT_EQ(sources.findByName("dashboard"), frame->getPropertiesSource());
+
+    clickOnScreen(frame->getDashboard(), {20, 20});
+    EXPECT_EQ(sidebar.getSource(), frame->getPropertiesSource());
+    EXPECT_NE(sidebar.getProvider(), nullptr);
+    EXPECT_EQ(sidebar.getProvider() != nullptr ? sidebar.getProvider()->getPropertiesTitle() : "", "Panel");
+    EXPECT_NE(display.findGroup("Style"), nullptr);
+
+    sidebar.setSource(&modules);
+    frame->pageShown();
+    EXPECT_EQ(sidebar.getSource(), frame->getPropertiesSource());
+
+    frame.reset();
+    EXPECT_EQ(sidebar.getSource(), nullptr);
+    EXPECT_EQ(sources.size(), 0);
+}
 
 TEST_F(DashboardFrameTest, ZoomIsHeldWithinItsLimitsAndTheSliderResetsToOne)
 {

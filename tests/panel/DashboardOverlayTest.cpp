@@ -269,6 +269,27 @@ TEST_F(DashboardOverlayTest, AnObjectPartlyOutsideItsMacroIsMarkedOverTheHiddenP
     }
 }
 
+TEST_F(DashboardOverlayTest, APanelUnlockedWithAnObjectAlreadyOutOfItsMacroMarksItWhereItIs)
+{
+    // The page puts the canvas away from the window's corner, as the editor does.
+    juce::Component page;
+    page.setSize(800, 600);
+    page.addAndMakeVisible(viewport);
+    viewport.setTopLeftPosition(240, 100);
+    dashboard.setEditMode(0);
+    auto& macro = shown(panelMacroType, {100, 100, 100, 100});
+    shown(SliderOperator::typeId, {80, 10, 50, 20}, macro.getId());
+    relayout();
+
+    dashboard.setEditMode(1);
+
+    ASSERT_NE(canvas.getOverlay(), nullptr);
+    const auto& marks = canvas.getOverlay()->getOverflowMarks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front().area.getBounds(), juce::Rectangle<int>(200, 110, 30, 20));
+    page.removeChildComponent(&viewport);
+}
+
 namespace
 {
 /** The texts of a menu's items in order, with "-" for a separator and a "(off)" mark on disabled ones. */

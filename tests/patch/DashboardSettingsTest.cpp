@@ -74,6 +74,13 @@ TEST_F(DashboardSettingsTest, TheInsertionPointSnapsWhileSnappingAndReturnsToThe
     settings.setSnapToGrid(false);
     settings.setInsertionPoint(macro->getId(), {14, 15});
     EXPECT_EQ(settings.getInsertionPosition(), juce::Point<int>(14, 15));
+    // Each half on its own leaves the other; the position snaps as the pair does.
+    settings.setSnapToGrid(true);
+    settings.setInsertionPosition({-15, 25});
+    EXPECT_EQ(settings.getInsertionPosition(), juce::Point<int>(-10, 30));
+    settings.setInsertionParent(0);
+    EXPECT_EQ(settings.getInsertionPosition(), juce::Point<int>(-10, 30));
+    settings.setInsertionParent(macro->getId());
 
     // A layout change that leaves the parent off the panel, a removal and a load each reset it.
     change.broadcast();

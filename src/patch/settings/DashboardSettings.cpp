@@ -112,10 +112,15 @@ void DashboardSettings::setGridOffset(juce::Point<int> value)
     offset = snapToGrid ? juce::Point<int>(snap(value.x), snap(value.y)) : value;
 }
 
+void DashboardSettings::setInsertionPosition(juce::Point<int> position)
+{
+    insertionPosition = snapToGrid ? juce::Point<int>(snap(position.x), snap(position.y)) : position;
+}
+
 void DashboardSettings::setInsertionPoint(int parentId, juce::Point<int> position)
 {
-    insertionParent = parentId;
-    insertionPosition = snapToGrid ? juce::Point<int>(snap(position.x), snap(position.y)) : position;
+    setInsertionParent(parentId);
+    setInsertionPosition(position);
 }
 
 void DashboardSettings::resetInsertionPoint()

@@ -55,6 +55,9 @@ public:
         or the panel. */
     int getInsertionParent() const noexcept { return insertionParent; }
     juce::Point<int> getInsertionPosition() const noexcept { return insertionPosition; }
+    void setInsertionParent(int parentId) noexcept { insertionParent = parentId; }
+    void setInsertionPosition(juce::Point<int> position);
+    /** Both at once. */
     void setInsertionPoint(int parentId, juce::Point<int> position);
 
     void operatorRemoved(Operator* op) override;

@@ -15,30 +15,41 @@ std::uint8_t status(int kind, int channel) noexcept
 }
 } // namespace
 
-MidiSink::MidiSink()
+MidiSink::MidiSink() : MidiSink(16384, Overflow::grow) {}
+
+MidiSink::MidiSink(int reservedBytes, Overflow overflow) : whenFull(overflow), reserved(reservedBytes)
 {
-    outgoing.ensureSize(16384);
+    outgoing.ensureSize((size_t)reservedBytes);
 }
 
 MidiSink::~MidiSink() = default;
 
-void MidiSink::add(const std::uint8_t* bytes, int size, int position) noexcept
+bool MidiSink::add(const std::uint8_t* bytes, int size, int position) noexcept
 {
+    // An event keeps at most its size besides its 6-byte header: one that might not fit is refused.
+    constexpr int headerBytes = (int)(sizeof(juce::int32) + sizeof(juce::uint16));
+    if (whenFull == Overflow::count && outgoing.data.size() + headerBytes + size > reserved)
+    {
+        countDropped(1);
+        return false;
+    }
     outgoingAppender.add(bytes, size, position);
+    return true;
 }
 
 void MidiSink::sendNoteOn(int note, int velocity, int channel, int position) noexcept
 {
     const std::uint8_t m[] = {status(0x90, channel), data7(note), data7(velocity)};
-    add(m, 3, position);
-    heldNotes.noteOn(m[1], std::clamp(channel, 1, 16));
+    // A refused note never sounds; a refused note-off leaves its note held, for the all-notes-off to end.
+    if (add(m, 3, position))
+        heldNotes.noteOn(m[1], std::clamp(channel, 1, 16));
 }
 
 void MidiSink::sendNoteOff(int note, int velocity, int channel, int position) noexcept
 {
     const std::uint8_t m[] = {status(0x80, channel), data7(note), data7(velocity)};
-    add(m, 3, position);
-    heldNotes.noteOff(m[1], std::clamp(channel, 1, 16));
+    if (add(m, 3, position))
+        heldNotes.noteOff(m[1], std::clamp(channel, 1, 16));
 }
 
 void MidiSink::sendProgramChange(int program, int channel, int position) noexcept

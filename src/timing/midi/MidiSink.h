@@ -26,6 +26,10 @@ public:
     MidiSink();
     ~MidiSink() override;
 
+    /** Events refused because they did not fit (Overflow::count only), since the sink was made. Any thread.
+     */
+    std::int64_t getDroppedEvents() const noexcept { return dropped.load(std::memory_order_relaxed); }
+
     /** The registered name. */
     virtual juce::String getName() const = 0;
     /** Called by the last release(), on the message thread. */
@@ -69,8 +73,24 @@ public:
     /** The notes this sink has started; audio thread. */
     HeldNotes& getHeldNotes() noexcept { return heldNotes; }
 
+protected:
+    /** What a full collection does: grow (allocating on the audio thread) or refuse and count the event. */
+    enum class Overflow
+    {
+        grow,
+        count
+    };
+
+    /** A collection reserved for `reservedBytes` of events (each takes 6 bytes besides its own). With
+        Overflow::count it never holds more, whatever buffer a subclass's sendAndClear() exchanges it for. */
+    MidiSink(int reservedBytes, Overflow whenFull);
+
+    /** Adds to getDroppedEvents(); audio thread. */
+    void countDropped(int events) noexcept { dropped.fetch_add(events, std::memory_order_relaxed); }
+
 private:
-    void add(const std::uint8_t* bytes, int size, int position) noexcept;
+    /** False when the event was refused. */
+    bool add(const std::uint8_t* bytes, int size, int position) noexcept;
 
     juce::MidiBuffer outgoing;
     // Events arrive tick by tick, so nearly always at or after the last one: appended without a search.
@@ -78,4 +98,8 @@ private:
     std::int32_t useCount = 0;
     HeldNotes heldNotes;
     std::atomic<bool> releaseNotesPending{false};
+    const Overflow whenFull;
+    const int reserved;
+    // Written by the audio thread only; read anywhere for the report.
+    std::atomic<std::int64_t> dropped{0};
 };
