@@ -1253,3 +1253,27 @@ TEST_F(RackCanvasTest, ACableFromAMacrosDataInletCopiesItsArgumentTextInTheSameS
     EXPECT_EQ(patch().getCables().count(cable), 0u);
     EXPECT_EQ(check->getArguments().getArgumentText(inlet), before);
 }
+
+TEST_F(RackCanvasTest, TheCableMenuNamesTheKeysOfItsCommands)
+{
+    ASSERT_FALSE(shortcuts.getKeyDescription("edit--delete").isEmpty());
+    if (shortcuts.getNumKeys("graph--cable-auto-route") == 0)
+        shortcuts.addKey("graph--cable-auto-route", juce::KeyPress('r', juce::ModifierKeys::altModifier, 0));
+    for (const bool canRoute : {true, false})
+    {
+        auto menu = rack::menus::makeCableMenu(*rack, canRoute);
+        std::vector<juce::PopupMenu::Item> items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator)
+                items.push_back(it.getItem());
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].itemID, 1);
+        EXPECT_EQ(items[0].text, "Delete");
+        EXPECT_EQ(items[0].shortcutKeyDescription, shortcuts.getKeyDescription("edit--delete"));
+        EXPECT_TRUE(items[0].isEnabled);
+        EXPECT_EQ(items[1].itemID, 2);
+        EXPECT_EQ(items[1].text, "Route Cable Automatically");
+        EXPECT_EQ(items[1].shortcutKeyDescription, shortcuts.getKeyDescription("graph--cable-auto-route"));
+        EXPECT_EQ(items[1].isEnabled, canRoute);
+    }
+}
