@@ -14,7 +14,7 @@
 #include "editor/window/WindowSheetEditors.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/settings/Dictionary.h"
-#include "graph_editor/RackPage.h"
+#include "graph_editor/RoutingFrame.h"
 #include "library/Export.h"
 #include "library/Library.h"
 #include "mixer_ui/MixerPage.h"
@@ -38,35 +38,6 @@ void showModuleProperties(UIEditor& window)
     sidebar.getController().setSource(sidebar.getModuleSource());
 }
 
-/** The canvas page, registered as the window's graph locator for as long as it exists; a press anywhere in it
-    points the sidebar at the inspected module. */
-class GraphCanvasPage : public juce::Component, public ui::GraphLocator
-{
-public:
-    GraphCanvasPage(UIEditor& owner, const RackServices& services)
-        : window(owner), page(makeRackPage(services))
-    {
-        addAndMakeVisible(*page);
-        window.setGraphLocator(this);
-        addMouseListener(this, true);
-    }
-
-    ~GraphCanvasPage() override
-    {
-        removeMouseListener(this);
-        if (window.getGraphLocator() == this)
-            window.setGraphLocator(nullptr);
-    }
-
-    void resized() override { page->setBounds(getLocalBounds()); }
-    void mouseDown(const juce::MouseEvent&) override { showModuleProperties(window); }
-
-    void scrollToModule(Operator& module) override { page->getRack().showModule(module.getId()); }
-
-private:
-    UIEditor& window;
-    std::unique_ptr<RackPage> page;
-};
 /** The panel page; a press anywhere in it points the sidebar at the inspected module, as the graph does. */
 class PanelPage : public juce::Component
 {
@@ -121,7 +92,10 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                                       arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
-    makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
+    auto& process = static_cast<PluginProcess&>(window.getProcess());
+    auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
+    auto& layout = process.getEditorState().getLayout();
+    makers[1].make = [&window, &cableEvents, &runtime, &layout]() -> std::unique_ptr<juce::Component>
     {
         RackServices services{window.getPatch(),
                               window.getRackSettings(),
@@ -143,13 +117,12 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getLibrary(),
                               &window,
                               chooseFragmentFile};
-        return std::make_unique<GraphCanvasPage>(window, services);
+        auto& sidebar = window.getSidebarContainer();
+        return std::make_unique<RoutingFrame>(window, services, layout.getGroup("graph"),
+                                              sidebar.getController(), sidebar.getModuleSource());
     };
-    makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    makers[1].chosen = [](juce::Component& page) { static_cast<RoutingFrame&>(page).activate(); };
     // The panel page keeps its palette in the window's layout and exports through the document's exporter.
-    auto& process = static_cast<PluginProcess&>(window.getProcess());
-    auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
-    auto& layout = process.getEditorState().getLayout();
     makers[2].make = [&window, &dashboard, &fragmentExporter, &layout]() -> std::unique_ptr<juce::Component>
     {
         panel::DashboardServices services{window.getPatch(),

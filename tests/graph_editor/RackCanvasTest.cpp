@@ -1,6 +1,7 @@
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
 #include "foundation/files/ClipboardText.h"
+#include "foundation/notification/BroadcastFlag.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/NotifyAction.h"
@@ -11,7 +12,7 @@
 #include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
-#include "graph_editor/RackPage.h"
+#include "graph_editor/RoutingFrame.h"
 #include "library/LibFolder.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
@@ -396,7 +397,8 @@ TEST_F(RackCanvasTest, TheFrameTickRepaintsABoxOnlyWhenItsErrorMarkChanges)
 TEST_F(RackCanvasTest, ThePageOpensAtTheShownLevelsStoredScrollPosition)
 {
     patch().setViewPosition(0, {120, 0});
-    auto page = makeRackPage(*services);
+    types::BroadcastFlag transaction;
+    auto page = std::make_unique<RightPane>(*services, insertPoint, transaction);
     page->setSize(800, 600);
     EXPECT_EQ(page->getViewport().getViewPosition(), juce::Point<int>(120, 0));
     page->getViewport().setViewPosition(200, 0);
