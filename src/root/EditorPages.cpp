@@ -72,10 +72,13 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 namespace
 {
 
-/** The graph's "Import": the system's file dialog for a fragment, handing on the file chosen. */
-void chooseFragmentFile(std::function<void(const juce::File&)> chosen)
+/** The graph's "Import": the system's file dialog for a fragment, starting in the library's "Fragments"
+    folder, handing on the file chosen (nothing on cancel). */
+void chooseFragmentFile(UIEditor& window, std::function<void(const juce::File&)> chosen)
 {
-    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", juce::File(), "*.frag", true);
+    auto* files = window.getProcess().getFileSystem();
+    const juce::File folder(files != nullptr ? files->getFolder("Fragments") : juce::String());
+    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", folder, "*.frag", true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, chosen](const juce::FileChooser& finished)
                          {
@@ -95,7 +98,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     auto& process = static_cast<PluginProcess&>(window.getProcess());
     auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
     auto& layout = process.getEditorState().getLayout();
-    makers[1].make = [&window, &cableEvents, &runtime, &layout]() -> std::unique_ptr<juce::Component>
+    makers[1].make = [&window, &cableEvents, &runtime, &fragmentExporter,
+                      &layout]() -> std::unique_ptr<juce::Component>
     {
         RackServices services{window.getPatch(),
                               window.getRackSettings(),
@@ -116,7 +120,12 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getClipboard(),
                               &window.getLibrary(),
                               &window,
-                              chooseFragmentFile};
+                              [&window](std::function<void(const juce::File&)> chosen)
+                              { chooseFragmentFile(window, std::move(chosen)); },
+                              [&window, &fragmentExporter](const std::vector<int>& ids) {
+                                  fragmentExporter.exportSelection({ids.begin(), ids.end()},
+                                                                   window.getSheetEditors().getExport());
+                              }};
         auto& sidebar = window.getSidebarContainer();
         return std::make_unique<RoutingFrame>(window, services, layout.getGroup("graph"),
                                               sidebar.getController(), sidebar.getModuleSource());

@@ -343,6 +343,23 @@ TEST_F(RoutingFrameTest, StackingKeysWorkOnTheShownLevelAndAreConsumedEvenWithou
     EXPECT_GT(patch().getOperatorsIn(0).indexOf(a), 0);
 }
 
+TEST_F(RoutingFrameTest, ExportOpensTheWindowsExportDialogForTheSelectionInLevel)
+{
+    auto* op = add(95, 0);
+    selection().clear();
+    EXPECT_TRUE(press("file--export"));
+    EXPECT_EQ(hoverContent(), nullptr);
+
+    selection().addToSelection(op->getId());
+    EXPECT_TRUE(press("file--export"));
+    EXPECT_NE(hoverContent(), nullptr);
+
+    // The module menu's "Export..." goes the same way.
+    editor().closeHoverBox();
+    rack::menus::moduleMenuChosen(page->getRack(), 4, op->getId());
+    EXPECT_NE(hoverContent(), nullptr);
+}
+
 TEST_F(RoutingFrameTest, CableEditModesClearTheSelectionsThatDoNotFitAndNothingWhenAlreadySet)
 {
     auto* op = add(95, 0);
