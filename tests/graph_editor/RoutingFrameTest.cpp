@@ -10,6 +10,7 @@
 #include "graph_editor/BreadcrumbsController.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackMenus.h"
+#include "graph_editor/RackModule.h"
 #include "graph_editor/RoutingToolbar.h"
 #include "library/BuildingBlocksPanelPrefs.h"
 #include "library/QuickDialog.h"
@@ -509,4 +510,79 @@ TEST_F(RoutingFrameTest, ThePaletteAndKeysOfTheCanvasPageLeadToTheImportChooser)
     pending(big);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     EXPECT_EQ(patch().getAllOperators().size(), count + 1);
+}
+
+TEST_F(RoutingFrameTest, HostileClipboardsAndFragmentFilesChangeNothing)
+{
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "<Module>";
+    const juce::String deepFragment = "<Fragment>" + deep + "</Fragment>";
+
+    std::function<void(const juce::File&)> pending;
+    auto services = page->getServices();
+    services.chooseFragmentFile = [&pending](std::function<void(const juce::File&)> chosen)
+    { pending = chosen; };
+    Dictionary group;
+    auto& sidebar = editor().getSidebarContainer();
+    RoutingFrame own(editor(), services, group, sidebar.getController(), sidebar.getModuleSource());
+    own.setBounds(0, 0, 800, 600);
+    add(95, 0);
+    const auto count = patch().getAllOperators().size();
+    const int steps = undoSteps();
+
+    for (const auto& text : {juce::String("PATCH//junk <<"), "PATCH//" + deepFragment,
+                             juce::String("PATCH//"), juce::String("ARRANGE//<Fragment/>")})
+    {
+        editor().getClipboard() = text;
+        EXPECT_TRUE(own.getRack().keyPressed(keyFor("edit--paste")));
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EXPECT_EQ(patch().getAllOperators().size(), count) << text.substring(0, 20);
+        EXPECT_EQ(undoSteps(), steps) << text.substring(0, 20);
+    }
+
+    testsupport::TempFolder folder("tav-frag");
+    const auto file = folder.get().getChildFile("deep.frag");
+    ASSERT_TRUE(file.replaceWithText(deepFragment));
+    EXPECT_TRUE(own.keyPressed(keyFor("file--import")));
+    ASSERT_TRUE(pending);
+    pending(file);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    EXPECT_EQ(patch().getAllOperators().size(), count);
+    EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(RoutingFrameTest, APressOnThePagePointsTheSidebarAtTheInspectedModule)
+{
+    auto& sidebar = editor().getSidebarContainer();
+    sidebar.getController().setSource(nullptr);
+    page->activate();
+    EXPECT_EQ(sidebar.getController().getSource(), sidebar.getModuleSource());
+
+    sidebar.getController().setSource(nullptr);
+    const auto at = toolbar().getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &toolbar(), &toolbar(), now, at, now, 1, false);
+    page->mouseDown(press);
+    EXPECT_EQ(sidebar.getController().getSource(), sidebar.getModuleSource());
+}
+
+TEST_F(RoutingFrameTest, TheAddButtonOpensTheSearchOnlyWhileUnlockedAndTheLocatorScrollsToABox)
+{
+    toolbar().pushButtonClicked(&toolbar().getAddButton());
+    EXPECT_NE(dynamic_cast<library::QuickDialog*>(hoverContent()), nullptr);
+    editor().closeHoverBox();
+    settings().setEditMode(0);
+    toolbar().pushButtonClicked(&toolbar().getAddButton());
+    EXPECT_EQ(hoverContent(), nullptr);
+
+    auto* far = add(95, 0, {3000, 2000, 100, 30});
+    auto& viewport = page->getRightPane().getViewport();
+    const auto before = viewport.getViewPosition();
+    editor().getGraphLocator()->scrollToModule(*far);
+    EXPECT_NE(viewport.getViewPosition(), before);
+    EXPECT_TRUE(viewport.getViewArea().intersects(viewport.getViewedComponent()->getLocalArea(
+        &page->getRack(), page->getRack().findModule(far->getId())->getBounds())));
 }
