@@ -586,3 +586,35 @@ TEST_F(RoutingFrameTest, TheAddButtonOpensTheSearchOnlyWhileUnlockedAndTheLocato
     EXPECT_TRUE(viewport.getViewArea().intersects(viewport.getViewedComponent()->getLocalArea(
         &page->getRack(), page->getRack().findModule(far->getId())->getBounds())));
 }
+
+TEST_F(RoutingFrameTest, AKeyBoundToABuildingBlockAddsItUnlessAViewCommandHasTheKeyToo)
+{
+    auto& keys = editor().getShortcuts();
+    juce::String blockCommand;
+    for (int g = 0; g < keys.getNumGroups() && blockCommand.isEmpty(); ++g)
+        for (int i = 0; i < keys.getNumCommandsInGroup(g); ++i)
+            if (const auto id = keys.getCommandInGroup(g, i); id.startsWith("modules--add-") &&
+                                                              id != "modules--add-object-from-search" &&
+                                                              keys.getNumKeys(id) > 0)
+            {
+                blockCommand = id;
+                break;
+            }
+    ASSERT_TRUE(blockCommand.isNotEmpty());
+    const auto key = keys.getKeyPress(blockCommand, 0);
+    const auto count = patch().getAllOperators().size();
+
+    settings().setEditMode(0);
+    EXPECT_FALSE(page->keyPressed(key));
+    EXPECT_EQ(patch().getAllOperators().size(), count);
+
+    settings().setEditMode(1);
+    EXPECT_TRUE(page->keyPressed(key));
+    EXPECT_EQ(patch().getAllOperators().size(), count + 1);
+
+    keys.addKey("view--zoom-in", key);
+    settings().setZoom(1.0);
+    EXPECT_TRUE(page->keyPressed(key));
+    EXPECT_DOUBLE_EQ(settings().getZoom(), 1.1);
+    EXPECT_EQ(patch().getAllOperators().size(), count + 1);
+}
