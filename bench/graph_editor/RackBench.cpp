@@ -1,6 +1,6 @@
 #include "EditorRig.h"
-#include "foundation/notification/BroadcastFlag.h"
 #include "PointerInput.h"
+#include "foundation/notification/BroadcastFlag.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackOverlay.h"
