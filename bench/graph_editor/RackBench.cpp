@@ -1,9 +1,10 @@
 #include "EditorRig.h"
 #include "PointerInput.h"
+#include "foundation/notification/BroadcastFlag.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackOverlay.h"
-#include "graph_editor/RackPage.h"
+#include "graph_editor/RoutingFrame.h"
 #include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/pins/Pins.h"
@@ -60,7 +61,7 @@ public:
                          state.getSelectedCables(), *core, state.getCableChangeEvents(), nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr, &parts.getLanes(), &parts.getPlaylist(),
                          &parts.getControllerMappings(), nullptr, &state.getClipboard()});
-        page = makeRackPage(*services);
+        page = std::make_unique<RightPane>(*services, insertPoint, transaction);
         page->setSize(1600, 1000);
     }
 
@@ -77,7 +78,9 @@ public:
     editorrig::TempHome home;
     std::unique_ptr<PluginProcess> core;
     std::unique_ptr<RackServices> services;
-    std::unique_ptr<RackPage> page;
+    RackInsertPoint insertPoint;
+    types::BroadcastFlag transaction;
+    std::unique_ptr<RightPane> page;
 };
 
 void repaintingTheScreen(benchmark::State& state)

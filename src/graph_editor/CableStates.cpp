@@ -7,6 +7,7 @@
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackEdits.h"
 #include "graph_editor/RackLabels.h"
+#include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
 #include "graph_editor/ToolRules.h"
@@ -529,10 +530,7 @@ void HoverState::showMenu(const patch::CableId& cable, const juce::MouseEvent& e
     if (!adding)
         services.selection.clear();
 
-    juce::PopupMenu menu;
-    menu.addItem(1, "Delete");
-    menu.addSeparator();
-    menu.addItem(2, "Route Cable Automatically", !nest.anySelectedAutomatic());
+    auto menu = rack::menus::makeCableMenu(rack, !nest.anySelectedAutomatic());
     juce::Component::SafePointer<CableNest> layer(&nest);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&nest).withMousePosition(),
                        [layer](int result)

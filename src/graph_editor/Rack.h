@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -156,8 +157,11 @@ public:
     /** Opens the add-object search over the canvas's view with the text; nothing while locked. The chosen
         building block goes to the insert point. */
     void showQuickDialog(const juce::String& initialText);
-    /** The search's choice: the block is created at the canvas point inside the level, then shown. */
-    void addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint);
+    /** The same search placed beside an area of the editor's main component (a toolbar button). */
+    void showQuickDialogNear(juce::Rectangle<int> areaInMainComponent, const juce::String& initialText);
+    /** The search's choice: the block is created at the canvas point inside the level, then shown; false
+        when nothing was created. */
+    bool addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint);
 
     /** Building blocks dragged from the palette ("lib://..." descriptions) that the level can take; none
         while locked. An indicator of the block's size shows where it will land. */
@@ -196,6 +200,7 @@ private:
 
     class SearchListener;
     class DropPreview;
+    void openQuickDialog(const juce::String& initialText, std::optional<juce::Rectangle<int>> nearArea);
     void forgetDropPreview();
 
     juce::Viewport* findViewport() const;

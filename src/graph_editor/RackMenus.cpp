@@ -214,6 +214,16 @@ juce::PopupMenu makeModuleMenu(Rack& rack, RackModule& box)
     return menu;
 }
 
+juce::PopupMenu makeCableMenu(Rack& rack, bool canRouteAutomatically)
+{
+    juce::PopupMenu menu;
+    keyboard::addMenuItem(menu, 1, "Delete", keyOf(rack, "edit--delete"), true, false);
+    menu.addSeparator();
+    keyboard::addMenuItem(menu, 2, "Route Cable Automatically", keyOf(rack, "graph--cable-auto-route"),
+                          canRouteAutomatically, false);
+    return menu;
+}
+
 void graphMenuChosen(Rack& rack, int id, const Fragments& fragments)
 {
     if (id <= 0)

@@ -28,6 +28,9 @@ juce::PopupMenu makeGraphMenu(Rack& rack, Fragments& fragments);
 /** The menu of a module box: its own actions (8 + i) when it alone is selected, then 1, 2, 5, 6, 7, 3, 4. */
 juce::PopupMenu makeModuleMenu(Rack& rack, RackModule& box);
 
+/** The menu of a cable: 1 "Delete", 2 "Route Cable Automatically" (enabled as asked), with their keys. */
+juce::PopupMenu makeCableMenu(Rack& rack, bool canRouteAutomatically);
+
 /** What a choice of the canvas menu does; 0 does nothing. */
 void graphMenuChosen(Rack& rack, int id, const Fragments& fragments);
 /** What a choice of the module menu of the operator does; 0 does nothing. */

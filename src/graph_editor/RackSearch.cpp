@@ -6,6 +6,7 @@
 #include "library/LibraryAddress.h"
 #include "library/QuickDialog.h"
 #include "patch/settings/RackSettings.h"
+#include "widgets/popup/HoverBox.h"
 #include "widgets/properties/EditorBase.h"
 
 /** Hands the search's choice to the canvas and the focus back to it when the search closes. */
@@ -65,6 +66,16 @@ void fill(library::QuickDialog& dialog, library::LibFolder& folder, int level)
 
 void Rack::showQuickDialog(const juce::String& initialText)
 {
+    openQuickDialog(initialText, std::nullopt);
+}
+
+void Rack::showQuickDialogNear(juce::Rectangle<int> areaInMainComponent, const juce::String& initialText)
+{
+    openQuickDialog(initialText, areaInMainComponent);
+}
+
+void Rack::openQuickDialog(const juce::String& initialText, std::optional<juce::Rectangle<int>> nearArea)
+{
     if (services.settings.getEditMode() == 0 || services.library == nullptr || services.editor == nullptr ||
         services.shortcuts == nullptr)
         return;
@@ -75,21 +86,29 @@ void Rack::showQuickDialog(const juce::String& initialText)
     searchListener->watch(*dialog);
     fill(*dialog, *services.library, level);
 
-    // Centred over the view the canvas is seen through, kept within the main component.
-    juce::Component* page = findViewport();
-    if (page == nullptr)
-        page = this;
-    const juce::Rectangle<int> box(page->getWidth() / 2 - 160, page->getHeight() / 2 - 250, 320, 500);
-    const auto target = main.getLocalArea(page, box).constrainedWithin(main.getLocalBounds());
+    // Beside the area asked for, else centred over the view the canvas is seen through; kept within the main
+    // component either way.
+    juce::Rectangle<int> target;
+    if (nearArea.has_value())
+        target = HoverBox::placeNear(&main, *nearArea, 320, 500);
+    else
+    {
+        juce::Component* page = findViewport();
+        if (page == nullptr)
+            page = this;
+        const juce::Rectangle<int> box(page->getWidth() / 2 - 160, page->getHeight() / 2 - 250, 320, 500);
+        target = main.getLocalArea(page, box);
+    }
+    target = target.constrainedWithin(main.getLocalBounds());
     auto* shown = dialog.release();
     services.editor->showHoverBox(shown, target, 1);
     shown->setText(initialText);
 }
 
-void Rack::addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint)
+bool Rack::addFromSearch(const library::LibFragment* fragment, int parentId, juce::Point<int> canvasPoint)
 {
     if (fragment == nullptr || services.lanes == nullptr || services.playlist == nullptr)
-        return;
+        return false;
     module::Placement placement;
     placement.hasGraphPosition = true;
     placement.graphX = canvasPoint.x - rack::canvasOffset;
@@ -99,4 +118,5 @@ void Rack::addFromSearch(const library::LibFragment* fragment, int parentId, juc
                                      parentId, services.actions, services.selection, services.selectedCables);
     if (result.inserted)
         showArea(result.graphArea);
+    return result.inserted;
 }

@@ -14,7 +14,7 @@
 #include "editor/window/WindowSheetEditors.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/settings/Dictionary.h"
-#include "graph_editor/RackPage.h"
+#include "graph_editor/RoutingFrame.h"
 #include "library/Export.h"
 #include "library/Library.h"
 #include "mixer_ui/MixerPage.h"
@@ -31,42 +31,6 @@
 
 namespace
 {
-/** The sidebar follows the inspected module again, as it does whenever the graph is used. */
-void showModuleProperties(UIEditor& window)
-{
-    auto& sidebar = window.getSidebarContainer();
-    sidebar.getController().setSource(sidebar.getModuleSource());
-}
-
-/** The canvas page, registered as the window's graph locator for as long as it exists; a press anywhere in it
-    points the sidebar at the inspected module. */
-class GraphCanvasPage : public juce::Component, public ui::GraphLocator
-{
-public:
-    GraphCanvasPage(UIEditor& owner, const RackServices& services)
-        : window(owner), page(makeRackPage(services))
-    {
-        addAndMakeVisible(*page);
-        window.setGraphLocator(this);
-        addMouseListener(this, true);
-    }
-
-    ~GraphCanvasPage() override
-    {
-        removeMouseListener(this);
-        if (window.getGraphLocator() == this)
-            window.setGraphLocator(nullptr);
-    }
-
-    void resized() override { page->setBounds(getLocalBounds()); }
-    void mouseDown(const juce::MouseEvent&) override { showModuleProperties(window); }
-
-    void scrollToModule(Operator& module) override { page->getRack().showModule(module.getId()); }
-
-private:
-    UIEditor& window;
-    std::unique_ptr<RackPage> page;
-};
 /** The panel page; the frame points the sidebar at its own properties source when it is pressed or shown. */
 class PanelPage : public juce::Component
 {
@@ -97,10 +61,13 @@ std::unique_ptr<SubComponentFactory> editorpages::makePanelControls(UIEditor& wi
 namespace
 {
 
-/** The graph's "Import": the system's file dialog for a fragment, handing on the file chosen. */
-void chooseFragmentFile(std::function<void(const juce::File&)> chosen)
+/** The graph's "Import": the system's file dialog for a fragment, starting in the library's "Fragments"
+    folder, handing on the file chosen (nothing on cancel). */
+void chooseFragmentFile(UIEditor& window, std::function<void(const juce::File&)> chosen)
 {
-    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", juce::File(), "*.frag", true);
+    auto* files = window.getProcess().getFileSystem();
+    const juce::File folder(files != nullptr ? files->getFolder("Fragments") : juce::String());
+    auto chooser = std::make_shared<juce::FileChooser>("Import module(s)", folder, "*.frag", true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, chosen](const juce::FileChooser& finished)
                          {
@@ -117,7 +84,11 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                                       arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection)
 {
     ui::PageMakers makers;
-    makers[1].make = [&window, &cableEvents, &runtime]() -> std::unique_ptr<juce::Component>
+    auto& process = static_cast<PluginProcess&>(window.getProcess());
+    auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
+    auto& layout = process.getEditorState().getLayout();
+    makers[1].make = [&window, &cableEvents, &runtime, &fragmentExporter,
+                      &layout]() -> std::unique_ptr<juce::Component>
     {
         RackServices services{window.getPatch(),
                               window.getRackSettings(),
@@ -138,16 +109,20 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getClipboard(),
                               &window.getLibrary(),
                               &window,
-                              chooseFragmentFile};
+                              [&window](std::function<void(const juce::File&)> chosen)
+                              { chooseFragmentFile(window, std::move(chosen)); },
+                              [&window, &fragmentExporter](const std::vector<int>& ids) {
+                                  fragmentExporter.exportSelection({ids.begin(), ids.end()},
+                                                                   window.getSheetEditors().getExport());
+                              }};
         services.transactionFlag = &window.getTransactionFlag();
         services.uiState = &window.getUiState();
-        return std::make_unique<GraphCanvasPage>(window, services);
+        auto& sidebar = window.getSidebarContainer();
+        return std::make_unique<RoutingFrame>(window, services, layout.getGroup("graph"),
+                                              sidebar.getController(), sidebar.getModuleSource());
     };
-    makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };
+    makers[1].chosen = [](juce::Component& page) { static_cast<RoutingFrame&>(page).activate(); };
     // The panel page keeps its palette in the window's layout and exports through the document's exporter.
-    auto& process = static_cast<PluginProcess&>(window.getProcess());
-    auto& fragmentExporter = process.getDocumentParts().getFragmentExporter();
-    auto& layout = process.getEditorState().getLayout();
     makers[2].make = [&window, &dashboard, &fragmentExporter, &layout]() -> std::unique_ptr<juce::Component>
     {
         panel::DashboardServices services{window.getPatch(),

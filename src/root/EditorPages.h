@@ -32,7 +32,7 @@ namespace editorpages
 /** The panel's controls over the window's subscriptions, mappings, key bindings and frame tick. */
 std::unique_ptr<SubComponentFactory> makePanelControls(UIEditor& window, DashboardSettings& dashboard);
 
-/** Page 1: the graph canvas of the shown level in a viewport, the one the window's locator scrolls;
+/** Page 1: the graph page (toolbar, palette and canvas), the one the window's locator scrolls;
     page 2: the panel page; page 4: the timeline over the core's lanes view and lane selection. */
 ui::PageMakers makePages(UIEditor& window, patch::CableChangeEvents& cableEvents, RealTimeRuntime& runtime,
                          DashboardSettings& dashboard, arrange::ArrLanes& lanes,

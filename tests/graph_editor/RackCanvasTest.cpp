@@ -1,6 +1,7 @@
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
 #include "foundation/files/ClipboardText.h"
+#include "foundation/notification/BroadcastFlag.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/NotifyAction.h"
@@ -11,7 +12,7 @@
 #include "graph_editor/RackMenus.h"
 #include "graph_editor/RackModule.h"
 #include "graph_editor/RackOverlay.h"
-#include "graph_editor/RackPage.h"
+#include "graph_editor/RoutingFrame.h"
 #include "library/LibFolder.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
@@ -396,7 +397,8 @@ TEST_F(RackCanvasTest, TheFrameTickRepaintsABoxOnlyWhenItsErrorMarkChanges)
 TEST_F(RackCanvasTest, ThePageOpensAtTheShownLevelsStoredScrollPosition)
 {
     patch().setViewPosition(0, {120, 0});
-    auto page = makeRackPage(*services);
+    types::BroadcastFlag transaction;
+    auto page = std::make_unique<RightPane>(*services, insertPoint, transaction);
     page->setSize(800, 600);
     EXPECT_EQ(page->getViewport().getViewPosition(), juce::Point<int>(120, 0));
     page->getViewport().setViewPosition(200, 0);
@@ -1252,4 +1254,28 @@ TEST_F(RackCanvasTest, ACableFromAMacrosDataInletCopiesItsArgumentTextInTheSameS
     core->getUndoHandler().undo();
     EXPECT_EQ(patch().getCables().count(cable), 0u);
     EXPECT_EQ(check->getArguments().getArgumentText(inlet), before);
+}
+
+TEST_F(RackCanvasTest, TheCableMenuNamesTheKeysOfItsCommands)
+{
+    ASSERT_FALSE(shortcuts.getKeyDescription("edit--delete").isEmpty());
+    if (shortcuts.getNumKeys("graph--cable-auto-route") == 0)
+        shortcuts.addKey("graph--cable-auto-route", juce::KeyPress('r', juce::ModifierKeys::altModifier, 0));
+    for (const bool canRoute : {true, false})
+    {
+        auto menu = rack::menus::makeCableMenu(*rack, canRoute);
+        std::vector<juce::PopupMenu::Item> items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator)
+                items.push_back(it.getItem());
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].itemID, 1);
+        EXPECT_EQ(items[0].text, "Delete");
+        EXPECT_EQ(items[0].shortcutKeyDescription, shortcuts.getKeyDescription("edit--delete"));
+        EXPECT_TRUE(items[0].isEnabled);
+        EXPECT_EQ(items[1].itemID, 2);
+        EXPECT_EQ(items[1].text, "Route Cable Automatically");
+        EXPECT_EQ(items[1].shortcutKeyDescription, shortcuts.getKeyDescription("graph--cable-auto-route"));
+        EXPECT_EQ(items[1].isEnabled, canRoute);
+    }
 }

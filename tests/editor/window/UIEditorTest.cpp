@@ -835,11 +835,11 @@ TEST_F(UIEditorPages, TheGraphPageIsTheCanvasAndPagesWithoutAMakerAreEmptyPlaceh
     Window window;
     auto& editor = window.editor();
 
-    // The graph page holds the canvas and is what locating a module scrolls.
+    // The graph page (toolbar above palette and canvas) is made with the window and locates modules.
     auto* graph = editor.getPages().getOrCreatePage(1);
     ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(graph->getNumChildComponents(), 1);
-    EXPECT_EQ(dynamic_cast<juce::Component*>(editor.getGraphLocator()), graph);
+    EXPECT_EQ(graph->getNumChildComponents(), 2);
+    EXPECT_NE(editor.getGraphLocator(), nullptr);
 
     // Choosing the graph, or pressing in it, points the sidebar at the inspected module again.
     auto& controller = editor.getSidebarContainer().getController();
