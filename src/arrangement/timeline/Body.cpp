@@ -8,6 +8,7 @@
 #include "arrangement/timeline/ClipArea.h"
 #include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/ClipTransfer.h"
+#include "arrangement/timeline/DropHelper.h"
 #include "arrangement/timeline/PlayingPosition.h"
 #include "arrangement/timeline/RulerComp.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
@@ -198,6 +199,7 @@ Body::~Body()
     editor.getServices().metre.removeListener(this);
 
     tip.reset();
+    dropState.reset();
     currentTool = nullptr;
     tools.clear();
     hoveredLane = nullptr;

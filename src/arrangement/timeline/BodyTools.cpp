@@ -6,6 +6,7 @@
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipArea.h"
+#include "arrangement/timeline/ClipTransfer.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
@@ -19,6 +20,7 @@
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "widgets/gfx/TextBadges.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>
@@ -511,6 +513,42 @@ private:
     int offsetAtStart = 0;
 };
 
+/**
+    Turns the selected clips into one drag and drop of their cells with the
+    body as source; the body, as drop target, moves or copies them.
+*/
+class ClipMoveTool : public Body::Tool
+{
+public:
+    explicit ClipMoveTool(Body& b) : body(b) {}
+
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (body.getObjectSelection().getClips().empty())
+            return;
+
+        scrollNearEdges(body, e.getPosition());
+
+        auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&body);
+        if (container == nullptr || container->isDragAndDropActive())
+            return;
+
+        const auto description = timeline::clipDragDescription(body);
+        if (description.isEmpty())
+            return;
+
+        body.setDragOriginX(e.x - body.getClipArea().getX() + (int)body.getZoom().getOffset());
+        const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent(&body);
+        const auto image = makeBadgeImage(timeline::clipDragBadgeText(body), scale);
+        const juce::Point<int> offset(0, 0);
+        container->startDragging(description, &body, juce::ScaledImage(image, scale), false, &offset,
+                                 &e.source);
+    }
+
+private:
+    Body& body;
+};
+
 /** Takes a press on a selected clip and, once it is dragged, hands it on by where the press was. */
 class ClipTool : public Body::Tool
 {
@@ -553,9 +591,11 @@ public:
 
         passed = true;
 
-        // Moving clips by drag and drop comes with the timeline's drop target.
         if (mode == Mode::move)
+        {
+            body.switchTool(Body::ToolKind::clipMove).mouseDrag(e);
             return;
+        }
 
         auto& size = static_cast<ClipSizeTool&>(body.getTool(Body::ToolKind::clipSize));
         size.setMovingEnd(mode == Mode::resizeEnd);
@@ -958,5 +998,6 @@ std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body)
     tools.push_back(std::make_unique<CurveTool>(body));
     tools.push_back(std::make_unique<ClipTool>(body));
     tools.push_back(std::make_unique<ClipSizeTool>(body));
+    tools.push_back(std::make_unique<ClipMoveTool>(body));
     return tools;
 }

@@ -19,6 +19,7 @@
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "values/attributes/AttrString.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 #include <algorithm>
@@ -146,6 +147,22 @@ ArrangeCells selectionToCells(Body& body)
     }
 
     return cells;
+}
+
+juce::String clipDragDescription(Body& body)
+{
+    ArrangeCells clips;
+    clips.cells = selectionToCells(body).cells;
+    return clips.cells.empty() ? juce::String() : pattern::cellsToJson(clips);
+}
+
+juce::String clipDragBadgeText(Body& body)
+{
+    const auto& clips = body.getObjectSelection().getClips();
+    if (clips.size() == 1)
+        if (auto* found = static_cast<ClipBlock*>(*clips.begin())->getPattern())
+            return found->name()->getValue();
+    return juce::String((int)clips.size());
 }
 
 void copySelection(Body& body)

@@ -32,6 +32,12 @@ constexpr std::int64_t maxTransferTick = std::int64_t(1) << 48;
 */
 ArrangeCells selectionToCells(Body& body);
 
+/** The drag description of the selected clips: their cells, ordered by start, as cell JSON; "" for none. */
+juce::String clipDragDescription(Body& body);
+
+/** The drag image's text: the pattern's name of a single selected clip, else the number of clips. */
+juce::String clipDragBadgeText(Body& body);
+
 /** "ARRANGE//" and the selection's cells onto the core's clipboard; an empty selection leaves it alone. */
 void copySelection(Body& body);
 
