@@ -1,5 +1,6 @@
 #include "arrangement/ArrLanes.h"
 #include "arrangement/ArrLanesSelection.h"
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
 #include "arrangement/CurveActions.h"
@@ -12,6 +13,9 @@
 #include "editor/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/Filter.h"
+#include "mappings/Mapping.h"
 #include "patch/clips/Arrangement.h"
 #include "patch/clips/Clip.h"
 #include "patch/clips/ClipActions.h"
@@ -71,8 +75,16 @@ std::int64_t snappedTick(Body& body, int bodyX)
     return std::max<std::int64_t>(0, body.getBarTimeline().snapToGrid(tick, body.getGridDivision()));
 }
 
-juce::String valueText(double value)
+/** A point's value as the first mapping driven by the curve words it, else as a percentage. */
+juce::String valueText(Body& body, int curveId, double value)
 {
+    auto& mappings = body.getEditor().getControllerMappings();
+    const auto found = mappings.findBySource(controller::makeAutomationCurveSourceTag(curveId));
+    if (!found.empty())
+        if (auto* mapping = mappings.getMapping(found.front()))
+            if (auto text = mapping->getFilter().describeValue(value); text.isNotEmpty())
+                return text;
+
     return juce::String(value * 100.0, 2) + "%";
 }
 
@@ -86,9 +98,9 @@ juce::String pointTimeText(Body& body, std::int64_t tick)
     return body.getBarTimeline().formatPosition(tick, true);
 }
 
-Body::Tip::Rows pointRows(Body& body, std::int64_t tick, double value)
+Body::Tip::Rows pointRows(Body& body, int curveId, std::int64_t tick, double value)
 {
-    return {{"Time:", pointTimeText(body, tick)}, {"Value:", valueText(value)}};
+    return {{"Time:", pointTimeText(body, tick)}, {"Value:", valueText(body, curveId, value)}};
 }
 
 Body::Tip::Rows segmentRows(double curvature)
@@ -342,7 +354,8 @@ private:
             curveLane->getCurveView().update();
             const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
             body.showTip(body.getLocalArea(curveLane, bounds.getSmallestIntegerContainer()),
-                         pointRows(body, movingInTime ? curve.getSegmentTick(target.index) : targetTime,
+                         pointRows(body, curve.getId(),
+                                   movingInTime ? curve.getSegmentTick(target.index) : targetTime,
                                    segment.start));
         }
         else
@@ -831,7 +844,7 @@ private:
             const auto tick = curve.getSegmentTick(target.index);
             const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
             body.showTip(body.getLocalArea(lane, bounds.getSmallestIntegerContainer()),
-                         pointRows(body, tick, curve.getSegment(target.index).start));
+                         pointRows(body, curve.getId(), tick, curve.getSegment(target.index).start));
         }
         else if (curveLane != nullptr && target.kind == CurveView::Target::segment)
             body.showTip(
