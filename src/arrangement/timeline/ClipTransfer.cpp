@@ -224,14 +224,14 @@ Cells completeDroppedCells(Body& body, const Cells& cells)
         if (lane == nullptr)
             continue;
 
+        // A pattern deleted since the copy has nothing to play, nor a length to give.
+        auto* found = lane->getSequencer().getPatterns()->find(cell.pattern);
+        if (found == nullptr)
+            continue;
+
         auto done = cell;
         if (!done.tickLength)
-        {
-            auto* found = lane->getSequencer().getPatterns()->find(cell.pattern);
-            if (found == nullptr)
-                continue; // no length to give it
             done.tickLength = (std::int64_t)found->lengthInTicks();
-        }
 
         if (!done.tickOffset)
         {

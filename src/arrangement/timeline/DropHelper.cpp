@@ -107,17 +107,20 @@ void DropHelper::update()
         auto& c = currentCells[i];
         auto* lane = sequencerLaneOf(body, o.module);
 
+        // Ticks from a description are kept within the range any document can hold.
+        auto inRange = [](std::optional<std::int64_t> t)
+        { return std::clamp<std::int64_t>(t.value_or(0), 0, timeline::maxTransferTick); };
+
         std::int64_t position = 0, length = 0;
         if (fromSelf)
         {
-            position = o.startTick.value_or(0) + delta;
-            length = o.tickLength.value_or(0);
+            position = inRange(o.startTick) + delta;
+            length = inRange(o.tickLength);
         }
         else
         {
-            position =
-                std::clamp<std::int64_t>(o.tickOffset.value_or(0), 0, timeline::maxTransferTick) + snapped;
-            length = timeline::defaultClipLength(body, o.module, position, o.tickLength.value_or(0));
+            position = inRange(o.tickOffset) + std::min(snapped, timeline::maxTransferTick);
+            length = timeline::defaultClipLength(body, o.module, position, inRange(o.tickLength));
         }
 
         if (lane != nullptr)

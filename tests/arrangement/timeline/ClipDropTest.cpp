@@ -279,3 +279,26 @@ TEST_F(ClipDrop, ForeignOrOversizedDescriptionsAreIgnored)
         EXPECT_TRUE(clips().empty());
     }
 }
+
+TEST_F(ClipDrop, HostileCellsAreLeftOutOrKeptWithinTheTimeline)
+{
+    auto missingPattern = cell(960);
+    missingPattern.pattern = 77;
+    auto d = at(cellsJson({missingPattern}), 0);
+    rig.body().itemDragEnter(d);
+    ASSERT_NE(rig.body().getDropState(), nullptr);
+    EXPECT_TRUE(rig.body().getDropState()->currentCells.empty());
+    rig.body().itemDropped(d);
+    EXPECT_TRUE(clips().empty());
+
+    const juce::String huge = "{\"cells\":[{\"module\":" + juce::String(sequencer.getId()) +
+                              ",\"type\":\"clip\",\"pattern\":0,\"tickOffset\":1e300,\"tickLength\":1e300}]}";
+    d = at(huge, 0);
+    rig.body().itemDragEnter(d);
+    rig.body().itemDropped(d);
+    for (const auto& clip : clips())
+    {
+        EXPECT_LE(clip.start, timeline::maxTransferTick * 2);
+        EXPECT_LE(clip.length, timeline::maxTransferTick);
+    }
+}
