@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -81,15 +82,49 @@ DropHelper::DropHelper(Body& b, Cells cells, bool self)
     : body(b), initialCells(cells), currentCells(std::move(cells)), ghost(std::make_unique<Ghost>()),
       fromSelf(self)
 {
-    for (const auto& cell : initialCells)
-        if (cell.startTick)
-            draggedStarts.insert({cell.module, *cell.startTick});
-
+    rebuildOutsiders();
     body.getClipArea().addAndMakeVisible(*ghost);
     ghost->toFront(false);
 }
 
 DropHelper::~DropHelper() = default;
+
+bool DropHelper::Outsiders::overlap(std::int64_t start, std::int64_t length) const noexcept
+{
+    // Of the clips starting before the span ends, the one reaching furthest decides.
+    const auto end = start + length;
+    const auto candidates = (size_t)(std::lower_bound(starts.begin(), starts.end(), end) - starts.begin());
+    return candidates > 0 && maxEndUpTo[candidates - 1] > start;
+}
+
+void DropHelper::rebuildOutsiders()
+{
+    outsiders.clear();
+    std::map<int, std::set<std::int64_t>> dragged;
+    for (const auto& cell : initialCells)
+        if (fromSelf && cell.startTick)
+            dragged[cell.module].insert(*cell.startTick);
+
+    for (const auto& cell : initialCells)
+    {
+        if (outsiders.count(cell.module) != 0)
+            continue;
+        auto& entry = outsiders[cell.module];
+        auto* lane = sequencerLaneOf(body, cell.module);
+        if (lane == nullptr)
+            continue;
+
+        const auto& carried = dragged[cell.module];
+        std::int64_t reach = std::numeric_limits<std::int64_t>::min();
+        for (const auto& clip : lane->getArrangement().getClipsByStart())
+            if (carried.count(clip.start) == 0)
+            {
+                reach = std::max(reach, clip.getEnd());
+                entry.starts.push_back(clip.start);
+                entry.maxEndUpTo.push_back(reach);
+            }
+    }
+}
 
 void DropHelper::update()
 {
@@ -98,6 +133,11 @@ void DropHelper::update()
         0, body.getBarTimeline().snapToGrid((std::int64_t)(x * zoom), body.getGridDivision()));
     valid = true;
 
+    std::map<int, StepSeqLaneComp*> lanes;
+    for (const auto& cell : initialCells)
+        if (lanes.count(cell.module) == 0)
+            lanes[cell.module] = sequencerLaneOf(body, cell.module);
+
     std::vector<juce::Rectangle<int>> preview;
     preview.reserve(initialCells.size());
 
@@ -105,7 +145,7 @@ void DropHelper::update()
     {
         const auto& o = initialCells[i];
         auto& c = currentCells[i];
-        auto* lane = sequencerLaneOf(body, o.module);
+        auto* lane = lanes[o.module];
 
         // Ticks from a description are kept within the range any document can hold.
         auto inRange = [](std::optional<std::int64_t> t)
@@ -138,12 +178,7 @@ void DropHelper::update()
             else if (copy)
                 valid = length > 0 && !lane->getArrangement().hasClipIn(position, length);
             else
-                for (auto* clip : lane->getArrangement().clipsIn(position, length))
-                    if (draggedStarts.count({o.module, clip->getStart()}) == 0)
-                    {
-                        valid = false;
-                        break;
-                    }
+                valid = !outsiders[o.module].overlap(position, length);
         }
 
         c.startTick = position;
@@ -279,6 +314,13 @@ void Body::itemDropped(const SourceDetails&)
     release();
 
     if (drop == nullptr || !drop->valid)
+        return;
+
+    // The arrangements may have changed since the drag began (an undo by key): judge the drop as they are
+    // now.
+    drop->rebuildOutsiders();
+    drop->update();
+    if (!drop->valid)
         return;
 
     auto& patch = editor.getPatch();

@@ -5,9 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
-#include <utility>
 #include <vector>
 
 class Body;
@@ -49,6 +48,9 @@ public:
     /** Works out the cells' places for the pointer x (content pixels) and the copy flag, and shows them. */
     void update();
 
+    /** Takes the clips the drag does not carry from the arrangements again (before a drop commits). */
+    void rebuildOutsiders();
+
     Body& body;
     const Cells initialCells;
     Cells currentCells;
@@ -60,7 +62,14 @@ public:
     bool copy = false;
 
 private:
-    std::set<std::pair<int, std::int64_t>> draggedStarts; // module and start of each initial cell
+    /** The clips of one sequencer that the drag does not carry, by start, with the largest end so far. */
+    struct Outsiders
+    {
+        std::vector<std::int64_t> starts, maxEndUpTo;
+        bool overlap(std::int64_t start, std::int64_t length) const noexcept;
+    };
+
+    std::map<int, Outsiders> outsiders; // by module
 
     JUCE_DECLARE_NON_COPYABLE(DropHelper)
 };
