@@ -313,6 +313,10 @@ void Body::itemDropped(const SourceDetails&)
     auto drop = std::move(dropState);
     release();
 
+    // The drag took the keyboard focus; the keys act on the dropped clips again.
+    if (isShowing())
+        grabKeyboardFocus();
+
     if (drop == nullptr || !drop->valid)
         return;
 
