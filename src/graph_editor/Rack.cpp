@@ -28,18 +28,30 @@ void Rack::HoveredItem::setModule(RackModule* box, int handle)
     broadcast();
 }
 
+void Rack::HoveredItem::setArgument(int operatorId, int key)
+{
+    if (kind == 2 && argumentOperator == operatorId && detail == key)
+        return;
+    kind = 2;
+    module = nullptr;
+    argumentOperator = operatorId;
+    detail = key;
+    broadcast();
+}
+
 void Rack::HoveredItem::clear()
 {
     if (kind == 0)
         return;
     kind = 0;
     module = nullptr;
+    argumentOperator = 0;
     detail = 0;
     broadcast();
 }
 
 //==============================================================================
-Rack::Rack(const RackServices& servicesToUse, RackInsertPoint& insertPointToUse)
+Rack::Rack(RackContext& servicesToUse, RackInsertPoint& insertPointToUse)
     : services(servicesToUse), insertPoint(insertPointToUse)
 {
     pointerFilter.reset();
@@ -207,14 +219,19 @@ juce::Rectangle<int> Rack::getContentBounds() const
 {
     auto area = cables->getCablesBounds();
     for (const auto& [id, box] : modules)
-        area = area.getUnion(box->getBounds());
+    {
+        auto bounds = box->getBounds();
+        if (box->isArgPanelShown())
+            bounds = bounds.withTop(bounds.getY() - 20);
+        area = area.getUnion(bounds);
+    }
     return area;
 }
 
 RackModule* Rack::findModuleUnder(juce::Point<int> point) const
 {
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if ((*it)->getBounds().contains(point))
+        if ((*it)->getBounds().contains(point) || (*it)->extrasContain(point))
             return *it;
     return nullptr;
 }

@@ -4,7 +4,7 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "graph_editor/ModuleIcons.h"
-#include "graph_editor/RackServices.h"
+#include "graph_editor/RackContext.h"
 #include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/perframe/PerFrame.h"
@@ -43,26 +43,33 @@ public:
     class Order;
     class RackContainer;
 
-    /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument. */
+    /** What the pointer rests on: kind 0 nothing, 1 a module box (detail: the handle), 2 an argument
+        (detail: its inlet key). */
     class HoveredItem : public Broadcaster
     {
     public:
         void setModule(RackModule* box, int handle);
+        void setArgument(int operatorId, int key);
         void clear();
         int getKind() const noexcept { return kind; }
         RackModule* getModule() const noexcept { return kind == 1 ? module : nullptr; }
+        /** The operator whose argument the pointer rests on; 0 unless kind 2. */
+        int getArgumentOperator() const noexcept { return kind == 2 ? argumentOperator : 0; }
         int getDetail() const noexcept { return detail; }
 
     private:
         int kind = 0;
         RackModule* module = nullptr;
+        int argumentOperator = 0;
         int detail = 0;
     };
 
-    Rack(const RackServices& services, RackInsertPoint& insertPoint);
+    /** The context must outlive the canvas; its owner points its canvas here. */
+    Rack(RackContext& context, RackInsertPoint& insertPoint);
     ~Rack() override;
 
-    const RackServices& getServices() const noexcept { return services; }
+    /** The page's context. */
+    RackContext& getServices() const noexcept { return services; }
     RackInsertPoint& getInsertPoint() noexcept { return insertPoint; }
     HoveredItem& getHoveredItem() noexcept { return hovered; }
     MouseSourceFilter& getPointerFilter() noexcept { return pointerFilter; }
@@ -195,7 +202,7 @@ private:
     void leaveVanishedLevel();
     void forgetBox(RackModule* box);
 
-    RackServices services;
+    RackContext& services;
     RackInsertPoint& insertPoint;
     std::map<int, std::unique_ptr<juce::Drawable>> moduleIcons;
     std::map<int, rack::FlatIcon> flatIcons;

@@ -40,7 +40,7 @@ patch::CableConfig::Points shiftedAll(const patch::CableConfig::Points& points, 
 /** The most a "PATCH" payload may hold: what the program takes from any clipboard or fragment file. */
 constexpr int maxPayloadBytes = 16 * 1024 * 1024;
 
-bool canEditModules(const RackServices& services)
+bool canEditModules(const RackContext& services)
 {
     return services.lanes != nullptr && services.playlist != nullptr && services.mappings != nullptr;
 }
@@ -102,12 +102,12 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     {
         const auto inLevel = getSelectionInLevel();
         auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
-        const auto* action = box == nullptr            ? nullptr
-                             : means("edit--activate") ? box->getActivateAction()
-                                                       : box->getAltActivateAction();
+        auto* action = box == nullptr            ? nullptr
+                       : means("edit--activate") ? box->getActivateAction()
+                                                 : box->getAltActivateAction();
         if (action != nullptr)
         {
-            action->run();
+            action->perform();
             return true;
         }
     }

@@ -193,11 +193,11 @@ juce::PopupMenu makeModuleMenu(Rack& rack, RackModule& box)
     {
         for (size_t i = 0; i < box.getActions().size(); ++i)
         {
-            const auto& action = box.getActions()[i];
-            const auto key = &action == box.getActivateAction()      ? keyOf(rack, "edit--activate")
-                             : &action == box.getAltActivateAction() ? keyOf(rack, "edit--alt-activate")
-                                                                     : juce::String();
-            keyboard::addMenuItem(menu, 8 + (int)i, action.label, key, true, false);
+            auto* action = box.getActions()[i].get();
+            const auto key = action == box.getActivateAction()      ? keyOf(rack, "edit--activate")
+                             : action == box.getAltActivateAction() ? keyOf(rack, "edit--alt-activate")
+                                                                    : juce::String();
+            keyboard::addMenuItem(menu, 8 + (int)i, action->getName(), key, true, false);
         }
         menu.addSeparator();
     }
@@ -272,7 +272,7 @@ void moduleMenuChosen(Rack& rack, int id, int operatorId)
         const auto index = (size_t)(id - 8);
         if (box != nullptr && services.selection.size() == 1 && services.selection.get(0) == operatorId &&
             index < box->getActions().size())
-            box->getActions()[index].run();
+            box->getActions()[index]->perform();
     }
     }
 }

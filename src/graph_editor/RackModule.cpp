@@ -1,14 +1,23 @@
 #include "graph_editor/RackModule.h"
 
 #include "foundation/text/NumericHelpers.h"
+#include "graph_editor/ArgPanel.h"
 #include "graph_editor/CableNest.h"
+#include "graph_editor/EditDataButton.h"
+#include "graph_editor/ModuleActions.h"
 #include "graph_editor/ModuleGeometry.h"
 #include "graph_editor/ModuleIcons.h"
 #include "graph_editor/Rack.h"
 #include "graph_editor/RackGeometry.h"
 #include "graph_editor/RackOrder.h"
+#include "graph_editor/RackOverlay.h"
+#include "operators/MacroOperator.h"
+#include "operators/panel/UiValueOperator.h"
+#include "patch/generic/NullaryOp.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "patch/settings/RackSettings.h"
 #include "sequencers/StepSequencerOperator.h"
@@ -75,13 +84,16 @@ RackModule::RackModule(Operator& op, Rack& rack)
     updateOrderNumber();
     rack.getOrder().addListener(this);
 
-    // A macro opens onto its inside.
-    if (op.getType() == 14)
-    {
-        Rack* canvas = &rack;
-        const int id = operatorId;
-        actions.push_back({"Open", [canvas, id] { canvas->showLevel(id); }});
-    }
+    makeActions();
+
+    auto& services = rack.getServices();
+    std::unique_ptr<ArgPanel::ArgsAdaptor> adaptor;
+    if (op.getArguments().getNumArguments() > 0)
+        adaptor = makeDirectArgsAdaptor(operatorId, op.getArguments(), services.patch, services.actions);
+    else if (auto* macro = dynamic_cast<MacroOperator*>(&op))
+        adaptor = makeMacroArgsAdaptor(*macro, services.patch, services.actions);
+    if (adaptor != nullptr)
+        argPanel = std::make_unique<ArgPanel>(std::move(adaptor), *this, rack.getHoveredItem());
 
     if (auto* name = op.getNameAttribute())
         relay.add(*name);
@@ -92,10 +104,115 @@ RackModule::RackModule(Operator& op, Rack& rack)
         colour = &sequencer->colour();
         relay.add(*colour);
     }
+
+    // Only boxes with extras follow the hover and the selection: on a large patch every pointer move and
+    // selection change would otherwise reach every box.
+    if (!extras.empty())
+    {
+        selected = services.selection.contains(operatorId);
+        services.selection.addListener(this);
+        rack.getHoveredItem().addListener(this);
+        applyExtrasRule();
+    }
+}
+
+void RackModule::makeActions()
+{
+    using rack::actions::Kind;
+    auto& services = rack.getServices();
+    const auto plan = rack::actions::planFor(op.getType(), dynamic_cast<module::NullaryOp*>(&op) != nullptr);
+    for (const auto kind : plan.actions)
+        switch (kind)
+        {
+        case Kind::viewObject:
+            actions.push_back(std::make_unique<ViewObjectAction>(services.uiState));
+            break;
+        case Kind::open:
+            actions.push_back(std::make_unique<OpenMacroAction>(rack, operatorId));
+            break;
+        case Kind::editScript:
+            actions.push_back(
+                std::make_unique<OpenLuaScriptAction>(services.editor, services.patch, operatorId));
+            break;
+        case Kind::edit:
+            actions.push_back(std::make_unique<EditAction>(*this));
+            break;
+        case Kind::sendConstant:
+            if (auto* value = dynamic_cast<UiValueOperator*>(&op))
+                actions.push_back(std::make_unique<SendConstantAction>(*value));
+            break;
+        case Kind::sendNullary:
+            actions.push_back(std::make_unique<SendNullaryAction>(static_cast<module::NullaryOp&>(op)));
+            break;
+        }
+    // A plan whose operator is not of the class its type promises makes no actions rather than wrong ones.
+    if (actions.size() != plan.actions.size())
+    {
+        actions.clear();
+        return;
+    }
+    if (plan.activate >= 0)
+        activateAction = actions[(size_t)plan.activate].get();
+    if (plan.altActivate >= 0)
+        altActivateAction = actions[(size_t)plan.altActivate].get();
+    if (plan.editButton)
+        extras.push_back(std::make_unique<EditDataButton>(*this, rack.getOverlay()));
+}
+
+bool RackModule::extrasContain(juce::Point<int> canvasPoint) const
+{
+    for (const auto& extra : extras)
+        if (extra->contains(canvasPoint))
+            return true;
+    return false;
+}
+
+void RackModule::applyExtrasRule()
+{
+    for (const auto& extra : extras)
+        if (hovered || selected)
+            extra->show();
+        else
+            extra->hide();
+}
+
+bool RackModule::isLocked() const
+{
+    return rack.getServices().settings.getEditMode() == 0;
+}
+
+void RackModule::mouseDown(const juce::MouseEvent&)
+{
+    if (!isLocked())
+        return;
+    auto& selection = rack.getServices().selection;
+    selection.clear();
+    selection.addToSelection(operatorId);
+}
+
+void RackModule::mouseDoubleClick(const juce::MouseEvent&)
+{
+    if (isLocked() && !actions.empty())
+        actions.front()->perform();
+}
+
+void RackModule::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (!isLocked() || !hasKeyboardFocus(true))
+        return;
+    auto& selection = rack.getServices().selection;
+    selection.clear();
+    selection.addToSelection(operatorId);
 }
 
 RackModule::~RackModule()
 {
+    if (!extras.empty())
+    {
+        rack.getHoveredItem().removeListener(this);
+        rack.getServices().selection.removeListener(this);
+    }
+    extras.clear();
     if (auto* name = op.getNameAttribute())
         relay.remove(*name);
     if (auto* area = op.getGraphBounds())
@@ -108,7 +225,29 @@ RackModule::~RackModule()
     if (auto* pins = op.getOutlets())
         pins->removeListener(this);
     rack.getServices().settings.removeListener(this);
+    argPanel.reset();
     controller.reset();
+}
+
+bool RackModule::isArgPanelShown() const noexcept
+{
+    return argPanel != nullptr && argPanel->getParentComponent() != nullptr && argPanel->isVisible();
+}
+
+void RackModule::placeArgPanel()
+{
+    if (argPanel == nullptr)
+        return;
+    auto& overlay = rack.getOverlay();
+    const auto area = rack::module::argPanelBounds(getBounds(), (int)inlets.size());
+    if (!area.has_value())
+    {
+        overlay.removeChildComponent(argPanel.get());
+        return;
+    }
+    if (argPanel->getParentComponent() != &overlay)
+        overlay.addAndMakeVisible(*argPanel);
+    argPanel->setBounds(*area);
 }
 
 juce::Point<int> RackModule::getInletAnchor(int key) const
@@ -125,6 +264,9 @@ void RackModule::updateInlets()
 {
     readPins(op.getInlets(), operatorId, inlets);
     rack.getCableNest().updateRoutesOf({operatorId});
+    placeArgPanel();
+    if (argPanel != nullptr)
+        argPanel->layoutCells();
     repaint();
 }
 
@@ -298,11 +440,36 @@ void RackModule::resized()
     if (controller != nullptr && controller->getComponent() != nullptr)
         controller->getComponent()->setBounds(rack::module::embeddedControlBounds(
             getWidth(), getHeight(), op.hasGraphFlag(Operator::drawsHeaderBand)));
+    for (const auto& extra : extras)
+        extra->updatePosition();
+    placeArgPanel();
+}
+
+void RackModule::moved()
+{
+    for (const auto& extra : extras)
+        extra->updatePosition();
+    placeArgPanel();
 }
 
 void RackModule::broadcasterChanged(Broadcaster& source)
 {
-    if (&source == op.getInlets())
+    auto& services = rack.getServices();
+    if (&source == &rack.getHoveredItem())
+    {
+        const bool now = rack.getHoveredItem().getModule() == this;
+        if (now != hovered)
+        {
+            hovered = now;
+            applyExtrasRule();
+        }
+    }
+    else if (&source == &services.selection)
+    {
+        selected = services.selection.contains(operatorId);
+        applyExtrasRule();
+    }
+    else if (&source == op.getInlets())
         updateInlets();
     else if (&source == op.getOutlets())
         updateOutlets();

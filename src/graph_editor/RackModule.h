@@ -5,10 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
+class ArgPanel;
 class ColourProperty;
 class Operator;
 class Rack;
@@ -35,11 +35,36 @@ public:
     };
 
     /** Something the box offers to do: in its menu, on a double click and on the activate keys. */
-    struct Action
+    class Action
     {
-        juce::String label;
-        std::function<void()> run;
+    public:
+        virtual ~Action() = default;
+        /** The label of the module menu's item. */
+        virtual juce::String getName() const = 0;
+        virtual void perform() = 0;
     };
+    class SendNullaryAction;
+    class SendConstantAction;
+    class EditAction;
+    class ViewObjectAction;
+    class OpenLuaScriptAction;
+    class OpenMacroAction;
+
+    /**
+        An extra beside the box while it is hovered or selected, on the canvas's
+        overlay. The area it reports counts as part of the box, shown or not.
+    */
+    class ContextualBits
+    {
+    public:
+        virtual ~ContextualBits() = default;
+        /** Follows the box's position and size. */
+        virtual void updatePosition() = 0;
+        virtual void show() = 0;
+        virtual void hide() = 0;
+        virtual bool contains(juce::Point<int> canvasPoint) const = 0;
+    };
+    class EditDataButton;
 
     RackModule(Operator& op, Rack& rack);
     ~RackModule() override;
@@ -49,10 +74,21 @@ public:
     const std::vector<PinRecord>& getInlets() const noexcept { return inlets; }
     const std::vector<PinRecord>& getOutlets() const noexcept { return outlets; }
     bool hasEmbeddedControl() const noexcept { return controller != nullptr; }
-    const std::vector<Action>& getActions() const noexcept { return actions; }
+    /** The argument texts above the inlets: for an operator with arguments or a macro, else null. On the
+        canvas's overlay only while the box has inlets. */
+    ArgPanel* getArgPanel() const noexcept { return argPanel.get(); }
+    /** Whether the argument panel is on the overlay and shown. */
+    bool isArgPanelShown() const noexcept;
+    /** In the order the module menu lists them; a double click runs the first. */
+    const std::vector<std::unique_ptr<Action>>& getActions() const noexcept { return actions; }
     /** What "edit--activate" and "edit--alt-activate" run; null when nothing. */
-    const Action* getActivateAction() const noexcept { return actions.empty() ? nullptr : &actions.front(); }
-    const Action* getAltActivateAction() const noexcept { return nullptr; }
+    Action* getActivateAction() const noexcept { return activateAction; }
+    Action* getAltActivateAction() const noexcept { return altActivateAction; }
+    /** The operator's own control inside the box; null for most operators. */
+    SubComponentController* getController() const noexcept { return controller.get(); }
+    const std::vector<std::unique_ptr<ContextualBits>>& getContextualBits() const noexcept { return extras; }
+    /** Whether a canvas point lies in an area one of the extras claims for the box. */
+    bool extrasContain(juce::Point<int> canvasPoint) const;
 
     /** Canvas position of the inlet or outlet with the key; none when the key is not a pin of the box. */
     juce::Point<int> getInletAnchor(int key) const;
@@ -68,6 +104,12 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
+    /** On a locked graph (the overlay takes every click otherwise): a press selects this box alone, a double
+        click runs the first action. */
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void broadcasterChanged(Broadcaster& source) override;
     /** The name or the pill colour repaints the title; "graphBounds" moves the box. */
     void attributeChanged(PersistableAttribute& changed) override;
@@ -77,12 +119,20 @@ public:
 
 private:
     void applyMouseRule();
+    void placeArgPanel();
+    void makeActions();
+    void applyExtrasRule();
+    bool isLocked() const;
 
     Operator& op;
     const int operatorId;
     Rack& rack;
     std::vector<PinRecord> inlets, outlets;
-    std::vector<Action> actions;
+    std::vector<std::unique_ptr<Action>> actions;
+    Action* activateAction = nullptr;
+    Action* altActivateAction = nullptr;
+    std::vector<std::unique_ptr<ContextualBits>> extras;
+    bool hovered = false, selected = false;
     std::unique_ptr<SubComponentController> controller;
     void updateOrderNumber();
 
@@ -97,5 +147,6 @@ private:
     float titleImageScale = 0.0f, titleImageLeft = 0.0f;
     bool titleLaidOut = false;
     ColourProperty* colour = nullptr;
+    std::unique_ptr<ArgPanel> argPanel;
     AttributeRelay relay{*this};
 };

@@ -4,6 +4,8 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
+#include "graph_editor/ArgPanel.h"
+#include "graph_editor/ArgTool.h"
 #include "graph_editor/CableNest.h"
 #include "graph_editor/DragSet.h"
 #include "graph_editor/ModuleGeometry.h"
@@ -61,6 +63,20 @@ Hit findModuleAt(Rack& rack, juce::Point<int> point)
     if (!hit.id.has_value())
         return {};
     return {rack.findModule(*hit.id), hit.handle};
+}
+
+/** The argument field under a canvas point: boxes in ascending operator id, only those whose panel shows. */
+std::optional<ArgPanel::Hit> findArgumentAt(Rack& rack, juce::Point<int> point)
+{
+    for (const auto& [id, box] : rack.getModules())
+    {
+        auto* panel = box->getArgPanel();
+        if (panel == nullptr || !box->isArgPanelShown())
+            continue;
+        if (auto hit = panel->findArgumentAt(point - panel->getPosition()))
+            return hit;
+    }
+    return std::nullopt;
 }
 
 juce::Point<int> scrollPositionOf(Rack& rack)
@@ -333,11 +349,20 @@ private:
 class HoverTool : public Rack::Overlay::Tool
 {
 public:
-    HoverTool(Rack& rack, LassoTool& lasso) : rack(rack), lasso(lasso), labeller(rack) {}
+    HoverTool(Rack& rack, LassoTool& lasso, ArgTool& argTool)
+        : rack(rack), lasso(lasso), argTool(argTool), labeller(rack)
+    {
+    }
 
     void mouseMove(const juce::MouseEvent& e) override
     {
         const auto p = e.getEventRelativeTo(&rack).getPosition();
+        if (const auto argument = findArgumentAt(rack, p))
+        {
+            rack.getHoveredItem().setArgument(argument->operatorId, argument->key);
+            updateCursor(e.mods);
+            return;
+        }
         auto hit = findModuleAt(rack, p);
         if (hit.box == nullptr)
             hit.box = rack.findModuleUnder(p);
@@ -363,6 +388,15 @@ public:
         }
 
         const auto p = e.getEventRelativeTo(&rack).getPosition();
+        if (e.mods.isLeftButtonDown())
+            if (const auto argument = findArgumentAt(rack, p))
+                if (auto* box = rack.findModule(argument->operatorId); box != nullptr && box->getArgPanel())
+                {
+                    argTool.take(argument->operatorId, argument->key, *box->getArgPanel());
+                    overlay.activate(kindOf(ToolKind::argument));
+                    return;
+                }
+
         const auto hit = findModuleAt(rack, p);
         auto& insert = rack.getInsertPoint();
         insert.pressedModule = hit.box;
@@ -415,7 +449,7 @@ public:
             auto& selection = rack.getServices().selection;
             if (selection.size() == 1 && selection.get(0) == hit.box->getOperatorId() &&
                 !hit.box->getActions().empty())
-                hit.box->getActions().front().run();
+                hit.box->getActions().front()->perform();
             return;
         }
         if (rack.getLevel() != 0)
@@ -454,6 +488,8 @@ private:
         auto cursor = juce::MouseCursor::NormalCursor;
         if (modifiers.isAltDown())
             cursor = juce::MouseCursor::DraggingHandCursor;
+        else if (hovered.getKind() == 2)
+            cursor = juce::MouseCursor::IBeamCursor;
         else if (rack.getServices().settings.getEditMode() != 0 && hovered.getModule() != nullptr)
             cursor = handleCursors[juce::jlimit(0, 8, hovered.getDetail())];
         rack.getOverlay().setMouseCursor(cursor);
@@ -461,6 +497,7 @@ private:
 
     Rack& rack;
     LassoTool& lasso;
+    ArgTool& argTool;
     Labeller labeller;
     bool pressedOnEmpty = false;
 };
@@ -473,13 +510,15 @@ Rack::Overlay::Overlay(Rack& rackToUse) : rack(rackToUse)
     setInterceptsMouseClicks(true, true);
     auto lasso = std::make_unique<LassoTool>(rack);
     auto mover = std::make_unique<MoverTool>(rack);
-    tools[kindOf(ToolKind::hover)] = std::make_unique<HoverTool>(rack, *lasso);
+    auto arguments = std::make_unique<ArgTool>(rack);
+    tools[kindOf(ToolKind::hover)] = std::make_unique<HoverTool>(rack, *lasso, *arguments);
     tools[kindOf(ToolKind::selector)] = std::make_unique<SelectorTool>(rack, *mover);
     tools[kindOf(ToolKind::mover)] = std::move(mover);
     tools[kindOf(ToolKind::lasso)] = std::move(lasso);
     tools[kindOf(ToolKind::dragCanvas)] = std::make_unique<DragCanvasTool>(rack);
     tools[kindOf(ToolKind::graphMenu)] = rack::menus::makeGraphMenuTool(rack);
     tools[kindOf(ToolKind::moduleMenu)] = rack::menus::makeModuleMenuTool(rack);
+    tools[kindOf(ToolKind::argument)] = std::move(arguments);
     active = tools[0].get();
 }
 
@@ -487,7 +526,6 @@ Rack::Overlay::~Overlay() = default;
 
 void Rack::Overlay::activate(int kind)
 {
-    // The argument tool comes with the argument panels; until then its gestures rest.
     auto* tool = kind >= 0 && kind < toolCount ? tools[(size_t)kind].get() : nullptr;
     active = tool != nullptr ? tool : tools[0].get();
 }

@@ -3,9 +3,10 @@
 #include "patch/Patch.h"
 #include "patch/settings/RackSettings.h"
 
-RackPage::RackPage(const RackServices& services)
+RackPage::RackPage(const RackContext& contextToUse) : context(contextToUse)
 {
-    rack = std::make_unique<Rack>(services, insertPoint);
+    rack = std::make_unique<Rack>(context, insertPoint);
+    context.canvas = rack.get();
     container = std::make_unique<Rack::RackContainer>(*rack);
     viewport.setViewedComponent(container.get(), false);
     addAndMakeVisible(viewport);
@@ -36,9 +37,9 @@ void RackPage::resized()
     }
 }
 
-std::unique_ptr<RackPage> makeRackPage(const RackServices& services)
+std::unique_ptr<RackPage> makeRackPage(const RackContext& context)
 {
-    return std::make_unique<RackPage>(services);
+    return std::make_unique<RackPage>(context);
 }
 
 bool RackPage::keyPressed(const juce::KeyPress& key)

@@ -12,7 +12,7 @@
 class RackPage : public juce::Component
 {
 public:
-    explicit RackPage(const RackServices& services);
+    explicit RackPage(const RackContext& context);
     ~RackPage() override;
 
     Rack& getRack() noexcept { return *rack; }
@@ -24,6 +24,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    RackContext context;
     RackInsertPoint insertPoint;
     std::unique_ptr<Rack> rack;
     std::unique_ptr<Rack::RackContainer> container;
@@ -32,4 +33,4 @@ private:
 };
 
 /** The page the composition root's page-1 maker shows. */
-std::unique_ptr<RackPage> makeRackPage(const RackServices& services);
+std::unique_ptr<RackPage> makeRackPage(const RackContext& context);

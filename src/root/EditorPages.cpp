@@ -143,6 +143,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               &window.getLibrary(),
                               &window,
                               chooseFragmentFile};
+        services.transactionFlag = &window.getTransactionFlag();
+        services.uiState = &window.getUiState();
         return std::make_unique<GraphCanvasPage>(window, services);
     };
     makers[1].chosen = [&window](juce::Component&) { showModuleProperties(window); };

@@ -62,8 +62,8 @@ protected:
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
         auto& parts = core->getDocumentParts();
-        services = std::make_unique<RackServices>(
-            RackServices{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
+        services = std::make_unique<RackContext>(
+            RackContext{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
                          state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
                          &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(),
                          nullptr, &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(),
@@ -177,7 +177,7 @@ protected:
     keyboard::Shortcuts shortcuts;
     library::Library blocks;
     std::unique_ptr<PluginProcess> core;
-    std::unique_ptr<RackServices> services;
+    std::unique_ptr<RackContext> services;
     RackInsertPoint insertPoint;
     std::unique_ptr<Rack> rack;
     std::unique_ptr<Rack::RackContainer> container;

@@ -21,7 +21,7 @@ protected:
     SelectedCables selectedCables{patch.getCableDisposer()};
     testsupport::HistoryHandler actions;
     patch::CableChangeEvents cableEvents;
-    RackServices services{patch, settings, selection, selectedCables, actions, cableEvents};
+    RackContext services{patch, settings, selection, selectedCables, actions, cableEvents};
     RackInsertPoint insertPoint;
     Rack rack{services, insertPoint};
 };

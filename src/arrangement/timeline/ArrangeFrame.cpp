@@ -4,6 +4,7 @@
 #include "arrangement/timeline/ArrangeFrameOperations.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/Header.h"
+#include "arrangement/timeline/HeaderContent.h"
 #include "core/WrapperType.h"
 #include "editor/sidebar/ArrPropertiesSource.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
@@ -19,7 +20,7 @@ public:
             arrange::ArrLanesSelection& laneSelection)
         : layout(editor.getServices().arrangerSettings, editor.getServices().transportSettings),
           body(std::make_unique<Body>(editor, lanes, laneSelection, layout, filter)),
-          header(std::make_unique<Header>(*body, operations))
+          header(std::make_unique<Header>(*body, layout, operations))
     {
         operations.setBody(body.get());
         addAndMakeVisible(*body);

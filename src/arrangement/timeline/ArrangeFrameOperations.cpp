@@ -13,6 +13,8 @@
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipEdits.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
+#include "arrangement/timeline/TempoDialog.h"
+#include "arrangement/timeline/TimeSignatureDialog.h"
 #include "core/WrapperType.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
@@ -150,8 +152,25 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
         moveCaret(true, shift);
     else if (keyboard::isRightKey(key))
         moveCaret(false, shift);
+    else if (shortcuts.matches("arrangement--add-tempo", key))
+    {
+        if (body == nullptr || !isStandaloneWrapper())
+            return false;
+        const auto centre = body->getLocalBounds().getCentre();
+        showTempoDialog(body->getBarTimeline().barIndexAt(body->getCaretPosition()),
+                        centre - juce::Point<int>(TempoDialog::centreOffset, 55));
+    }
+    else if (shortcuts.matches("arrangement--add-time-sig", key))
+    {
+        if (body == nullptr ||
+            !(isStandaloneWrapper() || editor.getServices().transportSettings.isInternalSync()))
+            return false;
+        const auto centre = body->getLocalBounds().getCentre();
+        showTimeSignatureDialog(body->getBarTimeline().barIndexAt(body->getCaretPosition()),
+                                centre - juce::Point<int>(TimeSignatureDialog::centreOffset, 70));
+    }
     else
-        return false; // the tempo and signature dialogs are not part of the page yet
+        return false;
 
     return true;
 }
@@ -385,4 +404,16 @@ void ArrangeFrame::Operations::setFollow(bool follow)
     changeSetting<bool>(
         follow, [&settings] { return settings.isFollow(); },
         [&settings](bool value) { settings.setFollow(value); }, actions);
+}
+
+void ArrangeFrame::Operations::showTempoDialog(int bar, juce::Point<int> point)
+{
+    if (body != nullptr)
+        TempoDialog::show(*body, bar, point);
+}
+
+void ArrangeFrame::Operations::showTimeSignatureDialog(int bar, juce::Point<int> point)
+{
+    if (body != nullptr)
+        TimeSignatureDialog::show(*body, bar, point);
 }

@@ -2,6 +2,8 @@
 
 #include "arrangement/timeline/ArrangeFrame.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +67,11 @@ public:
     /** Shift with the cursor keys: the clips and curve elements between the anchor and the new caret join
         what was selected when the range began. */
     void extendRangeSelection(std::int64_t oldCaret, std::int64_t newCaret);
+
+    /** The tempo dialog for a 0-based bar, its top-left corner at the point in the body's coordinates. */
+    void showTempoDialog(int bar, juce::Point<int> point);
+    /** The time-signature dialog, likewise. */
+    void showTimeSignatureDialog(int bar, juce::Point<int> point);
 
     void addListener(Events* listener);
     void removeListener(Events* listener);

@@ -147,7 +147,7 @@ Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Lay
     : editor(e), filter(f), lanes(l), laneSelection(s), arrangerSettings(e.getServices().arrangerSettings),
       transportSettings(e.getServices().transportSettings), layout(lay),
       scrollBar(std::make_unique<juce::ScrollBar>(true)), visibleTime(std::make_unique<VisibleTime>()),
-      clipArea(std::make_unique<ClipArea>()), ruler(std::make_unique<RulerComp>(*visibleTime)),
+      clipArea(std::make_unique<ClipArea>()), ruler(std::make_unique<RulerComp>(*this, lay, *visibleTime)),
       caret(std::make_unique<ArrCaret>()),
       objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)),
       transportInfo(&e.getServices().transportInfo)

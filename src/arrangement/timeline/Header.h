@@ -1,72 +1,64 @@
 #pragma once
 
 #include "arrangement/timeline/ArrangeFrameOperations.h"
+#include "arrangement/timeline/Body.h"
 #include "foundation/notification/Broadcaster.h"
-#include "foundation/notification/Disposer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <utility>
-#include <vector>
-
-namespace arrange
-{
-class Curve;
-}
+#include <memory>
 
 /**
-    The column left of the lanes: one row per lane with its name, level with
-    the lane in the body and scrolled with it; the selected lanes are marked.
-    A click selects a lane (Shift adds, Ctrl toggles) and "edit--delete" then
-    deletes the selected lanes. Dragging a lane's lower edge (from 2 px above
-    to 4 px below it) resizes the selected lanes, or every lane with a
-    modifier held, live and without an undo record; the document counts as
-    changed afterwards. Brings a lane into view when the page's
-    operations ask. The body, the
-    lanes view and the operations outlive it. Message thread.
+    The column left of the lane area. Its upper part lines up with the ruler
+    rows and holds the time-signature and tempo panels, whose buttons open the
+    metre dialogs at the caret's bar; below the ruler's height comes the list
+    of lane headers, each level with its lane in the body and scrolled with
+    it. The list selects, resizes, reorders, deletes and adds lanes.
+
+    Made by the timeline page with the body, its layout switches and the
+    page's operations, all of which outlive it. Message thread.
 */
-class Header : public juce::Component,
-               public ArrangeFrame::Operations::Events,
-               private Broadcaster::Listener,
-               private juce::ScrollBar::Listener,
-               private Disposer<arrange::Curve*>::Listener
+class Header : public juce::Component, private Broadcaster::Listener
 {
 public:
-    Header(Body& body, ArrangeFrame::Operations& operations);
+    class MeterPanels;
+    class Content;
+    class LaneHeader;
+    class NameWatcher;
+    class ColourWatcher;
+
+    Header(Body& body, Body::Layout& layout, ArrangeFrame::Operations& operations);
     ~Header() override;
 
-    /** The name a lane row shows. */
-    juce::String laneName(const arrange::Lane& lane) const;
+    MeterPanels& getMeterPanels() const noexcept { return *meterPanels; }
+    Content& getContent() const noexcept { return *content; }
 
-    /** The lane whose row holds the header's y, or null. */
-    arrange::Lane* laneAt(int y) const;
+    /** The ruler's height for the program and the switches now: where the lane list starts, less 1. */
+    int getRulerHeight() const noexcept;
 
-    void revealLane(arrange::Lane* lane) override;
     void paint(juce::Graphics&) override;
-    /** The lane whose lower edge's zone holds the header's y, or null. */
-    arrange::Lane* edgeAt(int y) const;
-
-    void mouseMove(const juce::MouseEvent&) override;
-    void mouseDown(const juce::MouseEvent&) override;
-    void mouseDrag(const juce::MouseEvent&) override;
-    void mouseUp(const juce::MouseEvent&) override;
-    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
 
 private:
-    void broadcasterChanged(Broadcaster& source) override;
-    void scrollBarMoved(juce::ScrollBar*, double) override { repaint(); }
-    void disposing(arrange::Curve* curve) override;
-    /** Every curve is listened to, so that a renamed one shows its new name. */
-    void watchCurves();
-    void unwatchCurves();
+    void broadcasterChanged(Broadcaster&) override;
 
-    std::vector<arrange::Curve*> watched;
-    std::vector<std::pair<arrange::Lane*, double>>
-        resized; // lanes being resized and their heights at the press
-    bool heightsChanged = false;
-
-    Body& body;
-    ArrangeFrame::Operations& operations;
+    Body::Layout& layout;
+    std::unique_ptr<MeterPanels> meterPanels;
+    std::unique_ptr<Content> content;
 
     JUCE_DECLARE_NON_COPYABLE(Header)
+};
+
+/** Tells when a lane's name may have changed; the name is read from getName. */
+class Header::NameWatcher : public Broadcaster
+{
+public:
+    virtual juce::String getName() const = 0;
+};
+
+/** Tells when a lane's colour may have changed; the colour is read from getColour. */
+class Header::ColourWatcher : public Broadcaster
+{
+public:
+    virtual juce::Colour getColour() const = 0;
 };

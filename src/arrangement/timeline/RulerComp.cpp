@@ -1,57 +1,92 @@
 #include "arrangement/timeline/RulerComp.h"
 
+#include "arrangement/timeline/LoopRow.h"
+#include "arrangement/timeline/MarkersComp.h"
+#include "arrangement/timeline/TempoChangesComp.h"
+#include "arrangement/timeline/TimeSigChangesComp.h"
 #include "arrangement/timeline/VisibleTime.h"
+#include "core/WrapperType.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>
 
-RulerComp::RulerComp(VisibleTime& time) : visibleTime(time)
+std::int64_t snappedTickAt(const Body& body, int x) noexcept
 {
-    setInterceptsMouseClicks(false, false);
+    const auto tick = body.getBarTimeline().snapToGrid(body.xToTick(x), body.getGridDivision());
+    return std::max<std::int64_t>(tick, 0);
+}
+
+RulerComp::RulerComp(Body& b, Body::Layout& l, VisibleTime& time)
+    : body(b), layout(l), visibleTime(time), standalone(isStandaloneWrapper()),
+      timeSigRow(std::make_unique<TimeSigChangesComp>(b, time)),
+      tempoRow(std::make_unique<TempoChangesComp>(b, time)), markers(std::make_unique<MarkersComp>(b, time))
+{
+    setOpaque(true);
+    if (standalone)
+        loopRow = std::make_unique<LoopRow>(b, time);
+
+    addAndMakeVisible(*markers);
     visibleTime.addListener(this);
 }
 
 RulerComp::~RulerComp()
 {
     visibleTime.removeListener(this);
+    markers.reset();
+    tempoRow.reset();
+    timeSigRow.reset();
+    loopRow.reset();
+}
+
+bool RulerComp::isLoopRowShown() const noexcept
+{
+    return standalone && layout.isLoopEnabled();
+}
+
+void RulerComp::place(juce::Component& row, bool shown, juce::Rectangle<int> bounds)
+{
+    if (!shown)
+    {
+        removeChildComponent(&row);
+        return;
+    }
+
+    if (row.getParentComponent() != this)
+        addAndMakeVisible(row);
+    row.setBounds(bounds);
+}
+
+void RulerComp::resized()
+{
+    const int w = getWidth();
+    const bool timeSigShown = standalone || layout.isInternalSync();
+    const int markersTop =
+        standalone ? timeSigRowHeight + tempoRowHeight : (timeSigShown ? timeSigRowHeight : 0);
+
+    place(*timeSigRow, timeSigShown, {0, 0, w, timeSigRowHeight});
+    place(*tempoRow, standalone, {0, timeSigRowHeight, w, tempoRowHeight});
+
+    markers->setBounds(0, markersTop, w, markersRowHeight);
+
+    if (loopRow != nullptr)
+        place(*loopRow, isLoopRowShown(), {0, markersTop + markersRowHeight + 2, w, loopRowHeight});
 }
 
 void RulerComp::paint(juce::Graphics& g)
 {
-    auto* theme = Theme::getInstance();
-    g.fillAll(theme->getColour(3));
+    g.fillAll(Theme::getInstance()->getColour(7));
 
-    const int h = getHeight();
-    const int labelRow = std::min(h, 24);
-    const auto text = Theme::contrastingTextColour(theme->getColour(3));
+    const int bottom = isLoopRowShown() ? getHeight() - loopRowHeight : getHeight();
+    const auto clip = g.getClipBounds();
+    g.setColour(juce::Colour(0xff757575));
 
     for (const auto& [tick, line] : visibleTime.getGridLines())
     {
-        const int x = (int)std::lround(line.x);
-        const int length = line.level == 0 ? 8 : (line.level == 1 ? 5 : 3);
-        g.setColour(text.withAlpha(line.labelled ? 0.8f : 0.4f));
-        g.fillRect(x, labelRow - length, 1, length);
+        const auto x = (int)std::lround(line.x);
+        if (x < clip.getX() || x > clip.getRight())
+            continue;
 
-        if (line.labelled)
-        {
-            g.setFont(VisibleTime::labelFont(line.level));
-            g.drawText(line.label, x + 3, 0, (int)std::ceil(line.labelWidth) + 2, labelRow - 4,
-                       juce::Justification::centredLeft, false);
-        }
+        const int length = line.labelled ? 12 : 6;
+        g.fillRect(x, bottom - length, 1, length);
     }
-
-    g.setFont(VisibleTime::labelFont(2));
-    g.setColour(text);
-    const int signatureRow = labelRow + 2;
-
-    for (const auto& mark : visibleTime.getSignatureMarks())
-        g.drawText(juce::String(mark.numerator) + "/" + juce::String(mark.denominator), mark.x + 3,
-                   signatureRow, 60, 14, juce::Justification::centredLeft, false);
-
-    for (const auto& mark : visibleTime.getTempoMarks())
-        g.drawText(mark.label, mark.x + 3, signatureRow + 16, 80, 14, juce::Justification::centredLeft,
-                   false);
-
-    g.setColour(juce::Colours::black.withAlpha(0.15f));
-    g.fillRect(0, h - 1, getWidth(), 1);
 }

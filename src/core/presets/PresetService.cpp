@@ -9,6 +9,7 @@
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace
@@ -46,6 +47,8 @@ bool PresetService::loadPreset(const juce::String& path)
 {
     core.log("Loading preset from " + path);
     bool loaded = false;
+    // Reported once the document is let go (see applyState).
+    std::exception_ptr refusal;
     {
         const std::lock_guard<std::recursive_mutex> lock(documentMutex);
         const ScopedSuspension suspension(core);
@@ -60,17 +63,20 @@ bool PresetService::loadPreset(const juce::String& path)
             core.log("Preset loaded OK");
             loaded = true;
         }
-        catch (const std::runtime_error& e)
+        catch (const std::runtime_error&)
         {
-            const bool inBank = filesystem::isUserBankPath(path) || filesystem::isBankCheckPath(path) ||
-                                filesystem::isUserFxbPath(path) || filesystem::isFactoryPath(path);
-            reportRefusal(inBank ? "Bank entry" : "Preset", path, e);
-            core.showAlert(e.what());
+            refusal = std::current_exception();
         }
 
         finishNewDocument();
     }
 
+    if (refusal != nullptr)
+    {
+        const bool inBank = filesystem::isUserBankPath(path) || filesystem::isBankCheckPath(path) ||
+                            filesystem::isUserFxbPath(path) || filesystem::isFactoryPath(path);
+        reportRefusal(inBank ? "Bank entry" : "Preset", path, refusal);
+    }
     core.updateHostDisplay();
     return loaded;
 }
@@ -146,6 +152,19 @@ void PresetService::reportRefusal(const juce::String& kind, const juce::String& 
     core.printToConsole(line);
 }
 
+void PresetService::reportRefusal(const juce::String& kind, const juce::String& name, std::exception_ptr refusal)
+{
+    try
+    {
+        std::rethrow_exception(refusal);
+    }
+    catch (const std::runtime_error& e)
+    {
+        reportRefusal(kind, name, e);
+        core.showAlert(e.what());
+    }
+}
+
 void PresetService::getState(juce::MemoryBlock& destination)
 {
     std::shared_ptr<juce::XmlElement> element;
@@ -207,26 +226,31 @@ juce::String PresetService::getRestoredLocation(const juce::XmlElement& program)
 
 void PresetService::applyState(const void* data, size_t size)
 {
+    // The refusal is reported once the document is let go: telling the editor
+    // takes the toolkit's editor lock, which opening an editor holds while it
+    // reads the document, so taking it under the document would invert the two.
+    juce::String name;
+    std::exception_ptr refusal;
     {
         const std::lock_guard<std::recursive_mutex> lock(documentMutex);
         const ScopedSuspension suspension(core);
 
         core.closeTemporaryViews();
         // The host keeps no name for its state: the document's own name tells the user which it was.
-        juce::String name;
         try
         {
             auto program = reader.restoreHostState(data, size);
             name = program->getStringAttribute("Name");
             document.loadXmlOrReset(*program, getRestoredLocation(*program));
         }
-        catch (const std::runtime_error& e)
+        catch (const std::runtime_error&)
         {
-            reportRefusal("Host state", name, e);
-            core.showAlert(e.what());
+            refusal = std::current_exception();
         }
 
         finishNewDocument();
     }
+    if (refusal != nullptr)
+        reportRefusal("Host state", name, refusal);
     core.updateHostDisplay();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <exception>
 #include <mutex>
 
 class ActionHandler;
@@ -111,6 +112,8 @@ public:
 private:
     void handleAsyncUpdate() override;
     void reportRefusal(const juce::String& kind, const juce::String& name, const std::exception& e);
+    /** Reports a refusal caught under the document lock, then alerts the user. */
+    void reportRefusal(const juce::String& kind, const juce::String& name, std::exception_ptr refusal);
     void applyState(const void* data, size_t size);
     void finishNewDocument();
 

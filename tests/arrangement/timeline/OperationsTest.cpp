@@ -1,6 +1,8 @@
 #include "TimelineRig.h"
 
 #include "arrangement/timeline/Header.h"
+#include "arrangement/timeline/HeaderContent.h"
+#include "arrangement/timeline/HeaderLaneHeader.h"
 
 #include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/Curve.h"
@@ -291,23 +293,28 @@ TEST_F(TimelineCommands, HeaderClicksPickLanesAndDeleteRemovesThemInOneStep)
 {
     auto& sequencer = rig.addSequencer();
     auto& curve = rig.addCurve();
-    auto& header = rig.page().getHeader();
+    auto& header = dynamic_cast<Header&>(rig.page().getHeader()).getContent();
     auto rowOf = [&](arrange::Lane* lane)
     {
-        const int y = rig.body().getClipArea().getY() + (int)rig.lanes().getLaneBounds(lane).top + 5;
-        return juce::Point<int>(20, y);
+        const int y = (int)rig.lanes().getLaneBounds(lane).top + 5;
+        return juce::Point<int>(40, y);
     };
     auto* seqLane = rig.lanes().findSequencerLane(sequencer.getId());
     auto* curveLane = rig.lanes().findLane(1, curve.getId());
 
-    header.mouseDown(timelinerig::mouseAt(header, rowOf(seqLane), rowOf(seqLane)));
+    auto click = [&](juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        header.mouseDown(timelinerig::mouseAt(header, at, at, mods));
+        header.mouseUp(timelinerig::mouseAt(header, at, at, mods));
+    };
+    click(rowOf(seqLane), juce::ModifierKeys::leftButtonModifier);
     const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
                                    juce::ModifierKeys::shiftModifier);
-    header.mouseDown(timelinerig::mouseAt(header, rowOf(curveLane), rowOf(curveLane), shift));
+    click(rowOf(curveLane), shift);
     EXPECT_EQ(rig.laneSelection().getSelected(), (std::vector<arrange::Lane*>{seqLane, curveLane}));
 
     curve.setName("Cutoff");
-    EXPECT_EQ(dynamic_cast<Header&>(header).laneName(*curveLane), "Cutoff");
+    EXPECT_EQ(header.getLaneHeader(curveLane)->getShownName(), "Cutoff");
 
     EXPECT_TRUE(header.keyPressed(keyOf(rig.editor(), "edit--delete")));
     EXPECT_EQ(rig.lanes().size(), 0);
@@ -350,10 +357,10 @@ TEST_F(TimelineCommands, DraggingALaneEdgeInTheHeadersResizesTheUpperLaneOrAllLa
 {
     for (int i = 0; i < 3; ++i)
         rig.operations().addAutomationLane();
-    auto& header = rig.page().getHeader();
+    auto& header = dynamic_cast<Header&>(rig.page().getHeader()).getContent();
     auto* first = rig.lanes().getLane(0);
     auto* second = rig.lanes().getLane(1);
-    const int edge = rig.body().getClipArea().getY() + 40; // the first lane's lower edge
+    const int edge = 40; // the first lane's lower edge
     auto drag = [&](int y, int dy, juce::ModifierKeys mods)
     {
         const juce::Point<int> at(30, y), to(30, y + dy);
@@ -373,10 +380,10 @@ TEST_F(TimelineCommands, DraggingALaneEdgeInTheHeadersResizesTheUpperLaneOrAllLa
 
     const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier |
                                    juce::ModifierKeys::shiftModifier);
-    drag(rig.body().getClipArea().getY() + 70, -600, shift);
+    drag(70, -600, shift);
     for (int i = 0; i < rig.lanes().size(); ++i)
         EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 20.0);
-    drag(rig.body().getClipArea().getY() + 20, 2000, shift);
+    drag(20, 2000, shift);
     for (int i = 0; i < rig.lanes().size(); ++i)
         EXPECT_EQ(rig.lanes().getLane(i)->getHeight(), 500.0);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "patch/cables/CableId.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 class ActionHandler;
@@ -31,21 +34,34 @@ namespace graph
 class Order;
 }
 class Patch;
+class Rack;
 class RackModule;
 class RackSettings;
 class SelectedCables;
+class RoutingFrame;
 class SubComponentFactory;
 namespace patch
 {
 class CableChangeEvents;
 }
+namespace types
+{
+class BroadcastFlag;
+}
+namespace ui
+{
+class UiState;
+}
 
 /**
-    What the graph canvas works with, all owned by the processor core and
-    outliving the canvas. The factory makes the boxes' embedded controls; without
-    one no box embeds a control. Without a frame tick the owner calls Rack::onFrame.
+    The record the graph page shares with its canvas, the canvas's overlay and
+    tools, the toolbar and the palette: the document's services, all owned by
+    the processor core and outliving the page, and the page's own canvas. The
+    page owns the record; the canvas holds it by reference. The factory makes
+    the boxes' embedded controls; without one no box embeds a control. Without
+    a frame tick the owner calls Rack::onFrame. Message thread.
 */
-struct RackServices
+struct RackContext
 {
     Patch& patch;
     RackSettings& settings;
@@ -82,6 +98,22 @@ struct RackServices
     std::function<void(std::function<void(const juce::File&)>)> chooseFragmentFile = {};
     /** Exports the modules (of the shown level) as a fragment file; without it "Export..." does nothing. */
     std::function<void(const std::vector<int>&)> exportSelection = {};
+    /** The processor's graph transaction flag: while set, edits do not rebuild the runtime snapshot. */
+    types::BroadcastFlag* transactionFlag = nullptr;
+    /** The editor's layout state, through which "View Object" shows the context page beside the graph;
+        without it that action does nothing. */
+    ui::UiState* uiState = nullptr;
+    /** The page's canvas, set by the page once the canvas exists. */
+    Rack* canvas = nullptr;
+    RoutingFrame* page = nullptr;
+
+    /** Switches between cable (0) and node (1) editing, clearing the selections the other mode made;
+        nothing when the mode is already set. */
+    void setCableEditMode(int mode) const;
+    /** Makes the given manual cables route automatically, as one step; nothing without a canvas. */
+    void autoRouteCables(const std::set<patch::CableId>& cables) const;
+    /** Asks for a fragment file and imports it at the canvas point; nothing without a canvas. */
+    void importFragmentFile(juce::Point<int> canvasPoint) const;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */
@@ -90,3 +122,6 @@ struct RackInsertPoint
     juce::Point<int> position{40010, 40020};
     RackModule* pressedModule = nullptr;
 };
+
+/** The name the composition root knew the graph page's context by. */
+using RackServices = RackContext;

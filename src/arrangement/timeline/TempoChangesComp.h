@@ -1,0 +1,84 @@
+#pragma once
+
+#include "foundation/notification/Broadcaster.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class Body;
+class VisibleTime;
+
+/**
+    The ruler's tempo row (standalone program only): a label at every tempo
+    change in view, cut 2 px before the next change's line. A left press on a
+    label, or a double click, opens the tempo dialog for its bar; any other
+    press moves the caret, and the right button offers "Add Tempo", or "Edit
+    Tempo" and "Remove Tempo" (never at bar 0), for the bar under the pointer.
+
+    Made by the ruler; the body outlives it. Message thread.
+*/
+class TempoChangesComp : public juce::Component, private Broadcaster::Listener
+{
+public:
+    static constexpr int rowHeight = 24;
+
+    struct Item
+    {
+        int bar = 0;
+        std::int64_t tick = 0;
+        int x = 0;
+        juce::String label;
+        int width = 0; // the label's width plus 4
+    };
+
+    /** What the menu's answer needs: the bar and where the press was. */
+    struct MenuStruct
+    {
+        int bar = 0;
+        juce::Point<int> position;
+    };
+
+    enum MenuItem
+    {
+        editOrAddItem = 1,
+        removeItem = 2
+    };
+
+    TempoChangesComp(Body& body, VisibleTime& visibleTime);
+    ~TempoChangesComp() override;
+
+    const std::vector<Item>& getItems() const noexcept { return items; }
+    /** The hovered item's index, or none. */
+    std::optional<size_t> getHovered() const noexcept { return hovered; }
+    /** The first item whose label area holds the point, or none. */
+    std::optional<size_t> itemAt(juce::Point<int> point) const;
+
+    /** The right-button menu for a bar. */
+    juce::PopupMenu makeMenu(int bar) const;
+    /** Acts on the menu's answer (0: dismissed) and gives back the body's busy count. */
+    void menuChosen(int result, MenuStruct menu);
+
+    void paint(juce::Graphics&) override;
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
+
+private:
+    void broadcasterChanged(Broadcaster&) override;
+    void rebuild();
+    void setHovered(std::optional<size_t> item);
+    juce::Rectangle<int> areaOf(const Item& item) const;
+    void openDialog(int bar, int pressX);
+
+    Body& body;
+    VisibleTime& visibleTime;
+    std::vector<Item> items;
+    std::optional<size_t> hovered;
+    juce::Font font;
+
+    JUCE_DECLARE_NON_COPYABLE(TempoChangesComp)
+};
