@@ -55,6 +55,10 @@ public:
     /** The sink's text for what a normalised value would set; "" unless overridden. */
     virtual juce::String getValueText(double normalised) const;
 
+    /** A source value worded as the mapping's target would show it after this filter; "" when it has no
+        wording. */
+    juce::String describeValue(double sourceValue) const { return getValueText(sourceValue); }
+
     virtual Sink& getSink() const = 0;
 
     /** The setting registered under that name, or null. */

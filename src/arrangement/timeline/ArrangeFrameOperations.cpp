@@ -134,7 +134,11 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
         timeline::pasteAt(*body, body->getCaretPosition());
     }
     else if (shortcuts.matches("arrangement--convert-alias-to-new-pattern", key))
-        return false; // converting aliases is not part of the page yet
+    {
+        if (body == nullptr)
+            return false;
+        timeline::convertAliasesToNewPatterns(*body);
+    }
     else if (shortcuts.matches("arrangement--new-pattern", key))
     {
         auto* lane = laneSelection.isEmpty() ? nullptr : laneSelection.get(laneSelection.size() - 1);

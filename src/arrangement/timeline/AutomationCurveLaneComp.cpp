@@ -5,6 +5,7 @@
 #include "arrangement/EnablementProxy.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipEdits.h"
+#include "arrangement/timeline/ClipTransfer.h"
 #include "arrangement/timeline/VisibleTime.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
@@ -107,9 +108,17 @@ void AutomationCurveLaneComp::showMenu()
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
                            [self](int chosen)
                            {
-                               // Cut, copy and paste come with the timeline's clipboard.
-                               if (self != nullptr && chosen == 4)
-                                   timeline::deleteSelection(self->getBody());
+                               if (self == nullptr)
+                                   return;
+                               auto& body = self->getBody();
+                               if (chosen == 1)
+                                   timeline::cutSelection(body);
+                               else if (chosen == 2)
+                                   timeline::copySelection(body);
+                               else if (chosen == 3)
+                                   timeline::pasteAt(body, body.getCaretPosition());
+                               else if (chosen == 4)
+                                   timeline::deleteSelection(body);
                            });
         return;
     }
@@ -119,5 +128,11 @@ void AutomationCurveLaneComp::showMenu()
         keyboard::addMenuItem(menu, 1, "Paste", shortcuts.getKeyDescription("edit--paste"), payload, false);
     }
 
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [](int) {});
+    juce::Component::SafePointer<AutomationCurveLaneComp> self(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                       [self](int chosen)
+                       {
+                           if (self != nullptr && chosen == 1)
+                               timeline::pasteAt(self->getBody(), self->getBody().getCaretPosition());
+                       });
 }

@@ -7,6 +7,8 @@
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/ClipArea.h"
 #include "arrangement/timeline/ClipEdits.h"
+#include "arrangement/timeline/ClipTransfer.h"
+#include "arrangement/timeline/DropHelper.h"
 #include "arrangement/timeline/PlayingPosition.h"
 #include "arrangement/timeline/RulerComp.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
@@ -197,6 +199,7 @@ Body::~Body()
     editor.getServices().metre.removeListener(this);
 
     tip.reset();
+    dropState.reset();
     currentTool = nullptr;
     tools.clear();
     hoveredLane = nullptr;
@@ -649,6 +652,8 @@ bool Body::keyPressed(const juce::KeyPress& key)
         timeline::copySelection(*this);
     else if (shortcuts.matches("edit--cut", key))
         timeline::cutSelection(*this);
+    else if (shortcuts.matches("edit--duplicate", key))
+        timeline::duplicateSelection(*this);
     else if (shortcuts.matches("edit--select-all", key))
         selectAll();
     else if (shortcuts.matches("view--zoom-default", key))

@@ -27,6 +27,7 @@ class UIEditor;
 class ArrCaret;
 class ClipArea;
 class ClipBlock;
+class DropHelper;
 class PlayingPosition;
 class RulerComp;
 
@@ -58,6 +59,7 @@ class Curve;
     tick 0. Message thread.
 */
 class Body : public juce::Component,
+             public juce::DragAndDropTarget,
              public PerFrame::Listener,
              public Broadcaster::Listener,
              public juce::ScrollBar::Listener,
@@ -86,7 +88,8 @@ public:
         menu,
         curve,
         clip,
-        clipSize
+        clipSize,
+        clipMove
     };
 
     /**
@@ -242,6 +245,12 @@ public:
     }
     juce::MouseCursor::StandardCursorType getCursorType() const noexcept { return cursorType; }
 
+    /** Where, in content pixels, the clip move tool started dragging the selected clips. */
+    int getDragOriginX() const noexcept { return dragOriginX; }
+    void setDragOriginX(int x) noexcept { dragOriginX = x; }
+    /** The state of cells dragged over the lanes, from entry to drop or exit; null otherwise. */
+    DropHelper* getDropState() const noexcept { return dropState.get(); }
+
     /** Selects every clip block and every curve point of the lanes, replacing the selection. */
     void selectAll();
 
@@ -257,6 +266,14 @@ public:
     void paint(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
+    void modifierKeysChanged(const juce::ModifierKeys&) override;
+
+    // juce::DragAndDropTarget: launch-grid cells dropped as clips (DropHelper.cpp).
+    bool isInterestedInDragSource(const SourceDetails&) override;
+    void itemDragEnter(const SourceDetails&) override;
+    void itemDragMove(const SourceDetails&) override;
+    void itemDragExit(const SourceDetails&) override;
+    void itemDropped(const SourceDetails&) override;
 
     void onFrame() override;
     void broadcasterChanged(Broadcaster& source) override;
@@ -304,6 +321,11 @@ private:
     std::int64_t rangeAnchor = 0;
     bool anchorSet = false;
     int heldCount = 0;
+    int dragOriginX = 0;
+    std::unique_ptr<DropHelper> dropState;
+    // The answer for the last drag description asked about: the container asks on every move.
+    juce::String interestDescription;
+    bool interested = false;
     juce::MouseCursor::StandardCursorType cursorType = juce::MouseCursor::NormalCursor;
     metre::Signature currentSignature;
     transport::TransportInfoSource* transportInfo;

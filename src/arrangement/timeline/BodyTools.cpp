@@ -1,16 +1,21 @@
 #include "arrangement/ArrLanes.h"
 #include "arrangement/ArrLanesSelection.h"
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
 #include "arrangement/CurveActions.h"
 #include "arrangement/timeline/AutomationCurveLaneComp.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipArea.h"
+#include "arrangement/timeline/ClipTransfer.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/Filter.h"
+#include "mappings/Mapping.h"
 #include "patch/clips/Arrangement.h"
 #include "patch/clips/Clip.h"
 #include "patch/clips/ClipActions.h"
@@ -19,6 +24,7 @@
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "widgets/gfx/TextBadges.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>
@@ -69,8 +75,16 @@ std::int64_t snappedTick(Body& body, int bodyX)
     return std::max<std::int64_t>(0, body.getBarTimeline().snapToGrid(tick, body.getGridDivision()));
 }
 
-juce::String valueText(double value)
+/** A point's value as the first mapping driven by the curve words it, else as a percentage. */
+juce::String valueText(Body& body, int curveId, double value)
 {
+    auto& mappings = body.getEditor().getControllerMappings();
+    const auto found = mappings.findBySource(controller::makeAutomationCurveSourceTag(curveId));
+    if (!found.empty())
+        if (auto* mapping = mappings.getMapping(found.front()))
+            if (auto text = mapping->getFilter().describeValue(value); text.isNotEmpty())
+                return text;
+
     return juce::String(value * 100.0, 2) + "%";
 }
 
@@ -84,9 +98,9 @@ juce::String pointTimeText(Body& body, std::int64_t tick)
     return body.getBarTimeline().formatPosition(tick, true);
 }
 
-Body::Tip::Rows pointRows(Body& body, std::int64_t tick, double value)
+Body::Tip::Rows pointRows(Body& body, int curveId, std::int64_t tick, double value)
 {
-    return {{"Time:", pointTimeText(body, tick)}, {"Value:", valueText(value)}};
+    return {{"Time:", pointTimeText(body, tick)}, {"Value:", valueText(body, curveId, value)}};
 }
 
 Body::Tip::Rows segmentRows(double curvature)
@@ -340,7 +354,8 @@ private:
             curveLane->getCurveView().update();
             const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
             body.showTip(body.getLocalArea(curveLane, bounds.getSmallestIntegerContainer()),
-                         pointRows(body, movingInTime ? curve.getSegmentTick(target.index) : targetTime,
+                         pointRows(body, curve.getId(),
+                                   movingInTime ? curve.getSegmentTick(target.index) : targetTime,
                                    segment.start));
         }
         else
@@ -511,6 +526,42 @@ private:
     int offsetAtStart = 0;
 };
 
+/**
+    Turns the selected clips into one drag and drop of their cells with the
+    body as source; the body, as drop target, moves or copies them.
+*/
+class ClipMoveTool : public Body::Tool
+{
+public:
+    explicit ClipMoveTool(Body& b) : body(b) {}
+
+    void mouseDrag(const juce::MouseEvent& e) override
+    {
+        if (body.getObjectSelection().getClips().empty())
+            return;
+
+        scrollNearEdges(body, e.getPosition());
+
+        auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&body);
+        if (container == nullptr || container->isDragAndDropActive())
+            return;
+
+        const auto description = timeline::clipDragDescription(body);
+        if (description.isEmpty())
+            return;
+
+        body.setDragOriginX(e.x - body.getClipArea().getX() + (int)body.getZoom().getOffset());
+        const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent(&body);
+        const auto image = makeBadgeImage(timeline::clipDragBadgeText(body), scale);
+        const juce::Point<int> offset(0, 0);
+        container->startDragging(description, &body, juce::ScaledImage(image, scale), false, &offset,
+                                 &e.source);
+    }
+
+private:
+    Body& body;
+};
+
 /** Takes a press on a selected clip and, once it is dragged, hands it on by where the press was. */
 class ClipTool : public Body::Tool
 {
@@ -553,9 +604,11 @@ public:
 
         passed = true;
 
-        // Moving clips by drag and drop comes with the timeline's drop target.
         if (mode == Mode::move)
+        {
+            body.switchTool(Body::ToolKind::clipMove).mouseDrag(e);
             return;
+        }
 
         auto& size = static_cast<ClipSizeTool&>(body.getTool(Body::ToolKind::clipSize));
         size.setMovingEnd(mode == Mode::resizeEnd);
@@ -791,7 +844,7 @@ private:
             const auto tick = curve.getSegmentTick(target.index);
             const auto bounds = curveLane->getCurveView().getTargetBounds(target).expanded(8.0f);
             body.showTip(body.getLocalArea(lane, bounds.getSmallestIntegerContainer()),
-                         pointRows(body, tick, curve.getSegment(target.index).start));
+                         pointRows(body, curve.getId(), tick, curve.getSegment(target.index).start));
         }
         else if (curveLane != nullptr && target.kind == CurveView::Target::segment)
             body.showTip(
@@ -958,5 +1011,6 @@ std::vector<std::unique_ptr<Body::Tool>> makeBodyTools(Body& body)
     tools.push_back(std::make_unique<CurveTool>(body));
     tools.push_back(std::make_unique<ClipTool>(body));
     tools.push_back(std::make_unique<ClipSizeTool>(body));
+    tools.push_back(std::make_unique<ClipMoveTool>(body));
     return tools;
 }

@@ -4,6 +4,7 @@
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/CurveActions.h"
 #include "arrangement/timeline/Body.h"
+#include "arrangement/timeline/ClipTransfer.h"
 #include "arrangement/timeline/StepSeqLaneComp.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
@@ -36,7 +37,6 @@ constexpr std::int64_t newPatternLength = 7680; // two 4/4 bars
 constexpr std::int64_t laneLessLength = 3840;
 constexpr const char* clipboardKind = "ARRANGE";
 constexpr size_t maxPayloadBytes = 16 * 1024 * 1024;
-constexpr size_t maxPastedCells = 65536;
 
 std::shared_ptr<ArrangementAccessor> arrangementOf(Body& body, int operatorId)
 {
@@ -64,35 +64,6 @@ bool roomAt(StepSeqLaneComp& lane, std::int64_t position, std::int64_t length)
 }
 } // namespace
 
-void copySelection(Body& body)
-{
-    std::vector<ClipBlock*> blocks;
-    for (auto* selected : body.getObjectSelection().getClips())
-        blocks.push_back(static_cast<ClipBlock*>(selected));
-    std::sort(blocks.begin(), blocks.end(),
-              [](ClipBlock* a, ClipBlock* b) { return a->getClip().getStart() < b->getClip().getStart(); });
-
-    pattern::ClipSet set;
-    for (auto* block : blocks)
-    {
-        pattern::CellUpdate cell;
-        cell.module = block->getLane()->getId();
-        cell.type = pattern::CellUpdate::clip;
-        cell.pattern = block->getClip().getPatternId();
-        cell.startTick = block->getClip().getStart();
-        cell.tickLength = block->getClip().getLength();
-        if (auto* pattern = block->getPattern())
-        {
-            cell.patternType = pattern->getTypeName();
-            cell.patternData = pattern->toStateText();
-        }
-        set.cells.push_back(std::move(cell));
-    }
-
-    if (!set.isEmpty())
-        clipboard::makeText(body.getEditor().getClipboard(), clipboardKind, pattern::cellsToJson(set));
-}
-
 void cutSelection(Body& body)
 {
     copySelection(body);
@@ -101,94 +72,39 @@ void cutSelection(Body& body)
 
 void pasteAt(Body& body, std::int64_t position)
 {
-    auto& editor = body.getEditor();
-    const auto& text = editor.getClipboard();
+    const auto& text = body.getEditor().getClipboard();
 
     if (!clipboard::hasKind(text, juce::String(clipboardKind) + "//") ||
         text.getNumBytesAsUTF8() > maxPayloadBytes)
         return;
 
-    const auto set = pattern::cellsFromJson(clipboard::getPayload(text));
-    if (set.cells.size() > maxPastedCells)
+    auto data = pattern::cellsFromJson(clipboard::getPayload(text));
+    if (data.cells.size() > maxTransferCells)
         return;
 
-    struct Placed
-    {
-        StepSeqLaneComp* lane;
-        arrange::ClipData clip;
-    };
-    std::vector<Placed> placed;
-    std::map<int, std::int64_t> runningOffset;
-
-    for (const auto& cell : set.cells)
-    {
-        if (cell.type != pattern::CellUpdate::clip)
-            continue;
-
-        auto* lane = body.getLanes().findSequencerLane(cell.module);
-        auto* comp = lane != nullptr ? body.getLaneComponent(lane) : nullptr;
-        auto* sequencerLane = comp != nullptr ? comp->asStepSeqLaneComp() : nullptr;
-        auto* pattern = sequencerLane != nullptr
-                            ? sequencerLane->getSequencer().getPatterns()->find(cell.pattern)
-                            : nullptr;
-        if (pattern == nullptr)
-            continue; // no lane of this document's sequencer, or no such pattern
-
-        const auto length =
-            cell.tickLength.has_value() ? *cell.tickLength : (std::int64_t)pattern->lengthInTicks();
-        if (length <= 0)
-            continue;
-
-        auto& offset = runningOffset[cell.module];
-        const auto cellOffset = cell.tickOffset.has_value() ? *cell.tickOffset : offset;
-        if (!cell.tickOffset.has_value())
-            offset += length;
-        const auto start = cell.startTick.has_value() ? *cell.startTick : cellOffset;
-        placed.push_back(
-            {sequencerLane, arrange::ClipData{cell.pattern, std::max<std::int64_t>(0, start), length}});
-    }
-
-    if (placed.empty())
+    // Cells laid out elsewhere without ticks follow each other per sequencer from the position.
+    data.cells = completeDroppedCells(body, data.cells);
+    const auto earliest = data.earliestTick();
+    if (earliest == std::numeric_limits<std::int64_t>::max() || earliest < 0 || earliest > maxTransferTick ||
+        position < 0 || position > maxTransferTick)
         return;
 
-    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
-    for (const auto& p : placed)
-        earliest = std::min(earliest, p.clip.start);
-
-    std::vector<StepSeqLaneComp*> order;
-    for (auto& p : placed)
-    {
-        p.clip.start = std::max<std::int64_t>(0, p.clip.start - earliest + position);
-        if (p.lane->getArrangement().hasClipIn(p.clip.start, p.clip.length))
+    const auto shift = position - earliest;
+    for (auto& cell : data.cells)
+        if (cell.startTick)
         {
-            showAlertMessage(2, "Clips cannot be pasted here because it would overlap existing clips.",
-                             nullptr, nullptr);
-            return;
+            if (*cell.startTick < 0 || *cell.startTick > maxTransferTick)
+                return;
+            *cell.startTick += shift;
         }
-        if (std::find(order.begin(), order.end(), p.lane) == order.end())
-            order.push_back(p.lane);
-    }
-
-    auto compound = std::make_shared<CompoundAction>();
-    for (auto* lane : order)
+    for (auto& extract : data.curves)
     {
-        auto adds = std::make_shared<CompoundAction>();
-        auto access = arrangementOf(body, lane->getSequencer().getId());
-        for (const auto& p : placed)
-            if (p.lane == lane)
-                adds->add(arrange::makeAddClipsAction(p.clip, access));
-        compound->add(arrange::makeBroadcastArrangementChangeAction(access, adds));
+        if (extract.position < 0 || extract.position > maxTransferTick)
+            return;
+        extract.position += shift;
     }
 
-    if (!editor.getActionHandler().performAction(compound, false))
-        return;
-
-    arrange::ArrObjectSelection::ClipBlocks made;
-    for (const auto& p : placed)
-        for (auto* clip : p.lane->getArrangement().clipsStartingAt(p.clip.start))
-            if (auto* block = p.lane->findBlock(clip))
-                made.insert(block);
-    body.getObjectSelection().setSelection({}, made);
+    pasteArrangeData(body, std::move(data), true);
 }
 
 void deleteSelection(Body& body)
@@ -314,5 +230,170 @@ void insertClipAt(Body& body, StepSeqLaneComp& lane, int patternIndex, std::int6
                 arrange::makeAddClipsAction(arrange::ClipData{patternIndex, position, length}, access)),
             false))
         selectMade(body, lane, patternIndex, position);
+}
+} // namespace timeline
+
+namespace timeline
+{
+namespace
+{
+/** The selected clip blocks of one lane component. */
+std::vector<ClipBlock*> selectedBlocksOf(Body& body, const StepSeqLaneComp& lane)
+{
+    std::vector<ClipBlock*> blocks;
+    for (auto* selected : body.getObjectSelection().getClips())
+    {
+        auto* block = static_cast<ClipBlock*>(selected);
+        if (&block->getOwner() == &lane)
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void selectForEditing(Patterns& patterns, int index)
+{
+    if (patterns.setSelectedIndex(index))
+        patterns.broadcast();
+}
+
+/** The update giving every clip the pattern, wrapped so that the arrangement broadcasts; null for none. */
+std::shared_ptr<AbstractAction> repatternAction(Body& body, int operatorId,
+                                                const std::vector<ClipBlock*>& blocks,
+                                                const std::function<int(int)>& newPattern)
+{
+    std::map<arrange::ClipData, arrange::ClipData> changes;
+    for (auto* block : blocks)
+    {
+        const auto before = block->getClip().getData();
+        auto after = before;
+        after.patternId = newPattern(before.patternId);
+        changes[before] = after;
+    }
+    if (changes.empty())
+        return nullptr;
+
+    auto access = arrangementOf(body, operatorId);
+    return arrange::makeBroadcastArrangementChangeAction(access,
+                                                         arrange::makeUpdateClipsAction(changes, access));
+}
+} // namespace
+
+void selectClipsAt(Body& body, StepSeqLaneComp& lane, const std::set<std::int64_t>& starts)
+{
+    arrange::ArrObjectSelection::ClipBlocks blocks;
+    for (auto start : starts)
+        for (auto* clip : lane.getArrangement().clipsStartingAt(start))
+            if (auto* block = lane.findBlock(clip))
+                blocks.insert(block);
+    body.getObjectSelection().selectClips(blocks);
+}
+
+void convertAliasesToNewPatterns(Body& body)
+{
+    std::map<int, std::vector<ClipBlock*>> byModule;
+    for (auto* selected : body.getObjectSelection().getClips())
+    {
+        auto* block = static_cast<ClipBlock*>(selected);
+        byModule[block->getLane()->getId()].push_back(block);
+    }
+    if (byModule.empty())
+        return;
+
+    auto& patch = body.getEditor().getPatch();
+    auto all = std::make_shared<CompoundAction>();
+    struct Converted
+    {
+        StepSeqLaneComp* lane;
+        std::set<std::int64_t> starts;
+        int lowestCopy;
+    };
+    std::vector<Converted> converted;
+
+    for (auto& [operatorId, blocks] : byModule)
+    {
+        std::set<int> sources;
+        std::set<std::int64_t> starts;
+        for (auto* block : blocks)
+        {
+            sources.insert(block->getClip().getPatternId());
+            starts.insert(block->getClip().getStart());
+        }
+
+        auto container = std::make_shared<PatternsAccessor>(patch, operatorId);
+        std::map<int, int> copies;
+        auto duplicates = makeDuplicatePatternsAction(container, sources, copies);
+        if (duplicates == nullptr || copies.empty())
+            continue;
+
+        // Sources without a copy (no pattern, or no free index left) keep their clips as they are.
+        std::vector<ClipBlock*> copied;
+        for (auto* block : blocks)
+            if (copies.count(block->getClip().getPatternId()) != 0)
+                copied.push_back(block);
+
+        all->add(std::move(duplicates));
+        all->add(repatternAction(body, operatorId, copied, [&copies](int p) { return copies.at(p); }));
+        converted.push_back({&blocks.front()->getOwner(), starts, copies.begin()->second});
+    }
+
+    if (all->size() == 0 || !body.getEditor().getActionHandler().performAction(all, false))
+        return;
+
+    arrange::ArrObjectSelection::ClipBlocks made;
+    for (const auto& c : converted)
+        for (auto start : c.starts)
+            for (auto* clip : c.lane->getArrangement().clipsStartingAt(start))
+                if (auto* block = c.lane->findBlock(clip))
+                    made.insert(block);
+    body.getObjectSelection().selectClips(made);
+
+    for (const auto& c : converted)
+        selectForEditing(*c.lane->getSequencer().getPatterns(), c.lowestCopy);
+}
+
+void replacePattern(Body& body, StepSeqLaneComp& lane, int patternIndex)
+{
+    auto* patterns = lane.getSequencer().getPatterns();
+    if (!patterns->contains(patternIndex))
+        return;
+
+    const auto blocks = selectedBlocksOf(body, lane);
+    std::set<std::int64_t> starts;
+    for (auto* block : blocks)
+        starts.insert(block->getClip().getStart());
+
+    auto action = repatternAction(body, lane.getSequencer().getId(), blocks,
+                                  [patternIndex](int) { return patternIndex; });
+    if (action == nullptr || !body.getEditor().getActionHandler().performAction(action, false))
+        return;
+
+    selectClipsAt(body, lane, starts);
+    selectForEditing(*patterns, patternIndex);
+}
+
+void replaceWithNewPattern(Body& body, StepSeqLaneComp& lane)
+{
+    auto* patterns = lane.getSequencer().getPatterns();
+    const int index = patterns->firstFreeIndex();
+    if (index < 0 || index > Patterns::maxPatternIndex)
+        return;
+
+    const int operatorId = lane.getSequencer().getId();
+    const auto blocks = selectedBlocksOf(body, lane);
+    std::set<std::int64_t> starts;
+    for (auto* block : blocks)
+        starts.insert(block->getClip().getStart());
+
+    auto container = std::make_shared<PatternsAccessor>(body.getEditor().getPatch(), operatorId);
+    auto compound = std::make_shared<CompoundAction>();
+    compound->add(makePatternsBroadcastAction(container, makeAddPatternAction(container, index, nullptr)));
+    if (auto update = repatternAction(body, operatorId, blocks, [index](int) { return index; }))
+        compound->add(std::move(update));
+
+    if (!body.getEditor().getActionHandler().performAction(compound, false))
+        return;
+
+    selectClipsAt(body, lane, starts);
+    selectForEditing(*patterns, index);
 }
 } // namespace timeline

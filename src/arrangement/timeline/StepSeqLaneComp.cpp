@@ -4,6 +4,7 @@
 #include "arrangement/Lane.h"
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/ClipEdits.h"
+#include "arrangement/timeline/ClipTransfer.h"
 #include "editor/UiState.h"
 #include "editor/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
@@ -447,6 +448,14 @@ void StepSeqLaneComp::showMenu()
                                    timeline::copySelection(self->getBody());
                                else if (chosen == cutClips)
                                    timeline::cutSelection(self->getBody());
+                               else if (chosen == duplicateClips)
+                                   timeline::duplicateSelection(self->getBody());
+                               else if (chosen == convertAlias)
+                                   timeline::convertAliasesToNewPatterns(self->getBody());
+                               else if (chosen == replaceWithNewPattern)
+                                   timeline::replaceWithNewPattern(self->getBody(), *self);
+                               else if (chosen > 0)
+                                   timeline::replacePattern(self->getBody(), *self, chosen - 1);
                            });
         return;
     }

@@ -113,3 +113,33 @@ TEST_F(ClipResize, SeveralClipsKeepToTheirOwnNeighbours)
     EXPECT_EQ(lane().blockAt(961)->getClip().getEnd(), 3840);
     EXPECT_EQ(lane().blockAt(3841)->getClip().getEnd(), 11520);
 }
+
+TEST_F(ClipResize, DragsNearAnEdgeScrollTenPixelsAStepNeverBelowZero)
+{
+    auto& zoom = rig.body().getZoom();
+    auto& area = rig.body().getClipArea();
+    const int y = area.getY() + lane().getY() + 30;
+
+    // B [3840, 4800): pressed in its middle it moves, at its start it resizes.
+    for (const auto& [name, pressTick] :
+         {std::pair<const char*, std::int64_t>{"move", 4320}, {"resize", 3840}})
+    {
+        SCOPED_TRACE(name);
+        zoom.setOffset(15.0, true);
+        const juce::Point<int> at(area.getX() + rig.body().tickToX(pressTick), y);
+        rig.click(at);
+        rig.press(at);
+        const juce::Point<int> left(area.getX() + 5, y);
+        rig.drag(at, left);
+        EXPECT_EQ(zoom.getOffset(), 5.0);
+        rig.drag(at, left);
+        EXPECT_EQ(zoom.getOffset(), 0.0);
+
+        const juce::Point<int> right(area.getRight() - 5, y);
+        rig.drag(at, right);
+        EXPECT_EQ(zoom.getOffset(), 10.0);
+        // A move without a drop target changes nothing; B's start cannot pass the grid line before its end.
+        rig.release(at, at);
+        EXPECT_EQ(lane().blockAt(3841)->getClip().getData(), (arrange::ClipData{0, 3840, 960}));
+    }
+}

@@ -1,6 +1,11 @@
 #include "TimelineRig.h"
 
+#include "arrangement/AutomationCurveSourceProvider.h"
 #include "arrangement/Curve.h"
+#include "mappings/ControllerMappings.h"
+#include "mappings/Filter.h"
+#include "mappings/Mapping.h"
+#include "mappings/base/TargetTags.h"
 #include "patch/settings/ArrangerSettings.h"
 
 using timelinerig::TimelineRig;
@@ -149,4 +154,69 @@ TEST_F(CurveEditing, APressWithoutMovementRecordsNothing)
     const auto from = pointAt(1);
     dragFrom(from, {{1, 1}, {2, 0}});
     EXPECT_FALSE(rig.history().undo());
+}
+
+TEST_F(CurveEditing, ReadOutsGiveTimeValueAndCurvature)
+{
+    auto hover = [&](juce::Point<int> at) -> Body::Tip::Rows
+    {
+        body().mouseMove(timelinerig::mouseAt(body(), at, at, {}));
+        return body().getTip() != nullptr ? body().getTip()->getRows() : Body::Tip::Rows{};
+    };
+
+    for (const auto& [value, text] : std::vector<std::pair<double, juce::String>>{
+             {0.125, "12.50%"}, {0.75, "75.00%"}, {1.0, "100.00%"}, {0.0, "0.00%"}})
+    {
+        curve.setSegment(1, value, 0.5, 3840);
+        curve.Broadcaster::broadcast();
+        EXPECT_EQ(hover(pointAt(1)),
+                  (Body::Tip::Rows{{"Time:", body().getBarTimeline().formatPosition(3840, true)},
+                                   {"Value:", text}}));
+    }
+
+    auto& view = lane().getCurveView();
+    auto segmentPoint = [&]
+    {
+        const auto x = (float)body().tickToX(1920);
+        for (int y = 0; y < lane().getHeight(); ++y)
+            if (view.findTarget({x, (float)y}) == CurveView::Target{CurveView::Target::segment, 0})
+                return body().getLocalPoint(&lane(), juce::Point<int>((int)x, y));
+        return juce::Point<int>();
+    };
+
+    for (const auto& [curvature, text] : std::vector<std::pair<double, juce::String>>{
+             {0.5, "0%"}, {0.999, "100%"}, {0.001, "-100%"}, {0.75, "50%"}})
+    {
+        curve.setSegment(0, 0.25, curvature, 3840);
+        curve.Broadcaster::broadcast();
+        const auto at = segmentPoint();
+        ASSERT_NE(at, juce::Point<int>()) << curvature;
+        EXPECT_EQ(hover(at), (Body::Tip::Rows{{"Curvature:", text}})) << curvature;
+    }
+}
+
+TEST_F(CurveEditing, AMappingOfTheCurveWordsTheValueReadOut)
+{
+    auto& sequencer = rig.addSequencer();
+    auto& mappings = rig.editor().getControllerMappings();
+    ASSERT_TRUE(mappings.addMapping(
+        controller::makeAutomationCurveSourceTag(curve.getId()),
+        controller::makeAttributeSinkTag("module-" + juce::String(sequencer.getId()), "beginMod"), true,
+        nullptr));
+    const auto worded = mappings.getMapping(0)->getFilter().describeValue(0.75);
+    ASSERT_TRUE(worded.isNotEmpty());
+    EXPECT_FALSE(worded.endsWith("%"));
+
+    const auto from = pointAt(1);
+    body().mouseMove(timelinerig::mouseAt(body(), from, from, {}));
+    ASSERT_NE(body().getTip(), nullptr);
+    EXPECT_EQ(body().getTip()->getRows()[1], (std::pair<juce::String, juce::String>{"Value:", worded}));
+
+    // And while dragging.
+    rig.press(from);
+    rig.drag(from, from + juce::Point<int>(0, 10));
+    ASSERT_NE(body().getTip(), nullptr);
+    EXPECT_EQ(body().getTip()->getRows()[1].second,
+              mappings.getMapping(0)->getFilter().describeValue(curve.getSegment(1).start));
+    rig.release(from + juce::Point<int>(0, 10), from);
 }
