@@ -12,6 +12,8 @@
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int textLeft = 26;
@@ -27,8 +29,15 @@ void drawFitted(juce::Graphics& g, juce::Drawable* icon, juce::Rectangle<float> 
 } // namespace
 
 BrowserNode::BrowserNode(PluginsBrowser& browserToUse, const juce::String& nameToUse, Kind kindToUse)
-    : browser(browserToUse), name(nameToUse), kind(kindToUse)
+    : browser(browserToUse), name(nameToUse), sortKey(nameToUse.toUpperCase()), kind(kindToUse)
 {
+}
+
+bool BrowserNode::comesBefore(const BrowserNode& a, const BrowserNode& b) noexcept
+{
+    if (a.kind != b.kind)
+        return a.kind == Kind::folder;
+    return std::strcmp(a.sortKey.toRawUTF8(), b.sortKey.toRawUTF8()) < 0;
 }
 
 void BrowserNode::paintItem(juce::Graphics& g, int width, int height)

@@ -26,6 +26,8 @@ public:
 
     const juce::String& getName() const noexcept { return name; }
     Kind getKind() const noexcept { return kind; }
+    /** Folders first, then by name ignoring case. */
+    static bool comesBefore(const BrowserNode& a, const BrowserNode& b) noexcept;
 
     bool mightContainSubItems() override { return kind == Kind::folder; }
     int getItemHeight() const override { return rowHeight; }
@@ -41,6 +43,9 @@ protected:
 
 private:
     juce::String name;
+    // The upper-cased name: its UTF-8 bytes order as compareIgnoreCase orders the names, without
+    // converting each character at each comparison.
+    juce::String sortKey;
     Kind kind;
 };
 
@@ -75,6 +80,13 @@ public:
     static juce::Rectangle<int> starArea(int width, int height);
 
     juce::String getUniqueName() const override { return identifier; }
+    /** The browser's index of the plug-in's type, valid for that generation of its type list. */
+    int getTypeIndex(int generation) const noexcept { return generation == typeGeneration ? typeIndex : -1; }
+    void setTypeIndex(int index, int generation) noexcept
+    {
+        typeIndex = index;
+        typeGeneration = generation;
+    }
     void itemClicked(const juce::MouseEvent& e) override;
     juce::var getDragSourceDescription() override { return identifier; }
     void paintContent(juce::Graphics& g, bool selected, int width, int height) override;
@@ -83,4 +95,6 @@ public:
 private:
     juce::PluginDescription description;
     juce::String identifier;
+    int typeIndex = -1;
+    int typeGeneration = -1;
 };

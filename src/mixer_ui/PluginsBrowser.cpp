@@ -23,10 +23,10 @@ struct PluginsBrowser::Model
     struct Group
     {
         juce::String name;
-        std::vector<const juce::PluginDescription*> plugins;
+        /** Indexes into the browser's types, in the known list's order. */
+        std::vector<int> plugins;
     };
 
-    juce::Array<juce::PluginDescription> types;
     std::vector<Group> groups;
 };
 
@@ -52,9 +52,40 @@ juce::String groupName(const PluginFilters& filters, const juce::PluginDescripti
 
 bool comesBefore(const BrowserNode* a, const BrowserNode* b)
 {
-    if (a->getKind() != b->getKind())
-        return a->getKind() == BrowserNode::Kind::folder;
-    return a->getName().compareIgnoreCase(b->getName()) < 0;
+    return BrowserNode::comesBefore(*a, *b);
+}
+
+/**
+    Makes the item's children exactly the kept ones and the made ones in sorted order. The kept ones
+    are in sorted order already (each sync leaves them so), so only the made ones are sorted and then
+    merged in. Children taken off are detached from the end, where JUCE's list removes without moving
+    the rest; the ones not kept are deleted.
+*/
+void relink(juce::TreeViewItem& item, const std::vector<BrowserNode*>& kept,
+            std::vector<std::unique_ptr<BrowserNode>>& made)
+{
+    if (made.empty() && static_cast<int>(kept.size()) == item.getNumSubItems())
+        return; // kept in order: nothing goes, nothing comes
+    std::vector<BrowserNode*> fresh;
+    fresh.reserve(made.size());
+    for (auto& node : made)
+        fresh.push_back(node.get());
+    std::sort(fresh.begin(), fresh.end(), comesBefore);
+    std::vector<BrowserNode*> wanted(kept.size() + fresh.size());
+    std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), wanted.begin(), comesBefore);
+
+    const std::unordered_set<const juce::TreeViewItem*> keep(kept.begin(), kept.end());
+    for (int i = item.getNumSubItems(); --i >= 0;)
+    {
+        std::unique_ptr<juce::TreeViewItem> child(item.getSubItem(i));
+        item.removeSubItem(i, false);
+        if (keep.count(child.get()) > 0)
+            child.release();
+    }
+    for (auto& node : made)
+        node.release();
+    for (auto* node : wanted)
+        item.addSubItem(node);
 }
 } // namespace
 
@@ -91,6 +122,7 @@ PluginsBrowser::PluginsBrowser(Dictionary& settingsGroup, MixerFrame::Controller
     tree->setRootItemVisible(false);
     tree->setRootItem(root.get());
 
+    refreshTypes();
     rebuild();
 
     if (auto* state = settings.getXml("treeState"))
@@ -173,19 +205,38 @@ void PluginsBrowser::pushButtonClicked(mivo::PushButton* button)
         openSettings();
 }
 
+void PluginsBrowser::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    refreshTypes();
+    rebuild();
+}
+
+void PluginsBrowser::refreshTypes()
+{
+    types = knownPlugins.getTypes();
+    identifiers.clear();
+    identifiers.reserve(static_cast<size_t>(types.size()));
+    indexOfIdentifier.clear();
+    for (int i = 0; i < types.size(); ++i)
+    {
+        identifiers.push_back(types.getReference(i).createIdentifierString());
+        indexOfIdentifier.emplace(identifiers.back(), i);
+    }
+    ++typesGeneration;
+}
+
 void PluginsBrowser::rebuild()
 {
-    const auto model = buildModel();
-    syncTree(*root, model, -1);
+    syncTree(buildModel());
 }
 
 PluginsBrowser::Model PluginsBrowser::buildModel() const
 {
     Model model;
-    model.types = knownPlugins.getTypes();
     std::unordered_map<juce::String, size_t> groupIndex;
-    for (const auto& type : model.types)
+    for (int i = 0; i < types.size(); ++i)
     {
+        const auto& type = types.getReference(i);
         if (!filters->passes(type))
             continue;
         const auto name = groupName(*filters, type);
@@ -195,77 +246,89 @@ PluginsBrowser::Model PluginsBrowser::buildModel() const
             found = groupIndex.emplace(name, model.groups.size()).first;
             model.groups.push_back({name, {}});
         }
-        model.groups[found->second].plugins.push_back(&type);
+        model.groups[found->second].plugins.push_back(i);
     }
     return model;
 }
 
-void PluginsBrowser::syncTree(juce::TreeViewItem& item, const Model& model, int folderIndex)
+void PluginsBrowser::syncTree(const Model& model)
 {
-    std::unordered_map<juce::String, BrowserNode*> folders, plugins;
-    for (int i = 0; i < item.getNumSubItems(); ++i)
-        if (auto* node = dynamic_cast<BrowserNode*>(item.getSubItem(i)))
-        {
-            if (node->getKind() == BrowserNode::Kind::folder)
-                folders.emplace(node->getName(), node);
-            else
-                plugins.emplace(node->getUniqueName(), node);
-        }
+    std::unordered_map<juce::String, BrowserNode*> existing;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* node = dynamic_cast<BrowserNode*>(root->getSubItem(i)))
+            existing.emplace(node->getName(), node);
 
-    // The wanted children: the ones that stay (keeping their openness and selection) and new ones.
-    std::vector<BrowserNode*> wanted;
+    std::vector<FolderNode*> folders;
     std::vector<std::unique_ptr<BrowserNode>> made;
-    auto claim =
-        [&](std::unordered_map<juce::String, BrowserNode*>& existing, const juce::String& key, auto&& make)
+    for (const auto& group : model.groups)
     {
-        auto found = existing.find(key);
+        auto found = existing.find(group.name);
         if (found != existing.end())
         {
-            wanted.push_back(found->second);
-            existing.erase(found);
-            return;
+            folders.push_back(dynamic_cast<FolderNode*>(found->second));
+            found->second = nullptr; // claimed
+            continue;
         }
-        made.push_back(make());
-        wanted.push_back(made.back().get());
-    };
-    if (folderIndex < 0)
-        for (const auto& group : model.groups)
-            claim(folders, group.name, [&] { return std::make_unique<FolderNode>(*this, group.name); });
-    else
-        for (const auto* type : model.groups[static_cast<size_t>(folderIndex)].plugins)
-        {
-            const auto identifier = type->createIdentifierString();
-            claim(plugins, identifier,
-                  [&] { return std::make_unique<PluginNode>(*this, *type, identifier); });
-        }
-    std::stable_sort(wanted.begin(), wanted.end(), comesBefore);
-
-    bool same = static_cast<int>(wanted.size()) == item.getNumSubItems();
-    for (size_t i = 0; same && i < wanted.size(); ++i)
-        same = item.getSubItem(static_cast<int>(i)) == wanted[i];
-    if (!same)
+        made.push_back(std::make_unique<FolderNode>(*this, group.name));
+        folders.push_back(static_cast<FolderNode*>(made.back().get()));
+    }
+    std::vector<BrowserNode*> kept;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
     {
-        // Taken off from the end, where JUCE's list removes without moving the rest, then put back in the
-        // wanted order; the ones no longer wanted are deleted on the way.
-        const std::unordered_set<const juce::TreeViewItem*> keep(wanted.begin(), wanted.end());
-        for (int i = item.getNumSubItems(); --i >= 0;)
+        auto* node = dynamic_cast<BrowserNode*>(root->getSubItem(i));
+        auto found = node != nullptr ? existing.find(node->getName()) : existing.end();
+        if (found != existing.end() && found->second == nullptr)
+            kept.push_back(node);
+    }
+    relink(*root, kept, made);
+
+    for (size_t g = 0; g < model.groups.size(); ++g)
+        syncPlugins(*folders[g], model.groups[g].plugins);
+}
+
+void PluginsBrowser::syncPlugins(FolderNode& folder, const std::vector<int>& typeIndexes)
+{
+    // Each item is found by its type's index (its identifier string looked up once per new type
+    // list), so that a rebuild for a filter change hashes no strings.
+    itemOfType.assign(static_cast<size_t>(types.size()), nullptr);
+    for (int i = 0; i < folder.getNumSubItems(); ++i)
+    {
+        auto* node = dynamic_cast<PluginNode*>(folder.getSubItem(i));
+        if (node == nullptr)
+            continue;
+        int index = node->getTypeIndex(typesGeneration);
+        if (index < 0)
         {
-            std::unique_ptr<juce::TreeViewItem> child(item.getSubItem(i));
-            item.removeSubItem(i, false);
-            if (keep.count(child.get()) > 0)
-                child.release();
+            const auto found = indexOfIdentifier.find(node->getIdentifier());
+            index = found != indexOfIdentifier.end() ? found->second : -1;
+            node->setTypeIndex(index, typesGeneration);
         }
-        for (auto& node : made)
-            node.release();
-        for (auto* node : wanted)
-            item.addSubItem(node);
+        if (index >= 0 && itemOfType[static_cast<size_t>(index)] == nullptr)
+            itemOfType[static_cast<size_t>(index)] = node;
     }
 
-    if (folderIndex >= 0)
-        return;
-    std::unordered_map<juce::String, BrowserNode*> byName;
-    for (auto* node : wanted)
-        byName.emplace(node->getName(), node);
-    for (size_t g = 0; g < model.groups.size(); ++g)
-        syncTree(*byName.at(model.groups[g].name), model, static_cast<int>(g));
+    std::vector<std::unique_ptr<BrowserNode>> made;
+    std::vector<bool> claimed(static_cast<size_t>(types.size()), false);
+    for (const int index : typeIndexes)
+    {
+        if (itemOfType[static_cast<size_t>(index)] != nullptr)
+        {
+            claimed[static_cast<size_t>(index)] = true;
+            continue;
+        }
+        auto node = std::make_unique<PluginNode>(*this, types.getReference(index),
+                                                 identifiers[static_cast<size_t>(index)]);
+        node->setTypeIndex(index, typesGeneration);
+        made.push_back(std::move(node));
+    }
+    std::vector<BrowserNode*> kept;
+    for (int i = 0; i < folder.getNumSubItems(); ++i)
+        if (auto* node = dynamic_cast<PluginNode*>(folder.getSubItem(i)))
+        {
+            const int index = node->getTypeIndex(typesGeneration);
+            if (index >= 0 && itemOfType[static_cast<size_t>(index)] == node &&
+                claimed[static_cast<size_t>(index)])
+                kept.push_back(node);
+        }
+    relink(folder, kept, made);
 }

@@ -9,7 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+class BrowserNode;
 class FilterGraph;
 class FolderNode;
 class MixerTreeView;
@@ -86,9 +89,13 @@ public:
 private:
     struct Model;
     Model buildModel() const;
-    void syncTree(juce::TreeViewItem& item, const Model& model, int folderIndex);
+    /** The root's folders, then each folder's plug-ins. */
+    void syncTree(const Model& model);
+    void syncPlugins(FolderNode& folder, const std::vector<int>& typeIndexes);
+    /** Takes the known list's types and their identifier strings anew. */
+    void refreshTypes();
 
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { rebuild(); }
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void broadcasterChanged(Broadcaster&) override { rebuild(); }
     void pushButtonClicked(mivo::PushButton*) override;
 
@@ -105,6 +112,15 @@ private:
     std::unique_ptr<FilterPanel> filterPanel;
     std::unique_ptr<TitleContainerComp> titleContainer;
     std::unique_ptr<mivo::SvgPushButton> settingsButton;
+
+    // The known types as last taken from the list, with their identifier strings; a rebuild for a
+    // change of the filters reuses them. Items remember their type's index for the generation of
+    // these lists they were matched in.
+    juce::Array<juce::PluginDescription> types;
+    std::vector<juce::String> identifiers;
+    std::unordered_map<juce::String, int> indexOfIdentifier;
+    int typesGeneration = 0;
+    std::vector<BrowserNode*> itemOfType;
 
     JUCE_DECLARE_NON_COPYABLE(PluginsBrowser)
 };
