@@ -164,6 +164,13 @@ bool PluginsBrowser::isUsableTreeState(const juce::XmlElement& state)
     // few levels deep) is handed on.
     std::vector<std::pair<const juce::XmlElement*, int>> pending{{&state, 1}};
     int count = 0;
+    int selections = 0;
+    for (auto* selected : state.getChildWithTagNameIterator("SELECTED"))
+    {
+        juce::ignoreUnused(selected);
+        if (++selections > maxTreeStateSelections)
+            return false;
+    }
     while (!pending.empty())
     {
         const auto [element, depth] = pending.back();

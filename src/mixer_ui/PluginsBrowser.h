@@ -56,7 +56,9 @@ public:
 
     // A stored tree state beyond these is none this pane wrote: it is ignored.
     static constexpr int maxTreeStateDepth = 8;
-    static constexpr int maxTreeStateElements = 16384;
+    static constexpr int maxTreeStateElements = 4096;
+    /** The tree selects one row at a time; each stored selection costs a search of the whole tree. */
+    static constexpr int maxTreeStateSelections = 64;
     static constexpr int maxTreeStateIdLength = 4096;
 
     /** The settings group is the "browser" group of the mixer page; everything outlives the pane.

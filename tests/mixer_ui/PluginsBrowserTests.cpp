@@ -158,7 +158,12 @@ TEST_F(Browser, AStoredStateTooDeepOrTooLargeIsIgnoredAndTheTreeStaysOpen)
     longId.createNewChildElement("CLOSED")->setAttribute("id", "LADSPA");
     longId.createNewChildElement("CLOSED")->setAttribute("id", juce::String::repeatedString("x", 100000));
 
-    for (auto* state : {&deep, &wide, &longId})
+    juce::XmlElement selecting("OPEN");
+    selecting.createNewChildElement("CLOSED")->setAttribute("id", "LADSPA");
+    for (int i = 0; i <= PluginsBrowser::maxTreeStateSelections; ++i)
+        selecting.createNewChildElement("SELECTED")->setAttribute("id", "/Plug-ins/VST/Reverb");
+
+    for (auto* state : {&deep, &wide, &longId, &selecting})
     {
         Dictionary settings;
         settings.setXml("treeState", *state);
