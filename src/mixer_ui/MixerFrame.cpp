@@ -59,12 +59,11 @@ MixerFrame::MixerFrame(const Services& servicesToUse) : services(servicesToUse)
     propertiesSource =
         std::make_unique<MixerPropertiesSource>(services.mixer, services.selection, services.sheets);
     toolbar = std::make_unique<LanesToolbar>(services, *configuration);
-    contents =
-        std::make_unique<Contents>(browserSettings, *configuration,
-                                   std::make_unique<BodyComp>(services, *configuration, *controller, *cursor),
-                                   std::make_unique<PluginsBrowser>(browserSettings, *controller,
-                                                                    services.mixer.getFilterGraph(),
-                                                                    services.openPluginSettings));
+    contents = std::make_unique<Contents>(
+        browserSettings, *configuration,
+        std::make_unique<BodyComp>(services, *configuration, *controller, *cursor),
+        std::make_unique<PluginsBrowser>(browserSettings, *controller, services.mixer.getFilterGraph(),
+                                         services.openPluginSettings));
 
     services.sources.add(propertiesSource.get());
     addAndMakeVisible(*toolbar);
