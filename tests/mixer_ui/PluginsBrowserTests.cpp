@@ -50,6 +50,11 @@ TEST_F(Browser, RegroupingReplacesTheFoldersAndTheirItemsWhileAFilterChangeKeeps
     EXPECT_EQ(item("Kars"), kars) << "a new plug-in keeps the other items";
     EXPECT_TRUE(kars->isSelected());
     EXPECT_FALSE(folder(browser(), "VST")->isOpen()) << "and their openness";
+    known().removeType(plugin("Reverb", "Acme", false));
+    known().dispatchPendingMessages();
+    EXPECT_EQ(item("Reverb"), nullptr) << "a removed plug-in goes at once";
+    EXPECT_EQ(item("Kars"), kars);
+    offer({plugin("Reverb", "Acme", false)});
 
     filters().groupBy = PluginFilters::byType;
     filters().broadcast();
