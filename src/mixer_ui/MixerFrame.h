@@ -88,6 +88,8 @@ public:
         MidiDeviceAccess* midiDevices = nullptr;
         /** What makes the master fader a mapping target; null: it is none. */
         controller::LocalMappings* localMappings = nullptr;
+        /** Opens the options dialog on its plug-in tab (the browser's settings button); may be empty. */
+        std::function<void()> openPluginSettings;
     };
 
     explicit MixerFrame(const Services& services);

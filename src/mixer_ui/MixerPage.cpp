@@ -34,7 +34,12 @@ ui::PageMaker mixerpage::makeMaker(UIEditor& window, mixer::Selection& selection
                                       },
                                       {},
                                       nullptr,
-                                      &window.getLocalMappings()};
+                                      &window.getLocalMappings(),
+                                      [&window]
+                                      {
+                                          if (window.getServices().openOptions)
+                                              window.getServices().openOptions(window, 2);
+                                      }};
         return std::make_unique<MixerFrame>(services);
     };
     maker.chosen = [](juce::Component& page)
