@@ -352,6 +352,7 @@ void SingleValueControl::createValueBox()
     valueBox->setSelectAllWhenFocused(true);
     valueBox->setReadOnly(!editable);
     valueBox->setText(getValueText(), juce::dontSendNotification);
+    showTextStart();
     valueBox->addListener(this);
     textEdited = false;
     addAndMakeVisible(*valueBox);
@@ -370,7 +371,18 @@ void SingleValueControl::deleteValueBox()
 void SingleValueControl::showValueText()
 {
     if (valueBox != nullptr)
+    {
         valueBox->setText(getValueText(), juce::dontSendNotification);
+        showTextStart();
+    }
 
     textEdited = false;
+}
+
+void SingleValueControl::showTextStart()
+{
+    // The editor scrolls to the caret, which setting a text puts at its end: in a
+    // box narrower than its text that hides the sign and the leading digits.
+    if (valueBox != nullptr && !valueBox->hasKeyboardFocus(true))
+        valueBox->setCaretPosition(0);
 }

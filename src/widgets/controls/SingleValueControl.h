@@ -124,6 +124,7 @@ private:
     void createValueBox();
     void deleteValueBox();
     void showValueText();
+    void showTextStart();
 
     const LexicalConverter<double>* converter;
     std::unique_ptr<juce::TextEditor> valueBox;

@@ -311,3 +311,22 @@ TEST_F(RotaryFixture, APressOnAKnobOfNoWidthInsideItsMarginLeavesAFiniteValue)
     EXPECT_TRUE(std::isfinite(rotary.getValue()));
     EXPECT_EQ(rotary.getValue(), 0.0);
 }
+
+TEST_F(RotaryFixture, AValueTextWiderThanItsBoxShowsItsBeginningWhileTheBoxIsNotEdited)
+{
+    // A narrow box keeps the sign and the leading digits in view: showing the
+    // end would turn "-0.75" into "0.75".
+    rotary.setMinimum(-1.0, false);
+    rotary.setMaximum(1.0, false);
+    rotary.setInterval(0.0, false);
+    rotary.setValueBoxBounds({0, 110, 12, 20});
+    for (const double value : {-0.75, 0.5, -0.25})
+    {
+        SCOPED_TRACE(value);
+        rotary.setValue(value, false);
+        auto* box = rotary.getValueBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->getTextWidth(), box->getWidth());
+        EXPECT_EQ(box->getTextIndexAt(0, box->getHeight() / 2), 0);
+    }
+}
