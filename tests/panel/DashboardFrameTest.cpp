@@ -355,6 +355,8 @@ TEST_F(DashboardFrameTest, ALetterOrDigitOpensQuickAddWhileEditingAndPunctuation
         {
             EXPECT_EQ(shownAt.getWidth(), 320);
             EXPECT_EQ(shownAt.getHeight(), 500);
+            // Centred on the whole page, toolbar and palette included.
+            EXPECT_EQ(shownAt.getCentre(), frame->localPointToGlobal(frame->getLocalBounds().getCentre()));
         }
     }
 
