@@ -167,7 +167,8 @@ TEST_F(DashboardOverlayTest, ScrollingTheViewDuringAMoveKeepsTheObjectUnderThePo
         juce::Rectangle<int> to;
     };
     // The pointer stays put on the screen: the view's scroll, in canvas pixels, is added to the drag.
-    const Case cases[] = {{1.0, {60, 40}, {170, 140, 50, 30}}, {2.0, {60, 40}, {140, 120, 50, 30}},
+    const Case cases[] = {{1.0, {60, 40}, {170, 140, 50, 30}},
+                          {2.0, {60, 40}, {140, 120, 50, 30}},
                           {1.0, {0, 0}, {110, 100, 50, 30}}};
 
     dashboard.setSnapToGrid(false);
@@ -188,7 +189,8 @@ TEST_F(DashboardOverlayTest, ScrollingTheViewDuringAMoveKeepsTheObjectUnderThePo
 
         viewport.setViewPosition(c.scroll);
         ASSERT_EQ(viewport.getViewPosition(), c.scroll);
-        // The press and the pointer, fixed on the screen, now lie that much further into the (unscaled) canvas.
+        // The press and the pointer, fixed on the screen, now lie that much further into the (unscaled)
+        // canvas.
         overlay().mouseDrag(mouseAt(overlay(), to + c.scroll, press + c.scroll));
         overlay().mouseUp(mouseAt(overlay(), to + c.scroll, press + c.scroll));
 
