@@ -345,7 +345,34 @@ TEST(TrackOnTheGraph, aDenseRenderToATrackNeverAllocatesAndWhatDoesNotFitIsCount
         else
             EXPECT_TRUE(lines.empty());
     }
+
+    // Through the whole graph, the bus node and the buffers that carry its events on.
+    h.graph.prepareToPlay(44100.0, 512);
+    h.graph.rebuild();
+    juce::AudioBuffer<float> out(32, 512);
+    juce::MidiBuffer events;
+    events.ensureSize(Bus::reservedBytes);
+    h.graph.processBlock(out, events);
+    std::int64_t allocations = 0;
+    {
+        HeapCounter counter;
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int i = 0; i < Bus::maxEvents; ++i)
+            {
+                sink->sendNoteOn(i % 128, 100, 1, i % 512);
+                sink->sendNoteOff(i % 128, 0, 1, i % 512);
+            }
+            h.sinks.flushAll(44100.0, 0);
+            events.clear();
+            h.graph.processBlock(out, events);
+        }
+        allocations = counter.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
+    console.readAll();
     h.sinks.setConsole(nullptr);
+    h.graph.releaseResources();
 }
 
 TEST(MuteSoloGroup, soloAndMuteDecideWhoIsHeardOnBothThreads)
