@@ -11,6 +11,7 @@
 #include "library/LibFolder.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
+#include "panel/DashboardFrame.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/DashboardSettings.h"
@@ -272,8 +273,10 @@ void addPanelItems(library::QuickDialog& dialog, library::LibFolder& folder, int
 
 void Dashboard::showQuickAddDialog(const juce::String& searchText, int parentId, juce::Point<int> position)
 {
-    // The middle of the page the canvas is shown on: the viewport's, or the canvas's own without one.
-    juce::Component* page = findParentComponentOfClass<juce::Viewport>();
+    // The middle of the panel page (toolbar and palette included), else of the view, else of the canvas.
+    juce::Component* page = findParentComponentOfClass<DashboardFrame>();
+    if (page == nullptr)
+        page = findParentComponentOfClass<juce::Viewport>();
     if (page == nullptr)
         page = this;
     const auto centre = page->localPointToGlobal(page->getLocalBounds().getCentre());

@@ -22,6 +22,7 @@
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/gfx/SvgComp.h"
 #include "widgets/layout/RowLayoutComp.h"
+#include "widgets/lookandfeel/StyleColours.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
@@ -55,8 +56,8 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
       zoomLeft(std::make_unique<SeperatorComp>()), zoomRight(std::make_unique<SeperatorComp>()),
       zoomIcon(component::makeSearchIcon()), zoom(component::makeFlatSlider(lexical::normalPercent(), 40)),
       paletteSeparator(std::make_unique<SeperatorComp>()),
-      palette(component::makeSvgToggleButton("plugin/left-properties.svg", Theme::getInstance()->getColour(9),
-                                             Theme::getInstance()->getColour(11))),
+      palette(component::makeSvgToggleButton("plugin/left-properties.svg", getStyleColour(9),
+                                             getStyleColour(11))),
       lock(component::makeLockToggleButton()), snap(component::makeGridToggleButton()),
       add(component::makeAddButton()), parent(component::makeSvgPushButton("plugin/parent-arrow.svg")),
       child(component::makeSvgPushButton("plugin/child-arrow.svg")),

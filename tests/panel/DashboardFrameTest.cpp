@@ -240,6 +240,54 @@ TEST_F(DashboardFrameTest, LockedPanelsTakeOnlyTheKeysThatEditNothing)
     EXPECT_TRUE(frame->getToolbar().getLockToggle().getToggleState());
 }
 
+TEST_F(DashboardFrameTest, ExportTakesTheTopLevelSelectionAndLocateTheLastSelectedEvenWhileLocked)
+{
+    auto& macro = shown(panelMacroType, {0, 0, 200, 200});
+    auto& inner = shown(SliderOperator::typeId, {10, 10, 100, 30}, macro.getId());
+    auto& hidden = shown(SliderOperator::typeId, {0, 250, 100, 30}, 0, false);
+    relayout();
+
+    std::vector<std::set<int>> exported;
+    std::vector<int> located;
+    auto services = frameServices();
+    services.exportModules = [&exported](const std::set<int>& ids) { exported.push_back(ids); };
+    services.locateInGraph = [&located](int id) { located.push_back(id); };
+    frame = std::make_unique<panel::DashboardFrame>(services);
+    frame->setSize(800, 600);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> selected;
+        std::vector<std::set<int>> exports;
+        std::vector<int> locates;
+    };
+    const Case cases[] = {
+        {"nothing selected", {}, {}, {}},
+        // An object inside a selected macro travels inside it; one not on the panel is exported all the same.
+        {"a macro, its object and a hidden one",
+         {inner.getId(), hidden.getId(), macro.getId()},
+         {{macro.getId(), hidden.getId()}},
+         {macro.getId()}},
+        {"the object alone", {inner.getId()}, {{inner.getId()}}, {inner.getId()}},
+    };
+    for (const int editMode : {1, 0})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", edit mode " << editMode);
+            dashboard.setEditMode(editMode);
+            selection.setSelection(c.selected);
+            exported.clear();
+            located.clear();
+
+            EXPECT_TRUE(press("file--export"));
+            EXPECT_TRUE(press("modules--locate-in-graph"));
+
+            EXPECT_EQ(exported, c.exports);
+            EXPECT_EQ(located, c.locates);
+        }
+}
+
 TEST_F(DashboardFrameTest, StackingOrderMovesTheSelectionToTheFrontOrBackInOneStep)
 {
     dashboard.setEditMode(1);
@@ -355,6 +403,8 @@ TEST_F(DashboardFrameTest, ALetterOrDigitOpensQuickAddWhileEditingAndPunctuation
         {
             EXPECT_EQ(shownAt.getWidth(), 320);
             EXPECT_EQ(shownAt.getHeight(), 500);
+            // Centred on the whole page, toolbar and palette included.
+            EXPECT_EQ(shownAt.getCentre(), frame->localPointToGlobal(frame->getLocalBounds().getCentre()));
         }
     }
 

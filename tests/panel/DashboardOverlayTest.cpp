@@ -158,6 +158,49 @@ TEST_F(DashboardOverlayTest, MovesAndResizesKeepSizesWithinLimitsAndTheCornerOnT
     }
 }
 
+TEST_F(DashboardOverlayTest, ScrollingTheViewDuringAMoveKeepsTheObjectUnderThePointer)
+{
+    struct Case
+    {
+        double zoom;
+        juce::Point<int> scroll;
+        juce::Rectangle<int> to;
+    };
+    // The pointer stays put on the screen: the view's scroll, in canvas pixels, is added to the drag.
+    const Case cases[] = {{1.0, {60, 40}, {170, 140, 50, 30}},
+                          {2.0, {60, 40}, {140, 120, 50, 30}},
+                          {1.0, {0, 0}, {110, 100, 50, 30}}};
+
+    dashboard.setSnapToGrid(false);
+    shown(SliderOperator::typeId, {1500, 1200, 20, 20}); // makes the canvas larger than the view
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", scrolled " << c.scroll.toString());
+        dashboard.setZoom(c.zoom);
+        auto& op = shown(SliderOperator::typeId, {100, 100, 50, 30});
+        relayout();
+        selection.setSelection({op.getId()});
+        viewport.setViewPosition(0, 0);
+
+        const juce::Point<int> press{120, 110}, to{130, 110};
+        overlay().mouseDown(mouseAt(overlay(), press, press));
+        overlay().mouseDrag(mouseAt(overlay(), to, press));
+        EXPECT_EQ(widgetOf(op).getX(), 110);
+
+        viewport.setViewPosition(c.scroll);
+        ASSERT_EQ(viewport.getViewPosition(), c.scroll);
+        // The press and the pointer, fixed on the screen, now lie that much further into the (unscaled)
+        // canvas.
+        overlay().mouseDrag(mouseAt(overlay(), to + c.scroll, press + c.scroll));
+        overlay().mouseUp(mouseAt(overlay(), to + c.scroll, press + c.scroll));
+
+        EXPECT_EQ(boundsOf(op), c.to);
+        dynamic_cast<UiOperator&>(op).getShowUiOnPanel().setValue(false);
+        relayout();
+        later();
+    }
+}
+
 TEST_F(DashboardOverlayTest, AGestureThatEndsWhereItBeganRecordsNothing)
 {
     auto& op = shown(SliderOperator::typeId, {100, 100, 50, 30});

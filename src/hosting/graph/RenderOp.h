@@ -42,8 +42,9 @@ struct RenderBuffers
     void allocate(int numAudio, int numMidi, int numThreads, int blockSize);
 };
 
-/** Bytes each MIDI buffer of a sequence reserves, so that ordinary blocks never grow one. */
-constexpr int midiReserveBytes = 4096;
+/** Bytes each MIDI buffer of a sequence reserves, so that ordinary blocks never grow one: 4,096 three-byte
+    messages (6 bytes each besides their own), what a mixer track's MIDI bus may bring in one render. */
+constexpr int midiReserveBytes = 4096 * 9;
 
 class RenderOp
 {

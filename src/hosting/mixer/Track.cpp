@@ -91,6 +91,12 @@ Node* nodeAt(FilterGraph& graph, int nodeId)
 
 } // namespace
 
+Track::BusSink::BusSink(const juce::String& n, nodes::TrackMidiInputNode* target)
+    : MidiSink(nodes::TrackMidiInputNode::reservedBytes, Overflow::count, "Track MIDI output"), name(n),
+      node(target)
+{
+}
+
 void Track::BusSink::send(const juce::MidiBuffer& events, double, int)
 {
     if (events.isEmpty())
@@ -98,7 +104,19 @@ void Track::BusSink::send(const juce::MidiBuffer& events, double, int)
 
     deliveries.fetch_add(1, std::memory_order_seq_cst);
     if (auto* target = node.load(std::memory_order_seq_cst))
-        target->getPending().addEvents(events, 0, -1, 0);
+    {
+        int refused = 0;
+        auto& pending = target->getPending();
+        for (const auto metadata : events)
+        {
+            if (target->hasRoomFor(metadata.numBytes))
+                pending.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
+            else
+                ++refused;
+        }
+        if (refused > 0)
+            countDropped(refused);
+    }
     deliveries.fetch_sub(1, std::memory_order_seq_cst);
 }
 

@@ -330,11 +330,18 @@ private:
     node's pending buffer without a lock; the node renders them in the same
     block. The track detaches the sink before its node goes: after detach()
     returns no delivery reaches the node, and later ones are dropped.
+
+    Its collection, like the node's pending buffer, is reserved for maxEvents
+    three-byte messages and never grows: the audio thread never allocates
+    here. An event that does not fit in either is refused and counted in
+    getDroppedEvents(); the registry reports it in the console
+    ("Track MIDI output full: N events dropped").
 */
 class Track::BusSink : public MidiSink
 {
 public:
-    BusSink(const juce::String& name, nodes::TrackMidiInputNode* node) : name(name), node(node) {}
+    /** The node's own reserve (TrackMidiInputNode::maxEvents three-byte messages). */
+    BusSink(const juce::String& name, nodes::TrackMidiInputNode* node);
 
     /** Message thread. */
     juce::String getName() const override { return name; }

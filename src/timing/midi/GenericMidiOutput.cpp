@@ -1,10 +1,5 @@
 #include "timing/midi/GenericMidiOutput.h"
 
-#include "foundation/logging/PrintBuffer.h"
-
-#include <charconv>
-#include <cstring>
-
 namespace
 {
 constexpr int eventHeaderBytes = (int)(sizeof(juce::int32) + sizeof(juce::uint16));
@@ -17,7 +12,7 @@ bool hasRoomFor(const juce::MidiBuffer& buffer, int numBytes) noexcept
 } // namespace
 
 GenericMidiOutput::GenericMidiOutput(const juce::String& n, MidiIndicators* i)
-    : MidiSink(reservedBytes, Overflow::count), name(n), indicators(i)
+    : MidiSink(reservedBytes, Overflow::count, "Host MIDI output"), name(n), indicators(i)
 {
     pending.ensureSize(reservedBytes);
     scratch.ensureSize(reservedBytes);
@@ -40,31 +35,10 @@ void GenericMidiOutput::send(const juce::MidiBuffer& events, double, int delaySa
         indicators->signalMidiOut();
 }
 
-void GenericMidiOutput::reportDrops() noexcept
-{
-    const auto dropped = getDroppedEvents();
-    if (dropped == reportedDrops)
-        return;
-
-    // Formatted on the stack: the audio thread prints without allocating.
-    constexpr const char prefix[] = "Host MIDI output full: ";
-    constexpr const char suffix[] = " events dropped";
-    char line[96];
-    std::memcpy(line, prefix, sizeof(prefix) - 1);
-    char* at = line + sizeof(prefix) - 1;
-    at = std::to_chars(at, line + sizeof(line) - sizeof(suffix), dropped - reportedDrops).ptr;
-    std::memcpy(at, suffix, sizeof(suffix) - 1);
-    at += sizeof(suffix) - 1;
-    auto* lines = console.load(std::memory_order_acquire);
-    if (lines != nullptr && lines->print(line, (int)(at - line), 0) < 0)
-        return; // the console is full: told at a later flush
-    reportedDrops = dropped;
-}
-
 void GenericMidiOutput::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)
 {
     deliver(collected, sampleRate, delaySamples);
-    reportDrops();
+    reportDrops(console.load(std::memory_order_acquire));
 }
 
 void GenericMidiOutput::deliver(MidiAppender& collected, double sampleRate, int delaySamples)

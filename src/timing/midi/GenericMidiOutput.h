@@ -47,12 +47,10 @@ public:
 
 private:
     void deliver(MidiAppender& collected, double sampleRate, int delaySamples);
-    void reportDrops() noexcept;
 
     juce::String name;
     MidiIndicators* indicators;
     juce::MidiBuffer pending, scratch;
     MidiAppender pendingAppender{pending}, scratchAppender{scratch};
     std::atomic<PrintBuffer*> console{nullptr};
-    std::int64_t reportedDrops = 0;
 };

@@ -27,16 +27,17 @@ void MidiOutputThread::open()
     startThread(juce::Thread::Priority::highest);
 }
 
-void MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept
+int MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept
 {
     if (!isThreadRunning() || !(sampleRate > 0.0))
-        return;
+        return 0;
 
     const double now = devices.getMillisecondCounterHiRes();
 
     if (events.isEmpty())
-        return;
+        return 0;
 
+    int dropped = 0;
     const auto delayMs =
         std::trunc(static_cast<double>(static_cast<std::int64_t>(delaySamples) * 1000) / sampleRate);
 
@@ -45,7 +46,10 @@ void MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, 
         const std::int32_t size = metadata.numBytes;
 
         if (size <= 0 || size > maxMessageBytes)
+        {
+            ++dropped;
             continue;
+        }
 
         const double due = delayMs + now + metadata.samplePosition / (sampleRate / 1000.0);
         std::memcpy(staging, &size, 4);
@@ -55,7 +59,10 @@ void MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, 
         const auto start = index.reserve(headerSize + size);
 
         if (start < 0)
+        {
+            ++dropped;
             continue;
+        }
 
         ringcopy::write(ring, ringSize, index.slotOf(start), staging, headerSize + size);
         index.commit(start, headerSize + size);
@@ -65,6 +72,7 @@ void MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, 
     }
 
     wakeUp.signal();
+    return dropped;
 }
 
 void MidiOutputThread::readRecord(int& size, double& due) noexcept

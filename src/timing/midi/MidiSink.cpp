@@ -1,6 +1,10 @@
 #include "timing/midi/MidiSink.h"
 
+#include "foundation/logging/PrintBuffer.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace
 {
@@ -17,9 +21,12 @@ std::uint8_t status(int kind, int channel) noexcept
 
 MidiSink::MidiSink() : MidiSink(16384, Overflow::grow) {}
 
-MidiSink::MidiSink(int reservedBytes, Overflow overflow) : whenFull(overflow), reserved(reservedBytes)
+MidiSink::MidiSink(int reservedBytes, Overflow overflow, const char* what)
+    : whenFull(overflow), reserved(reservedBytes)
 {
     outgoing.ensureSize((size_t)reservedBytes);
+    if (what != nullptr)
+        std::strncpy(reportName, what, sizeof(reportName) - 1);
 }
 
 MidiSink::~MidiSink() = default;
@@ -172,6 +179,28 @@ void MidiSink::flush(double sampleRate, int delaySamples)
         allNotesOff(0);
 
     sendAndClear(outgoingAppender, sampleRate, delaySamples);
+}
+
+void MidiSink::reportDrops(PrintBuffer* console) noexcept
+{
+    const auto count = getDroppedEvents();
+    if (count == reportedDrops || console == nullptr)
+        return;
+
+    // Formatted on the stack: the audio thread prints without allocating.
+    constexpr const char suffix[] = " events dropped";
+    char line[sizeof(reportName) + 48];
+    const auto nameLength = std::strlen(reportName);
+    std::memcpy(line, reportName, nameLength);
+    char* at = line + nameLength;
+    std::memcpy(at, " full: ", 7);
+    at += 7;
+    at = std::to_chars(at, line + sizeof(line) - sizeof(suffix), count - reportedDrops).ptr;
+    std::memcpy(at, suffix, sizeof(suffix) - 1);
+    at += sizeof(suffix) - 1;
+    if (console->print(line, (int)(at - line), 0) < 0)
+        return; // the console is full: told at a later call
+    reportedDrops = count;
 }
 
 void MidiSink::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)

@@ -7,6 +7,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
+
+class PrintBuffer;
 
 /**
     Where MIDI leaves the patch: the "Host" output, a hardware port or a mixer
@@ -64,6 +67,13 @@ public:
     /** send() with the outgoing buffer, then clears it. Audio thread, called by the registry only. */
     void flush(double sampleRate, int delaySamples);
 
+    /**
+        Prints "<what> full: N events dropped" to the console for the events refused since the last
+        line, if any; with no console, or a full one, they are told at a later call. Audio thread (one
+        caller at a time); never allocates.
+    */
+    void reportDrops(PrintBuffer* console) noexcept;
+
     /** Message thread. */
     void retain() noexcept { ++useCount; }
     /** Message thread. The last release queues note-offs for the held notes and calls onReleased(). */
@@ -82,8 +92,9 @@ protected:
     };
 
     /** A collection reserved for `reservedBytes` of events (each takes 6 bytes besides its own). With
-        Overflow::count it never holds more, whatever buffer a subclass's sendAndClear() exchanges it for. */
-    MidiSink(int reservedBytes, Overflow whenFull);
+        Overflow::count it never holds more, whatever buffer a subclass's sendAndClear() exchanges it for.
+        `what` names the sink in reportDrops()'s lines (kept to its first 95 bytes). */
+    MidiSink(int reservedBytes, Overflow whenFull, const char* what = "MIDI output");
 
     /** Adds to getDroppedEvents(); audio thread. */
     void countDropped(int events) noexcept { dropped.fetch_add(events, std::memory_order_relaxed); }
@@ -102,4 +113,7 @@ private:
     const int reserved;
     // Written by the audio thread only; read anywhere for the report.
     std::atomic<std::int64_t> dropped{0};
+    std::int64_t reportedDrops = 0;
+    // Fixed when made, so that the audio thread formats its line without touching a juce::String.
+    char reportName[96] = {};
 };

@@ -4,8 +4,8 @@
 
 PhysicalMidiOutput::PhysicalMidiOutput(MidiSinkRegistry* r, const juce::String& name, MidiIndicators* i,
                                        MidiDeviceAccess& devices)
-    : registry(r), deviceName(name), indicators(i),
-      thread(std::make_unique<MidiOutputThread>(name, i, devices))
+    : MidiSink(reservedBytes, Overflow::count, ("MIDI output \"" + name + "\"").toRawUTF8()), registry(r),
+      deviceName(name), indicators(i), thread(std::make_unique<MidiOutputThread>(name, i, devices))
 {
     thread->open();
 }
@@ -23,5 +23,6 @@ void PhysicalMidiOutput::onReleased()
 
 void PhysicalMidiOutput::send(const juce::MidiBuffer& events, double sampleRate, int delaySamples)
 {
-    thread->queue(events, sampleRate, delaySamples);
+    if (const int refused = thread->queue(events, sampleRate, delaySamples); refused > 0)
+        countDropped(refused);
 }

@@ -18,6 +18,11 @@ class MidiSinkRegistry;
 class PhysicalMidiOutput : public MidiSink
 {
 public:
+    /** The three-byte messages the collection holds: what the ring takes with their 12-byte headers. */
+    static constexpr int maxEvents = MidiOutputThread::ringSize / (MidiOutputThread::headerSize + 3);
+    /** The bytes the collection reserves: a message keeps 6 bytes besides its own 3. */
+    static constexpr int reservedBytes = maxEvents * 9;
+
     PhysicalMidiOutput(MidiSinkRegistry* registry, const juce::String& deviceName, MidiIndicators* indicators,
                        MidiDeviceAccess& devices = MidiDeviceAccess::getSystem());
     ~PhysicalMidiOutput() override;

@@ -1,3 +1,5 @@
+#include "foundation/logging/PrintBuffer.h"
+#include "support/HeapCounter.h"
 #include "timing/midi/InProcessMidiDevices.h"
 #include "timing/midi/MidiSinkRegistry.h"
 #include "timing/midi/PhysicalMidiOutput.h"
@@ -178,3 +180,62 @@ TEST(HardwareOutputWithoutPort, aMissingPortStillConsumesRecords)
 }
 
 } // namespace
+
+TEST(HardwareOutputWhenFull, aDenseRenderNeverAllocatesAndWhatDoesNotFitIsCountedAndTold)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    struct Case
+    {
+        int notes;
+        bool drops;
+    };
+    // One note; a dense render the ring takes; more than the collection holds, and far more.
+    const Case cases[] = {{1, false}, {1000, false}, {PhysicalMidiOutput::maxEvents, true}, {20000, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.notes << " notes");
+        InProcessMidiDevices devices;
+        devices.addOutputPort("Synth");
+        devices.setTime(1000.0); // frozen: the port thread sends hardly anything while the render runs
+        MidiSinkRegistry registry{nullptr};
+        PrintBuffer console(4096);
+        console.setEnabled(true);
+        registry.setConsole(&console);
+        auto output = std::make_shared<PhysicalMidiOutput>(&registry, "Synth", nullptr, devices);
+        registry.add("Synth", output);
+        output->retain();
+
+        std::int64_t allocations = 0;
+        {
+            HeapCounter counter;
+            for (int i = 0; i < c.notes; ++i)
+            {
+                output->sendNoteOn(i % 128, 100, 1 + i % 16, i % 512);
+                output->sendNoteOff(i % 128, 0, 1 + i % 16, i % 512);
+            }
+            registry.flushAll(48000.0, 0);
+            allocations = counter.allocations();
+        }
+        EXPECT_EQ(allocations, 0);
+
+        const auto dropped = output->getDroppedEvents();
+        const auto lines = console.readAll();
+        if (!c.drops)
+        {
+            EXPECT_EQ(dropped, 0);
+            EXPECT_TRUE(lines.empty());
+        }
+        else
+        {
+            // Neither the collection nor the ring holds more than maxEvents of them.
+            EXPECT_GE(dropped, 2 * c.notes - PhysicalMidiOutput::maxEvents);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(juce::String(lines[0].second),
+                      "MIDI output \"Synth\" full: " + juce::String(dropped) + " events dropped");
+        }
+        registry.remove(output.get());
+    }
+}

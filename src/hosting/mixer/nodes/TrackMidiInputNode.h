@@ -12,13 +12,15 @@ namespace mixer::nodes
     and empties the pending buffer.
 
     Both sides run on the audio thread, one after the other, so the node takes
-    no lock. The pending buffer has room for 4096 bytes of events before it
-    would grow.
+    no lock. The pending buffer is reserved for maxEvents three-byte messages;
+    the bus sink adds only what fits (hasRoomFor()), so it never grows.
 */
 class TrackMidiInputNode : public MixerNode
 {
 public:
-    static constexpr int reservedBytes = 4096;
+    static constexpr int maxEvents = 4096;
+    /** A message keeps 6 bytes besides its own 3. */
+    static constexpr int reservedBytes = maxEvents * 9;
 
     TrackMidiInputNode() : MixerNode(BusesProperties()) { pending.ensureSize(reservedBytes); }
 
@@ -34,6 +36,13 @@ public:
 
     /** The events waiting for the next block. Audio thread. */
     juce::MidiBuffer& getPending() noexcept { return pending; }
+
+    /** Whether one more event of numBytes keeps the pending buffer within its reserve. Audio thread. */
+    bool hasRoomFor(int numBytes) const noexcept
+    {
+        return pending.data.size() + (int)(sizeof(juce::int32) + sizeof(juce::uint16)) + numBytes <=
+               reservedBytes;
+    }
 
 private:
     juce::MidiBuffer pending;
