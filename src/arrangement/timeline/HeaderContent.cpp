@@ -551,15 +551,7 @@ bool Header::Content::keyPressed(const juce::KeyPress& key)
 
     if (shortcuts.matches("edit--select-all", key))
     {
-        if (lanes.size() == 0)
-        {
-            selection.clear();
-            return true;
-        }
-
-        selection.select(lanes.getLane(0), true);
-        for (int i = 1; i < lanes.size(); ++i)
-            selection.select(lanes.getLane(i), false);
+        selection.selectAll();
         return true;
     }
 

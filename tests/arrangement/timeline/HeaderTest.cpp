@@ -6,6 +6,7 @@
 #include "arrangement/timeline/HeaderMeterPanels.h"
 #include "arrangement/timeline/TempoDialog.h"
 #include "core/document/ModifiedFlag.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
 #include "widgets/buttons/SvgPushButton.h"
@@ -461,4 +462,26 @@ TEST_F(LaneHeaders, ALaneDragNearTheLaneAreasTopOrBottomScrollsTheListOneStepPer
         release(start, start);
         rig.history().clear();
     }
+}
+
+TEST_F(LaneHeaders, SelectAllTakesSequencerAndCurveLanesInLaneOrderWithOneBroadcast)
+{
+    auto& first = rig.addSequencer();
+    rig.addCurve();
+    auto& second = rig.addSequencer();
+    rig.laneSelection().select(lane(1), true);
+
+    struct Counter : Broadcaster::Listener
+    {
+        int count = 0;
+        void broadcasterChanged(Broadcaster&) override { ++count; }
+    } counter;
+    rig.laneSelection().addListener(&counter);
+    EXPECT_TRUE(list().keyPressed(keyOf(rig.editor(), "edit--select-all")));
+    rig.laneSelection().removeListener(&counter);
+
+    EXPECT_EQ(selected(), (std::vector<arrange::Lane*>{lane(0), lane(1), lane(2)}));
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(rig.editor().getOperatorSelection().getSelectionSubject(),
+              (std::vector<int>{first.getId(), second.getId()}));
 }
