@@ -485,3 +485,28 @@ TEST_F(LaneHeaders, SelectAllTakesSequencerAndCurveLanesInLaneOrderWithOneBroadc
     EXPECT_EQ(rig.editor().getOperatorSelection().getSelectionSubject(),
               (std::vector<int>{first.getId(), second.getId()}));
 }
+
+TEST_F(LaneHeaders, ABringInItemDoesNothingWhenItsModuleWentOrGotALaneWhileTheMenuWasOpen)
+{
+    auto& patch = rig.editor().getPatch();
+    auto& kept = rig.addSequencer();
+    auto& deleted = rig.addSequencer();
+    rig.operations().deleteLanes({rig.lanes().findSequencerLane(kept.getId())});
+    rig.operations().deleteLanes({rig.lanes().findSequencerLane(deleted.getId())});
+    const int deletedId = deleted.getId();
+
+    Header::Content::AddMenuCallbackData data;
+    list().makeAddMenu(data);
+    ASSERT_EQ(data.existingSequencers.size(), 2u);
+    const int lanesBefore = rig.lanes().size();
+
+    rig.operations().addLaneForSequencer(kept); // meanwhile, from elsewhere
+    patch.deleteOperator(deletedId);
+    rig.history().clear();
+
+    for (const auto& [item, id] : data.existingSequencers)
+        Header::Content::addMenuChosen(item, data, patch);
+    EXPECT_EQ(rig.lanes().size(), lanesBefore + 1);
+    EXPECT_EQ(rig.lanes().findSequencerLane(deletedId), nullptr);
+    EXPECT_FALSE(rig.history().canUndo());
+}
