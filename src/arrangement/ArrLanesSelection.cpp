@@ -71,6 +71,19 @@ void ArrLanesSelection::clear()
     operatorSelection.setSelection({});
 }
 
+void ArrLanesSelection::selectAll()
+{
+    if (lanes.size() == 0 && selected.empty())
+        return;
+
+    selected.clear();
+    for (int i = 0; i < lanes.size(); ++i)
+        selected.push_back(lanes.getLane(i));
+
+    broadcast();
+    synchroniseOperators();
+}
+
 bool ArrLanesSelection::isSelected(const Lane* lane) const
 {
     return std::find(selected.begin(), selected.end(), lane) != selected.end();

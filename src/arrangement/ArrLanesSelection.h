@@ -57,6 +57,13 @@ public:
     /** Nothing when nothing is selected; otherwise also selects no operator. */
     void clear();
 
+    /**
+        Every lane, in lane order, with one broadcast and one hand-over to the
+        operator selection; nothing only when there are no lanes and nothing
+        is selected.
+    */
+    void selectAll();
+
     bool isSelected(const Lane* lane) const;
     std::vector<Lane*> getSelected() const { return selected; }
     bool isEmpty() const noexcept { return selected.empty(); }

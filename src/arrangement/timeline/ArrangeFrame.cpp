@@ -5,6 +5,9 @@
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/Header.h"
 #include "arrangement/timeline/HeaderContent.h"
+#include "arrangement/timeline/RulerComp.h"
+#include "arrangement/timeline/TempoChangesComp.h"
+#include "arrangement/timeline/TimeSigChangesComp.h"
 #include "core/WrapperType.h"
 #include "editor/sidebar/ArrPropertiesSource.h"
 #include "editor/sidebar/PropertiesDisplayController.h"
@@ -23,6 +26,8 @@ public:
           header(std::make_unique<Header>(*body, layout, operations))
     {
         operations.setBody(body.get());
+        body->getRuler().getTempoRow().setOperations(&operations);
+        body->getRuler().getTimeSigRow().setOperations(&operations);
         addAndMakeVisible(*body);
         addAndMakeVisible(*header);
     }

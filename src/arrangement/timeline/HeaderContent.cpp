@@ -551,15 +551,7 @@ bool Header::Content::keyPressed(const juce::KeyPress& key)
 
     if (shortcuts.matches("edit--select-all", key))
     {
-        if (lanes.size() == 0)
-        {
-            selection.clear();
-            return true;
-        }
-
-        selection.select(lanes.getLane(0), true);
-        for (int i = 1; i < lanes.size(); ++i)
-            selection.select(lanes.getLane(i), false);
+        selection.selectAll();
         return true;
     }
 
@@ -570,6 +562,7 @@ juce::PopupMenu Header::Content::makeAddMenu(AddMenuCallbackData& data) const
 {
     juce::PopupMenu menu;
     data.operations = &operations;
+    data.lanes = &laneSection;
     data.existingSequencers.clear();
 
     for (const auto& item : sequencerItems)
@@ -621,10 +614,14 @@ void Header::Content::addMenuChosen(int result, const AddMenuCallbackData& data,
     if (found == data.existingSequencers.end())
         return;
 
-    // The menu waited for the user: the module may have gone, or got a lane, meanwhile.
-    if (auto* op = patch.findOperator(found->second);
-        op != nullptr && operators::isStepSequencer(op->getType()))
-        data.operations->addLaneForSequencer(*op);
+    // The menu waited for the user: the module may have gone, or got a lane, meanwhile; a second lane of
+    // one sequencer would show and edit the same clips twice.
+    auto* op = patch.findOperator(found->second);
+    if (op == nullptr || !operators::isStepSequencer(op->getType()))
+        return;
+    if (data.lanes != nullptr && data.lanes->findLane(arrange::Lane::sequencerLane, op->getId()) != nullptr)
+        return;
+    data.operations->addLaneForSequencer(*op);
 }
 
 void Header::Content::pushButtonClicked(mivo::PushButton*)

@@ -67,6 +67,7 @@ public:
     struct AddMenuCallbackData
     {
         ArrangeFrame::Operations* operations = nullptr;
+        arrange::Lanes* lanes = nullptr; // to tell whether a module got its lane while the menu was open
         std::map<int, int> existingSequencers; // menu item id to operator id
     };
 

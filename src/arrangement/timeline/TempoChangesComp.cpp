@@ -1,5 +1,7 @@
 #include "arrangement/timeline/TempoChangesComp.h"
 
+#include "arrangement/timeline/ArrangeFrameOperations.h"
+
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/RulerComp.h"
 #include "arrangement/timeline/TempoDialog.h"
@@ -113,7 +115,10 @@ void TempoChangesComp::openDialog(int bar, int pressX)
 {
     const auto point =
         body.getLocalPoint(this, juce::Point<int>(pressX - TempoDialog::centreOffset, getHeight() + 2));
-    TempoDialog::show(body, bar, point);
+    if (operations != nullptr)
+        operations->showTempoDialog(bar, point);
+    else
+        TempoDialog::show(body, bar, point);
 }
 
 void TempoChangesComp::mouseDown(const juce::MouseEvent& e)

@@ -1,5 +1,7 @@
 #include "arrangement/timeline/TimeSigChangesComp.h"
 
+#include "arrangement/timeline/ArrangeFrameOperations.h"
+
 #include "arrangement/timeline/Body.h"
 #include "arrangement/timeline/RulerComp.h"
 #include "arrangement/timeline/TimeSignatureDialog.h"
@@ -118,7 +120,10 @@ void TimeSigChangesComp::openDialog(int bar, int pressX)
 {
     const auto point = body.getLocalPoint(
         this, juce::Point<int>(pressX - TimeSignatureDialog::centreOffset, getHeight() + 2));
-    TimeSignatureDialog::show(body, bar, point);
+    if (operations != nullptr)
+        operations->showTimeSignatureDialog(bar, point);
+    else
+        TimeSignatureDialog::show(body, bar, point);
 }
 
 void TimeSigChangesComp::mouseDown(const juce::MouseEvent& e)

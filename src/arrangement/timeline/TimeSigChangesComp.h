@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrangement/timeline/ArrangeFrame.h"
 #include "foundation/notification/Broadcaster.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,6 +54,10 @@ public:
     TimeSigChangesComp(Body& body, VisibleTime& visibleTime);
     ~TimeSigChangesComp() override;
 
+    /** The page's operations, which open the dialogs once the page has made them; the row opens them
+        itself until then. */
+    void setOperations(ArrangeFrame::Operations* pageOperations) noexcept { operations = pageOperations; }
+
     const std::vector<Item>& getItems() const noexcept { return items; }
     /** The hovered item's index, or none. */
     std::optional<size_t> getHovered() const noexcept { return hovered; }
@@ -82,6 +87,7 @@ private:
     std::vector<Item> items;
     std::optional<size_t> hovered;
     juce::Font font;
+    ArrangeFrame::Operations* operations = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(TimeSigChangesComp)
 };

@@ -6,6 +6,7 @@
 #include "arrangement/timeline/HeaderMeterPanels.h"
 #include "arrangement/timeline/TempoDialog.h"
 #include "core/document/ModifiedFlag.h"
+#include "patch/operators/OperatorSelection.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
 #include "widgets/buttons/SvgPushButton.h"
@@ -373,4 +374,139 @@ TEST_F(LaneHeaders, ADoubleClickOnASequencerLaneShowsTheContextPageBesideAndOnAC
 
     list().mouseDoubleClick(mouseAt(list(), onSequencer, onSequencer, plainPress, 2));
     EXPECT_TRUE(ui.getPage(0) == 6 || ui.getPage(1) == 6);
+}
+
+TEST_F(LaneHeaders, AnEdgeFromTwoAboveToFourBelowResizesTheUpperLaneOrWithAModifierEveryLane)
+{
+    addThreeLanes(); // edges at 40, 80 and 120
+    const juce::ModifierKeys altPress(juce::ModifierKeys::leftButtonModifier |
+                                      juce::ModifierKeys::altModifier);
+
+    struct Case
+    {
+        const char* what;
+        int pressY, dy;
+        juce::ModifierKeys mods;
+        std::vector<double> heights;
+    };
+    const Case cases[] = {
+        {"2 px above the edge", 38, 10, plainPress, {50, 40, 40}},
+        {"4 px below it, inside the next header", 44, 10, plainPress, {50, 40, 40}},
+        {"5 px below it is the next header", 45, 10, plainPress, {40, 40, 40}},
+        {"the second edge", 82, -10, plainPress, {40, 30, 40}},
+        {"shift: every lane", 44, 10, shiftPress, {50, 50, 50}},
+        {"ctrl: every lane", 44, 10, ctrlPress, {50, 50, 50}},
+        {"alt: every lane", 44, 10, altPress, {50, 50, 50}},
+        {"never below 20", 44, -35, shiftPress, {20, 20, 20}},
+        {"never above 500", 40, 600, plainPress, {500, 40, 40}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i)
+            lane(i)->setHeight(40.0);
+        rig.laneSelection().clear();
+        const juce::Point<int> at(60, c.pressY), to(60, c.pressY + c.dy);
+
+        press(at, c.mods);
+        dragTo(at, to, c.mods);
+        release(at, to, c.mods);
+        EXPECT_EQ((std::vector<double>{lane(0)->getHeight(), lane(1)->getHeight(), lane(2)->getHeight()}),
+                  c.heights);
+        EXPECT_EQ(rig.history().canUndo(), c.pressY == 45) << "only the header drag is an undo step";
+        rig.history().clear();
+    }
+}
+
+TEST_F(LaneHeaders, ALaneDragNearTheLaneAreasTopOrBottomScrollsTheListOneStepPerEvent)
+{
+    for (int i = 0; i < 30; ++i)
+        rig.operations().addAutomationLane();
+    auto& bar = rig.body().getScrollBar();
+    auto& area = rig.body().getClipArea();
+    const auto listY = [&](int yInArea)
+    { return list().getLocalPoint(&area, juce::Point<int>(0, yInArea)).y; };
+    const int h = area.getHeight();
+
+    struct Case
+    {
+        const char* what;
+        int yInArea;
+        int moved;
+    };
+    const Case cases[] = {
+        {"9 px below the top", 9, -5},
+        {"10 px below the top", 10, 0},
+        {"the middle", h / 2, 0},
+        {"11 px above the bottom", h - 11, 0},
+        {"10 px above the bottom", h - 10, 5},
+        {"on the last row", h - 1, 5},
+        {"below the area", h + 5, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bar.setCurrentRangeStart(200.0, juce::sendNotificationSync);
+        rig.laneSelection().clear();
+        const juce::Point<int> start(60, listY(h / 2));
+        const juce::Point<int> to(60, listY(c.yInArea));
+        press(start);
+        dragTo(start, start + juce::Point<int>(0, 5)); // the lane drag starts
+        ASSERT_NE(list().getInsertPoint(), nullptr);
+        EXPECT_EQ((int)bar.getCurrentRangeStart(), 200);
+
+        dragTo(start, to);
+        EXPECT_EQ((int)bar.getCurrentRangeStart(), 200 + c.moved);
+        release(start, start);
+        rig.history().clear();
+    }
+}
+
+TEST_F(LaneHeaders, SelectAllTakesSequencerAndCurveLanesInLaneOrderWithOneBroadcast)
+{
+    auto& first = rig.addSequencer();
+    rig.addCurve();
+    auto& second = rig.addSequencer();
+    rig.laneSelection().select(lane(1), true);
+
+    struct Counter : Broadcaster::Listener
+    {
+        int count = 0;
+        void broadcasterChanged(Broadcaster&) override { ++count; }
+    } counter;
+    rig.laneSelection().addListener(&counter);
+    EXPECT_TRUE(list().keyPressed(keyOf(rig.editor(), "edit--select-all")));
+    rig.laneSelection().removeListener(&counter);
+
+    EXPECT_EQ(selected(), (std::vector<arrange::Lane*>{lane(0), lane(1), lane(2)}));
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(rig.editor().getOperatorSelection().getSelectionSubject(),
+              (std::vector<int>{first.getId(), second.getId()}));
+}
+
+TEST_F(LaneHeaders, ABringInItemDoesNothingWhenItsModuleWentOrGotALaneWhileTheMenuWasOpen)
+{
+    auto& patch = rig.editor().getPatch();
+    auto& kept = rig.addSequencer();
+    auto& deleted = rig.addSequencer();
+    rig.operations().deleteLanes({rig.lanes().findSequencerLane(kept.getId())});
+    rig.operations().deleteLanes({rig.lanes().findSequencerLane(deleted.getId())});
+    const int deletedId = deleted.getId();
+
+    Header::Content::AddMenuCallbackData data;
+    list().makeAddMenu(data);
+    ASSERT_EQ(data.existingSequencers.size(), 2u);
+    const int lanesBefore = rig.lanes().size();
+
+    rig.operations().addLaneForSequencer(kept); // meanwhile, from elsewhere
+    patch.deleteOperator(deletedId);
+    rig.history().clear();
+
+    for (const auto& [item, id] : data.existingSequencers)
+        Header::Content::addMenuChosen(item, data, patch);
+    EXPECT_EQ(rig.lanes().size(), lanesBefore + 1);
+    EXPECT_EQ(rig.lanes().findSequencerLane(deletedId), nullptr);
+    EXPECT_FALSE(rig.history().canUndo());
 }

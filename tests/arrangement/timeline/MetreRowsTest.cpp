@@ -264,3 +264,74 @@ TEST_F(MetreRows, ALabelStopsTwoPixelsBeforeTheNextChangesLine)
     EXPECT_FALSE(litIn(30, 32)) << "and is cut 2 px before bar 3's line at 32";
     EXPECT_EQ(image.getPixelAt(32, 5), juce::Colour(0xff101010));
 }
+
+TEST_F(MetreRows, ADoubleClickOpensTheDialogOfTheChangeOrOfTheBarUnderThePointerBelowTheRow)
+{
+    struct Case
+    {
+        const char* what;
+        bool tempo;
+        int x;
+        int bar;
+    };
+    // Zoom 48: bars 1 and 2 are 80 px wide, from bar 3 (x 160) on 3/4 bars are 60 px.
+    const Case cases[] = {
+        {"tempo change", true, 165, 2},
+        {"tempo row, no change", true, 400, 6},
+        {"tempo row, bar 1", true, 30, 0},
+        {"time signature change", false, 170, 2},
+        {"time signature row, no change", false, 400, 6},
+    };
+    auto& main = rig.editor().getMainComponent();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::Component& row = c.tempo ? static_cast<juce::Component&>(tempoRow()) : timeSigRow();
+        const juce::Point<int> at(c.x, 10);
+        row.mouseMove(mouseAt(row, at, at, {}));
+        row.mouseDoubleClick(mouseAt(row, at, at, juce::ModifierKeys::leftButtonModifier, 2));
+
+        auto* box = rig.editor().getHoverBox();
+        ASSERT_NE(box, nullptr);
+        const int offset = c.tempo ? TempoDialog::centreOffset : TimeSignatureDialog::centreOffset;
+        EXPECT_EQ(box->getPosition(),
+                  main.getLocalPoint(&row, juce::Point<int>(c.x - offset, row.getHeight() + 2)));
+        if (c.tempo)
+        {
+            ASSERT_NE(shownDialog<TempoDialog>(), nullptr);
+            EXPECT_EQ(shownDialog<TempoDialog>()->getBar(), c.bar);
+        }
+        else
+        {
+            ASSERT_NE(shownDialog<TimeSignatureDialog>(), nullptr);
+            EXPECT_EQ(shownDialog<TimeSignatureDialog>()->getBar(), c.bar);
+        }
+        EXPECT_EQ(body().getHeldCount(), 1) << "a newer dialog replaces the older and takes over its hold";
+    }
+}
+
+TEST_F(MetreRows, ReturnInADialogCommitsOneStepAndClosesIt)
+{
+    rig.operations().showTempoDialog(4, {20, 30});
+    auto* tempo = shownDialog<TempoDialog>();
+    ASSERT_NE(tempo, nullptr);
+    tempo->getSpinner().setValue(140.0, false);
+    EXPECT_TRUE(tempo->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_TRUE(rig.editorRig().runUntil([&] { return rig.editor().getHoverBox() == nullptr; }));
+    EXPECT_EQ(metre().getTempos().at(4), 140.0);
+
+    rig.operations().showTimeSignatureDialog(4, {20, 30});
+    auto* signature = shownDialog<TimeSignatureDialog>();
+    ASSERT_NE(signature, nullptr);
+    EXPECT_FALSE(signature->keyPressed(juce::KeyPress('x')));
+    EXPECT_TRUE(signature->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_TRUE(rig.editorRig().runUntil([&] { return rig.editor().getHoverBox() == nullptr; }));
+    EXPECT_EQ(metre().getTimeSignatures().at(4), metre::TimeSignature(4, 4));
+    EXPECT_EQ(body().getHeldCount(), 0);
+
+    ASSERT_TRUE(rig.history().undo());
+    ASSERT_TRUE(rig.history().undo());
+    EXPECT_EQ(metre().getTempos().count(4), 0u);
+    EXPECT_FALSE(rig.history().canUndo());
+}
