@@ -497,6 +497,14 @@ TEST_F(RackCanvasTest, RestingOnABoxNamesItsPinsAfterADelayUnlessTheGraphIsLocke
     EXPECT_EQ(labels.getNumShown(), (int)named);
     savePicture("graph-labels.png");
 
+    // Out to a pin just below the box (the cable layer's) and back onto the box: named again.
+    const auto below = box->getBounds().getBottomLeft() + juce::Point<int>(5, 1);
+    overlay.mouseExit(mouseAt(overlay, below, below, {}));
+    EXPECT_TRUE(labels.getLabels().empty());
+    overlay.mouseEnter(mouseAt(overlay, centre, centre, {}));
+    overlay.mouseMove(mouseAt(overlay, centre, centre, {}));
+    EXPECT_EQ(labels.getNumPending(), (int)named);
+
     settings().setEditMode(0);
     const auto other = rack->findModule(rootIds[0] == box->getOperatorId() ? rootIds[1] : rootIds[0])
                            ->getBounds()
