@@ -152,6 +152,7 @@ void CableComp::showMarkerNear(juce::Point<int> canvasPoint)
     juce::Point<float> nearest;
     markerDistance = path.getNearestPoint(canvasPoint.toFloat(), nearest);
     hideMarker();
+    lastPointer = canvasPoint;
     marker = nearest.roundToInt();
     if (auto* layer = getParentComponent())
         layer->repaint(juce::Rectangle<int>(12, 12).withCentre(*marker));
@@ -339,7 +340,11 @@ std::optional<patch::CableId> CableNest::findCableAt(juce::Point<int> point) con
 std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point, float tolerance,
                                                           bool outlets) const
 {
-    // Runs on every pointer move over the canvas: no allocation, only the boxes near the point.
+    // Runs on every pointer move over the canvas: no allocation, only the boxes near the point. The
+    // nearest pin of all nearby boxes wins, so a free cable end dragged between two close boxes takes
+    // the pin it is nearest to rather than one of the box with the lower id.
+    std::optional<RackModule::PinRecord> found;
+    int best = (int)tolerance;
     for (const auto& [id, box] : rack.getModules())
     {
         const auto bounds = box->getBounds();
@@ -347,18 +352,19 @@ std::optional<RackModule::PinRecord> CableNest::findPinAt(juce::Point<int> point
             continue;
         const auto& pins = outlets ? box->getOutlets() : box->getInlets();
         const int count = (int)pins.size();
-        const auto found = rack::module::findPinNear(
-            count,
-            [&](int i)
+        for (int i = 0; i < count; ++i)
+        {
+            const auto centre = outlets ? rack::module::outletCentre(bounds, i, count)
+                                        : rack::module::inletCentre(bounds, i, count);
+            const int distance = (int)point.toDouble().getDistanceFrom(centre.toDouble());
+            if (distance < best)
             {
-                return outlets ? rack::module::outletCentre(bounds, i, count)
-                               : rack::module::inletCentre(bounds, i, count);
-            },
-            point, tolerance);
-        if (found.has_value())
-            return pins[*found];
+                best = distance;
+                found = pins[(size_t)i];
+            }
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 std::set<patch::CableId> CableNest::findCablesIn(juce::Rectangle<int> area) const

@@ -62,6 +62,9 @@ public:
         drawn path; none while hidden. */
     std::optional<juce::Point<int>> getMarker() const noexcept { return marker; }
     float getMarkerDistance() const noexcept { return markerDistance; }
+    /** Where the pointer was when the marker was last placed (canvas coordinates): a press there
+        measures the node's drag-away distance from the pointer, not from the path. */
+    juce::Point<int> getLastPointer() const noexcept { return lastPointer; }
     /** Shows the marker on the path point nearest to the canvas point. */
     void showMarkerNear(juce::Point<int> canvasPoint);
     void hideMarker();
@@ -80,6 +83,7 @@ private:
     std::set<int> selectedNodes;
     std::optional<juce::Point<int>> marker;
     float markerDistance = 0.0f;
+    juce::Point<int> lastPointer;
     bool selected = false, faded = false;
 };
 

@@ -423,7 +423,7 @@ void HoverState::mouseDown(const juce::MouseEvent& e)
     if (nodeEditMode(rack) && remembered != nullptr && remembered->getMarker().has_value())
     {
         auto& newNode = static_cast<NewNode&>(nest.getState(Kind::newNode));
-        newNode.start(*remembered, *remembered->getMarker());
+        newNode.start(*remembered, remembered->getLastPointer());
         remembered = nullptr;
         nest.setState(Kind::newNode);
         return;

@@ -1,5 +1,6 @@
 #include "graph_editor/RackLabels.h"
 
+#include "foundation/resources/FontHolder.h"
 #include "graph_editor/ToolRules.h"
 #include "patch/settings/RackSettings.h"
 
@@ -11,7 +12,8 @@ constexpr float tilt = 0.5235987901687622f;
 } // namespace
 
 Rack::ContextualLabels::Label::Label(const Key& key, juce::Point<int> anchor, double zoom)
-    : text(rack::tools::labelText(key.text)), font(juce::Font(13.0f, juce::Font::bold))
+    : text(rack::tools::labelText(key.text)),
+      font(FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(2)))
 {
     setAlwaysOnTop(true);
     setInterceptsMouseClicks(false, false);

@@ -1,5 +1,6 @@
 #include "graph_editor/RackModule.h"
 
+#include "foundation/resources/FontHolder.h"
 #include "foundation/text/NumericHelpers.h"
 #include "graph_editor/ArgPanel.h"
 #include "graph_editor/CableNest.h"
@@ -50,8 +51,9 @@ int indexOfKey(const std::vector<RackModule::PinRecord>& records, int key)
 } // namespace
 
 RackModule::RackModule(Operator& op, Rack& rack)
-    : op(op), operatorId(op.getId()), rack(rack), error(op.hasError()), regular(juce::Font(13.0f)),
-      bold(juce::Font(13.0f, juce::Font::bold))
+    : op(op), operatorId(op.getId()), rack(rack), error(op.hasError()),
+      regular(FontHolder::getInstance()->getRegularFont().withHeight(fontSizeForStep(0))),
+      bold(FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(0)))
 {
     // Boxes are not declared opaque although most of them are: the canvas would then clip every
     // opaque box out of the area of every sibling painted before it, which costs far more over a

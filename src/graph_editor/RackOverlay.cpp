@@ -354,6 +354,10 @@ public:
     {
     }
 
+    // The pointer comes back from the cable layer or from outside: the box it rests on is new to the
+    // labeller, so returning to a box names its pins again.
+    void mouseEnter(const juce::MouseEvent&) override { rack.getHoveredItem().clear(); }
+
     void mouseMove(const juce::MouseEvent& e) override
     {
         const auto p = e.getEventRelativeTo(&rack).getPosition();

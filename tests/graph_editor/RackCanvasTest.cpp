@@ -65,10 +65,10 @@ protected:
         auto& parts = core->getDocumentParts();
         services = std::make_unique<RackContext>(
             RackContext{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
-                         state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
-                         &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(),
-                         nullptr, &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(),
-                         &shortcuts, &state.getClipboard(), &blocks});
+                        state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
+                        &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(), nullptr,
+                        &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(), &shortcuts,
+                        &state.getClipboard(), &blocks});
         rack = std::make_unique<Rack>(*services, insertPoint);
         container = std::make_unique<Rack::RackContainer>(*rack);
         viewport.setViewedComponent(container.get(), false);
@@ -497,6 +497,14 @@ TEST_F(RackCanvasTest, RestingOnABoxNamesItsPinsAfterADelayUnlessTheGraphIsLocke
     EXPECT_EQ(labels.getNumShown(), (int)named);
     savePicture("graph-labels.png");
 
+    // Out to a pin just below the box (the cable layer's) and back onto the box: named again.
+    const auto below = box->getBounds().getBottomLeft() + juce::Point<int>(5, 1);
+    overlay.mouseExit(mouseAt(overlay, below, below, {}));
+    EXPECT_TRUE(labels.getLabels().empty());
+    overlay.mouseEnter(mouseAt(overlay, centre, centre, {}));
+    overlay.mouseMove(mouseAt(overlay, centre, centre, {}));
+    EXPECT_EQ(labels.getNumPending(), (int)named);
+
     settings().setEditMode(0);
     const auto other = rack->findModule(rootIds[0] == box->getOperatorId() ? rootIds[1] : rootIds[0])
                            ->getBounds()
@@ -860,6 +868,36 @@ TEST_F(RackCanvasTest, DrawingFromAnOutletToAMatchingInletAddsOneCableAndAnythin
     EXPECT_EQ(patch().getCables().count(added), 1u);
 }
 
+TEST_F(RackCanvasTest, AFreeCableEndTakesTheNearestPinOfAllNearbyBoxes)
+{
+    // Two "print" boxes, the lower id above: its inlet 8 pixels away, the other's 4.
+    auto* upper = add(10, 0, {1000, 1000, 100, 30});
+    auto* lower = add(10, 0, {1000, 1012, 100, 30});
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_LT(upper->getId(), lower->getId());
+    patch().broadcast();
+    auto& layer = rack->getCableNest();
+    struct Case
+    {
+        juce::Point<int> point;
+        float tolerance;
+        int expected; // 0: no pin
+    };
+    const Case cases[] = {
+        {{41005, 41010}, 15.0f, lower->getId()},
+        {{41005, 41005}, 15.0f, upper->getId()},
+        {{41005, 41008}, 5.0f, 0},
+        {{41005, 41010}, 5.0f, lower->getId()},
+    };
+    for (const auto& c : cases)
+    {
+        const auto pin = layer.findPinAt(c.point, c.tolerance, false);
+        EXPECT_EQ(pin.has_value() ? pin->operatorId : 0, c.expected)
+            << c.point.toString() << " " << c.tolerance;
+    }
+}
+
 TEST_F(RackCanvasTest, CanConnectRefusesOtherTypesDuplicatesAndASecondCableIntoAMemoryInlet)
 {
     auto& layer = rack->getCableNest();
@@ -1000,6 +1038,17 @@ TEST_F(RackCanvasTest, InNodeEditModeSelectedCablesShowTheirNodesAndAClickOnTheM
     layer.mouseDrag(mouseAt(layer, {40550, 40815}, {40550, 40800}));
     layer.mouseUp(mouseAt(layer, {40550, 40815}, {40550, 40800}));
     EXPECT_EQ(config.getPoints().size(), 3u);
+
+    // The distance counts from where the pointer pressed, not from the marker on the path: pressed 5
+    // pixels below the path, released 11 further down (16 from the marker) still inserts.
+    const juce::Point<int> below(40650, 40805), further(40650, 40816);
+    layer.mouseMove(mouseAt(layer, below, below, {}));
+    ASSERT_EQ(comp->getMarker(), std::optional<juce::Point<int>>(juce::Point<int>(40650, 40800)));
+    layer.mouseDown(mouseAt(layer, below, below));
+    layer.mouseDrag(mouseAt(layer, further, below));
+    layer.mouseUp(mouseAt(layer, further, below));
+    EXPECT_EQ(config.getPoints(),
+              (patch::CableConfig::Points{{500, 800}, {600, 800}, {650, 800}, {700, 800}}));
 
     settings().setCableEditMode(0);
     EXPECT_FALSE(comp->isShowingNodes());

@@ -1,5 +1,6 @@
 #include "graph_editor/RackLabels.h"
 #include "editor/window/EditorRig.h"
+#include "foundation/resources/FontHolder.h"
 #include "patch/Patch.h"
 #include "patch/cables/CableConfig.h"
 #include "patch/operators/OperatorSelection.h"
@@ -75,6 +76,10 @@ TEST_F(RackLabelsTest, TheKindSetsTiltAndSideAndLongTextsAreCut)
             EXPECT_FLOAT_EQ(label->getAngle(), 0.0f);
             // The box's corner (4, 4) lands 4 pixels below the anchor.
             EXPECT_EQ(label->getCanvasPosition(), anchor - juce::Point<int>(4, 0));
+            // Untilted at zoom 1: the text in the UI's bold face two steps up, with 8 pixels round it.
+            const auto font = FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(2));
+            EXPECT_FLOAT_EQ(label->getBoundingBox().getWidth(), font.getStringWidthFloat("below") + 16.0f);
+            EXPECT_FLOAT_EQ(label->getBoundingBox().getHeight(), font.getHeight() + 16.0f);
         }
         else
         {
