@@ -23,10 +23,12 @@ namespace vm
     Small values die by the thousand every tick, so the plain ones (numbers and
     MIDI events: no destructor work, at most 32 bytes) live apart from the
     object list, in slabs of 64 slots of one size taken from the pool. A slab
-    keeps a word with a bit per slot in use: making a value sets the lowest
-    clear bit of the first slab with room, and the sweep clears the bits of the
-    slots whose value carries no mark, a few words per slab instead of a walk
-    through a linked list. A slab that starts empty (new, or emptied by a
+    keeps a word with a bit per slot in use and one with a bit per slot marked
+    (a value in a slab names it in its link word, and marking it sets its bit
+    there too): making a value sets the lowest clear bit of the first slab with
+    room, and the sweep keeps the bits in use that are marked, two words per
+    slab instead of a read of every slot or a walk through a linked list. A
+    slab that starts empty (new, or emptied by a
     collection) is claimed whole and its slots handed out in order by a bump
     pointer, which is the same order at the cost of a compare and an add; the
     sweep first gives back the claimed slots not yet handed out. Empty slabs
@@ -90,11 +92,12 @@ public:
         {
             void* slot = slabs.next;
             slabs.next += slotSizeOf(kind);
-            return new (slot) T(std::forward<Args>(args)...);
+            return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
         }
 
-        if (void* slot = takeSlot<slotSizeOf(kind)>(slabs))
-            return new (slot) T(std::forward<Args>(args)...);
+        std::uintptr_t slabLink = 0;
+        if (void* slot = takeSlot<slotSizeOf(kind)>(slabs, slabLink))
+            return inSlab(new (slot) T(std::forward<Args>(args)...), slabLink);
 
         auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
         adoptPlain(value);
@@ -162,9 +165,39 @@ private:
         Slab* next;
         // Bit i set: slot i holds a value.
         std::uint64_t used;
+        // Bit i set: slot i's value carries the collector's mark (set with the value's own).
+        std::uint64_t marked;
+        std::size_t slotSize;
 
         unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
     };
+
+    friend class VmNode;
+
+    /** The link bits of the values of a slab: its address and the note that it is one. */
+    static std::uintptr_t slabLinkOf(const Slab* slab) noexcept
+    {
+        return reinterpret_cast<std::uintptr_t>(slab) | VmNode::slabNoteBits;
+    }
+
+    /** Names the value's slab in its link word (which the constructor has just written, so that
+        the two stores become one). */
+    template <class T>
+    static T* inSlab(T* value, std::uintptr_t slabLink) noexcept
+    {
+        static_cast<VmNode*>(value)->link |= slabLink;
+        return value;
+    }
+
+    /** The number of bits set; the build targets processors without a population-count
+        instruction, where the builtin is a library call. */
+    static int countBits(std::uint64_t bits) noexcept
+    {
+        bits -= (bits >> 1) & 0x5555555555555555ULL;
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+    }
 
     /** The slabs of one slot size, in the order they were made. */
     struct SlabKind
@@ -172,6 +205,8 @@ private:
         // The slots of an empty slab claimed whole, handed out in order; equal when none are left.
         unsigned char* next = nullptr;
         unsigned char* end = nullptr;
+        // slabLinkOf the claimed slab.
+        std::uintptr_t claimLink = 0;
         std::size_t slotSize = 0;
         Slab* first = nullptr;
         Slab* last = nullptr;
@@ -185,7 +220,7 @@ private:
 
     static constexpr int numKinds = 2;
     static constexpr std::size_t smallSlotSize = 24;
-    // The size note of a plain node with a pool block of its own.
+    // The size note of a plain node with a pool block of its own (VmNode::slabNote is that of one in a slab).
     static constexpr int plainNote = 1;
 
     static constexpr int kindOf(std::size_t bytes) noexcept { return bytes <= smallSlotSize ? 0 : 1; }
@@ -196,7 +231,7 @@ private:
 
     /** A slot once the claimed slab has none left; null when neither a slab nor the pool has room. */
     template <std::size_t slotSize>
-    void* takeSlot(SlabKind& kind) noexcept
+    void* takeSlot(SlabKind& kind, std::uintptr_t& slabLink) noexcept
     {
         auto* slab = kind.cursor;
 
@@ -210,6 +245,8 @@ private:
                 return nullptr;
             }
         }
+
+        slabLink = slabLinkOf(slab);
 
         if (slab->used == 0)
             return claimSlab(kind, slab);
@@ -230,6 +267,7 @@ private:
         count += slotsPerSlab;
         kind.next = slab->slots() + kind.slotSize;
         kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
+        kind.claimLink = slabLinkOf(slab);
         return slab->slots();
     }
 

@@ -15,7 +15,10 @@ namespace vm
     of how its block is freed in bits 1 and 2 (nodes live on the real-time pool,
     which aligns them to at least 8 bytes on 64-bit). Its top byte holds a
     value's kind (vm::Object), above every address a process is given, so that
-    an integer, a float or a note fits 24 bytes.
+    an integer, a float or a note fits 24 bytes. A value in one of the heap's
+    slabs is in no list: its address bits name its slab instead, whose mark
+    word a mark also sets, so that a sweep reads one word per slab rather than
+    every slot.
 
     The mark is collector bookkeeping, not part of a value, so it may change on
     a node that everybody else sees as const: setMarked() is a const member and
@@ -65,6 +68,10 @@ protected:
             return false;
 
         link = mark ? (link | markBit) : (link & ~markBit);
+
+        if ((link & sizeNoteBits) == slabNoteBits)
+            markInSlab(mark);
+
         return true;
     }
 
@@ -78,6 +85,12 @@ private:
     static constexpr std::uintptr_t flagBits = markBit | sizeNoteBits;
     static constexpr int kindShift = 56;
     static constexpr std::uintptr_t addressBits = ((std::uintptr_t(1) << kindShift) - 1) & ~flagBits;
+    // The size note of a value in a slab; the heap's other notes are in Heap.h.
+    static constexpr int slabNote = 2;
+    static constexpr std::uintptr_t slabNoteBits = std::uintptr_t(slabNote) << sizeNoteShift;
+
+    /** Copies the mark into the mark word of the node's slab (Heap.cpp, which knows slabs). */
+    void markInSlab(bool mark) const noexcept;
 
     /** 0 for a node the heap knows nothing about; otherwise the heap's note of a plain value. */
     int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }
