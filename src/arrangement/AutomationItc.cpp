@@ -71,10 +71,12 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
 {
     constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
     const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+    // A product instead of a quotient per value: it moves x by an ulp at most.
+    const double perTick = 1.0 / run.length;
 
     for (int j = 0; j < count; j += 4)
     {
-        const Doubles x = (broadcast(run.firstOffset + j) + lanes) / run.length;
+        const Doubles x = (broadcast(run.firstOffset + j) + lanes) * perTick;
         const Doubles y = run.falling ? 1.0 - x : x;
 
         // y = 2^n * m with m in [sqrt(1/2), sqrt(2)).
@@ -159,18 +161,18 @@ AutomationItc::CurveReader::CurveReader(const Curve& curve)
     }
 }
 
-double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
+double AutomationItc::CurveReader::evaluateAway(std::int64_t tick) noexcept
 {
-    // The last span holds its value from its start on: a tick there needs no search either.
-    const bool inCursor = cursor != nullptr && cursorStart <= tick &&
-                          (tick - cursorStart < cursorLength || cursor == &spans.back());
+    const bool inCursor =
+        cursor != nullptr && cursorStart <= tick && (tick - cursorStart < cursorLength || cursorIsLast);
 
     if (!inCursor)
     {
         if (tick < 0 || spans.empty())
         {
             cursor = nullptr;
-            return value = 0.0;
+            aheadCount = 0;
+            return 0.0;
         }
 
         const Span* found = &spans.back();
@@ -185,51 +187,69 @@ double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
             moveCursorTo(found);
     }
 
-    if (cursor == &spans.back())
-        return value = cursor->endValue;
+    if (cursorIsLast)
+        return cursor->endValue;
 
     const auto offset = tick - cursorStart;
-
-    // Straight spans (curvature 0.5, every new segment's) are common: no power for them.
-    if (exponent == 1.0)
-    {
-        const auto x = (double)offset / (double)cursorLength;
-        return value = minimum + range * (falling ? 1.0 - x : x);
-    }
-
-    // Most ticks of a curved span played in turn were worked out already.
-    if (const auto index = offset - aheadFrom; index >= 0 && index < aheadCount)
-    {
-        previousOffset = offset;
-        return value = ahead[index];
-    }
-
-    return value = curvedValue(offset);
-}
-
-double AutomationItc::CurveReader::curvedValue(std::int64_t offset) noexcept
-{
-    const bool following = offset == previousOffset + 1;
+    // The tick after the last one worked out alone or ahead: played in turn.
+    const bool following = offset == previousOffset + 1 ||
+                           (aheadCount != 0 && tick == aheadTick + static_cast<std::int64_t>(aheadCount));
     previousOffset = offset;
 
-    const auto x = (double)offset / (double)cursorLength;
-    const auto y = falling ? 1.0 - x : x;
+    // Straight spans (curvature 0.5, every new segment's) are common: no power for them.
+    return exponent == 1.0 ? straightValue(offset, following) : curvedValue(offset, following);
+}
 
+double AutomationItc::CurveReader::straightValue(std::int64_t offset, bool following) noexcept
+{
+    if (following)
+    {
+        startAhead(offset);
+        return ahead[0];
+    }
+
+    const auto x = (double)offset / (double)cursorLength;
+    return minimum + range * (falling ? 1.0 - x : x);
+}
+
+double AutomationItc::CurveReader::curvedValue(std::int64_t offset, bool following) noexcept
+{
     // The ends of the curvature range: y^inf is 0 below 1, y^0 is 1.
     if (!std::isfinite(exponent) || exponent == 0.0 || !following)
-        return minimum + range * std::pow(y, exponent);
+    {
+        const auto x = (double)offset / (double)cursorLength;
+        return minimum + range * std::pow(falling ? 1.0 - x : x, exponent);
+    }
 
-    // Played tick after tick: the values of the next ticks of the span are worked out together.
-    aheadFrom = offset;
-    aheadCount = (int)std::min<std::int64_t>(ticksAhead, cursorLength - offset);
-    curvedValues({(double)offset, (double)cursorLength, minimum, range, exponent, falling}, ahead,
-                 aheadCount);
+    startAhead(offset);
     return ahead[0];
+}
+
+void AutomationItc::CurveReader::startAhead(std::int64_t offset) noexcept
+{
+    const auto count = (int)std::min<std::int64_t>(ticksAhead, cursorLength - offset);
+    aheadTick = cursorStart + offset;
+    aheadCount = (std::uint64_t)count;
+
+    if (exponent == 1.0)
+    {
+        // The same arithmetic as a tick worked out alone.
+        for (int j = 0; j < count; ++j)
+        {
+            const auto x = (double)(offset + j) / (double)cursorLength;
+            ahead[j] = minimum + range * (falling ? 1.0 - x : x);
+        }
+    }
+    else
+    {
+        curvedValues({(double)offset, (double)cursorLength, minimum, range, exponent, falling}, ahead, count);
+    }
 }
 
 void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
 {
     cursor = span;
+    cursorIsLast = span == &spans.back();
     cursorStart = span->startTick;
     cursorLength = span->length;
     aheadCount = 0;
