@@ -33,6 +33,90 @@ struct CurvedRun
     bool falling;
 };
 
+/**
+    The power along a run by its binomial series around the run's middle m: with y_j = y_m (1 + d_j),
+    y_j^e = y_m^e * sum_k C(e, k) d_j^k, d_j = (j - m) * step. Where the run keeps away from the span's zero
+    end (|d_j| at most 1/8) and no term outgrows the first, a handful of terms reach the precision of a
+    double: a multiply-add per term and value instead of a logarithm and an exponential per value.
+*/
+struct PowerSeries
+{
+    static constexpr int mostTerms = 24;
+    // 1 / (k + 1): products instead of quotients on the way to the coefficients.
+    static constexpr double reciprocals[mostTerms] = {
+        1.0,      1.0 / 2,  1.0 / 3,  1.0 / 4,  1.0 / 5,  1.0 / 6,  1.0 / 7,  1.0 / 8,
+        1.0 / 9,  1.0 / 10, 1.0 / 11, 1.0 / 12, 1.0 / 13, 1.0 / 14, 1.0 / 15, 1.0 / 16,
+        1.0 / 17, 1.0 / 18, 1.0 / 19, 1.0 / 20, 1.0 / 21, 1.0 / 22, 1.0 / 23, 1.0 / 24};
+    // C(e, k) * range * y_m^e: the series gives the value less the minimum.
+    double coefficients[mostTerms + 1];
+    int degree = 0;
+    // The middle of the run, in ticks from its first value, and d's growth per tick.
+    double middle = 0.0;
+    double step = 0.0;
+
+    /** False where the series does not fit the run: then nothing here is of use. */
+    bool prepare(const CurvedRun& run, int count) noexcept
+    {
+        middle = 0.5 * (count - 1);
+        const double x = (run.firstOffset + middle) / run.length;
+        const double y = run.falling ? 1.0 - x : x;
+
+        if (!(y > 0.0))
+            return false;
+
+        step = (run.falling ? -1.0 : 1.0) / (run.length * y);
+        const double reach = std::abs(step) * middle;
+
+        if (!(reach <= 0.125))
+            return false;
+
+        // |C(e, k) d^k| <= term. Once a step shrinks the terms by half or more every later one does too
+        // ((e - k) / (k + 1) falls while k < e and stays below 1 after), so the rest sum to at most twice
+        // the next term: stop when that is below 2^-54 of the first.
+        double coefficient = 1.0, term = 1.0;
+        coefficients[0] = 1.0;
+        degree = 0;
+
+        for (;;)
+        {
+            const double ratio = (run.exponent - degree) * reciprocals[degree];
+            const double shrink = std::abs(ratio) * reach;
+
+            if (shrink <= 0.5 && term * shrink <= 0x1p-54)
+                break;
+
+            // Growing terms would cancel away digits (or want too many terms): the general way then.
+            if (shrink > 1.0 || degree == mostTerms)
+                return false;
+
+            coefficient *= ratio;
+            term *= shrink;
+            coefficients[++degree] = coefficient;
+        }
+
+        const double scale = run.range * std::pow(y, run.exponent);
+        for (int k = 0; k <= degree; ++k)
+            coefficients[k] *= scale;
+
+        return true;
+    }
+
+    /** The value less the minimum at `d`, by Horner's rule. */
+    double at(double d) const noexcept
+    {
+        double sum = coefficients[degree];
+        for (int k = degree - 1; k >= 0; --k)
+            sum = sum * d + coefficients[k];
+        return sum;
+    }
+};
+
+void seriesValuesOneByOne(const PowerSeries& series, double minimum, double* out, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = minimum + series.at((j - series.middle) * series.step);
+}
+
 /** minimum + range * y^exponent with y = x or 1 - x and x = (offset + j) / length, for j from 0 on. */
 void curvedValuesOneByOne(const CurvedRun& run, double* out, int count) noexcept
 {
@@ -121,6 +205,22 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
     }
 }
 
+TAV_FOUR_WIDE void seriesValuesFourByFour(const PowerSeries& series, double minimum, double* out,
+                                          int count) noexcept
+{
+    const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const Doubles d = (broadcast(j - series.middle) + lanes) * series.step;
+        Doubles sum = broadcast(series.coefficients[series.degree]);
+        for (int k = series.degree - 1; k >= 0; --k)
+            sum = sum * d + series.coefficients[k];
+        const Doubles values = minimum + sum;
+        std::memcpy(out + j, &values, sizeof(values));
+    }
+}
+
 #undef TAV_FOUR_WIDE
 
 bool processorWorksFourByFour() noexcept
@@ -136,10 +236,17 @@ const bool fourByFour = processorWorksFourByFour();
 /** Fills out[0, count); out has room for count rounded up to four. */
 void curvedValues(const CurvedRun& run, double* out, int count) noexcept
 {
+    PowerSeries series;
+    const bool bySeries = series.prepare(run, count);
+
 #if defined(__x86_64__)
     if (fourByFour)
-        return curvedValuesFourByFour(run, out, count);
+        return bySeries ? seriesValuesFourByFour(series, run.minimum, out, count)
+                        : curvedValuesFourByFour(run, out, count);
 #endif
+    if (bySeries)
+        return seriesValuesOneByOne(series, run.minimum, out, count);
+
     curvedValuesOneByOne(run, out, count);
 }
 } // namespace
