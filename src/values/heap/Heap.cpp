@@ -177,7 +177,7 @@ void Heap::sweepSlabs(SlabKind& kind) noexcept
             count -= countBits(dead);
         }
 
-        // The unmarking after the sweep finds the bits cleared already.
+        // Ready for the next collection: the unmarking after this sweep leaves the word alone.
         slab->marked = 0;
     }
 
@@ -223,13 +223,17 @@ void Heap::sweepObjects() noexcept
     }
 }
 
-void VmNode::markInSlab(bool mark) const noexcept
+void VmNode::markInSlab() const noexcept
 {
+    static_assert(Heap::numKinds == 2, "a slot is of one of two sizes");
+
     auto* slab = reinterpret_cast<Heap::Slab*>(link & addressBits);
     const auto offset =
         static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(this) - slab->slots());
-    const auto bit = std::uint64_t(1) << (offset / slab->slotSize);
-    slab->marked = mark ? (slab->marked | bit) : (slab->marked & ~bit);
+    // Quotients by constants: a multiply and a shift rather than a division.
+    const auto index =
+        slab->slotSize == Heap::smallSlotSize ? offset / Heap::smallSlotSize : offset / Heap::largestSlotSize;
+    slab->marked |= std::uint64_t(1) << index;
 }
 
 void Heap::collect() noexcept

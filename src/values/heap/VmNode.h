@@ -69,8 +69,9 @@ protected:
 
         link = mark ? (link | markBit) : (link & ~markBit);
 
-        if ((link & sizeNoteBits) == slabNoteBits)
-            markInSlab(mark);
+        // The sweep clears the slabs' mark words: the unmarking after it leaves them alone.
+        if (mark && (link & sizeNoteBits) == slabNoteBits)
+            markInSlab();
 
         return true;
     }
@@ -89,8 +90,8 @@ private:
     static constexpr int slabNote = 2;
     static constexpr std::uintptr_t slabNoteBits = std::uintptr_t(slabNote) << sizeNoteShift;
 
-    /** Copies the mark into the mark word of the node's slab (Heap.cpp, which knows slabs). */
-    void markInSlab(bool mark) const noexcept;
+    /** Sets the node's bit in the mark word of its slab (Heap.cpp, which knows slabs). */
+    void markInSlab() const noexcept;
 
     /** 0 for a node the heap knows nothing about; otherwise the heap's note of a plain value. */
     int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }
