@@ -45,7 +45,7 @@ Heap::Slab* Heap::findRoom(SlabKind& kind) noexcept
         return nullptr;
     }
 
-    auto* slab = new (block) Slab{nullptr, 0, 0, kind.slotSize};
+    auto* slab = new (block) Slab{nullptr, 0, {0, kind.slotSize}};
     (kind.last != nullptr ? kind.last->next : kind.first) = slab;
     kind.last = slab;
     kind.cursor = slab;
@@ -169,7 +169,7 @@ void Heap::sweepSlabs(SlabKind& kind) noexcept
 
     for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
     {
-        const auto dead = slab->used & ~slab->marked;
+        const auto dead = slab->used & ~slab->marks.marked;
 
         if (dead != 0)
         {
@@ -178,7 +178,7 @@ void Heap::sweepSlabs(SlabKind& kind) noexcept
         }
 
         // Ready for the next collection: the unmarking after this sweep leaves the word alone.
-        slab->marked = 0;
+        slab->marks.marked = 0;
     }
 
     // Empty slabs kept now serve the next interval; what it does not ask for goes back then.
@@ -221,19 +221,6 @@ void Heap::sweepObjects() noexcept
 
         node = next;
     }
-}
-
-void VmNode::markInSlab() const noexcept
-{
-    static_assert(Heap::numKinds == 2, "a slot is of one of two sizes");
-
-    auto* slab = reinterpret_cast<Heap::Slab*>(link & addressBits);
-    const auto offset =
-        static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(this) - slab->slots());
-    // Quotients by constants: a multiply and a shift rather than a division.
-    const auto index =
-        slab->slotSize == Heap::smallSlotSize ? offset / Heap::smallSlotSize : offset / Heap::largestSlotSize;
-    slab->marked |= std::uint64_t(1) << index;
 }
 
 void Heap::collect() noexcept

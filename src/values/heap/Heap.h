@@ -44,7 +44,7 @@ class Heap
 {
 public:
     /** The largest plain value that a slab holds. */
-    static constexpr std::size_t largestSlotSize = 32;
+    static constexpr std::size_t largestSlotSize = SlabMarks::largeSlotSize;
 
     explicit Heap(rt::MemoryPool& pool) noexcept;
 
@@ -165,19 +165,18 @@ private:
         Slab* next;
         // Bit i set: slot i holds a value.
         std::uint64_t used;
-        // Bit i set: slot i's value carries the collector's mark (set with the value's own).
-        std::uint64_t marked;
-        std::size_t slotSize;
+        // Last, right before the slots, where a value's link word finds it.
+        SlabMarks marks;
 
         unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
     };
 
-    friend class VmNode;
+    static_assert(sizeof(Slab) == 2 * sizeof(void*) + sizeof(SlabMarks), "the slots follow the marks");
 
-    /** The link bits of the values of a slab: its address and the note that it is one. */
-    static std::uintptr_t slabLinkOf(const Slab* slab) noexcept
+    /** The link bits of the values of a slab: its marks' address and the note that they are in one. */
+    static std::uintptr_t slabLinkOf(Slab* slab) noexcept
     {
-        return reinterpret_cast<std::uintptr_t>(slab) | VmNode::slabNoteBits;
+        return reinterpret_cast<std::uintptr_t>(&slab->marks) | VmNode::slabNoteBits;
     }
 
     /** Names the value's slab in its link word (which the constructor has just written, so that
@@ -219,7 +218,8 @@ private:
     };
 
     static constexpr int numKinds = 2;
-    static constexpr std::size_t smallSlotSize = 24;
+    static_assert(numKinds == 2, "SlabMarks::mark tells two slot sizes apart");
+    static constexpr std::size_t smallSlotSize = SlabMarks::smallSlotSize;
     // The size note of a plain node with a pool block of its own (VmNode::slabNote is that of one in a slab).
     static constexpr int plainNote = 1;
 
