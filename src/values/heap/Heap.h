@@ -28,10 +28,10 @@ namespace vm
     there too): making a value sets the lowest clear bit of the first slab with
     room, and the sweep keeps the bits in use that are marked, two words per
     slab instead of a read of every slot or a walk through a linked list. A
-    slab that starts empty (new, or emptied by a
-    collection) is claimed whole and its slots handed out in order by a bump
-    pointer, which is the same order at the cost of a compare and an add; the
-    sweep first gives back the claimed slots not yet handed out. Empty slabs
+    slab that starts empty (new, or emptied by a collection) is claimed whole
+    and its slots handed out in order by a bump pointer, which is the same
+    order at the cost of a compare and an add; the sweep first gives back the
+    claimed slots not yet handed out. Empty slabs
     beyond what the interval since the previous collection asked for (and
     beyond a sixteenth of the pool in all) go back to the pool; a request the
     pool cannot meet first gives every empty slab back and tries again, and a
