@@ -33,6 +33,90 @@ struct CurvedRun
     bool falling;
 };
 
+/**
+    The power along a run by its binomial series around the run's middle m: with y_j = y_m (1 + d_j),
+    y_j^e = y_m^e * sum_k C(e, k) d_j^k, d_j = (j - m) * step. Where the run keeps away from the span's zero
+    end (|d_j| at most 1/8) and no term outgrows the first, a handful of terms reach the precision of a
+    double: a multiply-add per term and value instead of a logarithm and an exponential per value.
+*/
+struct PowerSeries
+{
+    static constexpr int mostTerms = 24;
+    // 1 / (k + 1): products instead of quotients on the way to the coefficients.
+    static constexpr double reciprocals[mostTerms] = {
+        1.0,      1.0 / 2,  1.0 / 3,  1.0 / 4,  1.0 / 5,  1.0 / 6,  1.0 / 7,  1.0 / 8,
+        1.0 / 9,  1.0 / 10, 1.0 / 11, 1.0 / 12, 1.0 / 13, 1.0 / 14, 1.0 / 15, 1.0 / 16,
+        1.0 / 17, 1.0 / 18, 1.0 / 19, 1.0 / 20, 1.0 / 21, 1.0 / 22, 1.0 / 23, 1.0 / 24};
+    // C(e, k) * range * y_m^e: the series gives the value less the minimum.
+    double coefficients[mostTerms + 1];
+    int degree = 0;
+    // The middle of the run, in ticks from its first value, and d's growth per tick.
+    double middle = 0.0;
+    double step = 0.0;
+
+    /** False where the series does not fit the run: then nothing here is of use. */
+    bool prepare(const CurvedRun& run, int count) noexcept
+    {
+        middle = 0.5 * (count - 1);
+        const double x = (run.firstOffset + middle) / run.length;
+        const double y = run.falling ? 1.0 - x : x;
+
+        if (!(y > 0.0))
+            return false;
+
+        step = (run.falling ? -1.0 : 1.0) / (run.length * y);
+        const double reach = std::abs(step) * middle;
+
+        if (!(reach <= 0.125))
+            return false;
+
+        // |C(e, k) d^k| <= term. Once a step shrinks the terms by half or more every later one does too
+        // ((e - k) / (k + 1) falls while k < e and stays below 1 after), so the rest sum to at most twice
+        // the next term: stop when that is below 2^-54 of the first.
+        double coefficient = 1.0, term = 1.0;
+        coefficients[0] = 1.0;
+        degree = 0;
+
+        for (;;)
+        {
+            const double ratio = (run.exponent - degree) * reciprocals[degree];
+            const double shrink = std::abs(ratio) * reach;
+
+            if (shrink <= 0.5 && term * shrink <= 0x1p-54)
+                break;
+
+            // Growing terms would cancel away digits (or want too many terms): the general way then.
+            if (shrink > 1.0 || degree == mostTerms)
+                return false;
+
+            coefficient *= ratio;
+            term *= shrink;
+            coefficients[++degree] = coefficient;
+        }
+
+        const double scale = run.range * std::pow(y, run.exponent);
+        for (int k = 0; k <= degree; ++k)
+            coefficients[k] *= scale;
+
+        return true;
+    }
+
+    /** The value less the minimum at `d`, by Horner's rule. */
+    double at(double d) const noexcept
+    {
+        double sum = coefficients[degree];
+        for (int k = degree - 1; k >= 0; --k)
+            sum = sum * d + coefficients[k];
+        return sum;
+    }
+};
+
+void seriesValuesOneByOne(const PowerSeries& series, double minimum, double* out, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = minimum + series.at((j - series.middle) * series.step);
+}
+
 /** minimum + range * y^exponent with y = x or 1 - x and x = (offset + j) / length, for j from 0 on. */
 void curvedValuesOneByOne(const CurvedRun& run, double* out, int count) noexcept
 {
@@ -71,10 +155,12 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
 {
     constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
     const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+    // A product instead of a quotient per value: it moves x by an ulp at most.
+    const double perTick = 1.0 / run.length;
 
     for (int j = 0; j < count; j += 4)
     {
-        const Doubles x = (broadcast(run.firstOffset + j) + lanes) / run.length;
+        const Doubles x = (broadcast(run.firstOffset + j) + lanes) * perTick;
         const Doubles y = run.falling ? 1.0 - x : x;
 
         // y = 2^n * m with m in [sqrt(1/2), sqrt(2)).
@@ -119,6 +205,22 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
     }
 }
 
+TAV_FOUR_WIDE void seriesValuesFourByFour(const PowerSeries& series, double minimum, double* out,
+                                          int count) noexcept
+{
+    const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const Doubles d = (broadcast(j - series.middle) + lanes) * series.step;
+        Doubles sum = broadcast(series.coefficients[series.degree]);
+        for (int k = series.degree - 1; k >= 0; --k)
+            sum = sum * d + series.coefficients[k];
+        const Doubles values = minimum + sum;
+        std::memcpy(out + j, &values, sizeof(values));
+    }
+}
+
 #undef TAV_FOUR_WIDE
 
 bool processorWorksFourByFour() noexcept
@@ -134,10 +236,17 @@ const bool fourByFour = processorWorksFourByFour();
 /** Fills out[0, count); out has room for count rounded up to four. */
 void curvedValues(const CurvedRun& run, double* out, int count) noexcept
 {
+    PowerSeries series;
+    const bool bySeries = series.prepare(run, count);
+
 #if defined(__x86_64__)
     if (fourByFour)
-        return curvedValuesFourByFour(run, out, count);
+        return bySeries ? seriesValuesFourByFour(series, run.minimum, out, count)
+                        : curvedValuesFourByFour(run, out, count);
 #endif
+    if (bySeries)
+        return seriesValuesOneByOne(series, run.minimum, out, count);
+
     curvedValuesOneByOne(run, out, count);
 }
 } // namespace
@@ -159,18 +268,18 @@ AutomationItc::CurveReader::CurveReader(const Curve& curve)
     }
 }
 
-double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
+double AutomationItc::CurveReader::evaluateAway(std::int64_t tick) noexcept
 {
-    // The last span holds its value from its start on: a tick there needs no search either.
-    const bool inCursor = cursor != nullptr && cursorStart <= tick &&
-                          (tick - cursorStart < cursorLength || cursor == &spans.back());
+    const bool inCursor =
+        cursor != nullptr && cursorStart <= tick && (tick - cursorStart < cursorLength || cursorIsLast);
 
     if (!inCursor)
     {
         if (tick < 0 || spans.empty())
         {
             cursor = nullptr;
-            return value = 0.0;
+            aheadCount = 0;
+            return 0.0;
         }
 
         const Span* found = &spans.back();
@@ -185,51 +294,69 @@ double AutomationItc::CurveReader::evaluate(std::int64_t tick) noexcept
             moveCursorTo(found);
     }
 
-    if (cursor == &spans.back())
-        return value = cursor->endValue;
+    if (cursorIsLast)
+        return cursor->endValue;
 
     const auto offset = tick - cursorStart;
-
-    // Straight spans (curvature 0.5, every new segment's) are common: no power for them.
-    if (exponent == 1.0)
-    {
-        const auto x = (double)offset / (double)cursorLength;
-        return value = minimum + range * (falling ? 1.0 - x : x);
-    }
-
-    // Most ticks of a curved span played in turn were worked out already.
-    if (const auto index = offset - aheadFrom; index >= 0 && index < aheadCount)
-    {
-        previousOffset = offset;
-        return value = ahead[index];
-    }
-
-    return value = curvedValue(offset);
-}
-
-double AutomationItc::CurveReader::curvedValue(std::int64_t offset) noexcept
-{
-    const bool following = offset == previousOffset + 1;
+    // The tick after the last one worked out alone or ahead: played in turn.
+    const bool following = offset == previousOffset + 1 ||
+                           (aheadCount != 0 && tick == aheadTick + static_cast<std::int64_t>(aheadCount));
     previousOffset = offset;
 
-    const auto x = (double)offset / (double)cursorLength;
-    const auto y = falling ? 1.0 - x : x;
+    // Straight spans (curvature 0.5, every new segment's) are common: no power for them.
+    return exponent == 1.0 ? straightValue(offset, following) : curvedValue(offset, following);
+}
 
+double AutomationItc::CurveReader::straightValue(std::int64_t offset, bool following) noexcept
+{
+    if (following)
+    {
+        startAhead(offset);
+        return ahead[0];
+    }
+
+    const auto x = (double)offset / (double)cursorLength;
+    return minimum + range * (falling ? 1.0 - x : x);
+}
+
+double AutomationItc::CurveReader::curvedValue(std::int64_t offset, bool following) noexcept
+{
     // The ends of the curvature range: y^inf is 0 below 1, y^0 is 1.
     if (!std::isfinite(exponent) || exponent == 0.0 || !following)
-        return minimum + range * std::pow(y, exponent);
+    {
+        const auto x = (double)offset / (double)cursorLength;
+        return minimum + range * std::pow(falling ? 1.0 - x : x, exponent);
+    }
 
-    // Played tick after tick: the values of the next ticks of the span are worked out together.
-    aheadFrom = offset;
-    aheadCount = (int)std::min<std::int64_t>(ticksAhead, cursorLength - offset);
-    curvedValues({(double)offset, (double)cursorLength, minimum, range, exponent, falling}, ahead,
-                 aheadCount);
+    startAhead(offset);
     return ahead[0];
+}
+
+void AutomationItc::CurveReader::startAhead(std::int64_t offset) noexcept
+{
+    const auto count = (int)std::min<std::int64_t>(ticksAhead, cursorLength - offset);
+    aheadTick = cursorStart + offset;
+    aheadCount = (std::uint64_t)count;
+
+    if (exponent == 1.0)
+    {
+        // The same arithmetic as a tick worked out alone.
+        for (int j = 0; j < count; ++j)
+        {
+            const auto x = (double)(offset + j) / (double)cursorLength;
+            ahead[j] = minimum + range * (falling ? 1.0 - x : x);
+        }
+    }
+    else
+    {
+        curvedValues({(double)offset, (double)cursorLength, minimum, range, exponent, falling}, ahead, count);
+    }
 }
 
 void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
 {
     cursor = span;
+    cursorIsLast = span == &spans.back();
     cursorStart = span->startTick;
     cursorLength = span->length;
     aheadCount = 0;

@@ -66,21 +66,38 @@ public:
             negative ticks and for a reader without spans; the last span's end
             value from its start on.
         */
-        double evaluate(std::int64_t tick) noexcept;
+        double evaluate(std::int64_t tick) noexcept
+        {
+            // Most ticks of a span played in turn were worked out already: one compare finds them.
+            const auto index = static_cast<std::uint64_t>(tick) - static_cast<std::uint64_t>(aheadTick);
+            if (index < aheadCount)
+                return value = ahead[index];
+
+            return value = evaluateAway(tick);
+        }
 
         double getValue() const noexcept { return value; }
         const std::vector<Span>& getSpans() const noexcept { return spans; }
 
-        /** How many values of a curved span one step works out ahead while ticks follow each other. */
+        /** How many values of a span one step works out ahead while ticks follow each other. */
         static constexpr int ticksAhead = 32;
 
     private:
+        /** The value at a tick that `ahead` does not hold. */
+        double evaluateAway(std::int64_t tick) noexcept;
         void moveCursorTo(const Span* span) noexcept;
-        /** The value `offset` ticks into the cursor span, which is curved, when `ahead` does not hold it. */
-        double curvedValue(std::int64_t offset) noexcept;
+        /** The value `offset` ticks into the cursor span, which is curved. */
+        double curvedValue(std::int64_t offset, bool following) noexcept;
+        /** The value `offset` ticks into the cursor span, which is straight. */
+        double straightValue(std::int64_t offset, bool following) noexcept;
+        /** Works out the next values from `offset` on into `ahead` (at most to the span's end). */
+        void startAhead(std::int64_t offset) noexcept;
 
-        // What every tick reads comes first: the cursor span's bounds and shape, kept here so that a
-        // tick inside the span reads nothing else.
+        // What a tick held by `ahead` reads besides it comes first, on one cache line: the tick of
+        // ahead[0] and how many values from it on `ahead` holds (none outside the cursor span).
+        std::int64_t aheadTick = 0;
+        std::uint64_t aheadCount = 0;
+        double value = 0.0;
         const Span* cursor = nullptr;
         std::int64_t cursorStart = 0;
         std::int64_t cursorLength = 0;
@@ -88,13 +105,12 @@ public:
         double range = 0.0;
         double exponent = 1.0;
         bool falling = false;
-        double value = 0.0;
-        // The offsets into the cursor span whose values `ahead` holds: [aheadFrom, aheadFrom + aheadCount).
-        std::int64_t aheadFrom = 0;
-        int aheadCount = 0;
+        // The cursor is the last span, which holds its value from its start on.
+        bool cursorIsLast = false;
+        // The offset into the cursor span of the last tick that `ahead` did not hold.
         std::int64_t previousOffset = -2;
         std::vector<Span> spans;
-        double ahead[ticksAhead] = {};
+        alignas(64) double ahead[ticksAhead] = {};
     };
 
     struct CurveValue

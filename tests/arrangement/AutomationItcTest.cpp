@@ -120,7 +120,10 @@ TEST_F(AutomationItcTest, EveryTickOfACurvedSpanIsTheShapesFormulaWhetherPlayedI
     const std::vector<Case> spans{{0.0, 1.0, 960},   {1.0, 0.0, 960},     {0.1, 0.9, 1},
                                   {0.9, 0.1, 2},     {0.3, 0.7, 31},      {0.7, 0.3, 33},
                                   {0.25, 0.75, 100}, {0.0, 1.0, 1000003}, {-2.0, 3.0, 4097}};
-    const std::vector<double> curvatures{0.001, 0.01, 0.1, 0.2, 0.37, 0.49, 0.51, 0.7, 0.9, 0.99, 0.999};
+    // 0.15 and 0.2 give exponents for which runs near the middle of a span and runs near its zero end are
+    // worked out by different arithmetic.
+    const std::vector<double> curvatures{0.001, 0.01, 0.1, 0.15, 0.2,  0.37,
+                                         0.49,  0.51, 0.7, 0.9,  0.99, 0.999};
 
     for (const auto& span : spans)
         for (const double c : curvatures)

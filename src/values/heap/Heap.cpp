@@ -5,37 +5,6 @@
 namespace vm
 {
 
-namespace
-{
-/** The slots in use whose value carries no mark. */
-template <std::size_t slotSize>
-std::uint64_t unmarkedSlots(const unsigned char* slots, std::uint64_t used) noexcept
-{
-    const auto markOf = [slots](int index)
-    {
-        const auto* node =
-            reinterpret_cast<const VmNode*>(slots + static_cast<std::size_t>(index) * slotSize);
-        return static_cast<std::uint64_t>(node->isMarked()) << index;
-    };
-
-    std::uint64_t marked = 0;
-
-    // Most slabs are full between two collections: a plain pass over every slot, without a search.
-    if (used == ~std::uint64_t(0))
-    {
-        for (int index = 0; index < 64; ++index)
-            marked |= markOf(index);
-    }
-    else
-    {
-        for (auto inUse = used; inUse != 0; inUse &= inUse - 1)
-            marked |= markOf(__builtin_ctzll(inUse));
-    }
-
-    return used & ~marked;
-}
-} // namespace
-
 Heap::Heap(rt::MemoryPool& p) noexcept : pool(p)
 {
     for (int kind = 0; kind < numKinds; ++kind)
@@ -76,7 +45,7 @@ Heap::Slab* Heap::findRoom(SlabKind& kind) noexcept
         return nullptr;
     }
 
-    auto* slab = new (block) Slab{nullptr, 0};
+    auto* slab = new (block) Slab{nullptr, 0, {0, kind.slotSize}};
     (kind.last != nullptr ? kind.last->next : kind.first) = slab;
     kind.last = slab;
     kind.cursor = slab;
@@ -110,7 +79,7 @@ void Heap::releaseEmptySlabs(SlabKind& kind, int keep) noexcept
 {
     int freeSlots = 0;
     for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
-        freeSlots += slotsPerSlab - __builtin_popcountll(slab->used);
+        freeSlots += slotsPerSlab - countBits(slab->used);
 
     Slab* previous = nullptr;
     for (auto* slab = kind.first; slab != nullptr;)
@@ -195,16 +164,21 @@ void Heap::sweepSlabs(SlabKind& kind) noexcept
 {
     static_assert(slotsPerSlab == 64, "a slab's use is one word");
 
-    // The sweep reads the marks of the slots in use only: the unclaimed ones hold no value.
+    // The claimed slots not yet handed out hold no value: they go back to the bit word first.
     releaseClaim(kind);
 
     for (auto* slab = kind.first; slab != nullptr; slab = slab->next)
     {
-        const auto dead = kind.slotSize == smallSlotSize
-                              ? unmarkedSlots<smallSlotSize>(slab->slots(), slab->used)
-                              : unmarkedSlots<largestSlotSize>(slab->slots(), slab->used);
-        slab->used &= ~dead;
-        count -= __builtin_popcountll(dead);
+        const auto dead = slab->used & ~slab->marks.marked;
+
+        if (dead != 0)
+        {
+            slab->used &= ~dead;
+            count -= countBits(dead);
+        }
+
+        // Ready for the next collection: the unmarking after this sweep leaves the word alone.
+        slab->marks.marked = 0;
     }
 
     // Empty slabs kept now serve the next interval; what it does not ask for goes back then.

@@ -23,13 +23,15 @@ namespace vm
     Small values die by the thousand every tick, so the plain ones (numbers and
     MIDI events: no destructor work, at most 32 bytes) live apart from the
     object list, in slabs of 64 slots of one size taken from the pool. A slab
-    keeps a word with a bit per slot in use: making a value sets the lowest
-    clear bit of the first slab with room, and the sweep clears the bits of the
-    slots whose value carries no mark, a few words per slab instead of a walk
-    through a linked list. A slab that starts empty (new, or emptied by a
-    collection) is claimed whole and its slots handed out in order by a bump
-    pointer, which is the same order at the cost of a compare and an add; the
-    sweep first gives back the claimed slots not yet handed out. Empty slabs
+    keeps a word with a bit per slot in use and one with a bit per slot marked
+    (a value in a slab names it in its link word, and marking it sets its bit
+    there too): making a value sets the lowest clear bit of the first slab with
+    room, and the sweep keeps the bits in use that are marked, two words per
+    slab instead of a read of every slot or a walk through a linked list. A
+    slab that starts empty (new, or emptied by a collection) is claimed whole
+    and its slots handed out in order by a bump pointer, which is the same
+    order at the cost of a compare and an add; the sweep first gives back the
+    claimed slots not yet handed out. Empty slabs
     beyond what the interval since the previous collection asked for (and
     beyond a sixteenth of the pool in all) go back to the pool; a request the
     pool cannot meet first gives every empty slab back and tries again, and a
@@ -42,7 +44,7 @@ class Heap
 {
 public:
     /** The largest plain value that a slab holds. */
-    static constexpr std::size_t largestSlotSize = 32;
+    static constexpr std::size_t largestSlotSize = SlabMarks::largeSlotSize;
 
     explicit Heap(rt::MemoryPool& pool) noexcept;
 
@@ -90,11 +92,12 @@ public:
         {
             void* slot = slabs.next;
             slabs.next += slotSizeOf(kind);
-            return new (slot) T(std::forward<Args>(args)...);
+            return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
         }
 
-        if (void* slot = takeSlot<slotSizeOf(kind)>(slabs))
-            return new (slot) T(std::forward<Args>(args)...);
+        std::uintptr_t slabLink = 0;
+        if (void* slot = takeSlot<slotSizeOf(kind)>(slabs, slabLink))
+            return inSlab(new (slot) T(std::forward<Args>(args)...), slabLink);
 
         auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
         adoptPlain(value);
@@ -162,9 +165,38 @@ private:
         Slab* next;
         // Bit i set: slot i holds a value.
         std::uint64_t used;
+        // Last, right before the slots, where a value's link word finds it.
+        SlabMarks marks;
 
         unsigned char* slots() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
     };
+
+    static_assert(sizeof(Slab) == 2 * sizeof(void*) + sizeof(SlabMarks), "the slots follow the marks");
+
+    /** The link bits of the values of a slab: its marks' address and the note that they are in one. */
+    static std::uintptr_t slabLinkOf(Slab* slab) noexcept
+    {
+        return reinterpret_cast<std::uintptr_t>(&slab->marks) | VmNode::slabNoteBits;
+    }
+
+    /** Names the value's slab in its link word (which the constructor has just written, so that
+        the two stores become one). */
+    template <class T>
+    static T* inSlab(T* value, std::uintptr_t slabLink) noexcept
+    {
+        static_cast<VmNode*>(value)->link |= slabLink;
+        return value;
+    }
+
+    /** The number of bits set; the build targets processors without a population-count
+        instruction, where the builtin is a library call. */
+    static int countBits(std::uint64_t bits) noexcept
+    {
+        bits -= (bits >> 1) & 0x5555555555555555ULL;
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+    }
 
     /** The slabs of one slot size, in the order they were made. */
     struct SlabKind
@@ -172,6 +204,8 @@ private:
         // The slots of an empty slab claimed whole, handed out in order; equal when none are left.
         unsigned char* next = nullptr;
         unsigned char* end = nullptr;
+        // slabLinkOf the claimed slab.
+        std::uintptr_t claimLink = 0;
         std::size_t slotSize = 0;
         Slab* first = nullptr;
         Slab* last = nullptr;
@@ -184,8 +218,9 @@ private:
     };
 
     static constexpr int numKinds = 2;
-    static constexpr std::size_t smallSlotSize = 24;
-    // The size note of a plain node with a pool block of its own.
+    static_assert(numKinds == 2, "SlabMarks::mark tells two slot sizes apart");
+    static constexpr std::size_t smallSlotSize = SlabMarks::smallSlotSize;
+    // The size note of a plain node with a pool block of its own (VmNode::slabNote is that of one in a slab).
     static constexpr int plainNote = 1;
 
     static constexpr int kindOf(std::size_t bytes) noexcept { return bytes <= smallSlotSize ? 0 : 1; }
@@ -196,7 +231,7 @@ private:
 
     /** A slot once the claimed slab has none left; null when neither a slab nor the pool has room. */
     template <std::size_t slotSize>
-    void* takeSlot(SlabKind& kind) noexcept
+    void* takeSlot(SlabKind& kind, std::uintptr_t& slabLink) noexcept
     {
         auto* slab = kind.cursor;
 
@@ -210,6 +245,8 @@ private:
                 return nullptr;
             }
         }
+
+        slabLink = slabLinkOf(slab);
 
         if (slab->used == 0)
             return claimSlab(kind, slab);
@@ -230,6 +267,7 @@ private:
         count += slotsPerSlab;
         kind.next = slab->slots() + kind.slotSize;
         kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
+        kind.claimLink = slabLinkOf(slab);
         return slab->slots();
     }
 

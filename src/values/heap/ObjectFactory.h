@@ -123,7 +123,7 @@ public:
         const auto key = midiKey(bytes, length);
         const auto& entry = recentMidi[slotOfMidiKey(key)];
         return key != 0 && entry.key == key && entry.collections == heap.getNumCollections() ? entry.value
-                                                                                              : nullptr;
+                                                                                             : nullptr;
     }
 
     /** Remembers the value of a MIDI message of 1 to 3 bytes until the heap's next collection, or until
@@ -208,9 +208,13 @@ private:
         if (length < 1 || length > 3)
             return 0;
 
-        std::uint32_t key = static_cast<std::uint32_t>(length) << 24;
-        for (int i = 0; i < length; ++i)
-            key |= static_cast<std::uint32_t>(bytes[i]) << (16 - 8 * i);
+        // Written out rather than a loop: every MIDI input reads every event through here.
+        std::uint32_t key = static_cast<std::uint32_t>(length) << 24 | static_cast<std::uint32_t>(bytes[0])
+                                                                           << 16;
+        if (length > 1)
+            key |= static_cast<std::uint32_t>(bytes[1]) << 8;
+        if (length > 2)
+            key |= static_cast<std::uint32_t>(bytes[2]);
         return key;
     }
 

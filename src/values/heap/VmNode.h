@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vm
@@ -15,7 +16,10 @@ namespace vm
     of how its block is freed in bits 1 and 2 (nodes live on the real-time pool,
     which aligns them to at least 8 bytes on 64-bit). Its top byte holds a
     value's kind (vm::Object), above every address a process is given, so that
-    an integer, a float or a note fits 24 bytes.
+    an integer, a float or a note fits 24 bytes. A value in one of the heap's
+    slabs is in no list: its address bits name its slab's SlabMarks instead,
+    whose mark word a mark also sets, so that a sweep reads one word per slab rather than
+    every slot.
 
     The mark is collector bookkeeping, not part of a value, so it may change on
     a node that everybody else sees as const: setMarked() is a const member and
@@ -23,6 +27,27 @@ namespace vm
 
     Audio thread only, like the heap.
 */
+/** The end of a slab of the heap's that its values see: its mark word and slot size, the slots right after.
+ */
+struct SlabMarks
+{
+    // The two slot sizes, here so that a mark divides by a constant.
+    static constexpr std::size_t smallSlotSize = 24;
+    static constexpr std::size_t largeSlotSize = 32;
+
+    // Bit i set: slot i's value carries the collector's mark.
+    std::uint64_t marked;
+    std::size_t slotSize;
+
+    void mark(const void* slot) noexcept
+    {
+        const auto offset = static_cast<std::size_t>(static_cast<const unsigned char*>(slot) -
+                                                     reinterpret_cast<const unsigned char*>(this + 1));
+        const auto index = slotSize == smallSlotSize ? offset / smallSlotSize : offset / largeSlotSize;
+        marked |= std::uint64_t(1) << index;
+    }
+};
+
 class VmNode
 {
 public:
@@ -65,6 +90,11 @@ protected:
             return false;
 
         link = mark ? (link | markBit) : (link & ~markBit);
+
+        // The sweep clears the slabs' mark words: the unmarking after it leaves them alone.
+        if (mark && (link & sizeNoteBits) == slabNoteBits)
+            reinterpret_cast<SlabMarks*>(link & addressBits)->mark(this);
+
         return true;
     }
 
@@ -78,6 +108,9 @@ private:
     static constexpr std::uintptr_t flagBits = markBit | sizeNoteBits;
     static constexpr int kindShift = 56;
     static constexpr std::uintptr_t addressBits = ((std::uintptr_t(1) << kindShift) - 1) & ~flagBits;
+    // The size note of a value in a slab; the heap's other notes are in Heap.h.
+    static constexpr int slabNote = 2;
+    static constexpr std::uintptr_t slabNoteBits = std::uintptr_t(slabNote) << sizeNoteShift;
 
     /** 0 for a node the heap knows nothing about; otherwise the heap's note of a plain value. */
     int getSizeNote() const noexcept { return static_cast<int>((link & sizeNoteBits) >> sizeNoteShift); }

@@ -212,9 +212,11 @@ TEST(HeapSpareBlocks, ASlabCollectedWhilePartlyHandedOutGivesEverySlotOnceAndKee
             }
 
             std::sort(places.begin(), places.end());
-            EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << "a place handed out twice";
+            EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end())
+                << "a place handed out twice";
             for (const auto* dead : deadPlaces)
-                EXPECT_TRUE(std::binary_search(places.begin(), places.end(), dead)) << "a dead value's place was skipped";
+                EXPECT_TRUE(std::binary_search(places.begin(), places.end(), dead))
+                    << "a dead value's place was skipped";
 
             heap.collect();
             EXPECT_EQ(heap.getNumObjects(), survivors);
@@ -222,5 +224,56 @@ TEST(HeapSpareBlocks, ASlabCollectedWhilePartlyHandedOutGivesEverySlotOnceAndKee
         }
 
         pin.set(nullptr);
+    }
+}
+
+TEST(HeapSpareBlocks, ASmallValueHeldByAPinnedArraySurvivesAndGoesAtTheFirstCollectionAfterItIsLetGo)
+{
+    struct Case
+    {
+        const char* kind;
+        const Object* (*make)(ObjectFactory&, int);
+    };
+
+    // Slots of both sizes: the survivor's mark must reach its own slab and be gone by the next sweep.
+    const Case cases[] = {
+        {"integer", [](ObjectFactory& f, int i) -> const Object* { return f.makeInt(1000 + i); }},
+        {"float", [](ObjectFactory& f, int i) -> const Object* { return f.makeFloat(0.5 + i); }},
+        {"note-on",
+         [](ObjectFactory& f, int i) -> const Object* { return f.makeNoteOn(i % 128, 100, 1, false); }},
+        {"poly pressure",
+         [](ObjectFactory& f, int i) -> const Object* { return f.makePolyPressure(i % 128, 9, 2); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+
+        rt::MemoryPool pool(1024 * 1024);
+        Heap heap(pool);
+        ObjectFactory factory(heap);
+        const int constants = heap.getNumObjects();
+
+        const Object* survivor = nullptr;
+        for (int i = 0; i < 150; ++i)
+        {
+            const auto* value = c.make(factory, i);
+            if (i == 70)
+                survivor = value;
+        }
+
+        auto* holder = factory.makeArray(1);
+        holder->set(0, survivor);
+        PinnedObject pin(factory);
+        pin.set(holder);
+
+        heap.collect();
+        ASSERT_EQ(heap.getNumObjects(), constants + 2);
+        EXPECT_TRUE(survivor->equals(c.make(factory, 70)));
+        EXPECT_FALSE(survivor->isMarked());
+
+        pin.set(nullptr);
+        heap.collect();
+        EXPECT_EQ(heap.getNumObjects(), constants);
     }
 }
