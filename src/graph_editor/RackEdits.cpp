@@ -94,18 +94,21 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     auto means = [shortcuts, &key](const char* command)
     { return shortcuts != nullptr && shortcuts->matches(command, key); };
 
-    // The activate keys work on a locked graph too.
+    // The activate keys work on a locked graph too; a key bound to both tries the activate action first.
     if (means("edit--activate") || means("edit--alt-activate"))
     {
         const auto inLevel = getSelectionInLevel();
         auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
-        auto* action = box == nullptr            ? nullptr
-                       : means("edit--activate") ? box->getActivateAction()
-                                                 : box->getAltActivateAction();
-        if (action != nullptr)
+        for (const bool alt : {false, true})
         {
-            action->perform();
-            return true;
+            auto* action = box == nullptr || !means(alt ? "edit--alt-activate" : "edit--activate") ? nullptr
+                           : alt ? box->getAltActivateAction()
+                                 : box->getActivateAction();
+            if (action != nullptr)
+            {
+                action->perform();
+                return true;
+            }
         }
     }
     if (services.settings.getEditMode() == 0)
@@ -126,8 +129,6 @@ bool Rack::keyPressed(const juce::KeyPress& key)
         duplicateSelection(ops);
     else if (means("graph--cable-auto-route"))
         services.autoRouteCables(services.selectedCables.getCables());
-    else if (means("modules--add-object-from-search"))
-        showQuickDialog({});
     else if (keyboard::isRightKey(key) || keyboard::isLeftKey(key) || keyboard::isUpKey(key) ||
              keyboard::isDownKey(key))
     {
@@ -142,6 +143,8 @@ bool Rack::keyPressed(const juce::KeyPress& key)
         else
             nudgeSelection(0, step);
     }
+    else if (means("modules--add-object-from-search"))
+        showQuickDialog({});
     else
         return false;
     return true;
