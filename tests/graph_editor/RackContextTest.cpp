@@ -183,3 +183,26 @@ TEST_F(RackContextImportTest, AMissingFileOrOneAboveSixteenMebibytesChangesNothi
         EXPECT_EQ(undoSteps(), steps) << file.getFileName();
     }
 }
+
+TEST_F(RackContextTest, TheCableMenusChoicesRouteThroughTheContextAndDeleteTheSelectedCable)
+{
+    auto* a = add(operators::types::thruData, {0, 0, 100, 30});
+    auto* b = add(operators::types::thruData, {0, 200, 100, 30});
+    const patch::CableId cable{a->getId(), a->getOutlets()->getKey(0), b->getId(), b->getInlets()->getKey(0),
+                               0};
+    patch::CableConfig manual;
+    manual.setAutomatic(false);
+    ASSERT_TRUE(patch().addCable(cable, manual));
+    patch().broadcast();
+    core->getEditorState().getSelectedCables().setSelection({cable});
+    const int before = undoSteps();
+
+    rack->cableMenuChosen(0);
+    EXPECT_EQ(undoSteps(), before);
+    rack->cableMenuChosen(2);
+    EXPECT_TRUE(patch().getCableConfig(cable).isAutomatic());
+    EXPECT_EQ(undoSteps(), before + 1);
+    rack->cableMenuChosen(1);
+    EXPECT_EQ(patch().getCables().count(cable), 0u);
+    EXPECT_EQ(undoSteps(), before + 2);
+}
