@@ -66,4 +66,10 @@ void ArgTool::editingFinished(InlineEditor*, bool changed, const juce::String& t
 {
     if (changed && panel != nullptr)
         panel->getAdaptor().setArgumentText(key, text);
+
+    // Closed from its own keys, the editor leaves them with the canvas, so that undo follows at once; closed
+    // by a click elsewhere, the focus stays where the click put it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused == editor.getTextEditor())
+        rack.grabKeyboardFocus();
 }

@@ -537,13 +537,7 @@ void HoverState::showMenu(const patch::CableId& cable, const juce::MouseEvent& e
                        {
                            if (layer == nullptr)
                                return;
-                           auto& canvas = layer->getRack();
-                           auto& chosen = canvas.getServices().selectedCables;
-                           if (result == 1)
-                               canvas.deleteSelection(canvas.getSelectionInLevel(), chosen.getCables(),
-                                                      chosen.getNodes());
-                           else if (result == 2)
-                               layer->routeSelectedAutomatically();
+                           layer->getRack().cableMenuChosen(result);
                        });
 }
 

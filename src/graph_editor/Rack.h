@@ -153,6 +153,11 @@ public:
     void nudgeSelection(int dx, int dy);
     /** Makes the given manual cables automatic as one step; nothing when none is manual. */
     void autoRouteCables(const std::set<patch::CableId>& cables);
+    /** The choices of the canvas menu (library items by the ids that menu gave them), of the module menu
+        of the operator and of the cable menu; 0 does nothing. */
+    void graphMenuChosen(int id, const std::map<int, const library::LibFragment*>& fragments = {});
+    void moduleMenuChosen(int id, int operatorId);
+    void cableMenuChosen(int id);
 
     /** Opens the add-object search over the canvas's view with the text; nothing while locked. The chosen
         building block goes to the insert point. */

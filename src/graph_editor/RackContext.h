@@ -110,10 +110,14 @@ struct RackContext
     /** Switches between cable (0) and node (1) editing, clearing the selections the other mode made;
         nothing when the mode is already set. */
     void setCableEditMode(int mode) const;
-    /** Makes the given manual cables route automatically, as one step; nothing without a canvas. */
+    /** Makes the given manual cables route automatically, as one step; nothing when none is manual. */
     void autoRouteCables(const std::set<patch::CableId>& cables) const;
-    /** Asks for a fragment file and imports it at the canvas point; nothing without a canvas. */
+    /** Asks for a fragment file ("Import module(s)") and imports it at the canvas point into the shown
+        level; the canvas, when there is one, then shows what came in. */
     void importFragmentFile(juce::Point<int> canvasPoint) const;
+    /** Imports the chosen file at the canvas point into "Layer": a missing file does nothing, one above
+        16 MiB is refused before it is read, with the import's alert. True when modules came in. */
+    bool importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint) const;
 };
 
 /** Where new modules go (canvas coordinates) and the box the last press hit. */

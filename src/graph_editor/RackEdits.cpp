@@ -37,9 +37,6 @@ patch::CableConfig::Points shiftedAll(const patch::CableConfig::Points& points, 
     return result;
 }
 
-/** The most a "PATCH" payload may hold: what the program takes from any clipboard or fragment file. */
-constexpr int maxPayloadBytes = 16 * 1024 * 1024;
-
 bool canEditModules(const RackContext& services)
 {
     return services.lanes != nullptr && services.playlist != nullptr && services.mappings != nullptr;
@@ -97,18 +94,21 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     auto means = [shortcuts, &key](const char* command)
     { return shortcuts != nullptr && shortcuts->matches(command, key); };
 
-    // The activate keys work on a locked graph too.
+    // The activate keys work on a locked graph too; a key bound to both tries the activate action first.
     if (means("edit--activate") || means("edit--alt-activate"))
     {
         const auto inLevel = getSelectionInLevel();
         auto* box = inLevel.size() == 1 && services.selection.size() == 1 ? findModule(inLevel[0]) : nullptr;
-        auto* action = box == nullptr            ? nullptr
-                       : means("edit--activate") ? box->getActivateAction()
-                                                 : box->getAltActivateAction();
-        if (action != nullptr)
+        for (const bool alt : {false, true})
         {
-            action->perform();
-            return true;
+            auto* action = box == nullptr || !means(alt ? "edit--alt-activate" : "edit--activate") ? nullptr
+                           : alt ? box->getAltActivateAction()
+                                 : box->getActivateAction();
+            if (action != nullptr)
+            {
+                action->perform();
+                return true;
+            }
         }
     }
     if (services.settings.getEditMode() == 0)
@@ -128,9 +128,7 @@ bool Rack::keyPressed(const juce::KeyPress& key)
     else if (means("edit--duplicate"))
         duplicateSelection(ops);
     else if (means("graph--cable-auto-route"))
-        autoRouteCables(services.selectedCables.getCables());
-    else if (means("modules--add-object-from-search"))
-        showQuickDialog({});
+        services.autoRouteCables(services.selectedCables.getCables());
     else if (keyboard::isRightKey(key) || keyboard::isLeftKey(key) || keyboard::isUpKey(key) ||
              keyboard::isDownKey(key))
     {
@@ -145,6 +143,8 @@ bool Rack::keyPressed(const juce::KeyPress& key)
         else
             nudgeSelection(0, step);
     }
+    else if (means("modules--add-object-from-search"))
+        showQuickDialog({});
     else
         return false;
     return true;
@@ -259,7 +259,7 @@ bool Rack::copySelection(const std::vector<int>& ops)
                                                [lanes](int id) { return lanes->findLane(0, id) != nullptr; },
                                                *services.playlist, {});
     // A payload that no paste would take is refused here, the clipboard left as it was.
-    if ((int)written.text.getNumBytesAsUTF8() > maxPayloadBytes)
+    if ((juce::int64)written.text.getNumBytesAsUTF8() > module::maxFragmentBytes)
     {
         juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Copy",
                                                "The selection is too large to copy (more than 16 MiB).");
@@ -284,7 +284,7 @@ void Rack::cutSelection(const std::vector<int>& ops)
 void Rack::paste()
 {
     if (services.clipboard == nullptr || !clipboard::hasKind(*services.clipboard, "PATCH") ||
-        (int)services.clipboard->getNumBytesAsUTF8() > maxPayloadBytes + 7)
+        (juce::int64)services.clipboard->getNumBytesAsUTF8() > module::maxFragmentBytes + 7)
         return;
     insertFragment(rack::toPatch(insertPoint.position), clipboard::getPayload(*services.clipboard));
 }
@@ -317,28 +317,14 @@ void Rack::insertFragment(juce::Point<int> patchPosition, const juce::String& te
 
 void Rack::importFragmentFile(juce::Point<int> canvasPoint)
 {
-    if (!services.chooseFragmentFile)
-        return;
-    juce::Component::SafePointer<Rack> canvas(this);
-    services.chooseFragmentFile(
-        [canvas, canvasPoint](const juce::File& file)
-        {
-            if (canvas != nullptr)
-                canvas->importFragmentFrom(file, canvasPoint);
-        });
+    services.importFragmentFile(canvasPoint);
 }
 
 void Rack::importFragmentFrom(const juce::File& file, juce::Point<int> canvasPoint)
 {
-    if (!file.existsAsFile() || !canEditModules(services))
-        return;
-    if (file.getSize() > maxPayloadBytes)
-    {
-        module::showFailureAlert(
-            "Fragment could not be instantiated because the file is larger than 16 MiB.");
-        return;
-    }
-    insertFragment(rack::toPatch(canvasPoint), file.loadFileAsString());
+    auto context = services;
+    context.canvas = this;
+    context.importFragmentFrom(file, canvasPoint);
 }
 
 void Rack::nudgeSelection(int dx, int dy)
@@ -354,20 +340,5 @@ void Rack::nudgeSelection(int dx, int dy)
 
 void Rack::autoRouteCables(const std::set<patch::CableId>& toRoute)
 {
-    auto& patch = services.patch;
-    auto compound = std::make_shared<CompoundAction>();
-    std::vector<patch::CableId> ids;
-    for (const auto& cable : toRoute)
-    {
-        const auto moduleForm = patch.toModuleForm(cable);
-        if (patch.getCables().count(moduleForm) == 0)
-            continue;
-        ids.push_back(moduleForm);
-        if (!patch.getCableConfig(moduleForm).isAutomatic())
-            compound->add(
-                patch::CableConfig::makeSetCableAuto(patch::cableConfigAccessor(moduleForm, patch), true));
-    }
-    if (compound->size() > 0)
-        services.actions.performAction(
-            patch::CableConfig::makeNotifyWrapper(services.cableEvents, ids, compound), false);
+    services.autoRouteCables(toRoute);
 }

@@ -172,7 +172,10 @@ juce::PopupMenu makeGraphMenu(Rack& rack, Fragments& fragments)
                     menu.addItem(-1, fragment->getName(), false);
                 else
                 {
-                    keyboard::addMenuItem(menu, nextId, fragment->getName(), {}, true, false);
+                    keyboard::addMenuItem(menu, nextId, fragment->getName(),
+                                          fragment->hasCommand() ? keyOf(rack, fragment->getCommandId())
+                                                                 : juce::String(),
+                                          true, false);
                     fragments[nextId++] = fragment;
                 }
             }
@@ -234,7 +237,7 @@ void graphMenuChosen(Rack& rack, int id, const Fragments& fragments)
         rack.paste();
         return;
     case 2:
-        rack.importFragmentFile(rack.getInsertPoint().position);
+        rack.getServices().importFragmentFile(rack.getInsertPoint().position);
         rack.grabKeyboardFocus();
         return;
     case 3:
@@ -287,6 +290,16 @@ void moduleMenuChosen(Rack& rack, int id, int operatorId)
     }
 }
 
+void cableMenuChosen(Rack& rack, int id)
+{
+    auto& services = rack.getServices();
+    if (id == 1)
+        rack.deleteSelection(rack.getSelectionInLevel(), services.selectedCables.getCables(),
+                             services.selectedCables.getNodes());
+    else if (id == 2)
+        services.autoRouteCables(services.selectedCables.getCables());
+}
+
 std::unique_ptr<Rack::Overlay::Tool> makeGraphMenuTool(Rack& rack)
 {
     return std::make_unique<GraphMenuTool>(rack);
@@ -298,3 +311,19 @@ std::unique_ptr<Rack::Overlay::Tool> makeModuleMenuTool(Rack& rack)
 }
 
 } // namespace rack::menus
+
+//==============================================================================
+void Rack::graphMenuChosen(int id, const std::map<int, const library::LibFragment*>& fragments)
+{
+    rack::menus::graphMenuChosen(*this, id, fragments);
+}
+
+void Rack::moduleMenuChosen(int id, int operatorId)
+{
+    rack::menus::moduleMenuChosen(*this, id, operatorId);
+}
+
+void Rack::cableMenuChosen(int id)
+{
+    rack::menus::cableMenuChosen(*this, id);
+}

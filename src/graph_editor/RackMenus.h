@@ -35,6 +35,8 @@ juce::PopupMenu makeCableMenu(Rack& rack, bool canRouteAutomatically);
 void graphMenuChosen(Rack& rack, int id, const Fragments& fragments);
 /** What a choice of the module menu of the operator does; 0 does nothing. */
 void moduleMenuChosen(Rack& rack, int id, int operatorId);
+/** What a choice of the cable menu does: 1 deletes the selection, 2 routes the selected cables. */
+void cableMenuChosen(Rack& rack, int id);
 
 std::unique_ptr<Rack::Overlay::Tool> makeGraphMenuTool(Rack& rack);
 std::unique_ptr<Rack::Overlay::Tool> makeModuleMenuTool(Rack& rack);

@@ -334,7 +334,7 @@ bool RoutingFrame::keyPressed(const juce::KeyPress& key)
     else if (keys.matches("graph--start-or-complete-transaction", key))
         transaction.set(!transaction.get());
     else if (keys.matches("file--import", key))
-        getRack().importFragmentFile(insertPoint.position);
+        services.importFragmentFile(insertPoint.position);
     else if (addBoundBlock(key))
         return true;
     else

@@ -21,6 +21,11 @@ void showFailureAlert(const juce::String& message)
     showAlertMessage(warningIcon, message, nullptr, nullptr);
 }
 
+bool isFragmentFileTooLarge(const juce::File& file)
+{
+    return file.getSize() > maxFragmentBytes;
+}
+
 InsertResult importFragment(const juce::String& documentText, int parentId, const Placement& placement,
                             Patch& patch, arrange::Lanes& lanes, pattern::Playlist& playlist,
                             ActionHandler& actions, OperatorSelection& selection, SelectedCables& cables,

@@ -71,4 +71,11 @@ InsertResult importFragment(const juce::String& documentText, int parentId, cons
 /** The product's warning alert with the message. */
 void showFailureAlert(const juce::String& message);
 
+/** The largest fragment the program takes, from a file or from the clipboard: 16 MiB. */
+constexpr juce::int64 maxFragmentBytes = 16 * 1024 * 1024;
+
+/** True when the file is larger than any fragment the program takes, so that it is refused before it
+    is read; a missing file is not too large. */
+bool isFragmentFileTooLarge(const juce::File& file);
+
 } // namespace module

@@ -3,6 +3,7 @@
 #include "foundation/files/OutsideXml.h"
 #include "foundation/resources/SharedResources.h"
 #include "foundation/undo/ActionHandler.h"
+#include "library/FragmentImport.h"
 #include "library/FragmentReader.h"
 #include "library/LibIcons.h"
 #include "library/ModuleActions.h"
@@ -79,9 +80,6 @@ operators::ModuleSize sizeOf(juce::Rectangle<int> area)
 {
     return {area.getWidth(), area.getHeight()};
 }
-
-/** A file larger than any fragment the program writes is not read at all. */
-constexpr juce::int64 maxFragmentFileSize = 32 * 1024 * 1024;
 
 } // namespace
 
@@ -278,7 +276,8 @@ void ExternalFragment::update() const
     ++reads;
     text = {};
 
-    if (file.getSize() <= maxFragmentFileSize)
+    // A file larger than any fragment the program takes is not read at all.
+    if (!module::isFragmentFileTooLarge(file))
         text = file.loadFileAsString();
 
     // An emptied file keeps the document read before.

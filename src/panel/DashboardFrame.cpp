@@ -429,7 +429,7 @@ bool DashboardFrame::importFile(const juce::File& file, int parentId, juce::Poin
 {
     const auto alert = services.alert ? module::FailureAlert(services.alert) : module::FailureAlert(nullptr);
     dashboard->grabKeyboardFocus();
-    if (file.getSize() > maxFragmentFileBytes)
+    if (module::isFragmentFileTooLarge(file))
     {
         const juce::String message =
             "Fragment could not be instantiated because the file is larger than 16 MiB.";

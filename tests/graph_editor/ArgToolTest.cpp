@@ -139,3 +139,36 @@ TEST_F(ArgToolTest, AnEditorWhoseBoxWentAwayStoresNothing)
     argTool.getEditor().commit();
     EXPECT_EQ(undoSteps(), before);
 }
+
+TEST_F(ArgToolTest, ClosedFromItsOwnKeysTheEditorLeavesTheKeysWithTheCanvasButNeverTakesThemFromElsewhere)
+{
+    viewport.addToDesktop(0);
+    viewport.setVisible(true);
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds(0, 0, 100, 20);
+    elsewhere.addToDesktop(0);
+    elsewhere.setVisible(true);
+
+    struct CloseCase
+    {
+        const char* name;
+        bool focusMovedAway, accept;
+    };
+    for (const auto& c : {CloseCase{"Return", false, true}, CloseCase{"Escape", false, false},
+                          CloseCase{"a click elsewhere", true, true}})
+    {
+        auto& argTool = pressOnField();
+        auto* text = argTool.getEditor().getTextEditor();
+        ASSERT_NE(text, nullptr) << c.name;
+        text->grabKeyboardFocus();
+        if (c.focusMovedAway)
+            elsewhere.grabKeyboardFocus();
+        if (c.accept)
+            argTool.getEditor().commit();
+        else
+            argTool.getEditor().cancel();
+        EXPECT_EQ(rack->hasKeyboardFocus(false), !c.focusMovedAway) << c.name;
+        EXPECT_EQ(elsewhere.hasKeyboardFocus(false), c.focusMovedAway) << c.name;
+    }
+    viewport.removeFromDesktop();
+}

@@ -1151,6 +1151,89 @@ TEST_F(RackCanvasTest, TheCanvasMenuEnablesPasteOnlyWithGraphContentOnTheClipboa
     EXPECT_EQ(items.back(), std::make_tuple(2, juce::String("Import"), true));
 }
 
+namespace
+{
+
+/** Every library item of a menu and its submenus, depth first, with the titles of the submenus met. */
+struct LibraryItems
+{
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    juce::StringArray subMenus;
+};
+
+void collectLibraryItems(const juce::PopupMenu& menu, LibraryItems& into)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+        {
+            into.subMenus.add(item.text);
+            collectLibraryItems(*item.subMenu, into);
+        }
+        else if (!item.isSeparator && (item.itemID >= 100 || item.itemID == -1))
+            into.items.emplace_back(item.itemID, item.text, item.isEnabled);
+    }
+}
+
+} // namespace
+
+TEST_F(RackCanvasTest, TheCanvasMenusLibraryItemsRunFromAHundredOverTheEnabledOnesAndCreateAtTheInsertPoint)
+{
+    struct LevelCase
+    {
+        int level;
+        bool dataInletEnabled;
+    };
+    for (const auto& c : {LevelCase{0, false}, LevelCase{macroIds[0], true}})
+    {
+        settings().setLayer(c.level);
+        rack::menus::Fragments fragments;
+        LibraryItems found;
+        collectLibraryItems(rack::menus::makeGraphMenu(*rack, fragments), found);
+        ASSERT_FALSE(found.items.empty());
+        EXPECT_EQ(found.subMenus[0], "Add " + blocks.getFolder(0)->getName());
+        EXPECT_FALSE(found.subMenus[1].startsWith("Add ")) << "only the top-level folders say Add";
+
+        int next = 100;
+        bool sawDataInlet = false;
+        for (const auto& [id, text, enabled] : found.items)
+        {
+            if (text == "data inlet")
+            {
+                sawDataInlet = true;
+                EXPECT_EQ(enabled, c.dataInletEnabled) << c.level;
+            }
+            if (!enabled)
+            {
+                EXPECT_EQ(id, -1) << text;
+                continue;
+            }
+            EXPECT_EQ(id, next) << text;
+            ASSERT_EQ(fragments.count(id), 1u) << text;
+            EXPECT_EQ(fragments.at(id)->getName(), text);
+            ++next;
+        }
+        EXPECT_TRUE(sawDataInlet);
+        EXPECT_EQ(fragments.size(), (size_t)(next - 100));
+    }
+
+    // A chosen item goes where the menu was opened, as the search's choice would.
+    settings().setLayer(0);
+    rack::menus::Fragments fragments;
+    rack::menus::makeGraphMenu(*rack, fragments);
+    insertPoint.position = {40250, 40650};
+    const auto before = patch().getAllOperators().size();
+    rack->graphMenuChosen(100, fragments);
+    ASSERT_EQ(patch().getAllOperators().size(), before + 1);
+    ASSERT_EQ(selection().size(), 1);
+    EXPECT_EQ(patch().getOperator(selection().get(0))->getGraphBounds()->getBounds().getPosition(),
+              juce::Point<int>(250, 650));
+    rack->graphMenuChosen(99999, fragments);
+    rack->graphMenuChosen(0, fragments);
+    EXPECT_EQ(patch().getAllOperators().size(), before + 1);
+}
+
 TEST_F(RackCanvasTest, ACopyAboveSixteenMebibytesIsRefusedAndACutOfItRemovesNothing)
 {
     auto& clipboard = core->getEditorState().getClipboard();

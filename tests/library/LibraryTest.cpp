@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 
 #include "foundation/settings/Shortcuts.h"
+#include "library/FragmentImport.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "library/LibraryItems.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace librarytest;
@@ -239,6 +241,36 @@ TEST_F(LibraryTest, AFragmentFileIsReadAgainOnlyWhenItsTimeChanges)
     file.replaceWithText("");
     file.setLastModificationTime(juce::Time(3000000));
     EXPECT_EQ(arp->getDescription(), "second") << "an emptied file keeps what was read before";
+}
+
+TEST_F(LibraryTest, AFragmentFileAboveTheProgramsSixteenMebibyteCapIsListedButNeverRead)
+{
+    struct SizeCase
+    {
+        const char* name;
+        juce::int64 padding; // bytes added after the document
+        bool read;
+    };
+    const juce::int64 cap = module::maxFragmentBytes;
+    const SizeCase cases[] = {{"Small", 0, true}, {"Over", cap, false}, {"Far", 2 * cap, false}};
+    for (const auto& c : cases)
+    {
+        auto file = fragments.getChildFile(juce::String(c.name) + ".frag");
+        file.replaceWithText(fragmentText(c.name));
+        if (c.padding > 0)
+            std::filesystem::resize_file(file.getFullPathName().toStdString(),
+                                         (std::uintmax_t)(file.getSize() + c.padding));
+        EXPECT_EQ(module::isFragmentFileTooLarge(file), !c.read) << c.name;
+    }
+    external().refresh();
+    ASSERT_EQ(namesOfFragments(external()), juce::StringArray("Far", "Over", "Small"));
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* fragment = dynamic_cast<library::ExternalFragment*>(external().getFragment(i));
+        ASSERT_NE(fragment, nullptr);
+        const auto& c = cases[2 - i];
+        EXPECT_EQ(fragment->getDescription(), c.read ? juce::String(c.name) : juce::String()) << c.name;
+    }
 }
 
 TEST_F(LibraryTest, AddressesLeadBackToTheirItems)
