@@ -397,3 +397,53 @@ void replaceWithNewPattern(Body& body, StepSeqLaneComp& lane)
     selectForEditing(*patterns, index);
 }
 } // namespace timeline
+
+void Body::pasteAt(std::int64_t position)
+{
+    timeline::pasteAt(*this, position);
+}
+
+void Body::deleteSelection()
+{
+    timeline::deleteSelection(*this);
+}
+
+void Body::convertAliasesToNewPatterns()
+{
+    timeline::convertAliasesToNewPatterns(*this);
+}
+
+void Body::newPatternAt(StepSeqLaneComp& lane, std::int64_t position)
+{
+    timeline::newPatternAt(*this, lane, position);
+}
+
+void Body::insertClipAt(StepSeqLaneComp& lane, int patternIndex, std::int64_t position)
+{
+    timeline::insertClipAt(*this, lane, patternIndex, position);
+}
+
+void Body::replacePattern(StepSeqLaneComp& lane, int patternIndex)
+{
+    timeline::replacePattern(*this, lane, patternIndex);
+}
+
+void Body::replaceWithNewPattern(StepSeqLaneComp& lane)
+{
+    timeline::replaceWithNewPattern(*this, lane);
+}
+
+void Body::selectClipsAt(StepSeqLaneComp& lane, const std::set<std::int64_t>& starts)
+{
+    timeline::selectClipsAt(*this, lane, starts);
+}
+
+std::int64_t Body::defaultClipLength(int operatorId, std::int64_t position, std::int64_t wanted)
+{
+    return timeline::defaultClipLength(*this, operatorId, position, wanted);
+}
+
+void Body::cutSelection()
+{
+    timeline::cutSelection(*this);
+}
