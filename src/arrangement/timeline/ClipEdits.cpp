@@ -17,8 +17,6 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/PatternActions.h"
-#include "patterns/PatternThumbnail.h"
-#include "patterns/PatternThumbnails.h"
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
@@ -214,12 +212,10 @@ void insertClipAt(Body& body, StepSeqLaneComp& lane, int patternIndex, std::int6
     if (pattern == nullptr)
         return;
 
+    // The pattern's own length: a thumbnail measures it only later, on the message loop.
     auto& editor = body.getEditor();
-    auto* thumbnail = editor.getPatternThumbnails().getThumbnail(pattern, editor.getAttributeSubscriptions(),
-                                                                 editor.getAsyncButler());
-    const auto patternLength = thumbnail != nullptr ? thumbnail->getLength() : 0;
     const int operatorId = lane.getSequencer().getId();
-    const auto length = defaultClipLength(body, operatorId, position, patternLength);
+    const auto length = defaultClipLength(body, operatorId, position, (std::int64_t)pattern->lengthInTicks());
     if (!roomAt(lane, position, length))
         return;
 
