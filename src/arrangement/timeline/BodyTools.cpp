@@ -835,6 +835,9 @@ private:
         if (lane != hovered)
             clearHighlight();
         hovered = lane;
+        // A paste by key goes to the lane under the pointer, not to the one pressed last. Leaving the body
+        // keeps it: the pointer leaves for a lane's own menu, whose paste belongs to that lane.
+        body.setHoveredLane(lane);
 
         auto* curveLane = lane != nullptr ? lane->asCurveLaneComp() : nullptr;
 

@@ -408,3 +408,20 @@ TEST_F(ClipTransfer, TheLaneAreaCarriesTheEditsAsItsOwnOperations)
     EXPECT_EQ(lane.getArrangement().size(), 4);
     EXPECT_NE(lane.blockAt(961), nullptr);
 }
+
+TEST_F(ClipTransfer, APasteByKeyGoesToTheLaneUnderThePointerNotTheOnePressedLast)
+{
+    auto& a = eightSegments();
+    auto& b = eightSegments();
+    setClipboard("{\"curves\":[" + extractJson(a.getId(), 0, twoQuarterSegments()) + "]}");
+
+    // Pressed on a, then moved over b without a press.
+    rig.click(rig.pointIn(rig.curveLane(a), 100));
+    const auto over = rig.pointIn(rig.curveLane(b), 100);
+    rig.body().mouseMove(timelinerig::mouseAt(rig.body(), over, over, {}));
+
+    rig.body().setCaretPosition(240, false);
+    EXPECT_TRUE(rig.page().keyPressed(keyOf(rig.editor(), "edit--paste")));
+    EXPECT_EQ(a.getNumSegments(), 8);
+    EXPECT_EQ(b.getNumSegments(), 11);
+}
