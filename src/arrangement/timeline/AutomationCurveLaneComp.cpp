@@ -104,9 +104,11 @@ void AutomationCurveLaneComp::showMenu()
         keyboard::addMenuItem(menu, 3, "Paste", shortcuts.getKeyDescription("edit--paste"), payload, false);
         menu.addSeparator();
         keyboard::addMenuItem(menu, 4, "Delete", shortcuts.getKeyDescription("edit--delete"), true, false);
+        // The press put the caret where the menu was opened; paste there even if it moves meanwhile.
+        const auto clicked = body.getCaretPosition();
         juce::Component::SafePointer<AutomationCurveLaneComp> self(this);
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                           [self](int chosen)
+                           [self, clicked](int chosen)
                            {
                                if (self == nullptr)
                                    return;
@@ -116,7 +118,7 @@ void AutomationCurveLaneComp::showMenu()
                                else if (chosen == 2)
                                    timeline::copySelection(body);
                                else if (chosen == 3)
-                                   timeline::pasteAt(body, body.getCaretPosition());
+                                   timeline::pasteAt(body, clicked);
                                else if (chosen == 4)
                                    timeline::deleteSelection(body);
                            });
@@ -128,11 +130,12 @@ void AutomationCurveLaneComp::showMenu()
         keyboard::addMenuItem(menu, 1, "Paste", shortcuts.getKeyDescription("edit--paste"), payload, false);
     }
 
+    const auto clicked = body.getCaretPosition();
     juce::Component::SafePointer<AutomationCurveLaneComp> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                       [self](int chosen)
+                       [self, clicked](int chosen)
                        {
                            if (self != nullptr && chosen == 1)
-                               timeline::pasteAt(self->getBody(), self->getBody().getCaretPosition());
+                               timeline::pasteAt(self->getBody(), clicked);
                        });
 }

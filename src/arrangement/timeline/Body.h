@@ -5,6 +5,7 @@
 #include "arrangement/timeline/VisibleTime.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
+#include "patterns/ClipSet.h"
 #include "timing/time/BarTimeline.h"
 #include "timing/time/Signature.h"
 #include "widgets/layout/ZoomScroll.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,10 @@ class UIEditor;
 class ArrCaret;
 class ClipArea;
 class ClipBlock;
+class CompoundAction;
 class DropHelper;
+class Patch;
+class StepSeqLaneComp;
 class PlayingPosition;
 class RulerComp;
 
@@ -253,6 +258,30 @@ public:
 
     /** Selects every clip block and every curve point of the lanes, replacing the selection. */
     void selectAll();
+
+    // Clipboard, clip edits and clip transfer (ClipEdits.cpp, ClipTransfer.cpp), each one undo step.
+    /** The "ARRANGE" clipboard pasted with its earliest clip or curve node at the position. */
+    void pasteAt(std::int64_t position);
+    /** Pastes the cells and curve stretches; returns whether anything was made. */
+    bool pasteArrangeData(pattern::ClipSet data, bool intoHoveredLane);
+    void deleteSelection();
+    void convertAliasesToNewPatterns();
+    void newPatternAt(StepSeqLaneComp& lane, std::int64_t position);
+    void insertClipAt(StepSeqLaneComp& lane, int patternIndex, std::int64_t position);
+    void replacePattern(StepSeqLaneComp& lane, int patternIndex);
+    void replaceWithNewPattern(StepSeqLaneComp& lane);
+    void selectClipsAt(StepSeqLaneComp& lane, const std::set<std::int64_t>& starts);
+    std::int64_t defaultClipLength(int operatorId, std::int64_t position, std::int64_t wanted);
+    /** The selected clips and curve stretches as cells and extracts. */
+    pattern::ClipSet selectionToCells();
+    void copySelection();
+    void cutSelection();
+    void duplicateSelection();
+    std::vector<pattern::CellUpdate> completeDroppedCells(const std::vector<pattern::CellUpdate>& cells);
+    void addClipsFromCells(Patch& patch, CompoundAction& compound,
+                           const std::vector<pattern::CellUpdate>& cells);
+    void selectPlacedClips(const std::vector<pattern::CellUpdate>& cells,
+                           const arrange::ArrObjectSelection::CurveElements& elements);
 
     // juce::Component
     void mouseMove(const juce::MouseEvent&) override;

@@ -108,8 +108,11 @@ Body::Tip::Rows segmentRows(double curvature)
     return {{"Curvature:", curvatureText(curvature)}};
 }
 
-/** Scrolls while a curve drag holds the pointer near an edge of the lanes. */
-void scrollNearEdges(Body& body, juce::Point<int> bodyPoint)
+/**
+    Scrolls while a drag holds the pointer near an edge of the lanes: sideways
+    always, up and down only for curve drags (a clip keeps to its own lane).
+*/
+void scrollNearEdges(Body& body, juce::Point<int> bodyPoint, bool vertically)
 {
     if (!body.getLocalBounds().contains(bodyPoint))
         return;
@@ -123,7 +126,7 @@ void scrollNearEdges(Body& body, juce::Point<int> bodyPoint)
         body.beginDragAutoRepeat(30);
     }
 
-    if (p.y < 0 || p.y >= area.getHeight())
+    if (vertically && (p.y < 0 || p.y >= area.getHeight()))
     {
         body.getScrollBar().moveScrollbarInSteps(p.y < 0 ? -1 : 1, juce::sendNotificationAsync);
         body.beginDragAutoRepeat(30);
@@ -246,7 +249,7 @@ public:
         for (auto* curve : curves)
             curve->Broadcaster::broadcast();
 
-        scrollNearEdges(body, e.getPosition());
+        scrollNearEdges(body, e.getPosition(), true);
         showReadOut(e);
     }
 
@@ -427,7 +430,7 @@ public:
 
     void mouseDrag(const juce::MouseEvent& e) override
     {
-        scrollNearEdges(body, e.getPosition());
+        scrollNearEdges(body, e.getPosition(), false);
         auto& zoom = body.getZoom();
 
         if (ghost == nullptr)
@@ -540,7 +543,7 @@ public:
         if (body.getObjectSelection().getClips().empty())
             return;
 
-        scrollNearEdges(body, e.getPosition());
+        scrollNearEdges(body, e.getPosition(), false);
 
         auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&body);
         if (container == nullptr || container->isDragAndDropActive())
@@ -835,6 +838,9 @@ private:
         if (lane != hovered)
             clearHighlight();
         hovered = lane;
+        // A paste by key goes to the lane under the pointer, not to the one pressed last. Leaving the body
+        // keeps it: the pointer leaves for a lane's own menu, whose paste belongs to that lane.
+        body.setHoveredLane(lane);
 
         auto* curveLane = lane != nullptr ? lane->asCurveLaneComp() : nullptr;
 

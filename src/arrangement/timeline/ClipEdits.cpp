@@ -17,8 +17,6 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/PatternActions.h"
-#include "patterns/PatternThumbnail.h"
-#include "patterns/PatternThumbnails.h"
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
@@ -214,12 +212,10 @@ void insertClipAt(Body& body, StepSeqLaneComp& lane, int patternIndex, std::int6
     if (pattern == nullptr)
         return;
 
+    // The pattern's own length: a thumbnail measures it only later, on the message loop.
     auto& editor = body.getEditor();
-    auto* thumbnail = editor.getPatternThumbnails().getThumbnail(pattern, editor.getAttributeSubscriptions(),
-                                                                 editor.getAsyncButler());
-    const auto patternLength = thumbnail != nullptr ? thumbnail->getLength() : 0;
     const int operatorId = lane.getSequencer().getId();
-    const auto length = defaultClipLength(body, operatorId, position, patternLength);
+    const auto length = defaultClipLength(body, operatorId, position, (std::int64_t)pattern->lengthInTicks());
     if (!roomAt(lane, position, length))
         return;
 
@@ -397,3 +393,53 @@ void replaceWithNewPattern(Body& body, StepSeqLaneComp& lane)
     selectForEditing(*patterns, index);
 }
 } // namespace timeline
+
+void Body::pasteAt(std::int64_t position)
+{
+    timeline::pasteAt(*this, position);
+}
+
+void Body::deleteSelection()
+{
+    timeline::deleteSelection(*this);
+}
+
+void Body::convertAliasesToNewPatterns()
+{
+    timeline::convertAliasesToNewPatterns(*this);
+}
+
+void Body::newPatternAt(StepSeqLaneComp& lane, std::int64_t position)
+{
+    timeline::newPatternAt(*this, lane, position);
+}
+
+void Body::insertClipAt(StepSeqLaneComp& lane, int patternIndex, std::int64_t position)
+{
+    timeline::insertClipAt(*this, lane, patternIndex, position);
+}
+
+void Body::replacePattern(StepSeqLaneComp& lane, int patternIndex)
+{
+    timeline::replacePattern(*this, lane, patternIndex);
+}
+
+void Body::replaceWithNewPattern(StepSeqLaneComp& lane)
+{
+    timeline::replaceWithNewPattern(*this, lane);
+}
+
+void Body::selectClipsAt(StepSeqLaneComp& lane, const std::set<std::int64_t>& starts)
+{
+    timeline::selectClipsAt(*this, lane, starts);
+}
+
+std::int64_t Body::defaultClipLength(int operatorId, std::int64_t position, std::int64_t wanted)
+{
+    return timeline::defaultClipLength(*this, operatorId, position, wanted);
+}
+
+void Body::cutSelection()
+{
+    timeline::cutSelection(*this);
+}

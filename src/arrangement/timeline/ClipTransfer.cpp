@@ -426,3 +426,40 @@ bool pasteArrangeData(Body& body, ArrangeCells data, bool intoHoveredLane)
     }
 }
 } // namespace timeline
+
+pattern::ClipSet Body::selectionToCells()
+{
+    return timeline::selectionToCells(*this);
+}
+
+void Body::copySelection()
+{
+    timeline::copySelection(*this);
+}
+
+void Body::duplicateSelection()
+{
+    timeline::duplicateSelection(*this);
+}
+
+std::vector<pattern::CellUpdate> Body::completeDroppedCells(const std::vector<pattern::CellUpdate>& cells)
+{
+    return timeline::completeDroppedCells(*this, cells);
+}
+
+void Body::addClipsFromCells(Patch& patch, CompoundAction& compound,
+                             const std::vector<pattern::CellUpdate>& cells)
+{
+    timeline::addClipsFromCells(*this, patch, compound, cells);
+}
+
+void Body::selectPlacedClips(const std::vector<pattern::CellUpdate>& cells,
+                             const arrange::ArrObjectSelection::CurveElements& elements)
+{
+    timeline::selectPlacedClips(*this, cells, elements);
+}
+
+bool Body::pasteArrangeData(pattern::ClipSet data, bool intoHoveredLane)
+{
+    return timeline::pasteArrangeData(*this, std::move(data), intoHoveredLane);
+}

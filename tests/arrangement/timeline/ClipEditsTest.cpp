@@ -2,6 +2,8 @@
 
 #include "arrangement/Curve.h"
 #include "arrangement/timeline/ClipEdits.h"
+#include "patterns/Pattern.h"
+#include "patterns/Patterns.h"
 
 using timelinerig::keyOf;
 using timelinerig::TimelineRig;
@@ -132,6 +134,11 @@ TEST_F(TimelineEdits, ClipLengthsDefaultTo3840WithoutALane)
 
     timeline::insertClipAt(rig.body(), rig.sequencerLane(sequencer), 0, 960);
     EXPECT_EQ(rig.sequencerLane(sequencer).getArrangement().size(), 1);
+    // As long as its pattern, measured or not yet drawn.
+    const auto patternLength = (std::int64_t)sequencer.getPatterns()->find(0)->lengthInTicks();
+    ASSERT_GT(patternLength, 120);
+    EXPECT_EQ(rig.sequencerLane(sequencer).getArrangement().getClip(0).getData(),
+              (arrange::ClipData{0, 960, patternLength}));
     timeline::insertClipAt(rig.body(), rig.sequencerLane(sequencer), 77, 9600);
     EXPECT_EQ(rig.sequencerLane(sequencer).getArrangement().size(), 1);
 }

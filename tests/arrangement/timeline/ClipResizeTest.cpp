@@ -143,3 +143,33 @@ TEST_F(ClipResize, DragsNearAnEdgeScrollTenPixelsAStepNeverBelowZero)
         EXPECT_EQ(lane().blockAt(3841)->getClip().getData(), (arrange::ClipData{0, 3840, 960}));
     }
 }
+
+TEST_F(ClipResize, ClipDragsOverTheRulerLeaveTheLanesWhereTheyAre)
+{
+    lane().getLane().setHeight(400.0);
+    for (int i = 0; i < 30; ++i)
+        rig.addSequencer();
+    rig.body().updateScrollRange();
+    auto& bar = rig.body().getScrollBar();
+    ASSERT_LT(bar.getCurrentRangeSize(), bar.getMaximumRangeLimit() - 100.0);
+    bar.setCurrentRangeStart(100.0, juce::sendNotificationSync);
+    rig.body().placeLaneComponents();
+
+    auto& area = rig.body().getClipArea();
+    for (const auto& [name, pressTick] :
+         {std::pair<const char*, std::int64_t>{"move", 4320}, {"resize", 3840}})
+    {
+        SCOPED_TRACE(name);
+        const juce::Point<int> at(area.getX() + rig.body().tickToX(pressTick),
+                                  area.getY() + lane().getY() + 200);
+        rig.body().setPressedClip(nullptr);
+        rig.click(at);
+        rig.press(at);
+        ASSERT_NE(rig.body().getPressedClip(), nullptr);
+        const juce::Point<int> overRuler(at.x + 40, area.getY() - 5);
+        rig.drag(at, overRuler);
+        rig.drag(at, overRuler);
+        EXPECT_EQ(bar.getCurrentRangeStart(), 100.0);
+        rig.release(overRuler, at);
+    }
+}

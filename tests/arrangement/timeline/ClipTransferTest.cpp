@@ -368,3 +368,60 @@ TEST_F(ClipTransfer, HostileCurvesAreClampedOrRefused)
     EXPECT_EQ(segments[2], (arrange::CurveSegment{0.0, 0.999, 100}));
     EXPECT_DOUBLE_EQ(segments[3].start, 1.0);
 }
+
+TEST_F(ClipTransfer, TheLaneAreaCarriesTheEditsAsItsOwnOperations)
+{
+    auto& sequencer = rig.addSequencer();
+    auto& lane = rig.sequencerLane(sequencer);
+    rig.addClip(sequencer, 0, 960);
+    rig.addClip(sequencer, 4800, 960);
+    auto& body = rig.body();
+
+    body.getObjectSelection().selectClips({lane.blockAt(1)});
+    auto cells = body.selectionToCells();
+    ASSERT_EQ(cells.cells.size(), 1u);
+    *cells.cells[0].startTick = 1920;
+    EXPECT_TRUE(body.pasteArrangeData(cells, false));
+    ASSERT_NE(lane.blockAt(1921), nullptr);
+    EXPECT_EQ(body.getObjectSelection().getClips().count(lane.blockAt(1921)), 1u);
+
+    // A cell without ticks takes its pattern's length; the wanted length is cut at the next clip.
+    pattern::CellUpdate bare;
+    bare.module = sequencer.getId();
+    bare.type = pattern::CellUpdate::clip;
+    bare.pattern = 0;
+    const auto completed = body.completeDroppedCells({bare});
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0].startTick, std::optional<std::int64_t>(0));
+    EXPECT_GT(*completed[0].tickLength, 0);
+    EXPECT_EQ(body.defaultClipLength(sequencer.getId(), 3840, 7680), 960);
+
+    body.newPatternAt(lane, 9600);
+    ASSERT_NE(lane.blockAt(9601), nullptr);
+    EXPECT_EQ(lane.blockAt(9601)->getClip().getLength(), 7680);
+
+    body.selectAll();
+    body.copySelection();
+    body.deleteSelection();
+    EXPECT_EQ(lane.getArrangement().size(), 0);
+    body.pasteAt(960);
+    EXPECT_EQ(lane.getArrangement().size(), 4);
+    EXPECT_NE(lane.blockAt(961), nullptr);
+}
+
+TEST_F(ClipTransfer, APasteByKeyGoesToTheLaneUnderThePointerNotTheOnePressedLast)
+{
+    auto& a = eightSegments();
+    auto& b = eightSegments();
+    setClipboard("{\"curves\":[" + extractJson(a.getId(), 0, twoQuarterSegments()) + "]}");
+
+    // Pressed on a, then moved over b without a press.
+    rig.click(rig.pointIn(rig.curveLane(a), 100));
+    const auto over = rig.pointIn(rig.curveLane(b), 100);
+    rig.body().mouseMove(timelinerig::mouseAt(rig.body(), over, over, {}));
+
+    rig.body().setCaretPosition(240, false);
+    EXPECT_TRUE(rig.page().keyPressed(keyOf(rig.editor(), "edit--paste")));
+    EXPECT_EQ(a.getNumSegments(), 8);
+    EXPECT_EQ(b.getNumSegments(), 11);
+}
