@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+class AudioPluginFormat;
+}
 class ActionHandler;
 class ControllerMappings;
 class Dictionary;
@@ -88,6 +92,13 @@ public:
         MidiDeviceAccess* midiDevices = nullptr;
         /** What makes the master fader a mapping target; null: it is none. */
         controller::LocalMappings* localMappings = nullptr;
+        /**
+            Scans one plug-in file dropped on the plug-in lanes with the user's scanner options and calls
+            the function once the scan has ended; false when no scan could be started. Empty: a dropped file
+            the known list does not know adds nothing.
+        */
+        std::function<bool(juce::AudioPluginFormat&, const juce::String&, std::function<void()>)>
+            scanPluginFile;
     };
 
     explicit MixerFrame(const Services& services);
