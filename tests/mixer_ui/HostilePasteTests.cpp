@@ -115,3 +115,24 @@ TEST_F(MixerPage, PluginPayloadsAimedPastTheTracksOrBeyondAChainsCapPasteNothing
         EXPECT_EQ(second.getNumPlugins(), 0) << what;
     }
 }
+
+TEST_F(MixerPage, AChainAtItsCapTakesNoFurtherPluginByPasteOrInsertion)
+{
+    auto& track = addTracks(1);
+    juce::String full("<Nodes>");
+    for (int i = 0; i < mixer::Track::maxPlugins; ++i)
+        full << "<Node TrackOffset=\"0\"/>";
+    full << "</Nodes>";
+    window().getClipboard() = "PLUGINS//" + full;
+    controller().paste(false);
+    ASSERT_EQ(track.getNumPlugins(), mixer::Track::maxPlugins) << "up to the cap is fine";
+
+    juce::PluginDescription d;
+    d.name = "One more";
+    d.pluginFormatName = "VST";
+    d.fileOrIdentifier = "/nowhere/one-more.so";
+    controller().insertPlugin(track, 0, d);
+    window().getClipboard() = "PLUGINS//<Nodes><Node TrackOffset=\"0\"/></Nodes>";
+    controller().paste(false);
+    EXPECT_EQ(track.getNumPlugins(), mixer::Track::maxPlugins);
+}
