@@ -486,3 +486,25 @@ TEST_F(PluginRow, ADraggedFileLoadsNothingWhileItHoversAndIsScannedOnlyOnceDropp
     EXPECT_EQ(fake->looks.load(), 2);
     EXPECT_EQ(a.getNumPlugins(), 3);
 }
+
+TEST_F(PluginRow, ASlotDragNearAnEdgeScrollsTheLanesAndTheScrollersEndWithTheRelease)
+{
+    fillTracks(16, 1);
+    layOut(900, 700);
+    auto& first = *mixer().getTrack(0);
+    auto& bar = body().getHorizontalScrollBar();
+    bar.setCurrentRangeStart(0.0, juce::sendNotificationSync);
+    ASSERT_GT(bar.getMaximumRangeLimit(), bar.getCurrentRangeSize()) << "the tracks are wider than the view";
+
+    const auto from = onSlot(first, 0);
+    press(from);
+    drag(from + juce::Point<int>(0, 6));
+    auto* tool = dynamic_cast<PluginsComp::DragNodeTool*>(&row().getTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->hasScrollers());
+    drag({row().getWidth() - 5, from.y});
+    rig.pump(60); // at most one scroll every 8 ms, so the edge keeps scrolling on the scroller's timer
+    EXPECT_GT(bar.getCurrentRangeStart(), 0.0);
+    release({row().getWidth() - 5, from.y});
+    EXPECT_FALSE(tool->hasScrollers());
+}
