@@ -14,18 +14,12 @@
 #include "mixer_ui/MixerFrameCursor.h"
 #include "editor/sidebar/MixerPropertiesSource.h"
 #include "mixer_ui/PluginInstanceComponent.h"
+#include "mixer_ui/PluginsBrowser.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
 namespace
 {
 constexpr int toolbarHeight = 30;
-
-/** The browser pane until the plug-in browser exists: an empty dark panel. */
-class BrowserPane : public juce::Component
-{
-public:
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff2c2c34)); }
-};
 
 /** The slot under the point, by bounds alone: slots and their lanes let clicks through to the row below. */
 PluginInstanceComponent* findSlotAt(juce::Component& parent, juce::Point<int> at)
@@ -65,10 +59,11 @@ MixerFrame::MixerFrame(const Services& servicesToUse) : services(servicesToUse)
     propertiesSource =
         std::make_unique<MixerPropertiesSource>(services.mixer, services.selection, services.sheets);
     toolbar = std::make_unique<LanesToolbar>(services, *configuration);
-    contents =
-        std::make_unique<Contents>(browserSettings, *configuration,
-                                   std::make_unique<BodyComp>(services, *configuration, *controller, *cursor),
-                                   std::make_unique<BrowserPane>());
+    contents = std::make_unique<Contents>(
+        browserSettings, *configuration,
+        std::make_unique<BodyComp>(services, *configuration, *controller, *cursor),
+        std::make_unique<PluginsBrowser>(browserSettings, *controller, services.mixer.getFilterGraph(),
+                                         services.openPluginSettings));
 
     services.sources.add(propertiesSource.get());
     addAndMakeVisible(*toolbar);

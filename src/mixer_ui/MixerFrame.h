@@ -92,6 +92,8 @@ public:
         MidiDeviceAccess* midiDevices = nullptr;
         /** What makes the master fader a mapping target; null: it is none. */
         controller::LocalMappings* localMappings = nullptr;
+        /** Opens the options dialog on its plug-in tab (the browser's settings button); may be empty. */
+        std::function<void()> openPluginSettings;
         /**
             Scans one plug-in file dropped on the plug-in lanes with the user's scanner options and calls
             the function once the scan has ended; false when no scan could be started. Empty: a dropped file

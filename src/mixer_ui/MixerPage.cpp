@@ -38,6 +38,11 @@ ui::PageMaker mixerpage::makeMaker(UIEditor& window, mixer::Selection& selection
             {},
             nullptr,
             &window.getLocalMappings(),
+            [&window]
+            {
+                if (window.getServices().openOptions)
+                    window.getServices().openOptions(window, 2);
+            },
             [&window](juce::AudioPluginFormat& format, const juce::String& path,
                       std::function<void()> finished)
             {

@@ -14,6 +14,8 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/buttons/TextToggleButton.h"
 
+#include "support/StubProcessor.h"
+
 using mixerrig::MixerPage;
 
 namespace
@@ -36,6 +38,63 @@ protected:
     static void setParameter(juce::AudioProcessor* node, int index, float value)
     {
         node->getParameters()[index]->setValueNotifyingHost(value);
+    }
+};
+
+/** Stereo in and out, reporting a latency of 4410 samples (100 ms at 44100 Hz). */
+class LatentInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+{
+public:
+    static constexpr int latency = 4410;
+
+    LatentInstance()
+        : StubOf(BusesProperties()
+                     .withInput("In", juce::AudioChannelSet::stereo())
+                     .withOutput("Out", juce::AudioChannelSet::stereo()))
+    {
+        setLatencySamples(latency);
+    }
+
+    static juce::PluginDescription describe()
+    {
+        juce::PluginDescription d;
+        d.name = "Latent";
+        d.pluginFormatName = "Latent";
+        d.fileOrIdentifier = "latent";
+        d.uniqueId = 4410;
+        d.numInputChannels = 2;
+        d.numOutputChannels = 2;
+        return d;
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
+    const juce::String getName() const override { return "Latent"; }
+};
+
+/** Makes latent instances for descriptions of its name, without files. */
+class LatentFormat : public juce::AudioPluginFormat
+{
+public:
+    juce::String getName() const override { return "Latent"; }
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+
+protected:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(std::make_unique<LatentInstance>(), {});
+    }
+    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
+    {
+        return false;
     }
 };
 
@@ -154,6 +213,43 @@ TEST_F(Strips, MuteTwiceIsTwoStepsAndMidiCaptureNone)
     EXPECT_EQ(mixer().getNumTracks(), 0) << "the step before the mutes is the track's addition";
 }
 
+TEST_F(Strips, MuteAndSoloShowTheirColoursOnTheStripsFill)
+{
+    auto& track = addTracks(1);
+    auto& s = strip(track);
+    auto& mute = s.getMuteButton();
+    auto& solo = s.getSoloButton();
+    ASSERT_GT(mute.getWidth(), 8);
+    auto snapshot = [&] { return s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f); };
+    auto inside = [&](juce::Component& c) { return s.getLocalArea(&c, c.getLocalBounds()); };
+    auto holds = [](const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt(x, y) == colour)
+                    return true;
+        return false;
+    };
+
+    // The fill starts 3 pixels inside the button, clear of the letter.
+    auto fillPixel = [](const juce::Image& image, juce::Rectangle<int> area)
+    { return image.getPixelAt(area.getX() + 3, area.getY() + 3); };
+    auto off = snapshot();
+    for (auto* button : {&mute, &solo})
+    {
+        const auto area = inside(*button);
+        EXPECT_EQ(fillPixel(off, area), juce::Colour(0xff2b2e37)) << "the strip's fill";
+        EXPECT_TRUE(holds(off, area, juce::Colour(0xff808080))) << "the text while off";
+    }
+
+    mute.setToggleState(true, false);
+    solo.setToggleState(true, false);
+    auto on = snapshot();
+    const auto muteArea = inside(mute), soloArea = inside(solo);
+    EXPECT_EQ(fillPixel(on, muteArea), juce::Colour(0xffff5555));
+    EXPECT_EQ(fillPixel(on, soloArea), juce::Colour(0xff519bd8));
+}
+
 TEST_F(Strips, SoloGreysTheOthersAndMutingASoloedTrackGreysItsOwn)
 {
     auto& a = addTracks(1);
@@ -173,6 +269,31 @@ TEST_F(Strips, EqualLatenciesDelayNoMeterAndTheRateIs44100BeforePreparation)
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(strip(*mixer().getTrack(i)).getLeftMeter().getDelayFrames(), 0);
     EXPECT_GT(delay.getSampleRate(), 0.0);
+}
+
+TEST_F(Strips, APluginOfATenthOfASecondDelaysTheOtherTracksMetersThreeFramesAndItsOwnNone)
+{
+    window().getPluginFormatManager().addFormat(new LatentFormat());
+    window().getKnownPluginList().addType(LatentInstance::describe());
+    auto& latent = addTracks(1);
+    auto& other = addTracks(1);
+    ASSERT_TRUE(window().getActionHandler().performAction(
+        mixer::makeInsertPDNodeAction(mixer(), latent.getId(), 100, LatentInstance::describe(), -1), false));
+    auto& graph = mixer().getFilterGraph();
+    ASSERT_NE(graph.getPluginInstance(100), nullptr);
+    // Meters are aligned only where the graph compensates the latencies.
+    graph.setDelayCompensation(true);
+    rig.pump(50);
+    graph.rebuild();
+    ASSERT_EQ(graph.getEndToEndLatency(latent.getFixedNodeIds().meter), LatentInstance::latency);
+
+    auto& delay = row().getFrameDelay();
+    delay.recompute();
+    EXPECT_EQ(delay.getSampleRate(), 44100.0);
+    for (auto* meter : {&strip(other).getLeftMeter(), &strip(other).getRightMeter()})
+        EXPECT_EQ(meter->getDelayFrames(), 3);
+    for (auto* meter : {&strip(latent).getLeftMeter(), &strip(latent).getRightMeter()})
+        EXPECT_EQ(meter->getDelayFrames(), 0);
 }
 
 TEST_F(Strips, AMeterShowsThePairItsDelayNamesAndKeepsAtMostTheLongestDelay)
