@@ -111,7 +111,8 @@ BodyComp::BodyComp(const MixerFrame::Services& services, MixerFrame::Configurati
     sendsRow = std::make_unique<SendsComp>(services, *lanesLayout);
     stripsRow = std::make_unique<ChannelStripsComp>(services, *lanesLayout);
     outputRow = std::make_unique<OutputRoutingsComp>(services, *lanesLayout);
-    plugins = std::make_unique<PluginsComp>(services, *lanesLayout, vertical, cursor, controller);
+    plugins = std::make_unique<PluginsComp>(services, mouseSource, *lanesLayout, horizontal, vertical, cursor,
+                                            controller);
     masterPanel = std::make_unique<MasterPanel>(mixer, services.perFrame, services.actionHandler,
                                                 services.shortcuts, services.localMappings);
 

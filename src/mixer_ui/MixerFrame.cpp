@@ -137,25 +137,25 @@ bool MixerFrame::keyPressed(const juce::KeyPress& key)
     {
         if (!anyTrack)
             return false;
-        controller->copySelectedTracks();
+        controller->copyTracks();
         return true;
     }
     if (keys.matches("edit--cut", key))
     {
         if (!anyTrack)
             return false;
-        controller->copySelectedTracks();
+        controller->copyTracks();
         controller->deleteSelectedTracks();
         return true;
     }
     if (keys.matches("edit--paste", key))
     {
-        controller->paste(0);
+        controller->paste(false);
         return true;
     }
     if (keys.matches("edit--duplicate", key))
     {
-        controller->duplicateSelectedTracks();
+        controller->duplicateTracks();
         return true;
     }
     if (keys.matches("mixer--toggle-sends", key))

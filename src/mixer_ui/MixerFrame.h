@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+class AudioPluginFormat;
+}
 class ActionHandler;
 class ControllerMappings;
 class Dictionary;
@@ -90,6 +94,13 @@ public:
         controller::LocalMappings* localMappings = nullptr;
         /** Opens the options dialog on its plug-in tab (the browser's settings button); may be empty. */
         std::function<void()> openPluginSettings;
+        /**
+            Scans one plug-in file dropped on the plug-in lanes with the user's scanner options and calls
+            the function once the scan has ended; false when no scan could be started. Empty: a dropped file
+            the known list does not know adds nothing.
+        */
+        std::function<bool(juce::AudioPluginFormat&, const juce::String&, std::function<void()>)>
+            scanPluginFile;
     };
 
     explicit MixerFrame(const Services& services);

@@ -11,6 +11,7 @@
 #include "hosting/mixer/TrackListActions.h"
 #include "hosting/mixer/UniqueIds.h"
 #include "mixer_ui/LaneComponent.h"
+#include "mixer_ui/MixerClipboard.h"
 #include "mixer_ui/MixerFrameConfiguration.h"
 #include "mixer_ui/MixerFrameCursor.h"
 #include "mixer_ui/PluginDetach.h"
@@ -189,7 +190,7 @@ void MixerFrame::Controller::deleteSelectedTracks()
     deleteTracks(selectedTracks(selection), patch, mixer, mappings, actionHandler);
 }
 
-void MixerFrame::Controller::copySelectedTracks()
+void MixerFrame::Controller::copyTracks()
 {
     auto indexes = selectedIndexes(selection, mixer);
     if (indexes.empty())
@@ -197,21 +198,33 @@ void MixerFrame::Controller::copySelectedTracks()
     clipboard::makeText(clipboard, "TRACKS", mixer.copyTracks(indexes));
 }
 
-void MixerFrame::Controller::duplicateSelectedTracks()
+void MixerFrame::Controller::copyPlugins(const std::vector<int>& nodeIds)
+{
+    auto ids = nodeIds;
+    clipboard::makeText(clipboard, "PLUGINS", mixer.copyPlugins(ids));
+}
+
+void MixerFrame::Controller::duplicateTracks()
 {
     auto indexes = selectedIndexes(selection, mixer);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     if (indexes.empty())
         return;
     const int after = indexes.back() + 1;
     pasteTracksAt(mixer.copyTracks(indexes), after);
 }
 
-void MixerFrame::Controller::paste(int target)
+void MixerFrame::Controller::paste(bool fromPluginLanes)
 {
     if (clipboard::hasKind(clipboard, "PLUGINS"))
-        pastePlugins(target);
+    {
+        if (mixer.getNumTracks() > 0)
+            pastePlugins(fromPluginLanes);
+    }
     else if (clipboard::hasKind(clipboard, "TRACKS"))
+    {
         pasteTracks();
+    }
 }
 
 void MixerFrame::Controller::pasteTracks()
@@ -231,6 +244,7 @@ void MixerFrame::Controller::pasteTracksAt(const juce::String& payload, int inde
     if (action == nullptr || !actionHandler.performAction(std::move(action), false))
         return;
 
+    std::sort(pasted.begin(), pasted.end());
     std::vector<mixer::Track*> tracks;
     selection.clear();
     for (const int i : pasted)
@@ -243,26 +257,24 @@ void MixerFrame::Controller::pasteTracksAt(const juce::String& payload, int inde
     notifyShowTracks(tracks);
 }
 
-void MixerFrame::Controller::pastePlugins(int target)
+void MixerFrame::Controller::pastePlugins(bool fromPluginLanes)
 {
-    if (mixer.getNumTracks() == 0)
-        return;
-    const auto payload = clipboard::getPayload(clipboard);
-    if (!isPastablePlugins(payload))
+    if (mixer.getNumTracks() == 0 || !clipboard::hasKind(clipboard, "PLUGINS"))
         return;
 
     int trackIndex = 0;
-    int insertIndex = -1;
+    int slotIndex = -1;
     const auto& nodes = selection.getSelectedNodes();
+    auto* ownerOfLast = nodes.empty() ? nullptr : mixer.findTrackOwningNode(nodes.back());
     if (cursor.isShown() && cursor.getLane() != nullptr)
     {
         trackIndex = mixer.indexOfTrack(&cursor.getLane()->getTrack());
-        insertIndex = cursor.getSlotIndex();
+        slotIndex = cursor.getSlotIndex();
     }
-    else if (target == 1 && !nodes.empty() && mixer.findTrackOwningNode(nodes.back()) != nullptr)
+    else if (fromPluginLanes && ownerOfLast != nullptr && mixer.getPluginIndex(nodes.back()) >= 0)
     {
-        trackIndex = mixer.indexOfTrack(mixer.findTrackOwningNode(nodes.back()));
-        insertIndex = mixer.getPluginIndex(nodes.back());
+        trackIndex = mixer.indexOfTrack(ownerOfLast);
+        slotIndex = mixer.getPluginIndex(nodes.back());
     }
     else if (const int n = selection.getNumSelectedTracks(); n > 0)
     {
@@ -271,11 +283,26 @@ void MixerFrame::Controller::pastePlugins(int target)
     if (trackIndex < 0)
         return;
 
+    pastePluginsAt(clipboard::getPayload(clipboard), trackIndex, slotIndex);
+}
+
+void MixerFrame::Controller::pastePluginsAt(const juce::String& payload, int trackIndex, int slotIndex)
+{
+    if (!mixerclipboard::isPastablePluginsAt(payload, mixer, trackIndex))
+        return;
+
     mixer::UniqueIds ids(mixer, firstFreshId);
     std::vector<int> newIds, trackIndexes;
     auto action =
-        mixer::makePastePluginsAction(mixer, payload, trackIndex, insertIndex, ids, newIds, trackIndexes);
-    if (action == nullptr || !actionHandler.performAction(std::move(action), false) || newIds.empty())
+        mixer::makePastePluginsAction(mixer, payload, trackIndex, slotIndex, ids, newIds, trackIndexes);
+    performPluginPaste(std::move(action), newIds, trackIndexes);
+}
+
+void MixerFrame::Controller::performPluginPaste(std::unique_ptr<AbstractAction> action,
+                                                const std::vector<int>& newIds,
+                                                const std::vector<int>& trackIndexes)
+{
+    if (action == nullptr || newIds.empty() || !actionHandler.performAction(std::move(action), false))
         return;
 
     std::vector<mixer::Track*> tracks;
@@ -283,10 +310,9 @@ void MixerFrame::Controller::pastePlugins(int target)
         if (auto* track = mixer.getTrack(i);
             track != nullptr && std::find(tracks.begin(), tracks.end(), track) == tracks.end())
             tracks.push_back(track);
-    if (auto* first = mixer.findTrackOwningNode(newIds.front()))
-        selection.selectNode(first, newIds.front());
-    if (newIds.size() > 1)
-        selection.addNodes(std::vector<int>(newIds.begin() + 1, newIds.end()));
+
+    selection.clear();
+    selection.addNodes(newIds);
 
     int last = 0;
     for (const int id : newIds)
@@ -295,9 +321,58 @@ void MixerFrame::Controller::pastePlugins(int target)
     notifyShowPluginRows(lowestChainPosition(newIds, mixer), last);
 }
 
+void MixerFrame::Controller::duplicatePlugins(const std::vector<int>& nodeIds)
+{
+    std::vector<std::pair<mixer::Track*, std::vector<int>>> groups;
+    for (const int id : nodeIds)
+    {
+        auto* track = mixer.findTrackOwningNode(id);
+        if (track == nullptr || mixer.getPluginIndex(id) < 0)
+            continue;
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == track; });
+        if (group == groups.end())
+            groups.emplace_back(track, std::vector<int>{id});
+        else if (std::find(group->second.begin(), group->second.end(), id) == group->second.end())
+            group->second.push_back(id);
+    }
+
+    mixer::UniqueIds ids(mixer, firstFreshId);
+    std::vector<int> newIds, trackIndexes;
+    auto compound = std::make_unique<CompoundAction>();
+    for (auto& [track, group] : groups)
+    {
+        if (track->getNumPlugins() + static_cast<int>(group.size()) > mixer::Track::maxPlugins)
+            continue;
+        int slot = 0;
+        for (const int id : group)
+            slot = juce::jmax(slot, mixer.getPluginIndex(id) + 1);
+        auto ordered = group;
+        if (auto action =
+                mixer::makePastePluginsAction(mixer, mixer.copyPlugins(ordered), mixer.indexOfTrack(track),
+                                              slot, ids, newIds, trackIndexes))
+            compound->add(std::move(action));
+    }
+    if (compound->size() == 0)
+        return;
+    performPluginPaste(std::move(compound), newIds, trackIndexes);
+}
+
+void MixerFrame::Controller::copyPluginsTo(int slotIndex, mixer::Track& destination)
+{
+    const int trackIndex = mixer.indexOfTrack(&destination);
+    if (trackIndex < 0 || selection.getNumSelectedNodes() == 0)
+        return;
+    auto ids = selection.getSelectedNodes();
+    pastePluginsAt(mixer.copyPlugins(ids), trackIndex, slotIndex);
+}
+
 void MixerFrame::Controller::insertPlugin(mixer::Track& track, int slotIndex,
                                           const juce::PluginDescription& description)
 {
+    // A chain longer than the engine reads back would make the saved document unreadable.
+    if (track.getNumPlugins() >= mixer::Track::maxPlugins)
+        return;
     mixer::UniqueIds ids(mixer, firstFreshId);
     const int nodeId = ids.next();
     if (!actionHandler.performAction(

@@ -4,7 +4,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
 #include <vector>
+
+class AbstractAction;
 
 /**
     The mixer page's one editing object: the rows, the key handler and the
@@ -57,14 +60,31 @@ public:
     /** 0 mute, 1 solo: all selected tracks on unless they all are, as one step. */
     void toggleMuteSolo(int parameterIndex);
     void deleteSelectedTracks();
-    /** The selected tracks to the clipboard as "TRACKS"; nothing without a selection. */
-    void copySelectedTracks();
-    /** Copies of the selected tracks right after the rightmost of them, then selected. */
-    void duplicateSelectedTracks();
-    /** Plug-ins (target 0 keys, 1 the plug-in column) or tracks, whichever the clipboard holds. */
-    void paste(int target);
-    void pastePlugins(int target);
+
+    // The clipboard, duplication and copy by drag: every edit one undo step, the pasted items then the
+    // selection and shown. Payloads from the clipboard are checked first (see MixerClipboard.h).
+    /** The selected tracks to the clipboard as "TRACKS", in display order; nothing without a selection. */
+    void copyTracks();
+    /** The plug-ins to the clipboard as "PLUGINS", in chain order with their track offsets. */
+    void copyPlugins(const std::vector<int>& nodeIds);
+    /**
+        Plug-ins when the clipboard holds "PLUGINS" (nothing on an empty mixer; never falls through to
+        tracks), else tracks when it holds "TRACKS", else nothing. fromPluginLanes: the plug-in lanes' keys.
+    */
+    void paste(bool fromPluginLanes);
+    /**
+        The clipboard's plug-ins: at the shown cursor; else, from the lanes with a plug-in selected, in front
+        of the last selected one; else appended to the most recently selected track (the first without).
+    */
+    void pastePlugins(bool fromPluginLanes);
+    /** The clipboard's tracks at the rightmost selected track (pushing it right), else appended. */
     void pasteTracks();
+    /** Copies of the selected tracks right after the rightmost of them, then selected. */
+    void duplicateTracks();
+    /** Copies of the plug-ins right after the last of them in each of their tracks, then selected. */
+    void duplicatePlugins(const std::vector<int>& nodeIds);
+    /** Copies of the selected plug-ins into the track at the slot, keeping their distance in tracks. */
+    void copyPluginsTo(int slotIndex, mixer::Track& destination);
 
     // Plug-ins.
     void insertPlugin(mixer::Track& track, int slotIndex, const juce::PluginDescription& description);
@@ -89,6 +109,11 @@ private:
     void selectAndShow(mixer::Track& track, bool addToSelection);
     /** Performs a track paste of the payload at the index; selects and shows the pasted tracks. */
     void pasteTracksAt(const juce::String& payload, int index);
+    /** Performs a plug-in paste of the payload from the track index at the slot (-1 appends). */
+    void pastePluginsAt(const juce::String& payload, int trackIndex, int slotIndex);
+    /** Performs a finished plug-in paste; on success selects the new plug-ins and shows them. */
+    void performPluginPaste(std::unique_ptr<AbstractAction> action, const std::vector<int>& newIds,
+                            const std::vector<int>& trackIndexes);
 
     mixer::Mixer& mixer;
     Patch& patch;

@@ -425,19 +425,19 @@ void handleTrackMenuResult(int result, NamesComp& names)
         controller.deleteSelectedTracks();
         break;
     case 2:
-        controller.duplicateSelectedTracks();
+        controller.duplicateTracks();
         break;
     case 3:
-        controller.copySelectedTracks();
+        controller.copyTracks();
         break;
     case 4:
         if (clipboard::hasKind(controller.getClipboard(), "PLUGINS"))
-            controller.pastePlugins(0);
+            controller.pastePlugins(false);
         else if (clipboard::hasKind(controller.getClipboard(), "TRACKS"))
             controller.pasteTracks();
         break;
     case 5:
-        controller.copySelectedTracks();
+        controller.copyTracks();
         controller.deleteSelectedTracks();
         break;
     default:

@@ -64,7 +64,7 @@ void pasteFromMenu(MixerFrame::Controller& controller)
 {
     const auto& clipboard = controller.getClipboard();
     if (clipboard::hasKind(clipboard, "PLUGINS"))
-        controller.pastePlugins(0);
+        controller.pastePlugins(false);
     else if (clipboard::hasKind(clipboard, "TRACKS"))
         controller.pasteTracks();
 }

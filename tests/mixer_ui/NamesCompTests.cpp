@@ -192,7 +192,7 @@ TEST_F(NamesRow, NewTracksAreNumberedFromOneWithFreshIdentitiesAndPaletteColours
 TEST_F(NamesRow, PastedTracksLandAtTheRightmostSelectedIndexOrAtTheEndAndAloneSelected)
 {
     selection().selectTrack(&track(1), true, true);
-    controller().copySelectedTracks();
+    controller().copyTracks();
     selection().selectTrack(&track(2), true, true);
     selection().selectTrack(&track(0), false, true);
     controller().pasteTracks();

@@ -14,9 +14,10 @@ const char* const PluginScanner::serverFailedMessage =
 class PluginScanner::ScanThread : public juce::Thread, private juce::AsyncUpdater
 {
 public:
-    ScanThread(PluginScanner& ownerToTell, const ScanJob& jobToScan, juce::File pedal)
+    ScanThread(PluginScanner& ownerToTell, const ScanJob& jobToScan, const juce::StringArray& filesToScan,
+               juce::File pedal)
         : juce::Thread("pluginscanner"), owner(ownerToTell), known(ownerToTell.knownPlugins),
-          deadMansPedal(pedal), job(jobToScan)
+          deadMansPedal(pedal), job(jobToScan), files(filesToScan)
     {
     }
 
@@ -62,6 +63,8 @@ private:
                     auto& [format, path] = job[(size_t)formatIndex];
                     directoryScanner = std::make_unique<juce::PluginDirectoryScanner>(
                         known, *format, path, true, deadMansPedal, false);
+                    if (!files.isEmpty())
+                        directoryScanner->setFilesOrIdentifiersToScan(files);
                 }
                 else
                 {
@@ -108,6 +111,7 @@ private:
     juce::KnownPluginList& known;
     const juce::File deadMansPedal;
     const ScanJob job;
+    const juce::StringArray files;
     int formatIndex = 0;
     std::unique_ptr<juce::PluginDirectoryScanner> directoryScanner;
     mutable std::mutex progressMutex;
@@ -134,6 +138,22 @@ PluginScanner::~PluginScanner()
 bool PluginScanner::start(const ScanJob& job, bool useSeparateProcess, filesystem::FileSystem* library,
                           logging::InstanceLog* log)
 {
+    return startScan(job, {}, useSeparateProcess, library, log);
+}
+
+bool PluginScanner::startFiles(juce::AudioPluginFormat& format, const juce::StringArray& files,
+                               bool useSeparateProcess, filesystem::FileSystem* library,
+                               logging::InstanceLog* log)
+{
+    // A second scan would take the known list's custom scanner from the running one.
+    if (state != idle || files.isEmpty())
+        return false;
+    return startScan({{&format, juce::FileSearchPath()}}, files, useSeparateProcess, library, log);
+}
+
+bool PluginScanner::startScan(const ScanJob& job, const juce::StringArray& files, bool useSeparateProcess,
+                              filesystem::FileSystem* library, logging::InstanceLog* log)
+{
     cancelled = false;
     if (job.empty())
         return true;
@@ -141,7 +161,7 @@ bool PluginScanner::start(const ScanJob& job, bool useSeparateProcess, filesyste
     setState(starting);
 
     thread.reset();
-    thread = std::make_unique<ScanThread>(*this, job, pluginPedalFile());
+    thread = std::make_unique<ScanThread>(*this, job, files, pluginPedalFile());
 
     TavCustomScanner::Settings settings;
     settings.useSeparateProcess = useSeparateProcess;

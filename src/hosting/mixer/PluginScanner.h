@@ -81,6 +81,14 @@ public:
     bool start(const ScanJob& job, bool useSeparateProcess, filesystem::FileSystem* library,
                logging::InstanceLog* log);
 
+    /**
+        Starts a scan of just these files (or identifiers) of the format, as start does with a job: in the
+        program or through the scan server, with the same pedal file. Nothing else of the format's paths is
+        scanned. False when a scan runs already or the scan server could not be started (the user is told).
+    */
+    bool startFiles(juce::AudioPluginFormat& format, const juce::StringArray& files, bool useSeparateProcess,
+                    filesystem::FileSystem* library, logging::InstanceLog* log);
+
     /** Asks a running scan to stop after the file it is scanning. */
     void cancel();
 
@@ -103,6 +111,8 @@ private:
 
     void setState(int newState);
     void scanEnded();
+    bool startScan(const ScanJob& job, const juce::StringArray& files, bool useSeparateProcess,
+                   filesystem::FileSystem* library, logging::InstanceLog* log);
 
     juce::KnownPluginList& knownPlugins;
     Services services;

@@ -305,8 +305,13 @@ std::unique_ptr<AbstractAction> makePastePluginsAction(Mixer& mixer, const juce:
         return nullptr;
 
     std::map<int, int> nextPosition;
+    // Summed wide and checked: an offset near the int range must not wrap onto a real track.
     const auto targetOf = [&](const juce::XmlElement& node)
-    { return firstTrackIndex + node.getIntAttribute("TrackOffset", 0); };
+    {
+        const auto target = static_cast<juce::int64>(firstTrackIndex) +
+                            static_cast<juce::int64>(node.getIntAttribute("TrackOffset", 0));
+        return target >= 0 && target < mixer.getNumTracks() ? static_cast<int>(target) : -1;
+    };
 
     for (auto* node : root->getChildWithTagNameIterator("Node"))
     {

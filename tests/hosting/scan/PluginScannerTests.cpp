@@ -403,7 +403,8 @@ TEST(PluginScanner, ACancelDuringAHangingFileTakesEffectOnlyAfterThatFilesAttemp
     scantest::ScopedHome home;
     testsupport::MessageLoop loop;
     // Scanned from the end: "ok-1" first, then the file whose server never answers.
-    ListedFormat plugins("Listed", {"/plugins/ok-3.so", "/plugins/ok-2.so", "/plugins/hang.so", "/plugins/ok-1.so"});
+    ListedFormat plugins("Listed",
+                         {"/plugins/ok-3.so", "/plugins/ok-2.so", "/plugins/hang.so", "/plugins/ok-1.so"});
     juce::KnownPluginList known;
     auto services = serverServices();
     services.installServer = [](filesystem::FileSystem*, logging::InstanceLog*) { return fakeServer; };
@@ -484,4 +485,21 @@ TEST(PluginScanner, AScanOfTheDefaultPathThroughTheServerFindsWhatAnInProcessSca
         return files;
     };
     EXPECT_EQ(blocklisted(throughServer), blocklisted(inProcess));
+}
+
+TEST(PluginScanner, AScanOfChosenFilesScansThemAloneAndIsRefusedWhileAScanRuns)
+{
+    scantest::ScopedHome home;
+    testsupport::MessageLoop loop;
+    ListedFormat format("Listed", {"one", "two", "three"});
+    juce::KnownPluginList known;
+    mixer::PluginScanner scanner(known);
+
+    EXPECT_FALSE(scanner.startFiles(format, {}, false, nullptr, nullptr));
+    ASSERT_TRUE(scanner.startFiles(format, {"two"}, false, nullptr, nullptr));
+    EXPECT_FALSE(scanner.startFiles(format, {"three"}, false, nullptr, nullptr)) << "one scan at a time";
+    ASSERT_TRUE(scanToTheEnd(loop, scanner));
+    ASSERT_EQ(known.getNumTypes(), 1) << "the format's own list is not scanned";
+    EXPECT_EQ(known.getTypes()[0].name, "two");
+    EXPECT_TRUE(known.getBlacklistedFiles().isEmpty());
 }
