@@ -13,6 +13,8 @@
 #include "mixer_ui/TrackMouseFocusListener.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
+#include "support/StubProcessor.h"
+
 using mixerrig::MixerPage;
 
 namespace
@@ -51,6 +53,60 @@ std::vector<juce::String> topTexts(const DropDown& box)
         texts.push_back(item.kind == DropDown::Item::separatorKind ? "-" : item.text);
     return texts;
 }
+
+/** Two stereo output buses, "Main" and "Aux", and a stereo input. */
+class TwoBusInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+{
+public:
+    TwoBusInstance()
+        : StubOf(BusesProperties()
+                     .withInput("In", juce::AudioChannelSet::stereo())
+                     .withOutput("Main", juce::AudioChannelSet::stereo())
+                     .withOutput("Aux", juce::AudioChannelSet::stereo()))
+    {
+    }
+
+    static juce::PluginDescription describe()
+    {
+        juce::PluginDescription d;
+        d.name = "TwoBus";
+        d.pluginFormatName = "TwoBus";
+        d.fileOrIdentifier = "twobus";
+        d.uniqueId = 22;
+        d.numInputChannels = 2;
+        d.numOutputChannels = 4;
+        return d;
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
+    const juce::String getName() const override { return "TwoBus"; }
+};
+
+class TwoBusFormat : public juce::AudioPluginFormat
+{
+public:
+    juce::String getName() const override { return "TwoBus"; }
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+
+protected:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(std::make_unique<TwoBusInstance>(), {});
+    }
+    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
+    {
+        return false;
+    }
+};
 
 class Routing : public MixerPage
 {
@@ -240,4 +296,32 @@ TEST_F(Routing, LoadingADocumentWhilePanelsWatchOtherTracksLeavesThemSound)
     EXPECT_EQ(inputs().findCell(&loaded)->getNodeBox().getSelectedId(), loaded.getAudioInputNode());
     document.loadXml(*both, {});
     EXPECT_EQ(inputs().getNumCells(), 2);
+}
+
+TEST_F(Routing, ANodeWithTwoStereoBusesOffersChannelsZeroAndTwoAndShowsTheFirst)
+{
+    window().getPluginFormatManager().addFormat(new TwoBusFormat());
+    window().getKnownPluginList().addType(TwoBusInstance::describe());
+    auto& a = addTracks(1);
+    auto& b = addTracks(1);
+    ASSERT_TRUE(window().getActionHandler().performAction(
+        mixer::makeInsertPDNodeAction(mixer(), a.getId(), 100, TwoBusInstance::describe(), -1), false));
+    ASSERT_NE(mixer().getFilterGraph().getPluginInstance(100), nullptr);
+    perform(b, mixer::makeSetAudioInputChannelCommand(0, 2));
+
+    auto& panel = *inputs().findCell(&b);
+    panel.rebuildNodeList();
+    ASSERT_NE(findItem(panel.getNodeBox().getItems(), 100), nullptr) << "a plug-in of another track";
+    panel.getNodeBox().setSelectedId(100, true);
+
+    EXPECT_EQ(b.getAudioInputNode(), 100);
+    EXPECT_EQ(b.getAudioInputChannel(), 0);
+    std::vector<std::pair<int, juce::String>> channels;
+    for (const auto& item : panel.getChannelBox().getItems())
+        channels.emplace_back(item.id, item.text);
+    EXPECT_EQ(channels, (std::vector<std::pair<int, juce::String>>{{0, "Main"}, {2, "Aux"}}));
+    EXPECT_EQ(panel.getChannelBox().getSelectedId(), 0);
+
+    panel.getChannelBox().setSelectedId(2, true);
+    EXPECT_EQ(b.getAudioInputChannel(), 2) << "the second bus by its first channel";
 }
