@@ -6,6 +6,7 @@
 #include "MixerPageRig.h"
 
 #include "core/WrapperType.h"
+#include "foundation/resources/FontHolder.h"
 #include "hosting/mixer/TrackActions.h"
 #include "mixer_ui/LanesLayout.h"
 #include "mixer_ui/RoutingComp.h"
@@ -324,4 +325,46 @@ TEST_F(Routing, ANodeWithTwoStereoBusesOffersChannelsZeroAndTwoAndShowsTheFirst)
 
     panel.getChannelBox().setSelectedId(2, true);
     EXPECT_EQ(b.getAudioInputChannel(), 2) << "the second bus by its first channel";
+}
+
+TEST_F(Routing, TheCaptionsAreCentredAboveTheirDropDowns)
+{
+    auto& track = addTracks(1);
+    const auto font = FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(-4));
+    // The columns a caption's letters light in its 16-pixel band, painted alone.
+    auto litSpan = [](juce::Component& panel, int bandTop)
+    {
+        juce::Image image(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            panel.paint(g);
+        }
+        int first = panel.getWidth(), last = -1;
+        for (int y = bandTop; y < bandTop + 16; ++y)
+            for (int x = 0; x < panel.getWidth() - 1; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.4f)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::make_pair(first, last);
+    };
+    struct Case
+    {
+        juce::Component* panel;
+        const char* caption;
+        int bandTop;
+    };
+    const Case cases[] = {{inputs().findCell(&track), "AUDIO INPUT", 0},
+                          {inputs().findCell(&track), "MIDI INPUT", 56},
+                          {outputs().findCell(&track), "AUDIO OUTPUT", 0},
+                          {outputs().findCell(&track), "MIDI OUTPUT", 56}};
+    for (const auto& c : cases)
+    {
+        const auto [first, last] = litSpan(*c.panel, c.bandTop);
+        const float width = font.getStringWidthFloat(c.caption);
+        const float centre = 2.0f + c.panel->getWidth() / 2.0f;
+        EXPECT_NEAR(last - first + 1, width, 3.0f) << c.caption;
+        EXPECT_NEAR((first + last + 1) / 2.0f, centre, 2.0f) << c.caption;
+    }
 }
