@@ -60,8 +60,9 @@ void MeterFrameDelay::recompute()
     for (const auto& [nodeId, meter] : entries)
     {
         // A latency a plug-in reports may be absurd; the meter limits what it keeps.
+        // Taken apart in double: a latency reported below 0 must not overflow the difference.
         const double frames =
-            std::ceil(double(slowest - graph.getEndToEndLatency(nodeId)) / rate * framesPerSecond);
+            std::ceil((double(slowest) - double(graph.getEndToEndLatency(nodeId))) / rate * framesPerSecond);
         meter->setDelayFrames(static_cast<int>(std::min(frames, double(Meter::maxDelayFrames))));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "MixerPageRig.h"
 
+#include "foundation/parameters/MeterScale.h"
 #include "hosting/mixer/MuteSoloGroup.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "mixer_ui/ChannelStripComp.h"
@@ -294,6 +295,15 @@ TEST_F(Strips, APluginOfATenthOfASecondDelaysTheOtherTracksMetersThreeFramesAndI
         EXPECT_EQ(meter->getDelayFrames(), 3);
     for (auto* meter : {&strip(latent).getLeftMeter(), &strip(latent).getRightMeter()})
         EXPECT_EQ(meter->getDelayFrames(), 0);
+
+    // Uncompensated, no path is delayed to wait for the slow one: each meter already shows what
+    // is heard at its moment, so none waits.
+    graph.setDelayCompensation(false);
+    graph.rebuild();
+    delay.recompute();
+    for (auto* track : {&latent, &other})
+        for (auto* meter : {&strip(*track).getLeftMeter(), &strip(*track).getRightMeter()})
+            EXPECT_EQ(meter->getDelayFrames(), 0) << track->getName();
 }
 
 TEST_F(Strips, AMeterShowsThePairItsDelayNamesAndKeepsAtMostTheLongestDelay)
@@ -318,4 +328,35 @@ TEST_F(Strips, AMeterShowsThePairItsDelayNamesAndKeepsAtMostTheLongestDelay)
     }
     EXPECT_FLOAT_EQ(shown[2], 0.0f) << "three moving frames late";
     EXPECT_GT(shown[3], 0.85f);
+}
+
+TEST_F(Strips, AStripWiderThanNinetyFourDrawsTheScaleTicksAtTheirLevels)
+{
+    auto& s = strip(addTracks(1));
+    auto paintAt = [&](int width)
+    {
+        s.setSize(width, 172);
+        juce::Image image(juce::Image::ARGB, width, 172, true);
+        juce::Graphics g(image);
+        static_cast<juce::Component&>(s).paint(g);
+        return image;
+    };
+    // The column is x = w - 70 below 140 (else w / 2), 24 wide, from y 12, 132 high; each tick
+    // is the column's last three pixels.
+    auto tickRow = [](double dB)
+    { return static_cast<int>(12 + 132 - 132 * 0.01 * meterScale::dbToScaled(dB, meterScale::plusTenDb)); };
+    const double levels[] = {-70, -40, -30, -20, -10, 0, 10};
+    struct Case
+    {
+        int width, columnX;
+        bool ticks;
+    };
+    for (const auto& c : {Case{94, 24, false}, Case{95, 25, true}, Case{139, 69, true}, Case{140, 70, true}})
+    {
+        const auto image = paintAt(c.width);
+        for (const double dB : levels)
+            EXPECT_EQ(image.getPixelAt(c.columnX + 22, tickRow(dB)),
+                      c.ticks ? juce::Colour(0xffb0b0b0) : juce::Colour(0xff2b2e37))
+                << c.width << " px, " << dB << " dB";
+    }
 }

@@ -157,3 +157,31 @@ TEST_F(MixerKnobs, TheLevelBarRisesToTheLevelWithAPeakLineOnlyAboveIt)
     EXPECT_EQ(dim.getPixelAt(5, 20), juce::Colour(0xff3d3f43)) << "the same height";
     EXPECT_FALSE(lit(dim, 19));
 }
+
+TEST_F(MixerKnobs, TheLevelBarTurnsFromGreenToYellowAtMinusTwelveAndToRedAtZeroDecibels)
+{
+    constexpr int h = 1000;
+    juce::Component meter;
+    meter.setSize(4, h);
+    juce::Image image(juce::Image::ARGB, 4, h, true);
+    {
+        juce::Graphics g(image);
+        paintLevelBar(meter, g, std::pow(10.0f, 10.0f / 20.0f), 0.0f, false);
+    }
+    auto rowOf = [](double dB)
+    {
+        return juce::jlimit(
+            0, h - 1, h - static_cast<int>(meterScale::dbToScaled(dB, meterScale::plusTenDb) / 100.0 * h));
+    };
+    auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+    const std::pair<int, juce::uint32> cases[] = {
+        {h - 1, 0xff3db872}, {rowOf(-12.0), 0xffb8ae3d}, {rowOf(0.0), 0xffb83d3d}, {0, 0xffb83d3d}};
+    for (const auto& [row, colour] : cases)
+        EXPECT_TRUE(near(image.getPixelAt(2, row), juce::Colour(colour)))
+            << "row " << row << ": " << image.getPixelAt(2, row).toDisplayString(true) << " instead of "
+            << juce::Colour(colour).toDisplayString(true);
+}

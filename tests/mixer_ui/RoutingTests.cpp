@@ -6,12 +6,15 @@
 #include "MixerPageRig.h"
 
 #include "core/WrapperType.h"
+#include "foundation/resources/FontHolder.h"
 #include "hosting/mixer/TrackActions.h"
 #include "mixer_ui/LanesLayout.h"
 #include "mixer_ui/RoutingComp.h"
 #include "mixer_ui/RoutingRows.h"
 #include "mixer_ui/TrackMouseFocusListener.h"
 #include "timing/midi/MidiDeviceAccess.h"
+
+#include "support/StubProcessor.h"
 
 using mixerrig::MixerPage;
 
@@ -51,6 +54,60 @@ std::vector<juce::String> topTexts(const DropDown& box)
         texts.push_back(item.kind == DropDown::Item::separatorKind ? "-" : item.text);
     return texts;
 }
+
+/** Two stereo output buses, "Main" and "Aux", and a stereo input. */
+class TwoBusInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+{
+public:
+    TwoBusInstance()
+        : StubOf(BusesProperties()
+                     .withInput("In", juce::AudioChannelSet::stereo())
+                     .withOutput("Main", juce::AudioChannelSet::stereo())
+                     .withOutput("Aux", juce::AudioChannelSet::stereo()))
+    {
+    }
+
+    static juce::PluginDescription describe()
+    {
+        juce::PluginDescription d;
+        d.name = "TwoBus";
+        d.pluginFormatName = "TwoBus";
+        d.fileOrIdentifier = "twobus";
+        d.uniqueId = 22;
+        d.numInputChannels = 2;
+        d.numOutputChannels = 4;
+        return d;
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
+    const juce::String getName() const override { return "TwoBus"; }
+};
+
+class TwoBusFormat : public juce::AudioPluginFormat
+{
+public:
+    juce::String getName() const override { return "TwoBus"; }
+    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
+    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+
+protected:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(std::make_unique<TwoBusInstance>(), {});
+    }
+    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
+    {
+        return false;
+    }
+};
 
 class Routing : public MixerPage
 {
@@ -240,4 +297,74 @@ TEST_F(Routing, LoadingADocumentWhilePanelsWatchOtherTracksLeavesThemSound)
     EXPECT_EQ(inputs().findCell(&loaded)->getNodeBox().getSelectedId(), loaded.getAudioInputNode());
     document.loadXml(*both, {});
     EXPECT_EQ(inputs().getNumCells(), 2);
+}
+
+TEST_F(Routing, ANodeWithTwoStereoBusesOffersChannelsZeroAndTwoAndShowsTheFirst)
+{
+    window().getPluginFormatManager().addFormat(new TwoBusFormat());
+    window().getKnownPluginList().addType(TwoBusInstance::describe());
+    auto& a = addTracks(1);
+    auto& b = addTracks(1);
+    ASSERT_TRUE(window().getActionHandler().performAction(
+        mixer::makeInsertPDNodeAction(mixer(), a.getId(), 100, TwoBusInstance::describe(), -1), false));
+    ASSERT_NE(mixer().getFilterGraph().getPluginInstance(100), nullptr);
+    perform(b, mixer::makeSetAudioInputChannelCommand(0, 2));
+
+    auto& panel = *inputs().findCell(&b);
+    panel.rebuildNodeList();
+    ASSERT_NE(findItem(panel.getNodeBox().getItems(), 100), nullptr) << "a plug-in of another track";
+    panel.getNodeBox().setSelectedId(100, true);
+
+    EXPECT_EQ(b.getAudioInputNode(), 100);
+    EXPECT_EQ(b.getAudioInputChannel(), 0);
+    std::vector<std::pair<int, juce::String>> channels;
+    for (const auto& item : panel.getChannelBox().getItems())
+        channels.emplace_back(item.id, item.text);
+    EXPECT_EQ(channels, (std::vector<std::pair<int, juce::String>>{{0, "Main"}, {2, "Aux"}}));
+    EXPECT_EQ(panel.getChannelBox().getSelectedId(), 0);
+
+    panel.getChannelBox().setSelectedId(2, true);
+    EXPECT_EQ(b.getAudioInputChannel(), 2) << "the second bus by its first channel";
+}
+
+TEST_F(Routing, TheCaptionsAreCentredAboveTheirDropDowns)
+{
+    auto& track = addTracks(1);
+    const auto font = FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(-4));
+    // The columns a caption's letters light in its 16-pixel band, painted alone.
+    auto litSpan = [](juce::Component& panel, int bandTop)
+    {
+        juce::Image image(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            panel.paint(g);
+        }
+        int first = panel.getWidth(), last = -1;
+        for (int y = bandTop; y < bandTop + 16; ++y)
+            for (int x = 0; x < panel.getWidth() - 1; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.4f)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::make_pair(first, last);
+    };
+    struct Case
+    {
+        juce::Component* panel;
+        const char* caption;
+        int bandTop;
+    };
+    const Case cases[] = {{inputs().findCell(&track), "AUDIO INPUT", 0},
+                          {inputs().findCell(&track), "MIDI INPUT", 56},
+                          {outputs().findCell(&track), "AUDIO OUTPUT", 0},
+                          {outputs().findCell(&track), "MIDI OUTPUT", 56}};
+    for (const auto& c : cases)
+    {
+        const auto [first, last] = litSpan(*c.panel, c.bandTop);
+        const float width = font.getStringWidthFloat(c.caption);
+        const float centre = 2.0f + c.panel->getWidth() / 2.0f;
+        EXPECT_NEAR(last - first + 1, width, 3.0f) << c.caption;
+        EXPECT_NEAR((first + last + 1) / 2.0f, centre, 2.0f) << c.caption;
+    }
 }
