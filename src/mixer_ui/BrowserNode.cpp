@@ -31,6 +31,9 @@ void drawFitted(juce::Graphics& g, juce::Drawable* icon, juce::Rectangle<float> 
 BrowserNode::BrowserNode(PluginsBrowser& browserToUse, const juce::String& nameToUse, Kind kindToUse)
     : browser(browserToUse), name(nameToUse), sortKey(nameToUse.toUpperCase()), kind(kindToUse)
 {
+    // The selection is drawn from the tree's left edge, through the indent, which the tree clips away
+    // from an item's painting unless the item asks for it.
+    setDrawsInLeftMargin(true);
 }
 
 bool BrowserNode::comesBefore(const BrowserNode& a, const BrowserNode& b) noexcept

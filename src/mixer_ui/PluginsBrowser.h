@@ -75,6 +75,12 @@ public:
     void rebuild();
 
     void resized() override;
+    /** A change of the known plug-ins: takes their list anew and rebuilds. */
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+    /** A change of the filters: rebuilds. */
+    void broadcasterChanged(Broadcaster&) override { rebuild(); }
+    /** The settings button opens the plug-in options. */
+    void pushButtonClicked(mivo::PushButton*) override;
 
     PluginFilters& getFilters() noexcept { return *filters; }
     MixerTreeView& getTree() noexcept { return *tree; }
@@ -96,10 +102,6 @@ private:
     void syncPlugins(FolderNode& folder, const std::vector<int>& typeIndexes);
     /** Takes the known list's types and their identifier strings anew. */
     void refreshTypes();
-
-    void changeListenerCallback(juce::ChangeBroadcaster*) override;
-    void broadcasterChanged(Broadcaster&) override { rebuild(); }
-    void pushButtonClicked(mivo::PushButton*) override;
 
     Dictionary& settings;
     MixerFrame::Controller& controller;

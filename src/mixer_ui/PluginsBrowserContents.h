@@ -26,11 +26,12 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
 
+    /** A change of the filters: lays out again when the options were shown or hidden. */
+    void broadcasterChanged(Broadcaster& source) override;
+
     ShadowBar& getShadow() noexcept { return *shadow; }
 
 private:
-    void broadcasterChanged(Broadcaster& source) override;
-
     FilterPanel& panel;
     std::unique_ptr<ShadowBar> shadow;
     MixerTreeView& tree;

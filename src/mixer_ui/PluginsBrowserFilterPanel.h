@@ -64,6 +64,20 @@ public:
     /** The asynchronous part of a search: stores the trimmed text and selects the first matching row. */
     void applySearch();
 
+    // The handlers of the controls, the filters and the controller; public so that a caller holding the
+    // panel may drive one directly.
+    void broadcasterChanged(Broadcaster& source) override;
+    void disclosureChanged(DisclosureButton*, bool open) override;
+    void radioButtonSelected(mivo::RadioButton*, int groupId, int buttonId) override;
+    void toggleStateChanged(mivo::ToggleButton*, bool on) override;
+    void pushButtonClicked(mivo::PushButton* button) override;
+    void handleAsyncUpdate() override { applySearch(); }
+    void searchTextChanged(SearchComponent*, const juce::String&) override { triggerAsyncUpdate(); }
+    void searchUpKeyPressed(SearchComponent*) override;
+    void searchDownKeyPressed(SearchComponent*) override;
+    void searchReturnKeyPressed(SearchComponent*) override;
+    void focusPluginSearch() override;
+
     SearchComponent& getSearch() noexcept { return *search; }
     DisclosureButton& getDisclosure() noexcept { return *disclosure; }
     GroupButton& getGroupButton(int index) noexcept { return *groupButtons[static_cast<size_t>(index)]; }
@@ -79,18 +93,6 @@ public:
     CreatorButton& getCreatorButton() noexcept { return *creatorButton; }
 
 private:
-    void broadcasterChanged(Broadcaster& source) override;
-    void disclosureChanged(DisclosureButton*, bool open) override;
-    void radioButtonSelected(mivo::RadioButton*, int groupId, int buttonId) override;
-    void toggleStateChanged(mivo::ToggleButton*, bool on) override;
-    void pushButtonClicked(mivo::PushButton* button) override;
-    void handleAsyncUpdate() override { applySearch(); }
-    void searchTextChanged(SearchComponent*, const juce::String&) override { triggerAsyncUpdate(); }
-    void searchUpKeyPressed(SearchComponent*) override;
-    void searchDownKeyPressed(SearchComponent*) override;
-    void searchReturnKeyPressed(SearchComponent*) override;
-    void focusPluginSearch() override;
-
     void showOptions(bool shown);
     void updateCreatorButton();
     std::vector<mivo::Button*> getOptionControls() const;

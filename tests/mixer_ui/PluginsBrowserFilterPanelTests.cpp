@@ -4,6 +4,7 @@
 
 #include "PluginsBrowserRig.h"
 
+#include "foundation/resources/FontHolder.h"
 #include "widgets/controls/ShadowBar.h"
 
 using browserrig::BroadcastCounter;
@@ -151,6 +152,10 @@ TEST_F(Browser, ACreatorChoiceFiltersUntilAllAndAllWhileEmptyBroadcastsNothing)
     panel().applyCreatorChoice(2, names);
     EXPECT_EQ(filters().creator, "Gone");
     EXPECT_EQ(panel().getCreatorButton().getText(), "Gone");
+    const auto font = FontHolder::getInstance()->getBoldFont().withHeight(fontSizeForStep(-2));
+    EXPECT_EQ(panel().getCreatorButton().getBounds(),
+              juce::Rectangle<int>(72, 76, font.getStringWidth("Gone") + 32, 22))
+        << "sized to its text";
     EXPECT_TRUE(rows().empty()) << "a maker without plug-ins left shows nothing";
     panel().applyCreatorChoice(-1, names);
     EXPECT_EQ(panel().getCreatorButton().getText(), "All");
@@ -181,6 +186,18 @@ TEST_F(Browser, TheSearchFiltersTrimmedAndSelectsTheFirstMatchingRow)
     typeSearch(panel(), "ACME");
     EXPECT_EQ(rows(), (Rows{"[VST]", "Karma FX", "Reverb"})) << "the maker matches";
     EXPECT_EQ(selectedName(browser()), "Reverb") << "no name holds the text: the selection stays";
+}
+
+TEST_F(Browser, TypingInTheSearchFieldFiltersOnALaterMessage)
+{
+    offer({plugin("Reverb", "Acme", false), plugin("Kars", "DISTRHO", true)});
+    panel().getSearch().getEditor().setText(" kars", true);
+    EXPECT_TRUE(filters().searchText.isEmpty()) << "nothing changes while the keystroke is handled";
+    for (int i = 0; i < 200 && filters().searchText.isEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(filters().searchText, "kars");
+    EXPECT_EQ(rows(), (Rows{"[VST]", "Kars"}));
+    EXPECT_EQ(selectedName(browser()), "Kars");
 }
 
 TEST_F(Browser, UpDownAndReturnMoveThroughTheTreeAndAddOnlyPlugins)

@@ -103,6 +103,28 @@ TEST_F(Browser, ThePluginShowsItsFormatAndSameNamesOfTwoFormatsStayApart)
     EXPECT_TRUE(maker.getDragSourceDescription().isVoid()) << "folders are not dragged";
 }
 
+TEST_F(Browser, TheSelectionFillsItsRowFromTheTreesLeftEdge)
+{
+    offer({plugin("Reverb", "Acme", false), plugin("Kars", "DISTRHO", true)});
+    auto& tree = browser().getTree();
+    item("Kars")->setSelected(true, true);
+    // The tree lays its rows out on its next update.
+    for (int i = 0; i < 100 && item("Kars")->getItemPosition(true).isEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    const auto kars = item("Kars")->getItemPosition(true);
+    const auto reverb = item("Reverb")->getItemPosition(true);
+    ASSERT_GT(kars.getX(), 4) << "a plug-in row is indented";
+    const auto image = tree.createComponentSnapshot(tree.getLocalBounds(), true, 1.0f);
+    // Sampled along each row's top line, clear of icons and text.
+    const auto selected = image.getPixelAt(kars.getX() + 24, kars.getY() + 1);
+    ASSERT_TRUE(selected.isOpaque());
+    for (const int x : {1, kars.getX() - 2})
+    {
+        EXPECT_EQ(image.getPixelAt(x, kars.getY() + 1), selected) << "in the indent at x " << x;
+        EXPECT_NE(image.getPixelAt(x, reverb.getY() + 1), selected) << "an unselected row at x " << x;
+    }
+}
+
 TEST_F(Browser, ActivationAddsToTheTrackSelectedFirstElseTheFirstTrack)
 {
     offer({plugin("Kars", "DISTRHO", true)});
