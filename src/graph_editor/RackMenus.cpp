@@ -66,22 +66,6 @@ std::set<int> withModule(Rack& rack, int operatorId)
     return result;
 }
 
-void restack(Rack& rack, const std::set<int>& ops, bool front)
-{
-    auto& patch = rack.getServices().patch;
-    auto* lowest = ops.empty() ? nullptr : patch.getOperator(*ops.begin());
-    if (lowest == nullptr)
-        return;
-    const int parent = lowest->getParentId();
-    const int count = patch.getOperatorsIn(parent).size();
-    if (count == 0)
-        return;
-    rack.getServices().actions.performAction(
-        makeNotifyAction(patch.getZOrderBroadcaster(),
-                         makeSetOpsZAction(patch, ops, parent, front ? count : 0)),
-        false);
-}
-
 //==============================================================================
 /** Opens the canvas menu at the press, which also becomes the insert point. */
 class GraphMenuTool : public Rack::Overlay::Tool
@@ -145,6 +129,22 @@ private:
 };
 
 } // namespace
+
+void restack(Rack& rack, const std::set<int>& ops, bool front)
+{
+    auto& patch = rack.getServices().patch;
+    auto* lowest = ops.empty() ? nullptr : patch.getOperator(*ops.begin());
+    if (lowest == nullptr)
+        return;
+    const int parent = lowest->getParentId();
+    const int count = patch.getOperatorsIn(parent).size();
+    if (count == 0)
+        return;
+    rack.getServices().actions.performAction(
+        makeNotifyAction(patch.getZOrderBroadcaster(),
+                         makeSetOpsZAction(patch, ops, parent, front ? count : 0)),
+        false);
+}
 
 juce::PopupMenu makeGraphMenu(Rack& rack, Fragments& fragments)
 {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class RackModule;
 namespace library
@@ -30,6 +31,10 @@ juce::PopupMenu makeModuleMenu(Rack& rack, RackModule& box);
 
 /** The menu of a cable: 1 "Delete", 2 "Route Cable Automatically" (enabled as asked), with their keys. */
 juce::PopupMenu makeCableMenu(Rack& rack, bool canRouteAutomatically);
+
+/** Moves the operators (of the shown level) to the front or the back of their level's stacking order, as one
+    step; nothing without operators. */
+void restack(Rack& rack, const std::set<int>& ops, bool front);
 
 /** What a choice of the canvas menu does; 0 does nothing. */
 void graphMenuChosen(Rack& rack, int id, const Fragments& fragments);

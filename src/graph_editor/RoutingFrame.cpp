@@ -6,13 +6,12 @@
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
-#include "foundation/undo/NotifyAction.h"
+#include "graph_editor/RackMenus.h"
 #include "graph_editor/RoutingToolbar.h"
 #include "library/BuildingBlocksPanelPrefs.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "patch/Patch.h"
-#include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
@@ -271,19 +270,7 @@ void RoutingFrame::resized()
 
 void RoutingFrame::restack(bool toFront)
 {
-    const auto ids = getSelectionInLevel();
-    auto& patch = services.patch;
-    auto* lowest = ids.empty() ? nullptr : patch.getOperator(*ids.begin());
-    if (lowest == nullptr)
-        return;
-    const int parent = lowest->getParentId();
-    const int count = patch.getOperatorsIn(parent).size();
-    if (count == 0)
-        return;
-    services.actions.performAction(
-        makeNotifyAction(patch.getZOrderBroadcaster(),
-                         makeSetOpsZAction(patch, ids, parent, toFront ? count : 0)),
-        false);
+    rack::menus::restack(getRack(), getSelectionInLevel(), toFront);
 }
 
 bool RoutingFrame::addBoundBlock(const juce::KeyPress& key)
