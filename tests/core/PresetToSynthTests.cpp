@@ -1,8 +1,17 @@
 #include "CoreRig.h"
 #include "core/document/DocumentState.h"
-#include "root/PluginProcess.h"
+#include "core/transport/Player.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/graph/MivoAudioProcessorGraph.h"
+#include "patch/Patch.h"
+#include "patch/cables/CableId.h"
+#include "patch/operators/Operator.h"
+#include "patterns/PatternKinds.h"
+#include "patterns/Patterns.h"
+#include "patterns/RtPlaylist.h"
+#include "root/PluginProcess.h"
+#include "sequencers/StepSequencerOperator.h"
+#include "values/grids/RowAttr.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +122,78 @@ TEST(PresetToSynth, APresetsPatchPlaysItsTracksSynthesiserHeardAtTheMasterOutput
             EXPECT_LT(loudest, 1.0e-6f) << "something else played the track";
 
         core->releaseResources();
+    }
+}
+
+/** A mono step sequencer in the standalone program, cabled into a MIDI output set to the preset's track,
+    played by the program's own transport. A new pattern has sixteen steps of pitch 60 and gate 90, all off:
+    it plays nothing until steps are switched on, and then the track's synthesiser is heard at the master. */
+TEST(PresetToSynth, AStepSequencerOnTheStandaloneTransportPlaysItsTracksSynthesiserOnceStepsAreOn)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto synth = installedSynth();
+    if (!synth)
+        GTEST_SKIP() << "no DPF synthesiser in /usr/lib/vst";
+
+    for (bool stepsOn : {true, false})
+    {
+        SCOPED_TRACE(stepsOn ? "every step on" : "the new pattern as it is");
+        Player player;
+        Player::setStandalonePlayer(&player);
+        auto core = makeCore(juce::AudioProcessor::wrapperType_Standalone);
+        core->getHosting().getKnownPluginList().addType(*synth);
+        {
+            const auto root = juce::parseXML(preset(*synth, false));
+            ASSERT_NE(root, nullptr);
+            const std::lock_guard<std::recursive_mutex> lock(core->getDocumentMutex());
+            core->getDocumentState().loadXml(*root, "[User]/Synth.xml");
+        }
+
+        auto& patch = core->getDocumentParts().getPatch();
+        auto* sequencer =
+            patch.createAndActivateOperator(patch.nextFreeId(), patch.nextSerial(), 1, 0, -1, 0, 0, nullptr);
+        ASSERT_NE(sequencer, nullptr);
+        auto* output = patch.getOperator(2);
+        ASSERT_TRUE(output != nullptr && output->getType() == 7);
+        auto& pattern = dynamic_cast<MonoStepSequencerPattern&>(
+            *dynamic_cast<pattern::RtPlaylist::Sequencer*>(sequencer)->getPatterns()->find(0));
+        for (int step = 0; step < 16; ++step)
+        {
+            EXPECT_EQ(pattern.triggerRow()->getValue(step), 0.0) << "step " << step << " of a new pattern";
+            EXPECT_EQ(pattern.pitchRow()->getValue(step), 60.0);
+            EXPECT_EQ(pattern.gateRow()->getValue(step), 90.0);
+            if (stepsOn)
+                pattern.triggerRow()->setValue(step, 1);
+        }
+        const patch::CableId cable(sequencer->getId(), 100, output->getId(), 0, 1);
+        ASSERT_TRUE(patch.isCableValid(cable) && patch.addCable(cable));
+        core->getDocumentParts().rebuildRuntimeSnapshot();
+
+        core->setPlayHead(&player);
+        player.setPlayingNow(true);
+        core->setPlayConfigDetails(0, 2, 48000.0, 512);
+        core->prepareToPlay(48000.0, 512);
+        pumpMessages(100); // the mixer's rewiring is coalesced on the message thread
+
+        juce::AudioBuffer<float> audio(2, 512);
+        juce::MidiBuffer midi;
+        float loudest = 0.0f;
+        for (int block = 0; block < 94; ++block)
+        {
+            audio.clear();
+            midi.clear();
+            core->processBlock(audio, midi);
+            loudest = std::max(loudest, audio.getMagnitude(0, 512));
+        }
+        if (stepsOn)
+            EXPECT_GT(loudest, 0.001f) << "the sequencer's notes were not heard";
+        else
+            EXPECT_LT(loudest, 1.0e-6f) << "a pattern without a step on played";
+
+        core->releaseResources();
+        core->setPlayHead(nullptr);
+        core.reset();
+        Player::setStandalonePlayer(nullptr);
     }
 }
 
