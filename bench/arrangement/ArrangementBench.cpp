@@ -24,6 +24,13 @@ struct SummingMappings : SequencerClients::Mappings
     void handleNoteOff(int, int) override {}
     void handleMidiCc(int, int, int) override {}
     void handleAutomationCurve(int, double value) override { sum += value; }
+    void handleAutomationCurves(const int*, const double* values, int count) override
+    {
+        auto total = sum;
+        for (int i = 0; i < count; ++i)
+            total += values[i];
+        sum = total;
+    }
     double sum = 0.0;
 };
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace arrange
 {
@@ -377,6 +379,19 @@ void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
 }
 
 //==============================================================================
+AutomationItc::Snapshot::Snapshot(Entries entriesToHold) : entries(std::move(entriesToHold))
+{
+    ids.reserve(entries.size());
+    readers.reserve(entries.size());
+    for (auto& entry : entries)
+    {
+        ids.push_back(entry.first);
+        readers.push_back(entry.second.get());
+    }
+    values.assign(entries.size(), 0.0);
+}
+
+//==============================================================================
 AutomationItc::AutomationItc(AutomationCurves& curvesToServe) : curves(curvesToServe)
 {
     curves.addListener(this);
@@ -475,7 +490,7 @@ void AutomationItc::rebuild()
 
     // Snapshots already queued keep their own references to the readers; the ones the audio side has
     // passed are freed here, and the readers they alone held go with them.
-    snapshots.post(std::make_unique<Snapshot>(readers.begin(), readers.end()));
+    snapshots.post(std::make_unique<Snapshot>(Snapshot::Entries(readers.begin(), readers.end())));
 }
 
 //==============================================================================
@@ -497,24 +512,34 @@ void AutomationItc::evaluateAll(std::int64_t tick, SequencerClients::Mappings* t
     if (current == nullptr)
         return;
 
-    for (auto& entry : *current)
+    // The readers lie apart on the heap, each behind its pointer: fetching a few ahead hides the misses
+    // that otherwise stall every step of the walk.
+    constexpr std::size_t fetchAhead = 8;
+    const auto count = current->readers.size();
+    CurveReader* const* readers = current->readers.data();
+    double* values = current->values.data();
+
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const auto value = entry.second->evaluate(tick);
-        if (target != nullptr)
-            target->handleAutomationCurve(entry.first, value);
+        if (i + fetchAhead < count)
+            __builtin_prefetch(readers[i + fetchAhead]);
+        values[i] = readers[i]->evaluate(tick);
     }
+
+    if (target != nullptr && count != 0)
+        target->handleAutomationCurves(current->ids.data(), values, static_cast<int>(count));
 }
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept
 {
     const auto* current = snapshots.getCurrent();
-    return Iterator(current != nullptr ? current->begin() : noReaders.begin());
+    return Iterator(current != nullptr ? current->entries.begin() : noReaders.entries.begin());
 }
 
 AutomationItc::Iterator AutomationItc::end() const noexcept
 {
     const auto* current = snapshots.getCurrent();
-    return Iterator(current != nullptr ? current->end() : noReaders.end());
+    return Iterator(current != nullptr ? current->entries.end() : noReaders.entries.end());
 }
 
 bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
@@ -523,13 +548,12 @@ bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
     if (current == nullptr)
         return false;
 
-    const auto found =
-        std::lower_bound(current->begin(), current->end(), curveId,
-                         [](const Snapshot::value_type& entry, int id) { return entry.first < id; });
-    if (found == current->end() || found->first != curveId)
+    const auto& ids = current->ids;
+    const auto found = std::lower_bound(ids.begin(), ids.end(), curveId);
+    if (found == ids.end() || *found != curveId)
         return false;
 
-    value = found->second->getValue();
+    value = current->readers[(std::size_t)(found - ids.begin())]->getValue();
     return true;
 }
 

@@ -191,6 +191,51 @@ TEST_F(AutomationItcTest, HandsOnOnePairPerEnabledCurveInAscendingId)
     EXPECT_EQ(mappings.pairs, (std::vector<std::pair<int, double>>{{2, 0.2}, {5, 0.5}}));
 }
 
+TEST_F(AutomationItcTest, HandsOnATicksPairsInOneCallInAscendingIdWithTheValuesTheWalkShows)
+{
+    /** Takes the batches whole, as the program's mappings do. */
+    struct BatchLog : MappingsLog
+    {
+        void handleAutomationCurves(const int* curveIds, const double* values, int count) override
+        {
+            ++calls;
+            for (int i = 0; i < count; ++i)
+                handleAutomationCurve(curveIds[i], values[i]);
+        }
+        int calls = 0;
+    };
+
+    addCurve(5, {{0.0, 0.3, 960}, {1.0, 0.5, 0}});
+    addCurve(2, {{1.0, 0.5, 960}, {0.0, 0.5, 0}});
+    addCurve(9, {{0.9, 0.5, 0}}).setEnabled(false);
+    AutomationItc itc(curves);
+
+    for (std::int64_t tick : {0, 1, 2, 480, 100, 2000})
+    {
+        BatchLog batches;
+        itc.evaluate(tick, batches);
+        std::vector<std::pair<int, double>> walked;
+        for (auto it = itc.begin(); it != itc.end(); ++it)
+            walked.emplace_back((*it).curveId, (*it).value);
+
+        EXPECT_EQ(batches.calls, 1) << "at " << tick;
+        EXPECT_EQ(batches.pairs, walked) << "at " << tick;
+        ASSERT_EQ(walked.size(), 2u);
+        EXPECT_EQ(walked[0].first, 2);
+        EXPECT_EQ(walked[1].first, 5);
+        double found = -1.0;
+        EXPECT_TRUE(itc.findCurveValue(5, found));
+        EXPECT_EQ(found, walked[1].second);
+        EXPECT_FALSE(itc.findCurveValue(9, found));
+    }
+
+    curves.clear();
+    itc.handleUpdateNowIfNeeded();
+    BatchLog none;
+    itc.evaluate(0, none);
+    EXPECT_EQ(none.calls, 0) << "no curves, no call";
+}
+
 TEST_F(AutomationItcTest, EnablingAndDisablingACurveTakesEffectAtTheNextUpdate)
 {
     auto& curve = addCurve(3, {{0.25, 0.5, 0}});
