@@ -225,6 +225,27 @@ TAV_FOUR_WIDE void seriesValuesFourByFour(const PowerSeries& series, double mini
 
 #undef TAV_FOUR_WIDE
 
+/**
+    A straight span's values four at a time, each the very quotient, product and sum of a tick worked out
+    alone: a vector division rounds as a scalar one does, and without FMA nothing is fused.
+*/
+__attribute__((target("avx"))) void straightValuesFourByFour(double firstOffset, double length,
+                                                             double minimum, double range, bool falling,
+                                                             double* out, int count) noexcept
+{
+    const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+    const Doubles lengths{length, length, length, length};
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const double first = firstOffset + j;
+        const Doubles x = (Doubles{first, first, first, first} + lanes) / lengths;
+        const Doubles y = falling ? 1.0 - x : x;
+        const Doubles values = minimum + range * y;
+        std::memcpy(out + j, &values, sizeof(values));
+    }
+}
+
 bool processorWorksFourByFour() noexcept
 {
     // Static initialisers may run before the compiler's own reading of the processor's features.
@@ -342,6 +363,11 @@ void AutomationItc::CurveReader::startAhead(std::int64_t offset) noexcept
 
     if (exponent == 1.0)
     {
+#if defined(__x86_64__)
+        if (fourByFour)
+            return straightValuesFourByFour((double)offset, (double)cursorLength, minimum, range, falling,
+                                            ahead, count);
+#endif
         // The same arithmetic as a tick worked out alone.
         for (int j = 0; j < count; ++j)
         {
@@ -512,19 +538,12 @@ void AutomationItc::evaluateAll(std::int64_t tick, SequencerClients::Mappings* t
     if (current == nullptr)
         return;
 
-    // The readers lie apart on the heap, each behind its pointer: fetching a few ahead hides the misses
-    // that otherwise stall every step of the walk.
-    constexpr std::size_t fetchAhead = 8;
     const auto count = current->readers.size();
     CurveReader* const* readers = current->readers.data();
     double* values = current->values.data();
 
     for (std::size_t i = 0; i < count; ++i)
-    {
-        if (i + fetchAhead < count)
-            __builtin_prefetch(readers[i + fetchAhead]);
         values[i] = readers[i]->evaluate(tick);
-    }
 
     if (target != nullptr && count != 0)
         target->handleAutomationCurves(current->ids.data(), values, static_cast<int>(count));

@@ -154,6 +154,34 @@ TEST_F(AutomationItcTest, EveryTickOfACurvedSpanIsTheShapesFormulaWhetherPlayedI
         }
 }
 
+TEST_F(AutomationItcTest, EveryTickOfAStraightSpanPlayedInTurnIsExactlyTheValueAJumpToItReads)
+{
+    // Ticks played in turn are worked out several at a time; on a straight span by the same operations as
+    // a single tick, so that both read the same double.
+    struct Case
+    {
+        double from, to;
+        std::int64_t length;
+    };
+    const std::vector<Case> spans{{0.0, 1.0, 960}, {1.0, 0.0, 960},   {0.1, 0.9, 3},
+                                  {0.7, 0.3, 37},  {-2.0, 3.0, 4097}, {0.3, 0.3, 100}};
+
+    for (const auto& span : spans)
+    {
+        auto& curve = addCurve(1, {{span.from, 0.5, span.length}, {span.to, 0.5, 0}});
+        AutomationItc::CurveReader inTurn(curve);
+        int mismatches = 0;
+        for (std::int64_t tick = 0; tick < std::min<std::int64_t>(span.length, 2000); ++tick)
+        {
+            AutomationItc::CurveReader jump(curve);
+            mismatches += inTurn.evaluate(tick) != jump.evaluate(tick);
+        }
+
+        EXPECT_EQ(mismatches, 0) << span.from << " to " << span.to << " over " << span.length;
+        curves.removeCurve(1);
+    }
+}
+
 TEST_F(AutomationItcTest, FollowsTheTicksAcrossSegmentsHoldsTheFinalValueAndFindsItsWayBack)
 {
     addCurve(1, {{0.0, 0.5, 960}, {1.0, 0.5, 960}, {0.4, 0.5, 0}});
