@@ -210,16 +210,34 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
 TAV_FOUR_WIDE void seriesValuesFourByFour(const PowerSeries& series, double minimum, double* out,
                                           int count) noexcept
 {
+    // Horner's rule is one chain of dependent steps per vector: eight vectors stepped side by side keep
+    // the multiply-adders busy where one after the other each would wait on its own previous step.
+    constexpr int side = 8;
     const Doubles lanes{0.0, 1.0, 2.0, 3.0};
 
-    for (int j = 0; j < count; j += 4)
+    for (int first = 0; first < count; first += 4 * side)
     {
-        const Doubles d = (broadcast(j - series.middle) + lanes) * series.step;
-        Doubles sum = broadcast(series.coefficients[series.degree]);
+        Doubles d[side], sum[side];
+#pragma GCC unroll 8
+        for (int v = 0; v < side; ++v)
+        {
+            d[v] = (broadcast(first + 4 * v - series.middle) + lanes) * series.step;
+            sum[v] = broadcast(series.coefficients[series.degree]);
+        }
+
         for (int k = series.degree - 1; k >= 0; --k)
-            sum = sum * d + series.coefficients[k];
-        const Doubles values = minimum + sum;
-        std::memcpy(out + j, &values, sizeof(values));
+        {
+            const Doubles c = broadcast(series.coefficients[k]);
+#pragma GCC unroll 8
+            for (int v = 0; v < side; ++v)
+                sum[v] = sum[v] * d[v] + c;
+        }
+
+        for (int v = 0; v < side && first + 4 * v < count; ++v)
+        {
+            const Doubles values = minimum + sum[v];
+            std::memcpy(out + first + 4 * v, &values, sizeof(values));
+        }
     }
 }
 
