@@ -24,6 +24,19 @@ struct SummingMappings : SequencerClients::Mappings
     void handleNoteOff(int, int) override {}
     void handleMidiCc(int, int, int) override {}
     void handleAutomationCurve(int, double value) override { sum += value; }
+    void handleAutomationCurves(const int*, const double* values, int count) override
+    {
+        // Four sums side by side: one chain of a thousand dependent additions a tick would time this
+        // stand-in for the mappings rather than the evaluation.
+        double partial[4] = {};
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                partial[lane] += values[i + lane];
+        for (; i < count; ++i)
+            partial[0] += values[i];
+        sum += (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    }
     double sum = 0.0;
 };
 

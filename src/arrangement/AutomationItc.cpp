@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace arrange
 {
@@ -208,20 +210,59 @@ TAV_FOUR_WIDE void curvedValuesFourByFour(const CurvedRun& run, double* out, int
 TAV_FOUR_WIDE void seriesValuesFourByFour(const PowerSeries& series, double minimum, double* out,
                                           int count) noexcept
 {
+    // Horner's rule is one chain of dependent steps per vector: eight vectors stepped side by side keep
+    // the multiply-adders busy where one after the other each would wait on its own previous step.
+    constexpr int side = 8;
     const Doubles lanes{0.0, 1.0, 2.0, 3.0};
 
-    for (int j = 0; j < count; j += 4)
+    for (int first = 0; first < count; first += 4 * side)
     {
-        const Doubles d = (broadcast(j - series.middle) + lanes) * series.step;
-        Doubles sum = broadcast(series.coefficients[series.degree]);
+        Doubles d[side], sum[side];
+#pragma GCC unroll 8
+        for (int v = 0; v < side; ++v)
+        {
+            d[v] = (broadcast(first + 4 * v - series.middle) + lanes) * series.step;
+            sum[v] = broadcast(series.coefficients[series.degree]);
+        }
+
         for (int k = series.degree - 1; k >= 0; --k)
-            sum = sum * d + series.coefficients[k];
-        const Doubles values = minimum + sum;
-        std::memcpy(out + j, &values, sizeof(values));
+        {
+            const Doubles c = broadcast(series.coefficients[k]);
+#pragma GCC unroll 8
+            for (int v = 0; v < side; ++v)
+                sum[v] = sum[v] * d[v] + c;
+        }
+
+        for (int v = 0; v < side && first + 4 * v < count; ++v)
+        {
+            const Doubles values = minimum + sum[v];
+            std::memcpy(out + first + 4 * v, &values, sizeof(values));
+        }
     }
 }
 
 #undef TAV_FOUR_WIDE
+
+/**
+    A straight span's values four at a time, each the very quotient, product and sum of a tick worked out
+    alone: a vector division rounds as a scalar one does, and without FMA nothing is fused.
+*/
+__attribute__((target("avx"))) void straightValuesFourByFour(double firstOffset, double length,
+                                                             double minimum, double range, bool falling,
+                                                             double* out, int count) noexcept
+{
+    const Doubles lanes{0.0, 1.0, 2.0, 3.0};
+    const Doubles lengths{length, length, length, length};
+
+    for (int j = 0; j < count; j += 4)
+    {
+        const double first = firstOffset + j;
+        const Doubles x = (Doubles{first, first, first, first} + lanes) / lengths;
+        const Doubles y = falling ? 1.0 - x : x;
+        const Doubles values = minimum + range * y;
+        std::memcpy(out + j, &values, sizeof(values));
+    }
+}
 
 bool processorWorksFourByFour() noexcept
 {
@@ -340,6 +381,11 @@ void AutomationItc::CurveReader::startAhead(std::int64_t offset) noexcept
 
     if (exponent == 1.0)
     {
+#if defined(__x86_64__)
+        if (fourByFour)
+            return straightValuesFourByFour((double)offset, (double)cursorLength, minimum, range, falling,
+                                            ahead, count);
+#endif
         // The same arithmetic as a tick worked out alone.
         for (int j = 0; j < count; ++j)
         {
@@ -374,6 +420,19 @@ void AutomationItc::CurveReader::moveCursorTo(const Span* span) noexcept
         exponent = 0.0;
     else
         exponent = std::log(c) / std::log(1.0 - c);
+}
+
+//==============================================================================
+AutomationItc::Snapshot::Snapshot(Entries entriesToHold) : entries(std::move(entriesToHold))
+{
+    ids.reserve(entries.size());
+    readers.reserve(entries.size());
+    for (auto& entry : entries)
+    {
+        ids.push_back(entry.first);
+        readers.push_back(entry.second.get());
+    }
+    values.assign(entries.size(), 0.0);
 }
 
 //==============================================================================
@@ -475,7 +534,7 @@ void AutomationItc::rebuild()
 
     // Snapshots already queued keep their own references to the readers; the ones the audio side has
     // passed are freed here, and the readers they alone held go with them.
-    snapshots.post(std::make_unique<Snapshot>(readers.begin(), readers.end()));
+    snapshots.post(std::make_unique<Snapshot>(Snapshot::Entries(readers.begin(), readers.end())));
 }
 
 //==============================================================================
@@ -497,24 +556,27 @@ void AutomationItc::evaluateAll(std::int64_t tick, SequencerClients::Mappings* t
     if (current == nullptr)
         return;
 
-    for (auto& entry : *current)
-    {
-        const auto value = entry.second->evaluate(tick);
-        if (target != nullptr)
-            target->handleAutomationCurve(entry.first, value);
-    }
+    const auto count = current->readers.size();
+    CurveReader* const* readers = current->readers.data();
+    double* values = current->values.data();
+
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = readers[i]->evaluate(tick);
+
+    if (target != nullptr && count != 0)
+        target->handleAutomationCurves(current->ids.data(), values, static_cast<int>(count));
 }
 
 AutomationItc::Iterator AutomationItc::begin() const noexcept
 {
     const auto* current = snapshots.getCurrent();
-    return Iterator(current != nullptr ? current->begin() : noReaders.begin());
+    return Iterator(current != nullptr ? current->entries.begin() : noReaders.entries.begin());
 }
 
 AutomationItc::Iterator AutomationItc::end() const noexcept
 {
     const auto* current = snapshots.getCurrent();
-    return Iterator(current != nullptr ? current->end() : noReaders.end());
+    return Iterator(current != nullptr ? current->entries.end() : noReaders.entries.end());
 }
 
 bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
@@ -523,13 +585,12 @@ bool AutomationItc::findCurveValue(int curveId, double& value) const noexcept
     if (current == nullptr)
         return false;
 
-    const auto found =
-        std::lower_bound(current->begin(), current->end(), curveId,
-                         [](const Snapshot::value_type& entry, int id) { return entry.first < id; });
-    if (found == current->end() || found->first != curveId)
+    const auto& ids = current->ids;
+    const auto found = std::lower_bound(ids.begin(), ids.end(), curveId);
+    if (found == ids.end() || *found != curveId)
         return false;
 
-    value = found->second->getValue();
+    value = current->readers[(std::size_t)(found - ids.begin())]->getValue();
     return true;
 }
 

@@ -119,14 +119,28 @@ public:
         double value;
     };
 
-    /** The readers by ascending curve id, in one flat array: the audio side walks it every tick. */
-    using Snapshot = std::vector<std::pair<int, std::shared_ptr<CurveReader>>>;
+    /**
+        The readers by ascending curve id. The audio side walks the flat arrays
+        every tick: ids and reader pointers side by side, and the values of the
+        walk, which it alone writes, handed on in one call.
+    */
+    struct Snapshot
+    {
+        using Entries = std::vector<std::pair<int, std::shared_ptr<CurveReader>>>;
+
+        explicit Snapshot(Entries entriesToHold);
+
+        Entries entries; // holds the readers
+        std::vector<int> ids;
+        std::vector<CurveReader*> readers;
+        mutable std::vector<double> values;
+    };
 
     /** Walks the current snapshot's pairs in ascending curve id. */
     class Iterator
     {
     public:
-        explicit Iterator(Snapshot::const_iterator position) noexcept : it(position) {}
+        explicit Iterator(Snapshot::Entries::const_iterator position) noexcept : it(position) {}
 
         CurveValue operator*() const noexcept { return {it->first, it->second->getValue()}; }
         Iterator& operator++() noexcept
@@ -144,7 +158,7 @@ public:
         bool operator!=(const Iterator& other) const noexcept { return it != other.it; }
 
     private:
-        Snapshot::const_iterator it;
+        Snapshot::Entries::const_iterator it;
     };
 
     /** Message thread: listens to the collection and its curves and publishes the first snapshot. */
@@ -189,7 +203,7 @@ private:
     std::map<int, std::shared_ptr<CurveReader>> readers;
 
     SnapshotQueue<const Snapshot> snapshots;
-    const Snapshot noReaders;
+    const Snapshot noReaders{{}};
     std::int64_t lastTick = 0;
 
     JUCE_DECLARE_NON_COPYABLE(AutomationItc)

@@ -484,6 +484,16 @@ void ControllerMappings::handleAutomationCurve(int curveId, double value) noexce
         value, 0);
 }
 
+void ControllerMappings::handleAutomationCurves(const int* curveIds, const double* values, int count) noexcept
+{
+    // A thousand curves a tick with nothing mapped, or the mappings suspended, cost two loads.
+    if (suspended.load(std::memory_order_seq_cst) != 0 || active.load(std::memory_order_seq_cst) == 0)
+        return;
+
+    for (int i = 0; i < count; ++i)
+        handleAutomationCurve(curveIds[i], values[i]);
+}
+
 void ControllerMappings::handlePluginParameter(int index, double value) noexcept
 {
     post(

@@ -200,6 +200,8 @@ public:
 
     /** Audio thread. */
     void handleAutomationCurve(int curveId, double value) noexcept;
+    /** Audio thread: handleAutomationCurve for each pair in turn, the mappings' state checked once. */
+    void handleAutomationCurves(const int* curveIds, const double* values, int count) noexcept;
     void handlePluginParameter(int index, double value) noexcept;
 
     /** Any thread: whether a mapping fired since the last call, clearing the mark. */

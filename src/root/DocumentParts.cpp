@@ -67,6 +67,10 @@ public:
     {
         mappings.handleAutomationCurve(curveId, value);
     }
+    void handleAutomationCurves(const int* curveIds, const double* values, int count) override
+    {
+        mappings.handleAutomationCurves(curveIds, values, count);
+    }
 
 private:
     ControllerMappings& mappings;

@@ -154,6 +154,34 @@ TEST_F(AutomationItcTest, EveryTickOfACurvedSpanIsTheShapesFormulaWhetherPlayedI
         }
 }
 
+TEST_F(AutomationItcTest, EveryTickOfAStraightSpanPlayedInTurnIsExactlyTheValueAJumpToItReads)
+{
+    // Ticks played in turn are worked out several at a time; on a straight span by the same operations as
+    // a single tick, so that both read the same double.
+    struct Case
+    {
+        double from, to;
+        std::int64_t length;
+    };
+    const std::vector<Case> spans{{0.0, 1.0, 960}, {1.0, 0.0, 960},   {0.1, 0.9, 3},
+                                  {0.7, 0.3, 37},  {-2.0, 3.0, 4097}, {0.3, 0.3, 100}};
+
+    for (const auto& span : spans)
+    {
+        auto& curve = addCurve(1, {{span.from, 0.5, span.length}, {span.to, 0.5, 0}});
+        AutomationItc::CurveReader inTurn(curve);
+        int mismatches = 0;
+        for (std::int64_t tick = 0; tick < std::min<std::int64_t>(span.length, 2000); ++tick)
+        {
+            AutomationItc::CurveReader jump(curve);
+            mismatches += inTurn.evaluate(tick) != jump.evaluate(tick);
+        }
+
+        EXPECT_EQ(mismatches, 0) << span.from << " to " << span.to << " over " << span.length;
+        curves.removeCurve(1);
+    }
+}
+
 TEST_F(AutomationItcTest, FollowsTheTicksAcrossSegmentsHoldsTheFinalValueAndFindsItsWayBack)
 {
     addCurve(1, {{0.0, 0.5, 960}, {1.0, 0.5, 960}, {0.4, 0.5, 0}});
@@ -189,6 +217,51 @@ TEST_F(AutomationItcTest, HandsOnOnePairPerEnabledCurveInAscendingId)
     MappingsLog mappings;
     itc.evaluate(0, mappings);
     EXPECT_EQ(mappings.pairs, (std::vector<std::pair<int, double>>{{2, 0.2}, {5, 0.5}}));
+}
+
+TEST_F(AutomationItcTest, HandsOnATicksPairsInOneCallInAscendingIdWithTheValuesTheWalkShows)
+{
+    /** Takes the batches whole, as the program's mappings do. */
+    struct BatchLog : MappingsLog
+    {
+        void handleAutomationCurves(const int* curveIds, const double* values, int count) override
+        {
+            ++calls;
+            for (int i = 0; i < count; ++i)
+                handleAutomationCurve(curveIds[i], values[i]);
+        }
+        int calls = 0;
+    };
+
+    addCurve(5, {{0.0, 0.3, 960}, {1.0, 0.5, 0}});
+    addCurve(2, {{1.0, 0.5, 960}, {0.0, 0.5, 0}});
+    addCurve(9, {{0.9, 0.5, 0}}).setEnabled(false);
+    AutomationItc itc(curves);
+
+    for (std::int64_t tick : {0, 1, 2, 480, 100, 2000})
+    {
+        BatchLog batches;
+        itc.evaluate(tick, batches);
+        std::vector<std::pair<int, double>> walked;
+        for (auto it = itc.begin(); it != itc.end(); ++it)
+            walked.emplace_back((*it).curveId, (*it).value);
+
+        EXPECT_EQ(batches.calls, 1) << "at " << tick;
+        EXPECT_EQ(batches.pairs, walked) << "at " << tick;
+        ASSERT_EQ(walked.size(), 2u);
+        EXPECT_EQ(walked[0].first, 2);
+        EXPECT_EQ(walked[1].first, 5);
+        double found = -1.0;
+        EXPECT_TRUE(itc.findCurveValue(5, found));
+        EXPECT_EQ(found, walked[1].second);
+        EXPECT_FALSE(itc.findCurveValue(9, found));
+    }
+
+    curves.clear();
+    itc.handleUpdateNowIfNeeded();
+    BatchLog none;
+    itc.evaluate(0, none);
+    EXPECT_EQ(none.calls, 0) << "no curves, no call";
 }
 
 TEST_F(AutomationItcTest, EnablingAndDisablingACurveTakesEffectAtTheNextUpdate)

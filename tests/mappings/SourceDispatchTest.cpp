@@ -48,6 +48,41 @@ private:
     int id;
 };
 
+/** An automation curve's source, as the arrangement's provider makes them from {"OwnerId", "Id"}. */
+class CurveSource : public controller::Source
+{
+public:
+    CurveSource(const Tag& tag, int id) : Source(tag), id(id) {}
+    juce::String getDescription(bool) const override { return "curve"; }
+    controller::SourceKind getKind() const override { return controller::SourceKind::numeric; }
+    bool matchesAutomationCurve(int curveId) const override { return curveId == id; }
+    controller::MatchKey getMatchKey() const override
+    {
+        return {controller::MatchKey::Kind::automationCurve, 0, id};
+    }
+
+private:
+    int id;
+};
+
+class CurveProvider : public controller::SourceProvider
+{
+public:
+    juce::String getOwnerId() const override { return "automationCurve"; }
+    std::unique_ptr<controller::Source> createSource(const Tag& tag) override
+    {
+        return std::make_unique<CurveSource>(tag, tag.getInt("Id"));
+    }
+};
+
+Tag curveTag(int id)
+{
+    Tag tag;
+    tag.setString("OwnerId", "automationCurve");
+    tag.setInt("Id", id);
+    return tag;
+}
+
 /** The built-in providers, one internal mapper and one operator's sinks, wired as the processor core does. */
 struct World
 {
@@ -58,6 +93,7 @@ struct World
         sources.add(key);
         sources.add(parameter);
         sources.add(mapper);
+        sources.add(curve);
         sinks.add(module);
         module.received.reserve(64);
         queue.setEnabled(true);
@@ -78,6 +114,7 @@ struct World
     controller::KeySourceProvider key;
     controller::PluginParameterSourceProvider parameter;
     ModuleProvider mapper{9};
+    CurveProvider curve;
     mappingstest::TestSinkProvider module{"module-7"};
     controller::SourceProviders sources;
     controller::SinkProviders sinks;
@@ -152,6 +189,29 @@ TEST(SourceDispatch, EachBuiltInSourceDrivesItsMappingFromItsOwnEventsOnly)
              m.handleInternalValue(8, 0.0);
          },
          {127.0}},
+        {"automation curve, one value at a time",
+         curveTag(4),
+         nullptr,
+         [](ControllerMappings& m)
+         {
+             m.handleAutomationCurve(3, 0.0);
+             m.handleAutomationCurve(4, 0.5);
+             m.handleAutomationCurve(4, 1.0);
+         },
+         {64.0, 127.0}},
+        {"automation curves, a tick's values in one call",
+         curveTag(4),
+         nullptr,
+         [](ControllerMappings& m)
+         {
+             const int ids[] = {3, 4, 5};
+             const double first[] = {0.0, 0.5, 0.0};
+             const double second[] = {0.0, 1.0, 0.0};
+             m.handleAutomationCurves(ids, first, 3);
+             m.handleAutomationCurves(ids, second, 3);
+             m.handleAutomationCurves(ids, second, 0);
+         },
+         {64.0, 127.0}},
     };
 
     for (auto& c : cases)

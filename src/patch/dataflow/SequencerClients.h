@@ -22,13 +22,24 @@ struct SequencerClients
         virtual void handleNoteOff(int channel, int note) = 0;
         virtual void handleMidiCc(int channel, int controller, int value) = 0;
         virtual void handleAutomationCurve(int curveId, double value) = 0;
+
+        /**
+            Every curve's value at one tick, curveIds ascending: one call a tick
+            instead of one a curve. By default each pair goes to
+            handleAutomationCurve in turn.
+        */
+        virtual void handleAutomationCurves(const int* curveIds, const double* values, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                handleAutomationCurve(curveIds[i], values[i]);
+        }
     };
 
     /** The automation evaluator; between evaluations it answers the values of the last one. Audio thread. */
     class Automation : public AutomationValues
     {
     public:
-        /** Hands every curve's value at the tick, in curve id order, to handleAutomationCurve. */
+        /** Hands every curve's value at the tick, in curve id order, to one handleAutomationCurves. */
         virtual void evaluate(std::int64_t tick, Mappings& target) = 0;
     };
 
