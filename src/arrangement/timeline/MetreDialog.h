@@ -35,7 +35,7 @@ protected:
     /** Sized width by height, with the title at the top left and the buttons at the bottom right. */
     MetreDialog(Body& body, int bar, const juce::String& changeName, int width, int height);
 
-    /** Shows the title, then the fields, then the buttons: the order of the keyboard focus. */
+    /** Adds and shows the title, then the fields, then the buttons, in that order of children. */
     void addAndMakeVisibleWithFields(std::initializer_list<juce::Component*> fields);
 
     /**
