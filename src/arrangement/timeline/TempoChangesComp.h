@@ -1,12 +1,10 @@
 #pragma once
 
-#include "arrangement/timeline/ArrangeFrame.h"
-#include "foundation/notification/Broadcaster.h"
+#include "arrangement/timeline/MetreChangesRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class Body;
@@ -21,7 +19,7 @@ class VisibleTime;
 
     Made by the ruler; the body outlives it. Message thread.
 */
-class TempoChangesComp : public juce::Component, private Broadcaster::Listener
+class TempoChangesComp : public MetreChangesRow
 {
 public:
     static constexpr int rowHeight = 24;
@@ -35,56 +33,21 @@ public:
         int width = 0; // the label's width plus 4
     };
 
-    /** What the menu's answer needs: the bar and where the press was. */
-    struct MenuStruct
-    {
-        int bar = 0;
-        juce::Point<int> position;
-    };
-
-    enum MenuItem
-    {
-        editOrAddItem = 1,
-        removeItem = 2
-    };
-
     TempoChangesComp(Body& body, VisibleTime& visibleTime);
-    ~TempoChangesComp() override;
-
-    /** The page's operations, which open the dialogs once the page has made them; the row opens them
-        itself until then. */
-    void setOperations(ArrangeFrame::Operations* pageOperations) noexcept { operations = pageOperations; }
 
     const std::vector<Item>& getItems() const noexcept { return items; }
-    /** The hovered item's index, or none. */
-    std::optional<size_t> getHovered() const noexcept { return hovered; }
-    /** The first item whose label area holds the point, or none. */
-    std::optional<size_t> itemAt(juce::Point<int> point) const;
-
-    /** The right-button menu for a bar. */
-    juce::PopupMenu makeMenu(int bar) const;
-    /** Acts on the menu's answer (0: dismissed) and gives back the body's busy count. */
-    void menuChosen(int result, MenuStruct menu);
-
-    void paint(juce::Graphics&) override;
-    void mouseMove(const juce::MouseEvent&) override;
-    void mouseExit(const juce::MouseEvent&) override;
-    void mouseDown(const juce::MouseEvent&) override;
-    void mouseDoubleClick(const juce::MouseEvent&) override;
 
 private:
-    void broadcasterChanged(Broadcaster&) override;
-    void rebuild();
-    void setHovered(std::optional<size_t> item);
-    juce::Rectangle<int> areaOf(const Item& item) const;
-    void openDialog(int bar, int pressX);
+    void rebuildItems() override;
+    size_t itemCount() const noexcept override { return items.size(); }
+    int barOf(size_t item) const noexcept override { return items[item].bar; }
+    juce::Rectangle<int> areaOf(size_t item) const noexcept override;
+    void paintItem(juce::Graphics&, size_t item) const override;
+    bool hasChangeAt(int bar) const override;
+    void removeChangeAt(int bar) override;
+    void showDialog(int bar, juce::Point<int> point) override;
 
-    Body& body;
-    VisibleTime& visibleTime;
     std::vector<Item> items;
-    std::optional<size_t> hovered;
-    juce::Font font;
-    ArrangeFrame::Operations* operations = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(TempoChangesComp)
 };
