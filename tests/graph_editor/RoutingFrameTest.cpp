@@ -1,4 +1,6 @@
 #include "graph_editor/RoutingFrame.h"
+#include "RackRig.h"
+
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/EditorRig.h"
 #include "editor/window/PagesContainer.h"
@@ -54,15 +56,14 @@ private:
     Page 1 of a real editor window over a real processor core: the graph page
     as the composition root makes it, laid out at 1000 by 700.
 */
-class RoutingFrameTest : public editorrig::WindowTest
+class RoutingFrameTest : public rackrig::EditorTest
 {
 protected:
     void SetUp() override
     {
-        editorrig::WindowTest::SetUp();
+        rackrig::EditorTest::SetUp();
         if (IsSkipped())
             return;
-        rig = std::make_unique<editorrig::EditorRig>();
         page = dynamic_cast<RoutingFrame*>(editor().getPages().getOrCreatePage(1));
         ASSERT_NE(page, nullptr);
         page->setBounds(0, 0, 1000, 700);
@@ -70,9 +71,9 @@ protected:
 
     void TearDown() override
     {
-        editor().closeHoverBox();
-        rig.reset();
-        editorrig::WindowTest::TearDown();
+        if (rig != nullptr)
+            editor().closeHoverBox();
+        rackrig::EditorTest::TearDown();
     }
 
     UIEditor& editor() { return rig->editor(); }
@@ -98,12 +99,8 @@ protected:
 
     Operator* add(int type, int parent, juce::Rectangle<int> bounds = {20, 20, 100, 30})
     {
-        auto& p = patch();
-        auto* op =
-            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
-        if (op != nullptr && op->getGraphBounds() != nullptr)
-            op->getGraphBounds()->setBounds(bounds);
-        p.broadcast();
+        auto* op = rackrig::placeOperator(patch(), type, parent, bounds);
+        patch().broadcast();
         return op;
     }
 
@@ -115,16 +112,7 @@ protected:
         return *op;
     }
 
-    int undoSteps()
-    {
-        auto& history = rig->getCore().getUndoHistory();
-        int steps = 0;
-        for (; history.canUndo(); ++steps)
-            history.undo();
-        for (int i = 0; i < steps; ++i)
-            history.redo();
-        return steps;
-    }
+    int undoSteps() { return rackrig::countUndoSteps(rig->getCore().getUndoHistory()); }
 
     std::vector<juce::String> crumbNames()
     {
@@ -139,7 +127,6 @@ protected:
         return editor().getHoverBox() ? editor().getHoverBox()->getContent() : nullptr;
     }
 
-    std::unique_ptr<editorrig::EditorRig> rig;
     RoutingFrame* page = nullptr;
     int spareKeys = 0;
 };

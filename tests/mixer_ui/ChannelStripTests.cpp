@@ -72,33 +72,6 @@ public:
     const juce::String getName() const override { return "Latent"; }
 };
 
-/** Makes latent instances for descriptions of its name, without files. */
-class LatentFormat : public juce::AudioPluginFormat
-{
-public:
-    juce::String getName() const override { return "Latent"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-
-protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int,
-                              PluginCreationCallback callback) override
-    {
-        callback(std::make_unique<LatentInstance>(), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
-};
-
 bool isIn(juce::Component& child, juce::Component& parent)
 {
     return child.getParentComponent() == &parent;
@@ -274,12 +247,9 @@ TEST_F(Strips, EqualLatenciesDelayNoMeterAndTheRateIs44100BeforePreparation)
 
 TEST_F(Strips, APluginOfATenthOfASecondDelaysTheOtherTracksMetersThreeFramesAndItsOwnNone)
 {
-    window().getPluginFormatManager().addFormat(new LatentFormat());
-    window().getKnownPluginList().addType(LatentInstance::describe());
     auto& latent = addTracks(1);
     auto& other = addTracks(1);
-    ASSERT_TRUE(window().getActionHandler().performAction(
-        mixer::makeInsertPDNodeAction(mixer(), latent.getId(), 100, LatentInstance::describe(), -1), false));
+    ASSERT_TRUE(insertPlugin<LatentInstance>(latent, 100));
     auto& graph = mixer().getFilterGraph();
     ASSERT_NE(graph.getPluginInstance(100), nullptr);
     // Meters are aligned only where the graph compensates the latencies.

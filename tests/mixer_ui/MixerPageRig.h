@@ -10,6 +10,7 @@
 #include "core/document/DocumentState.h"
 #include "core/document/UndoHandler.h"
 #include "editor/window/PagesContainer.h"
+#include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/Selection.h"
@@ -60,6 +61,21 @@ inline juce::MouseEvent draggedEvent(juce::Component& c, juce::Point<int> at, ju
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
         juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, true);
 }
+/** Makes an Instance, without files, for descriptions of the format Instance::describe() names. */
+template <typename Instance>
+class InstanceFormat : public AnyThreadPluginFormat
+{
+public:
+    juce::String getName() const override { return Instance::describe().pluginFormatName; }
+
+protected:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(std::make_unique<Instance>(), {});
+    }
+};
+
 class MixerPage : public testsupport::WindowFixture
 {
 protected:
@@ -104,6 +120,17 @@ protected:
         window().getActionHandler().performAction(
             mixer::makeInsertPDNodeAction(mixer(), track.getId(), nodeId, d, -1), false);
         return nodeId;
+    }
+
+    /** Offers Instance's plug-in through a format of its own and inserts it into the track as that node;
+        whether the insertion was done. */
+    template <typename Instance>
+    bool insertPlugin(mixer::Track& track, int nodeId)
+    {
+        window().getPluginFormatManager().addFormat(new InstanceFormat<Instance>());
+        window().getKnownPluginList().addType(Instance::describe());
+        return window().getActionHandler().performAction(
+            mixer::makeInsertPDNodeAction(mixer(), track.getId(), nodeId, Instance::describe(), -1), false);
     }
 
     /** The distribution's synth, offered by the known list; nothing when it is not installed. */

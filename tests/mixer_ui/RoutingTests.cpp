@@ -83,32 +83,6 @@ public:
     const juce::String getName() const override { return "TwoBus"; }
 };
 
-class TwoBusFormat : public juce::AudioPluginFormat
-{
-public:
-    juce::String getName() const override { return "TwoBus"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-
-protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int,
-                              PluginCreationCallback callback) override
-    {
-        callback(std::make_unique<TwoBusInstance>(), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
-};
-
 class Routing : public MixerPage
 {
 protected:
@@ -301,12 +275,9 @@ TEST_F(Routing, LoadingADocumentWhilePanelsWatchOtherTracksLeavesThemSound)
 
 TEST_F(Routing, ANodeWithTwoStereoBusesOffersChannelsZeroAndTwoAndShowsTheFirst)
 {
-    window().getPluginFormatManager().addFormat(new TwoBusFormat());
-    window().getKnownPluginList().addType(TwoBusInstance::describe());
     auto& a = addTracks(1);
     auto& b = addTracks(1);
-    ASSERT_TRUE(window().getActionHandler().performAction(
-        mixer::makeInsertPDNodeAction(mixer(), a.getId(), 100, TwoBusInstance::describe(), -1), false));
+    ASSERT_TRUE(insertPlugin<TwoBusInstance>(a, 100));
     ASSERT_NE(mixer().getFilterGraph().getPluginInstance(100), nullptr);
     perform(b, mixer::makeSetAudioInputChannelCommand(0, 2));
 
