@@ -15,8 +15,6 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/buttons/TextToggleButton.h"
 
-#include "support/StubProcessor.h"
-
 using mixerrig::MixerPage;
 
 namespace
@@ -43,33 +41,21 @@ protected:
 };
 
 /** Stereo in and out, reporting a latency of 4410 samples (100 ms at 44100 Hz). */
-class LatentInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+class LatentInstance : public mixerrig::FakePlugin
 {
 public:
     static constexpr int latency = 4410;
 
     LatentInstance()
-        : StubOf(BusesProperties()
-                     .withInput("In", juce::AudioChannelSet::stereo())
-                     .withOutput("Out", juce::AudioChannelSet::stereo()))
+        : FakePlugin(BusesProperties()
+                         .withInput("In", juce::AudioChannelSet::stereo())
+                         .withOutput("Out", juce::AudioChannelSet::stereo()),
+                     describe())
     {
         setLatencySamples(latency);
     }
 
-    static juce::PluginDescription describe()
-    {
-        juce::PluginDescription d;
-        d.name = "Latent";
-        d.pluginFormatName = "Latent";
-        d.fileOrIdentifier = "latent";
-        d.uniqueId = 4410;
-        d.numInputChannels = 2;
-        d.numOutputChannels = 2;
-        return d;
-    }
-
-    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
-    const juce::String getName() const override { return "Latent"; }
+    static juce::PluginDescription describe() { return describeAs("Latent", 4410, 2, 2); }
 };
 
 bool isIn(juce::Component& child, juce::Component& parent)

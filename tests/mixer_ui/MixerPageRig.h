@@ -26,6 +26,8 @@
 #include "patch/settings/MixerSettings.h"
 #include "root/EditorState.h"
 
+#include "support/StubProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -61,6 +63,35 @@ inline juce::MouseEvent draggedEvent(juce::Component& c, juce::Point<int> at, ju
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
         juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, true);
 }
+/** A file-less plug-in over the given buses, describing itself as given. */
+class FakePlugin : public testsupport::StubOf<juce::AudioPluginInstance>
+{
+public:
+    FakePlugin(const BusesProperties& buses, juce::PluginDescription description)
+        : StubOf(buses), description(std::move(description))
+    {
+    }
+
+    /** A plug-in whose format is named like it, and whose identifier is its name in lower case. */
+    static juce::PluginDescription describeAs(const juce::String& name, int uniqueId, int inputs, int outputs)
+    {
+        juce::PluginDescription d;
+        d.name = name;
+        d.pluginFormatName = name;
+        d.fileOrIdentifier = name.toLowerCase();
+        d.uniqueId = uniqueId;
+        d.numInputChannels = inputs;
+        d.numOutputChannels = outputs;
+        return d;
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override { d = description; }
+    const juce::String getName() const override { return description.name; }
+
+private:
+    const juce::PluginDescription description;
+};
+
 /** Makes an Instance, without files, for descriptions of the format Instance::describe() names. */
 template <typename Instance>
 class InstanceFormat : public AnyThreadPluginFormat

@@ -14,8 +14,6 @@
 #include "mixer_ui/TrackMouseFocusListener.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
-#include "support/StubProcessor.h"
-
 using mixerrig::MixerPage;
 
 namespace
@@ -56,31 +54,19 @@ std::vector<juce::String> topTexts(const DropDown& box)
 }
 
 /** Two stereo output buses, "Main" and "Aux", and a stereo input. */
-class TwoBusInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+class TwoBusInstance : public mixerrig::FakePlugin
 {
 public:
     TwoBusInstance()
-        : StubOf(BusesProperties()
-                     .withInput("In", juce::AudioChannelSet::stereo())
-                     .withOutput("Main", juce::AudioChannelSet::stereo())
-                     .withOutput("Aux", juce::AudioChannelSet::stereo()))
+        : FakePlugin(BusesProperties()
+                         .withInput("In", juce::AudioChannelSet::stereo())
+                         .withOutput("Main", juce::AudioChannelSet::stereo())
+                         .withOutput("Aux", juce::AudioChannelSet::stereo()),
+                     describe())
     {
     }
 
-    static juce::PluginDescription describe()
-    {
-        juce::PluginDescription d;
-        d.name = "TwoBus";
-        d.pluginFormatName = "TwoBus";
-        d.fileOrIdentifier = "twobus";
-        d.uniqueId = 22;
-        d.numInputChannels = 2;
-        d.numOutputChannels = 4;
-        return d;
-    }
-
-    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
-    const juce::String getName() const override { return "TwoBus"; }
+    static juce::PluginDescription describe() { return describeAs("TwoBus", 22, 2, 4); }
 };
 
 class Routing : public MixerPage
