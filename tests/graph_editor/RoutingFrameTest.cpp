@@ -52,6 +52,30 @@ private:
     Broadcaster& source;
 };
 
+/** A second graph page, 800 by 600, over the same window and services, whose fragment-file chooser the
+    test answers: what the page asks for waits in pending. */
+struct AnsweredPage
+{
+    AnsweredPage(UIEditor& editor, const RackContext& services)
+        : frame(editor, withChooser(services), group, editor.getSidebarContainer().getController(),
+                editor.getSidebarContainer().getModuleSource())
+    {
+        frame.setBounds(0, 0, 800, 600);
+    }
+
+    std::function<void(const juce::File&)> pending;
+    Dictionary group;
+    RoutingFrame frame;
+
+private:
+    RackContext withChooser(RackContext services)
+    {
+        services.chooseFragmentFile = [this](std::function<void(const juce::File&)> chosen)
+        { pending = chosen; };
+        return services;
+    }
+};
+
 /**
     Page 1 of a real editor window over a real processor core: the graph page
     as the composition root makes it, laid out at 1000 by 700.
@@ -457,15 +481,9 @@ TEST_F(RoutingFrameTest, TheOptionsButtonShowsTheGraphOptionsInTheHoverBox)
 
 TEST_F(RoutingFrameTest, ThePaletteAndKeysOfTheCanvasPageLeadToTheImportChooser)
 {
-    // A page over the same window whose file chooser the test answers.
-    std::function<void(const juce::File&)> pending;
-    auto services = page->getServices();
-    services.chooseFragmentFile = [&pending](std::function<void(const juce::File&)> chosen)
-    { pending = chosen; };
-    Dictionary group;
-    auto& sidebar = editor().getSidebarContainer();
-    RoutingFrame own(editor(), services, group, sidebar.getController(), sidebar.getModuleSource());
-    own.setBounds(0, 0, 800, 600);
+    AnsweredPage answered(editor(), page->getServices());
+    auto& own = answered.frame;
+    auto& pending = answered.pending;
 
     auto* op = add(95, 0, {0, 0, 100, 30});
     selection().clear();
@@ -506,14 +524,9 @@ TEST_F(RoutingFrameTest, HostileClipboardsAndFragmentFilesChangeNothing)
         deep << "<Module>";
     const juce::String deepFragment = "<Fragment>" + deep + "</Fragment>";
 
-    std::function<void(const juce::File&)> pending;
-    auto services = page->getServices();
-    services.chooseFragmentFile = [&pending](std::function<void(const juce::File&)> chosen)
-    { pending = chosen; };
-    Dictionary group;
-    auto& sidebar = editor().getSidebarContainer();
-    RoutingFrame own(editor(), services, group, sidebar.getController(), sidebar.getModuleSource());
-    own.setBounds(0, 0, 800, 600);
+    AnsweredPage answered(editor(), page->getServices());
+    auto& own = answered.frame;
+    auto& pending = answered.pending;
     add(95, 0);
     const auto count = patch().getAllOperators().size();
     const int steps = undoSteps();
