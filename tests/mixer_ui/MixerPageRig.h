@@ -63,6 +63,7 @@ inline juce::MouseEvent draggedEvent(juce::Component& c, juce::Point<int> at, ju
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
         juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, true);
 }
+
 /** A file-less plug-in over the given buses, describing itself as given. */
 class FakePlugin : public testsupport::StubOf<juce::AudioPluginInstance>
 {
