@@ -1,4 +1,6 @@
 #include "graph_editor/OptionsDialog.h"
+#include "RackRig.h"
+
 #include "editor/window/EditorRig.h"
 #include "foundation/undo/UndoHistory.h"
 #include "patch/settings/RackSettings.h"
@@ -11,15 +13,14 @@ namespace
 {
 
 /** The graph options panel over a real core's settings and undo history, as the graph toolbar shows it. */
-class GraphOptionsTest : public editorrig::WindowTest
+class GraphOptionsTest : public rackrig::EditorTest
 {
 protected:
     void SetUp() override
     {
-        editorrig::WindowTest::SetUp();
+        rackrig::EditorTest::SetUp();
         if (IsSkipped())
             return;
-        rig = std::make_unique<editorrig::EditorRig>();
         dialog = rack::makeOptionsDialog(settings(), rig->editor().getActionHandler());
         dialog->setBounds(0, 0, 200, 122);
         for (auto* child : dialog->getChildren())
@@ -38,24 +39,13 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        rig.reset();
-        editorrig::WindowTest::TearDown();
+        rackrig::EditorTest::TearDown();
     }
 
     RackSettings& settings() { return rig->editor().getRackSettings(); }
 
-    int undoSteps()
-    {
-        auto& history = rig->getCore().getUndoHistory();
-        int steps = 0;
-        for (; history.canUndo(); ++steps)
-            history.undo();
-        for (int i = 0; i < steps; ++i)
-            history.redo();
-        return steps;
-    }
+    int undoSteps() { return rackrig::countUndoSteps(rig->getCore().getUndoHistory()); }
 
-    std::unique_ptr<editorrig::EditorRig> rig;
     std::unique_ptr<juce::Component> dialog;
     RoundedDropDown* order = nullptr;
     Checkbox* fade = nullptr;

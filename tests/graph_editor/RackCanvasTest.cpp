@@ -1,3 +1,5 @@
+#include "RackRig.h"
+
 #include "editor/window/EditorRig.h"
 #include "editor/window/PointerInput.h"
 #include "foundation/files/ClipboardText.h"
@@ -45,59 +47,33 @@ namespace
     chained by cables, and two macros of 4 inner modules each. The canvas sits
     in a viewport of 800 x 600 as the graph page puts it there.
 */
-class RackCanvasTest : public editorrig::WindowTest
+class RackCanvasTest : public rackrig::RackTest
 {
 protected:
-    void SetUp() override
+    void customise(RackContext& context) override
     {
-        editorrig::WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST);
-        core.reset(static_cast<PluginProcess*>(createPluginFilter()));
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         buildPatch();
-
-        auto& state = core->getEditorState();
         blocks.addFolder(library::createBuiltInFolder(blocks));
         keyboard::addCoreCommands(shortcuts);
         keyboard::addProcessCommands(shortcuts);
+        auto& state = core->getEditorState();
         auto& parts = core->getDocumentParts();
-        services = std::make_unique<RackContext>(
-            RackContext{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
-                        state.getCableChangeEvents(), nullptr, nullptr, &core->getRuntime().getResetOrder(),
-                        &core->getRuntime().getTickOrder(), &core->getRuntime().getProcessingOrder(), nullptr,
-                        &parts.getLanes(), &parts.getPlaylist(), &parts.getControllerMappings(), &shortcuts,
-                        &state.getClipboard(), &blocks});
-        rack = std::make_unique<Rack>(*services, insertPoint);
-        container = std::make_unique<Rack::RackContainer>(*rack);
-        viewport.setViewedComponent(container.get(), false);
-        viewport.setBounds(0, 0, 800, 600);
-        rack->updateArea();
+        context.setupEventOrder = &core->getRuntime().getResetOrder();
+        context.eventSourceOrder = &core->getRuntime().getTickOrder();
+        context.eventDestinationOrder = &core->getRuntime().getProcessingOrder();
+        context.lanes = &parts.getLanes();
+        context.playlist = &parts.getPlaylist();
+        context.mappings = &parts.getControllerMappings();
+        context.shortcuts = &shortcuts;
+        context.clipboard = &state.getClipboard();
+        context.library = &blocks;
     }
 
-    void TearDown() override
-    {
-        viewport.setViewedComponent(nullptr, false);
-        container.reset();
-        rack.reset();
-        services.reset();
-        core.reset();
-        editorrig::WindowTest::TearDown();
-    }
-
-    Patch& patch() { return core->getDocumentParts().getPatch(); }
-    RackSettings& settings() { return core->getDocumentParts().getRackSettings(); }
-    OperatorSelection& selection() { return core->getEditorState().getOperatorSelection(); }
-
+    /** Adds an operator without broadcasting: the patch is built before the canvas, and tests broadcast
+        when they want the canvas to follow. */
     Operator* add(int type, int parent, juce::Rectangle<int> bounds)
     {
-        auto& p = patch();
-        auto* op =
-            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
-        if (op != nullptr && op->getGraphBounds() != nullptr)
-            op->getGraphBounds()->setBounds(bounds);
-        return op;
+        return rackrig::placeOperator(patch(), type, parent, bounds);
     }
 
     static void connect(Patch& p, Operator* from, Operator* to)
@@ -144,18 +120,6 @@ protected:
         p.broadcast();
     }
 
-    /** The steps in the undo history, counted by undoing them all and redoing them again. */
-    int undoSteps()
-    {
-        auto& history = core->getUndoHandler();
-        int steps = 0;
-        for (; history.canUndo(); ++steps)
-            history.undo();
-        for (int i = 0; i < steps; ++i)
-            history.redo();
-        return steps;
-    }
-
     size_t cablesOnLevel(int level)
     {
         auto& p = patch();
@@ -174,15 +138,8 @@ protected:
                                   juce::File(folder).getChildFile(name));
     }
 
-    editorrig::TempHome home;
     keyboard::Shortcuts shortcuts;
     library::Library blocks;
-    std::unique_ptr<PluginProcess> core;
-    std::unique_ptr<RackContext> services;
-    RackInsertPoint insertPoint;
-    std::unique_ptr<Rack> rack;
-    std::unique_ptr<Rack::RackContainer> container;
-    juce::Viewport viewport;
     std::vector<int> rootIds, macroIds;
 };
 

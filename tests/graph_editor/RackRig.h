@@ -21,6 +21,49 @@
 namespace rackrig
 {
 
+/** Makes an operator of the type in the level and puts its box at the patch rectangle, without
+    broadcasting; null when the type makes none. */
+inline Operator* placeOperator(Patch& p, int type, int parent, juce::Rectangle<int> bounds)
+{
+    auto* op = p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
+    if (op != nullptr && op->getGraphBounds() != nullptr)
+        op->getGraphBounds()->setBounds(bounds);
+    return op;
+}
+
+/** The steps in an undo history, counted by undoing them all and redoing them again. */
+template <typename History>
+int countUndoSteps(History& history)
+{
+    int steps = 0;
+    for (; history.canUndo(); ++steps)
+        history.undo();
+    for (int i = 0; i < steps; ++i)
+        history.redo();
+    return steps;
+}
+
+/** A real editor window over a real processor core, made afresh for each test. */
+class EditorTest : public editorrig::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        editorrig::WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        rig = std::make_unique<editorrig::EditorRig>();
+    }
+
+    void TearDown() override
+    {
+        rig.reset();
+        editorrig::WindowTest::TearDown();
+    }
+
+    std::unique_ptr<editorrig::EditorRig> rig;
+};
+
 /**
     A real processor core with an empty patch and the canvas over it in a
     viewport of 800 x 600, as the graph page puts it there. Operators are
@@ -40,7 +83,7 @@ protected:
         auto& state = core->getEditorState();
         services = std::make_unique<RackContext>(
             RackContext{patch(), settings(), state.getOperatorSelection(), state.getSelectedCables(), *core,
-                         state.getCableChangeEvents()});
+                        state.getCableChangeEvents()});
         services->uiState = &state.getUiState();
         customise(*services);
         rack = std::make_unique<Rack>(*services, insertPoint);
@@ -61,7 +104,7 @@ protected:
         editorrig::WindowTest::TearDown();
     }
 
-    /** Lets a fixture give the canvas more services before it is made. */
+    /** Lets a fixture give the canvas more services, or the patch its modules, before the canvas is made. */
     virtual void customise(RackContext&) {}
 
     Patch& patch() { return core->getDocumentParts().getPatch(); }
@@ -72,12 +115,8 @@ protected:
     /** Adds an operator at a patch rectangle and lets the canvas make its box. */
     Operator* add(int type, juce::Rectangle<int> bounds, int parent = 0)
     {
-        auto& p = patch();
-        auto* op =
-            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
-        if (op != nullptr && op->getGraphBounds() != nullptr)
-            op->getGraphBounds()->setBounds(bounds);
-        p.broadcast();
+        auto* op = placeOperator(patch(), type, parent, bounds);
+        patch().broadcast();
         return op;
     }
 
@@ -90,16 +129,7 @@ protected:
     }
 
     /** The steps in the undo history, counted by undoing them all and redoing them again. */
-    int undoSteps()
-    {
-        auto& h = history();
-        int steps = 0;
-        for (; h.canUndo(); ++steps)
-            h.undo();
-        for (int i = 0; i < steps; ++i)
-            h.redo();
-        return steps;
-    }
+    int undoSteps() { return countUndoSteps(history()); }
 
     editorrig::TempHome home;
     std::unique_ptr<PluginProcess> core;

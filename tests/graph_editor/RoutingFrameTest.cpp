@@ -1,4 +1,6 @@
 #include "graph_editor/RoutingFrame.h"
+#include "RackRig.h"
+
 #include "editor/sidebar/PropertiesDisplayController.h"
 #include "editor/window/EditorRig.h"
 #include "editor/window/PagesContainer.h"
@@ -50,19 +52,42 @@ private:
     Broadcaster& source;
 };
 
+/** A second graph page, 800 by 600, over the same window and services, whose fragment-file chooser the
+    test answers: what the page asks for waits in pending. */
+struct AnsweredPage
+{
+    AnsweredPage(UIEditor& editor, const RackContext& services)
+        : frame(editor, withChooser(services), group, editor.getSidebarContainer().getController(),
+                editor.getSidebarContainer().getModuleSource())
+    {
+        frame.setBounds(0, 0, 800, 600);
+    }
+
+    std::function<void(const juce::File&)> pending;
+    Dictionary group;
+    RoutingFrame frame;
+
+private:
+    RackContext withChooser(RackContext services)
+    {
+        services.chooseFragmentFile = [this](std::function<void(const juce::File&)> chosen)
+        { pending = chosen; };
+        return services;
+    }
+};
+
 /**
     Page 1 of a real editor window over a real processor core: the graph page
     as the composition root makes it, laid out at 1000 by 700.
 */
-class RoutingFrameTest : public editorrig::WindowTest
+class RoutingFrameTest : public rackrig::EditorTest
 {
 protected:
     void SetUp() override
     {
-        editorrig::WindowTest::SetUp();
+        rackrig::EditorTest::SetUp();
         if (IsSkipped())
             return;
-        rig = std::make_unique<editorrig::EditorRig>();
         page = dynamic_cast<RoutingFrame*>(editor().getPages().getOrCreatePage(1));
         ASSERT_NE(page, nullptr);
         page->setBounds(0, 0, 1000, 700);
@@ -70,9 +95,9 @@ protected:
 
     void TearDown() override
     {
-        editor().closeHoverBox();
-        rig.reset();
-        editorrig::WindowTest::TearDown();
+        if (rig != nullptr)
+            editor().closeHoverBox();
+        rackrig::EditorTest::TearDown();
     }
 
     UIEditor& editor() { return rig->editor(); }
@@ -98,12 +123,8 @@ protected:
 
     Operator* add(int type, int parent, juce::Rectangle<int> bounds = {20, 20, 100, 30})
     {
-        auto& p = patch();
-        auto* op =
-            p.createAndActivateOperator(p.nextFreeId(), p.nextSerial(), type, parent, -1, 0, 0, nullptr);
-        if (op != nullptr && op->getGraphBounds() != nullptr)
-            op->getGraphBounds()->setBounds(bounds);
-        p.broadcast();
+        auto* op = rackrig::placeOperator(patch(), type, parent, bounds);
+        patch().broadcast();
         return op;
     }
 
@@ -115,16 +136,7 @@ protected:
         return *op;
     }
 
-    int undoSteps()
-    {
-        auto& history = rig->getCore().getUndoHistory();
-        int steps = 0;
-        for (; history.canUndo(); ++steps)
-            history.undo();
-        for (int i = 0; i < steps; ++i)
-            history.redo();
-        return steps;
-    }
+    int undoSteps() { return rackrig::countUndoSteps(rig->getCore().getUndoHistory()); }
 
     std::vector<juce::String> crumbNames()
     {
@@ -139,7 +151,6 @@ protected:
         return editor().getHoverBox() ? editor().getHoverBox()->getContent() : nullptr;
     }
 
-    std::unique_ptr<editorrig::EditorRig> rig;
     RoutingFrame* page = nullptr;
     int spareKeys = 0;
 };
@@ -470,15 +481,9 @@ TEST_F(RoutingFrameTest, TheOptionsButtonShowsTheGraphOptionsInTheHoverBox)
 
 TEST_F(RoutingFrameTest, ThePaletteAndKeysOfTheCanvasPageLeadToTheImportChooser)
 {
-    // A page over the same window whose file chooser the test answers.
-    std::function<void(const juce::File&)> pending;
-    auto services = page->getServices();
-    services.chooseFragmentFile = [&pending](std::function<void(const juce::File&)> chosen)
-    { pending = chosen; };
-    Dictionary group;
-    auto& sidebar = editor().getSidebarContainer();
-    RoutingFrame own(editor(), services, group, sidebar.getController(), sidebar.getModuleSource());
-    own.setBounds(0, 0, 800, 600);
+    AnsweredPage answered(editor(), page->getServices());
+    auto& own = answered.frame;
+    auto& pending = answered.pending;
 
     auto* op = add(95, 0, {0, 0, 100, 30});
     selection().clear();
@@ -519,14 +524,9 @@ TEST_F(RoutingFrameTest, HostileClipboardsAndFragmentFilesChangeNothing)
         deep << "<Module>";
     const juce::String deepFragment = "<Fragment>" + deep + "</Fragment>";
 
-    std::function<void(const juce::File&)> pending;
-    auto services = page->getServices();
-    services.chooseFragmentFile = [&pending](std::function<void(const juce::File&)> chosen)
-    { pending = chosen; };
-    Dictionary group;
-    auto& sidebar = editor().getSidebarContainer();
-    RoutingFrame own(editor(), services, group, sidebar.getController(), sidebar.getModuleSource());
-    own.setBounds(0, 0, 800, 600);
+    AnsweredPage answered(editor(), page->getServices());
+    auto& own = answered.frame;
+    auto& pending = answered.pending;
     add(95, 0);
     const auto count = patch().getAllOperators().size();
     const int steps = undoSteps();

@@ -15,8 +15,6 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/buttons/TextToggleButton.h"
 
-#include "support/StubProcessor.h"
-
 using mixerrig::MixerPage;
 
 namespace
@@ -43,60 +41,21 @@ protected:
 };
 
 /** Stereo in and out, reporting a latency of 4410 samples (100 ms at 44100 Hz). */
-class LatentInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+class LatentInstance : public mixerrig::FakePlugin
 {
 public:
     static constexpr int latency = 4410;
 
     LatentInstance()
-        : StubOf(BusesProperties()
-                     .withInput("In", juce::AudioChannelSet::stereo())
-                     .withOutput("Out", juce::AudioChannelSet::stereo()))
+        : FakePlugin(BusesProperties()
+                         .withInput("In", juce::AudioChannelSet::stereo())
+                         .withOutput("Out", juce::AudioChannelSet::stereo()),
+                     describe())
     {
         setLatencySamples(latency);
     }
 
-    static juce::PluginDescription describe()
-    {
-        juce::PluginDescription d;
-        d.name = "Latent";
-        d.pluginFormatName = "Latent";
-        d.fileOrIdentifier = "latent";
-        d.uniqueId = 4410;
-        d.numInputChannels = 2;
-        d.numOutputChannels = 2;
-        return d;
-    }
-
-    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
-    const juce::String getName() const override { return "Latent"; }
-};
-
-/** Makes latent instances for descriptions of its name, without files. */
-class LatentFormat : public juce::AudioPluginFormat
-{
-public:
-    juce::String getName() const override { return "Latent"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-
-protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int,
-                              PluginCreationCallback callback) override
-    {
-        callback(std::make_unique<LatentInstance>(), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
+    static juce::PluginDescription describe() { return describeAs("Latent", 4410, 2, 2); }
 };
 
 bool isIn(juce::Component& child, juce::Component& parent)
@@ -274,12 +233,9 @@ TEST_F(Strips, EqualLatenciesDelayNoMeterAndTheRateIs44100BeforePreparation)
 
 TEST_F(Strips, APluginOfATenthOfASecondDelaysTheOtherTracksMetersThreeFramesAndItsOwnNone)
 {
-    window().getPluginFormatManager().addFormat(new LatentFormat());
-    window().getKnownPluginList().addType(LatentInstance::describe());
     auto& latent = addTracks(1);
     auto& other = addTracks(1);
-    ASSERT_TRUE(window().getActionHandler().performAction(
-        mixer::makeInsertPDNodeAction(mixer(), latent.getId(), 100, LatentInstance::describe(), -1), false));
+    ASSERT_TRUE(insertPlugin<LatentInstance>(latent, 100));
     auto& graph = mixer().getFilterGraph();
     ASSERT_NE(graph.getPluginInstance(100), nullptr);
     // Meters are aligned only where the graph compensates the latencies.

@@ -10,6 +10,7 @@
 #include "core/document/DocumentState.h"
 #include "core/document/UndoHandler.h"
 #include "editor/window/PagesContainer.h"
+#include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/Selection.h"
@@ -24,6 +25,8 @@
 #include "mixer_ui/PluginsComp.h"
 #include "patch/settings/MixerSettings.h"
 #include "root/EditorState.h"
+
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,51 @@ inline juce::MouseEvent draggedEvent(juce::Component& c, juce::Point<int> at, ju
         juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
         juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, true);
 }
+
+/** A file-less plug-in over the given buses, describing itself as given. */
+class FakePlugin : public testsupport::StubOf<juce::AudioPluginInstance>
+{
+public:
+    FakePlugin(const BusesProperties& buses, juce::PluginDescription description)
+        : StubOf(buses), description(std::move(description))
+    {
+    }
+
+    /** A plug-in whose format is named like it, and whose identifier is its name in lower case. */
+    static juce::PluginDescription describeAs(const juce::String& name, int uniqueId, int inputs, int outputs)
+    {
+        juce::PluginDescription d;
+        d.name = name;
+        d.pluginFormatName = name;
+        d.fileOrIdentifier = name.toLowerCase();
+        d.uniqueId = uniqueId;
+        d.numInputChannels = inputs;
+        d.numOutputChannels = outputs;
+        return d;
+    }
+
+    void fillInPluginDescription(juce::PluginDescription& d) const override { d = description; }
+    const juce::String getName() const override { return description.name; }
+
+private:
+    const juce::PluginDescription description;
+};
+
+/** Makes an Instance, without files, for descriptions of the format Instance::describe() names. */
+template <typename Instance>
+class InstanceFormat : public AnyThreadPluginFormat
+{
+public:
+    juce::String getName() const override { return Instance::describe().pluginFormatName; }
+
+protected:
+    void createPluginInstance(const juce::PluginDescription&, double, int,
+                              PluginCreationCallback callback) override
+    {
+        callback(std::make_unique<Instance>(), {});
+    }
+};
+
 class MixerPage : public testsupport::WindowFixture
 {
 protected:
@@ -104,6 +152,17 @@ protected:
         window().getActionHandler().performAction(
             mixer::makeInsertPDNodeAction(mixer(), track.getId(), nodeId, d, -1), false);
         return nodeId;
+    }
+
+    /** Offers Instance's plug-in through a format of its own and inserts it into the track as that node;
+        whether the insertion was done. */
+    template <typename Instance>
+    bool insertPlugin(mixer::Track& track, int nodeId)
+    {
+        window().getPluginFormatManager().addFormat(new InstanceFormat<Instance>());
+        window().getKnownPluginList().addType(Instance::describe());
+        return window().getActionHandler().performAction(
+            mixer::makeInsertPDNodeAction(mixer(), track.getId(), nodeId, Instance::describe(), -1), false);
     }
 
     /** The distribution's synth, offered by the known list; nothing when it is not installed. */

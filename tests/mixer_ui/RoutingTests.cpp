@@ -14,8 +14,6 @@
 #include "mixer_ui/TrackMouseFocusListener.h"
 #include "timing/midi/MidiDeviceAccess.h"
 
-#include "support/StubProcessor.h"
-
 using mixerrig::MixerPage;
 
 namespace
@@ -56,57 +54,19 @@ std::vector<juce::String> topTexts(const DropDown& box)
 }
 
 /** Two stereo output buses, "Main" and "Aux", and a stereo input. */
-class TwoBusInstance : public testsupport::StubOf<juce::AudioPluginInstance>
+class TwoBusInstance : public mixerrig::FakePlugin
 {
 public:
     TwoBusInstance()
-        : StubOf(BusesProperties()
-                     .withInput("In", juce::AudioChannelSet::stereo())
-                     .withOutput("Main", juce::AudioChannelSet::stereo())
-                     .withOutput("Aux", juce::AudioChannelSet::stereo()))
+        : FakePlugin(BusesProperties()
+                         .withInput("In", juce::AudioChannelSet::stereo())
+                         .withOutput("Main", juce::AudioChannelSet::stereo())
+                         .withOutput("Aux", juce::AudioChannelSet::stereo()),
+                     describe())
     {
     }
 
-    static juce::PluginDescription describe()
-    {
-        juce::PluginDescription d;
-        d.name = "TwoBus";
-        d.pluginFormatName = "TwoBus";
-        d.fileOrIdentifier = "twobus";
-        d.uniqueId = 22;
-        d.numInputChannels = 2;
-        d.numOutputChannels = 4;
-        return d;
-    }
-
-    void fillInPluginDescription(juce::PluginDescription& d) const override { d = describe(); }
-    const juce::String getName() const override { return "TwoBus"; }
-};
-
-class TwoBusFormat : public juce::AudioPluginFormat
-{
-public:
-    juce::String getName() const override { return "TwoBus"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-
-protected:
-    void createPluginInstance(const juce::PluginDescription&, double, int,
-                              PluginCreationCallback callback) override
-    {
-        callback(std::make_unique<TwoBusInstance>(), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
-    }
+    static juce::PluginDescription describe() { return describeAs("TwoBus", 22, 2, 4); }
 };
 
 class Routing : public MixerPage
@@ -301,12 +261,9 @@ TEST_F(Routing, LoadingADocumentWhilePanelsWatchOtherTracksLeavesThemSound)
 
 TEST_F(Routing, ANodeWithTwoStereoBusesOffersChannelsZeroAndTwoAndShowsTheFirst)
 {
-    window().getPluginFormatManager().addFormat(new TwoBusFormat());
-    window().getKnownPluginList().addType(TwoBusInstance::describe());
     auto& a = addTracks(1);
     auto& b = addTracks(1);
-    ASSERT_TRUE(window().getActionHandler().performAction(
-        mixer::makeInsertPDNodeAction(mixer(), a.getId(), 100, TwoBusInstance::describe(), -1), false));
+    ASSERT_TRUE(insertPlugin<TwoBusInstance>(a, 100));
     ASSERT_NE(mixer().getFilterGraph().getPluginInstance(100), nullptr);
     perform(b, mixer::makeSetAudioInputChannelCommand(0, 2));
 

@@ -8,6 +8,7 @@
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/UndoHistory.h"
+#include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/graph/FilterGraph.h"
 #include "hosting/mixer/DpiUnawarePlugins.h"
 #include "mappings/ControllerMapper.h"
@@ -68,33 +69,21 @@ public:
     int current = 0;
 };
 
-/** Hands out test instances for descriptions of format "VST". */
-class TestFormat : public juce::AudioPluginFormat
+/** Hands out test instances for descriptions of format "VST". It has no files and makes its instances
+    in place, as the program's own formats do; the graph still takes them for hosted plug-ins by the name. */
+class TestFormat : public AnyThreadPluginFormat
 {
 public:
     int numParameters = 3;
     int numPrograms = 3;
 
     juce::String getName() const override { return "VST"; }
-    void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
-    bool fileMightContainThisPluginType(const juce::String&) override { return true; }
-    juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
-    bool pluginNeedsRescanning(const juce::PluginDescription&) override { return false; }
-    bool doesPluginStillExist(const juce::PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    juce::StringArray searchPathsForPlugins(const juce::FileSearchPath&, bool, bool) override { return {}; }
-    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
 
 protected:
     void createPluginInstance(const juce::PluginDescription&, double, int,
                               PluginCreationCallback callback) override
     {
         callback(std::make_unique<TestInstance>(numParameters, numPrograms), {});
-    }
-    bool requiresUnblockedMessageThreadDuringCreation(const juce::PluginDescription&) const override
-    {
-        return false;
     }
 };
 
