@@ -28,6 +28,7 @@
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/lookandfeel/Theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -234,8 +235,11 @@ bool Body::isStandalone() const
 
 int Body::tickToX(std::int64_t tick) const noexcept
 {
+    // Kept well inside the integer range, so that the width between two such
+    // positions (far outside the view, from a hostile drop or paste) cannot wrap.
+    constexpr long farthest = 1L << 29;
     const auto t = std::max<std::int64_t>(tick, 0);
-    return (int)std::lround((double)t / zoom.getZoom() - zoom.getOffset());
+    return (int)std::clamp(std::lround((double)t / zoom.getZoom() - zoom.getOffset()), -farthest, farthest);
 }
 
 std::int64_t Body::xToTick(int x) const noexcept
