@@ -358,6 +358,9 @@ void MivoAudioProcessorGraph::publish(std::unique_ptr<RenderSequence> sequence)
         old = std::exchange(renderSequence, std::move(sequence));
     }
     setLatencySamples(renderSequence->totalLatency);
+    if (old != nullptr)
+        droppedMidiOfOldSequences.fetch_add(old->buffers.droppedMidiEvents.load(std::memory_order_relaxed),
+                                            std::memory_order_relaxed);
 
     // The old sequence, with the last references to removed nodes and replaced workers, goes here:
     // on the calling thread, after the audio thread has let go of it.
@@ -404,6 +407,14 @@ int MivoAudioProcessorGraph::getNodeLatency(juce::uint32 nodeId) const
     return found != renderSequence->nodeLatencies.end() ? found->second : 0;
 }
 
+std::int64_t MivoAudioProcessorGraph::getDroppedMidiEvents() const
+{
+    auto dropped = droppedMidiOfOldSequences.load(std::memory_order_relaxed);
+    if (renderSequence != nullptr)
+        dropped += renderSequence->buffers.droppedMidiEvents.load(std::memory_order_relaxed);
+    return dropped;
+}
+
 int MivoAudioProcessorGraph::getRenderThreadOfNode(juce::uint32 nodeId) const
 {
     if (renderSequence == nullptr)
@@ -445,7 +456,7 @@ void MivoAudioProcessorGraph::buildRenderSequence()
             node->prepare(graphSampleRate, graphBlockSize, this, singlePrecision);
 
     auto sequence = RenderSequence::build(nodes, connections, renderThreadCount, delayCompensation,
-                                          prepared ? graphBlockSize : 0);
+                                          prepared ? graphBlockSize : 0, graphSampleRate);
     sequence->workers = jobThreads;
     publish(std::move(sequence));
 }
@@ -521,8 +532,8 @@ void MivoAudioProcessorGraph::processBlock(juce::AudioBuffer<float>& buffer, juc
     blocksEnded.store(block, std::memory_order_release);
 }
 
-void MivoAudioProcessorGraph::renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer, int offset,
-                                         int numSamples)
+void MivoAudioProcessorGraph::renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer,
+                                         int offset, int numSamples)
 {
     context->offset = offset;
     auto& output = context->audioOutput;

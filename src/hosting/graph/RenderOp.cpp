@@ -25,6 +25,19 @@ float* channelOf(RenderBuffers& buffers, int channel) noexcept
     return buffers.channels[static_cast<size_t>(channel)];
 }
 
+/** A MidiBuffer keeps each event as its bytes behind a sample time (int32) and a size (uint16). */
+constexpr int midiEventHeaderBytes = static_cast<int>(sizeof(juce::int32) + sizeof(juce::uint16));
+
+/** Adds the event at the time when it fits in midiReserveBytes, which every MIDI buffer of a sequence
+    reserves; false, with nothing added, where it would not. */
+bool addWithinReserve(juce::MidiBuffer& buffer, const juce::MidiMessageMetadata& event, int time) noexcept
+{
+    if (buffer.data.size() + midiEventHeaderBytes + event.numBytes > midiReserveBytes)
+        return false;
+    buffer.addEvent(event.data, event.numBytes, time);
+    return true;
+}
+
 juce::MidiBuffer* midiOf(RenderBuffers& buffers, int index) noexcept
 {
     return juce::isPositiveAndBelow(index, static_cast<int>(buffers.midi.size()))
@@ -192,8 +205,8 @@ juce::String AddMidiBuffer::print() const
 
 DelayMidiBuffer::DelayMidiBuffer(int b, int d) : buffer(b), delay(d)
 {
-    pending.ensureSize(2048);
-    scratch.ensureSize(2048);
+    pending.ensureSize(midiReserveBytes);
+    scratch.ensureSize(midiReserveBytes);
 }
 
 void DelayMidiBuffer::perform(RenderBuffers& buffers, int numSamples) noexcept
@@ -202,15 +215,36 @@ void DelayMidiBuffer::perform(RenderBuffers& buffers, int numSamples) noexcept
     if (midi == nullptr)
         return;
 
-    pending.addEvents(*midi, 0, numSamples, delay);
-    midi->clear();
-    midi->addEvents(pending, 0, numSamples, 0);
-    pending.clear(0, numSamples);
+    // Only clear() and adds within the reserve below: clearing a range of a MidiBuffer hands its
+    // storage back once it is less than half full, and the next add would allocate it again.
+    std::int64_t dropped = 0;
 
+    // The block's events join the held ones delay samples later. Everything held already falls due
+    // before the delay, so they go in behind it, in order; once one finds no room, so do the rest.
+    bool full = false;
+    for (const auto event : *midi)
+    {
+        if (event.samplePosition >= numSamples)
+            break;
+        if (event.samplePosition < 0)
+            continue;
+        full = full || !addWithinReserve(pending, event, event.samplePosition + delay);
+        dropped += full ? 1 : 0;
+    }
+
+    midi->clear();
     scratch.clear();
-    scratch.addEvents(pending, 0, -1, 0);
-    pending.clear();
-    pending.addEvents(scratch, 0, -1, -numSamples);
+    for (const auto event : pending)
+    {
+        const bool due = event.samplePosition < numSamples;
+        if (!addWithinReserve(due ? *midi : scratch, event,
+                              due ? event.samplePosition : event.samplePosition - numSamples))
+            ++dropped;
+    }
+    pending.swapWith(scratch);
+
+    if (dropped > 0)
+        buffers.droppedMidiEvents.fetch_add(dropped, std::memory_order_relaxed);
 }
 
 juce::String DelayMidiBuffer::print() const
@@ -220,8 +254,9 @@ juce::String DelayMidiBuffer::print() const
 
 //==============================================================================
 RunPlugin::RunPlugin(MivoAudioProcessorGraph::Node::Ptr n, std::vector<int> slots, int midiSlot)
-    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId), audioSlots(std::move(slots)),
-      midiSlots{midiSlot}, io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
+    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId),
+      audioSlots(std::move(slots)), midiSlots{midiSlot},
+      io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
       channels(std::max<size_t>(1, audioSlots.size()), nullptr)
 {
 }

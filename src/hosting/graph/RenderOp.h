@@ -3,6 +3,7 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct RenderBuffers
     std::vector<juce::MidiBuffer> midi;
     std::unique_ptr<ThreadPosition[]> positions;
     int numPositions = 0;
+    /** MIDI events the sequence's delays had no room for, so dropped rather than grown on the audio
+        thread. Added to by whichever render thread runs a delay; read anywhere. */
+    std::atomic<std::int64_t> droppedMidiEvents{0};
 
     /** Allocates; message thread, before the sequence is published. */
     void allocate(int numAudio, int numMidi, int numThreads, int blockSize);
@@ -153,7 +157,10 @@ public:
     const int source, destination;
 };
 
-/** Holds every event back by exactly the delay, across any number of blocks. */
+/** Holds every event back by exactly the delay, across any number of blocks. What it holds is
+    reserved as much as any MIDI buffer of the sequence (midiReserveBytes) and never grows: an event
+    that finds no room is dropped and counted in RenderBuffers::droppedMidiEvents, in order, so the
+    events that fit still come out on time. */
 class DelayMidiBuffer final : public RenderOp
 {
 public:

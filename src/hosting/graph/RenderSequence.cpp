@@ -1,6 +1,8 @@
 #include "hosting/graph/RenderSequence.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <queue>
 #include <set>
@@ -24,7 +26,8 @@ struct BufferSlot
     int thread = 0;
     /** Reads still to come of the current content. */
     int uses = 0;
-    /** Samples of delay the content carries, counted from the graph's input. */
+    /** Samples of delay the content carries, counted from the graph's input; never above the
+        sequence's cap, so that neither the difference of two nor a plug-in's latency added wraps. */
     int latency = 0;
     bool silent = false;
     /** Read on another thread: never handed out again, never changed in place by a reader. */
@@ -148,9 +151,9 @@ class Builder
 {
 public:
     Builder(const juce::ReferenceCountedArray<Node>& n, const std::vector<Connection>& c, int threads,
-            bool compensate, Graph::RenderSequence& s)
+            bool compensate, int latencyCap, Graph::RenderSequence& s)
         : nodes(n), connections(c), numThreads(std::max(1, threads)), delayCompensation(compensate),
-          sequence(s)
+          maxLatency(latencyCap), sequence(s)
     {
     }
 
@@ -710,7 +713,8 @@ private:
         const auto thread = threadOf.at(node.nodeId);
         const auto ins = processor.getTotalNumInputChannels();
         const auto outs = processor.getTotalNumOutputChannels();
-        const auto latency = delayCompensation ? processor.getLatencySamples() : 0;
+        // A negative report counts as none; see maxLatencyFor for the cap.
+        const auto latency = delayCompensation ? std::clamp(processor.getLatencySamples(), 0, maxLatency) : 0;
         const auto acceptsMidi = processor.acceptsMidi(), producesMidi = processor.producesMidi();
         bool crossThread = false;
 
@@ -756,7 +760,9 @@ private:
 
         if (delayCompensation)
         {
-            const auto output = latest + latency;
+            // Saturates at the cap: a path that long is compensated as far as the cap goes.
+            const auto output =
+                static_cast<int>(std::min<std::int64_t>(maxLatency, std::int64_t{latest} + latency));
             for (int c = 0; c < outs; ++c)
                 audioSlots[static_cast<size_t>(audioSlotIndexes[static_cast<size_t>(c)])].latency = output;
             if (producesMidi)
@@ -771,6 +777,7 @@ private:
     const std::vector<Connection>& connections;
     const int numThreads;
     const bool delayCompensation;
+    const int maxLatency;
     Graph::RenderSequence& sequence;
 
     std::unordered_map<juce::uint32, size_t> indexOf;
@@ -794,10 +801,10 @@ private:
 std::unique_ptr<MivoAudioProcessorGraph::RenderSequence>
 MivoAudioProcessorGraph::RenderSequence::build(const juce::ReferenceCountedArray<Node>& nodes,
                                                const std::vector<Connection>& connections, int numThreads,
-                                               bool delayCompensation, int blockSize)
+                                               bool delayCompensation, int blockSize, double sampleRate)
 {
     auto sequence = std::make_unique<RenderSequence>();
-    Builder builder(nodes, connections, numThreads, delayCompensation, *sequence);
+    Builder builder(nodes, connections, numThreads, delayCompensation, maxLatencyFor(sampleRate), *sequence);
     builder.run();
 
     sequence->blockSize = std::max(0, blockSize);
@@ -806,4 +813,17 @@ MivoAudioProcessorGraph::RenderSequence::build(const juce::ReferenceCountedArray
     for (auto* run : builder.runs)
         run->bind(sequence->buffers);
     return sequence;
+}
+
+int MivoAudioProcessorGraph::RenderSequence::maxLatencyFor(double sampleRate) noexcept
+{
+    // A plug-in's latency report is the one number from outside that sizes what a build allocates:
+    // every delay the sequence inserts holds a line as long as the lag it makes up, and the lags add up
+    // along a path. A broken or hostile plug-in reporting near 2^31 samples would have the build
+    // allocate gigabytes and the sums wrap. Ten seconds is far past what working plug-ins report, so
+    // beyond it compensation stops short of a report rather than follow it.
+    constexpr double defaultRate = 44100.0;
+    constexpr double ceiling = 1 << 23;
+    const auto rate = std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : defaultRate;
+    return static_cast<int>(std::min(ceiling, std::round(rate * maxLatencySeconds)));
 }

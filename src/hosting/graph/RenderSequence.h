@@ -23,7 +23,12 @@ struct MivoAudioProcessorGraph::RenderSequence
         silence. */
     static std::unique_ptr<RenderSequence> build(const juce::ReferenceCountedArray<Node>& nodes,
                                                  const std::vector<Connection>& connections, int numThreads,
-                                                 bool delayCompensation, int blockSize);
+                                                 bool delayCompensation, int blockSize, double sampleRate);
+
+    /** The most latency, in seconds, that delay compensation makes up for one plug-in or along one path. */
+    static constexpr double maxLatencySeconds = 10.0;
+    /** maxLatencySeconds in samples at the rate, and never more than 2^23 samples whatever the rate. */
+    static int maxLatencyFor(double sampleRate) noexcept;
 
     std::vector<renderops::OpList> threadOps;
     int numAudioBuffers = 0;

@@ -37,6 +37,8 @@ struct StubSetup
     float gain = 1.0f;
     /** Reported and really applied to the audio. */
     int latency = 0;
+    /** False: the latency is only reported, whatever it is, as a broken plug-in may. */
+    bool appliesLatency = true;
     bool withEditor = false;
 };
 
@@ -57,14 +59,14 @@ public:
     {
         delayLines.assign(
             static_cast<size_t>(std::max(getTotalNumInputChannels(), getTotalNumOutputChannels())),
-            std::vector<float>(static_cast<size_t>(setup.latency), 0.0f));
+            std::vector<float>(static_cast<size_t>(appliedLatency()), 0.0f));
         delayPosition = 0;
     }
     void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
     {
         audio.applyGain(setup.gain);
-        if (setup.latency == 0)
+        if (appliedLatency() == 0)
             return;
         size_t position = delayPosition;
         for (int c = 0; c < audio.getNumChannels(); ++c)
@@ -145,6 +147,8 @@ private:
                 properties.withOutput("Output", juce::AudioChannelSet::canonicalChannelSet(s.outputs), true);
         return properties;
     }
+
+    int appliedLatency() const { return setup.appliesLatency ? setup.latency : 0; }
 
     std::vector<std::vector<float>> delayLines;
     size_t delayPosition = 0;
