@@ -532,8 +532,8 @@ void MivoAudioProcessorGraph::processBlock(juce::AudioBuffer<float>& buffer, juc
     blocksEnded.store(block, std::memory_order_release);
 }
 
-void MivoAudioProcessorGraph::renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer,
-                                         int offset, int numSamples)
+void MivoAudioProcessorGraph::renderPart(RenderSequence& sequence, juce::AudioBuffer<float>& buffer, int offset,
+                                         int numSamples)
 {
     context->offset = offset;
     auto& output = context->audioOutput;

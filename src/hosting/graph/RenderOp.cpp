@@ -254,9 +254,8 @@ juce::String DelayMidiBuffer::print() const
 
 //==============================================================================
 RunPlugin::RunPlugin(MivoAudioProcessorGraph::Node::Ptr n, std::vector<int> slots, int midiSlot)
-    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId),
-      audioSlots(std::move(slots)), midiSlots{midiSlot},
-      io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
+    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId), audioSlots(std::move(slots)),
+      midiSlots{midiSlot}, io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
       channels(std::max<size_t>(1, audioSlots.size()), nullptr)
 {
 }

@@ -1,4 +1,5 @@
 #include "graph/GraphTestSupport.h"
+#include "hosting/graph/RenderOp.h"
 #include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,129 @@ TEST(GraphRealTimeSafety, TheAudioThreadAndWorkersNeitherLockNorAllocateNorFallS
     EXPECT_GT(edits, 10);
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(locks, 0);
+}
+
+/** Writes perBlock events into its MIDI buffer every block, spread evenly over it: numbered pitch-wheel
+    messages, the channel and the value carrying the number. */
+class MidiBurst : public graphtest::StubInstance
+{
+public:
+    MidiBurst() : StubInstance(setup()) {}
+
+    void processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        audio.clear();
+        midi.clear();
+        for (int k = 0; k < perBlock; ++k, ++sent)
+            midi.addEvent(juce::MidiMessage::pitchWheel(1 + sent / 16384, sent % 16384),
+                          k * audio.getNumSamples() / perBlock);
+    }
+
+    static int numberOf(const juce::MidiMessage& message)
+    {
+        return (message.getChannel() - 1) * 16384 + message.getPitchWheelValue();
+    }
+
+    int perBlock = 0;
+    int sent = 0;
+
+private:
+    static StubSetup setup()
+    {
+        StubSetup s;
+        s.name = "Burst";
+        s.inputs = 0;
+        s.outputs = 1;
+        s.producesMidi = true;
+        return s;
+    }
+};
+
+TEST(GraphRealTimeSafety, ADelayedMidiPathTakesAnyDensityWithoutAllocatingAndDropsWhatDoesNotFitCounted)
+{
+    constexpr int blockSize = 64, delay = 100, fedBlocks = 4, blocks = 8;
+    struct Case
+    {
+        int perBlock;
+        bool drops;
+    };
+    // What one delay holds in flight is what one block can carry through the graph: 4,096 three-byte
+    // events, here over the 164 samples between an event's arrival and the end of the block it is due in.
+    const Case cases[] = {{1, false}, {1000, false}, {4096, true}, {20000, true}};
+
+    for (const auto& c : cases)
+    {
+        // The burst's MIDI meets audio 100 samples late at the pass-through node, so the builder delays it.
+        MivoAudioProcessorGraph graph;
+        graph.setProcessorCount(1);
+        auto burst = std::make_shared<MidiBurst>();
+        StubSetup slow;
+        slow.name = "Slow";
+        slow.inputs = slow.outputs = 1;
+        slow.latency = delay;
+        StubSetup pass;
+        pass.name = "Pass";
+        pass.inputs = pass.outputs = 1;
+        pass.acceptsMidi = pass.producesMidi = true;
+        graph.addNode(burst, 10);
+        graph.addNode(std::make_shared<graphtest::StubInstance>(slow), 11);
+        graph.addNode(std::make_shared<graphtest::StubInstance>(pass), 12);
+        graph.addNode(std::make_shared<IO>(IO::midiOutputNode), 9);
+        ASSERT_TRUE(graph.addConnection(11, 0, 12, 0));
+        ASSERT_TRUE(graph.addConnection(10, midi, 12, midi));
+        ASSERT_TRUE(graph.addConnection(12, midi, 9, midi));
+        graph.prepareToPlay(44100.0, blockSize);
+        ASSERT_TRUE(graph.describeRenderSequence()[0].joinIntoString("\n").contains(" 100\nrun-node Pass"));
+
+        juce::AudioBuffer<float> audio(1, blockSize);
+        juce::MidiBuffer out;
+        out.ensureSize(2 * renderops::midiReserveBytes);
+        std::vector<std::pair<int, int>> heard; // number, time from the start
+        heard.reserve(static_cast<size_t>(fedBlocks * c.perBlock));
+        std::int64_t allocations = 0;
+        burst->perBlock = c.perBlock;
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (block == fedBlocks)
+                burst->perBlock = 0;
+            out.clear();
+            {
+                HeapCounter counter;
+                graph.processBlock(audio, out);
+                // A burst past the graph's reserve grows the buffer it writes into at its first block:
+                // the plug-in's own allocation, not the graph's.
+                if (block > 0 || c.perBlock * 9 <= renderops::midiReserveBytes)
+                    allocations += counter.allocations();
+            }
+            for (const auto event : out)
+                heard.emplace_back(MidiBurst::numberOf(event.getMessage()),
+                                   block * blockSize + event.samplePosition);
+        }
+
+        if (HeapCounter::isAvailable())
+        {
+            EXPECT_EQ(allocations, 0) << c.perBlock;
+        }
+        const auto dropped = graph.getDroppedMidiEvents();
+        EXPECT_EQ(static_cast<std::int64_t>(heard.size()) + dropped, fedBlocks * c.perBlock) << c.perBlock;
+        EXPECT_EQ(dropped > 0, c.drops) << c.perBlock;
+        if (c.drops)
+        {
+            EXPECT_GE(heard.size(), 4096u) << c.perBlock;
+        }
+        // Whatever came out came in order, exactly the delay late.
+        int previous = -1, late = 0;
+        for (const auto& [number, time] : heard)
+        {
+            const auto fedAt = number / c.perBlock * blockSize + number % c.perBlock * blockSize / c.perBlock;
+            late += time == fedAt + delay ? 0 : 1;
+            EXPECT_GT(number, previous) << c.perBlock;
+            if (number <= previous)
+                break;
+            previous = number;
+        }
+        EXPECT_EQ(late, 0) << c.perBlock;
+    }
 }
 
 /** Renders blocks of changing lengths, growing as well as shrinking, on a thread named for the counter. */

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -205,6 +206,82 @@ TEST(RenderSequence, CompilesGraphsIntoTheseOperations)
         }
         for (const auto& [node, latency] : c.latencies)
             EXPECT_EQ(graph.getNodeLatency(node), latency) << c.what << ", node " << node;
+    }
+}
+
+/** The amounts of every delay operation of the graph's sequence, on any thread. */
+std::vector<int> delayAmountsOf(const Graph& graph)
+{
+    std::vector<int> amounts;
+    for (const auto& list : graph.describeRenderSequence())
+        for (const auto& op : list)
+            if (op.startsWith("delay-"))
+                amounts.push_back(op.fromLastOccurrenceOf(" ", false, false).getIntValue());
+    return amounts;
+}
+
+TEST(RenderSequence, APlugInsLatencyCountsFromNoneToTenSecondsAtTheGraphsRateAndAPathSaturatesThere)
+{
+    constexpr int highest = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* what;
+        int reported;
+        int inSeries;
+        double rate;
+        int compensated;
+    };
+    const Case cases[] = {
+        {"a plain latency", 4410, 1, 44100.0, 4410},
+        {"2^31 - 1", highest, 1, 44100.0, 441000},
+        {"2^31 - 1 at 96 kHz", highest, 1, 96000.0, 960000},
+        {"a negative latency", -5, 1, 44100.0, 0},
+        {"the lowest int", std::numeric_limits<int>::min(), 1, 44100.0, 0},
+        {"three of 2^31 - 1 in a row", highest, 3, 44100.0, 441000},
+        {"two that add up past the cap", 300000, 2, 44100.0, 441000},
+    };
+
+    for (const auto& c : cases)
+    {
+        // Audio in -> the reporting plug-ins in a row -> audio out, beside a plain plug-in from in to out.
+        graphtest::FilterGraphRig rig(nullptr, 2, 2);
+        rig.graph->getProcessingGraph().setProcessorCount(1);
+        StubSetup reporting;
+        reporting.latency = c.reported;
+        reporting.appliesLatency = false;
+        const auto description = rig.stubs->install(reporting);
+        StubSetup plain;
+        plain.file = "/stubs/plain.so";
+        rig.addIO(1, IO::audioInputNode);
+        rig.addIO(2, IO::audioOutputNode);
+        int previous = 1;
+        for (int i = 0; i < c.inSeries; ++i)
+        {
+            rig.graph->addNode(10 + i, description);
+            rig.graph->addConnections(previous, 0, 10 + i, 0, 2);
+            previous = 10 + i;
+        }
+        rig.graph->addConnections(previous, 0, 2, 0, 2);
+        rig.graph->addNode(20, rig.stubs->install(plain));
+        rig.graph->addConnections(1, 0, 20, 0, 2);
+        rig.graph->addConnections(20, 0, 2, 0, 2);
+        rig.graph->prepareToPlay(c.rate, 64);
+        rig.graph->rebuild();
+
+        EXPECT_EQ(rig.graph->getEndToEndLatency(previous), c.compensated) << c.what;
+        EXPECT_EQ(rig.graph->getEndToEndLatency(20), 0) << c.what;
+        EXPECT_EQ(rig.graph->getLatencySamples(), c.compensated) << c.what;
+        // Only the plain path is delayed, one line per channel of a sample more than its delay: at most
+        // ten seconds of floats each, however large the report.
+        const auto expected =
+            c.compensated > 0 ? std::vector<int>{c.compensated, c.compensated} : std::vector<int>{};
+        EXPECT_EQ(delayAmountsOf(rig.graph->getProcessingGraph()), expected) << c.what;
+
+        juce::AudioBuffer<float> block(2, 64);
+        block.clear();
+        juce::MidiBuffer events;
+        rig.graph->processBlock(block, events);
+        EXPECT_EQ(block.getMagnitude(0, 64), 0.0f) << c.what;
     }
 }
 
