@@ -20,7 +20,7 @@ struct MivoAudioProcessorGraph::RenderSequence
 {
     /** Compiles the nodes and connections (all legal) for the given number of render threads.
         With a block size of 0 the sequence only records order, threads and latencies: it renders
-        silence. */
+        silence. The rate bounds the latencies compensated (maxLatencyFor). */
     static std::unique_ptr<RenderSequence> build(const juce::ReferenceCountedArray<Node>& nodes,
                                                  const std::vector<Connection>& connections, int numThreads,
                                                  bool delayCompensation, int blockSize, double sampleRate);
