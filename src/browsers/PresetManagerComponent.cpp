@@ -325,7 +325,7 @@ void PresetManagerComponent::ok()
     loadAndClose(path);
 }
 
-void PresetManagerComponent::loadAndClose(const juce::String& path)
+void PresetManagerComponent::loadAndClose(juce::String path)
 {
     if (closed)
         return;

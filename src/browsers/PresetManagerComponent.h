@@ -152,8 +152,9 @@ public:
         name and location as they were.
     */
     void savePreset(std::unique_ptr<PresetSavedCallback> callback);
-    /** Closes accepted, then asks the editor to load the path; the manager may be gone when this returns. */
-    void loadAndClose(const juce::String& path);
+    /** Closes accepted, then asks the editor to load the path; the manager may be gone when this returns.
+        The path is taken by value: closing may destroy the manager, and with it the path postLoad kept. */
+    void loadAndClose(juce::String path);
     /** loadAndClose from the message loop, so that the caller's own handling is over before the manager may
         go; the found presets' views load through it. */
     void postLoad(const juce::String& path);

@@ -394,6 +394,33 @@ TEST_F(PresetManagerTest, AListenerThatDropsTheManagerWhileToldEndsItSafely)
     EXPECT_EQ(host.loads, juce::StringArray("[User]/Alpha.xml +recent"));
 }
 
+TEST_F(PresetManagerTest, ADoubleClickWhoseClosingDropsTheManagerStillLoadsTheClickedPreset)
+{
+    // The load posted by a double-click reads the path after the closing, which a listener may answer by
+    // deleting the manager that held it.
+    struct Dropping : PresetManagerComponent::Listener
+    {
+        explicit Dropping(std::unique_ptr<PresetManagerComponent>& m) : manager(m) {}
+        void presetManagerClosed(PresetManagerComponent&, bool) override { manager.reset(); }
+        std::unique_ptr<PresetManagerComponent>& manager;
+    } dropping{manager};
+
+    open(PresetManagerComponent::openMode);
+    manager->removeListener(&listener);
+    manager->addListener(&dropping);
+    selectFolder("[User]");
+    table().selectRow(0);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::MouseEvent click(source, {}, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &table(), &table(), juce::Time::getCurrentTime(), {},
+                                 juce::Time::getCurrentTime(), 2, false);
+    table().getModel()->cellDoubleClicked(0, ListWrapper::nameColumn, click);
+    settle();
+
+    EXPECT_EQ(manager, nullptr);
+    EXPECT_EQ(host.loads, juce::StringArray("[User]/Alpha.xml +recent"));
+}
+
 TEST_F(PresetManagerTest, ClosingWhileASearchDeliversDoesNotWait)
 {
     for (int i = 0; i < 400; ++i)

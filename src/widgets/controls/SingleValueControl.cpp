@@ -3,6 +3,8 @@
 #include "foundation/text/NumericHelpers.h"
 #include "widgets/controls/StyledTextEditor.h"
 
+#include <algorithm>
+
 SingleValueControl::SingleValueControl(const LexicalConverter<double>* converterToUse, int initialOrientation)
     : converter(converterToUse), orientation(initialOrientation)
 {
@@ -131,7 +133,11 @@ void SingleValueControl::updateValueBox()
         createValueBox();
 
     if (valueBox != nullptr)
+    {
         valueBox->setBounds(valueBoxBounds);
+        fitValueText();
+        showTextStart();
+    }
 }
 
 void SingleValueControl::setEditable(bool shouldBeEditable)
@@ -351,7 +357,9 @@ void SingleValueControl::createValueBox()
     valueBox->setEscapeAndReturnKeysConsumed(boxConsumesKeys);
     valueBox->setSelectAllWhenFocused(true);
     valueBox->setReadOnly(!editable);
+    valueBoxFont = valueBox->getFont();
     valueBox->setText(getValueText(), juce::dontSendNotification);
+    fitValueText();
     showTextStart();
     valueBox->addListener(this);
     textEdited = false;
@@ -373,6 +381,7 @@ void SingleValueControl::showValueText()
     if (valueBox != nullptr)
     {
         valueBox->setText(getValueText(), juce::dontSendNotification);
+        fitValueText();
         showTextStart();
     }
 
@@ -385,4 +394,28 @@ void SingleValueControl::showTextStart()
     // box narrower than its text that hides the sign and the leading digits.
     if (valueBox != nullptr && !valueBox->hasKeyboardFocus(true))
         valueBox->setCaretPosition(0);
+}
+
+void SingleValueControl::fitValueText()
+{
+    // A value text a little wider than its box (the toolbars' 40-pixel zoom box
+    // shows "100%") is narrowed until it fits instead of being cut; a box far
+    // too small for its text still scrolls, since glyphs squeezed further stop
+    // being legible.
+    constexpr float narrowestScale = 0.6f;
+    constexpr int caretRoom = 2; // what the editor keeps free after the last glyph
+
+    if (valueBox == nullptr)
+        return;
+
+    const auto room = static_cast<float>(valueBox->getWidth() - valueBox->getBorder().getLeftAndRight() -
+                                         valueBox->getLeftIndent() - caretRoom);
+    const auto natural = valueBoxFont.getStringWidthFloat(valueBox->getText());
+    auto scale = 1.0f;
+    if (natural > room && natural > 0.0f)
+        scale = std::max(narrowestScale, room / natural);
+
+    const auto font = valueBoxFont.withHorizontalScale(valueBoxFont.getHorizontalScale() * scale);
+    if (font != valueBox->getFont())
+        valueBox->applyFontToAllText(font, true);
 }

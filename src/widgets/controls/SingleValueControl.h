@@ -125,9 +125,11 @@ private:
     void deleteValueBox();
     void showValueText();
     void showTextStart();
+    void fitValueText();
 
     const LexicalConverter<double>* converter;
     std::unique_ptr<juce::TextEditor> valueBox;
+    juce::Font valueBoxFont; // the box's own font, before any narrowing to fit
     MouseSourceFilter pointerFilter;
     bool valueBoxVisible = true;
     juce::Rectangle<int> valueBoxBounds;

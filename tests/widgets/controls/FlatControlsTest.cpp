@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "foundation/text/LexicalConverters.h"
 #include "widgets/controls/FlatRotary.h"
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
@@ -55,6 +56,46 @@ TEST(FlatSlider, IsAnAbsoluteHorizontalSliderWithAFivePixelThumb)
     // Track from 6 to 106.
     slider.mouseDown(mouseEventAt(slider, {81, 10}));
     EXPECT_DOUBLE_EQ(slider.getValue(), 0.75);
+}
+
+TEST(FlatSlider, AValueTextALittleWiderThanItsBoxIsNarrowedToFitWhileOneThatFitsKeepsTheBoxFont)
+{
+    // The graph toolbar's zoom slider: 40-pixel box, percent text.
+    const testsupport::MessageLoop loop;
+    FlatSlider slider(lexical::normalPercent(), 40);
+    slider.setMinimum(0.2, false);
+    slider.setMaximum(4.0, false);
+    slider.setInterval(0.1, false);
+    slider.setBounds(0, 0, 260, 22);
+    auto* box = slider.getValueBox();
+    ASSERT_NE(box, nullptr);
+    const auto height = box->getFont().getHeight();
+
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{1.0, "100%"}, {4.0, "400%"}, {0.2, "20%"}, {1.5, "150%"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        slider.setValue(c.value, false);
+        ASSERT_EQ(box->getText(), c.text);
+        // The whole text lies inside the box, so the editor never scrolls it.
+        EXPECT_LE(box->getTextWidth(), box->getWidth() - box->getBorder().getLeftAndRight());
+        EXPECT_EQ(box->getTextIndexAt(0, box->getHeight() / 2), 0);
+        EXPECT_EQ(box->getFont().getHeight(), height);
+    }
+
+    // Given room, the same text keeps the box's own, unnarrowed font.
+    slider.setValue(1.0, false);
+    FlatSlider wide(lexical::normalPercent(), 80);
+    wide.setBounds(0, 0, 260, 22);
+    wide.setValue(1.0, false);
+    ASSERT_NE(wide.getValueBox(), nullptr);
+    EXPECT_EQ(wide.getValueBox()->getFont().getHorizontalScale(), 1.0f);
+    EXPECT_LT(box->getFont().getHorizontalScale(), 1.0f);
 }
 
 TEST(FlatRotary, PutsTheValueBoxBelowASquareKnobThatVanishesWhenLow)
