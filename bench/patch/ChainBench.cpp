@@ -2,10 +2,10 @@
 
 #include "foundation/logging/PrintBuffer.h"
 #include "foundation/memory/MemoryPool.h"
-#include "patch/dataflow/CallState.h"
 #include "patch/cables/Connection.h"
-#include "patch/operators/Operator.h"
 #include "patch/cables/Outlet.h"
+#include "patch/dataflow/CallState.h"
+#include "patch/operators/Operator.h"
 #include "values/heap/Heap.h"
 #include "values/heap/ObjectFactory.h"
 
@@ -31,7 +31,7 @@ public:
     bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
     {
         const auto* number = static_cast<const vm::IntObj*>(value);
-        return outlet->send(getFactory()->makeInt(number->getValue() + 1), state);
+        return outlet->sendInt(number->getValue() + 1, state);
     }
 
     static constexpr std::int64_t addsPerHop = 1;

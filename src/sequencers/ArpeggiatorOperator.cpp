@@ -536,7 +536,7 @@ void ArpeggiatorOperator::stepStarted(int step, bool played, dataflow::CallState
         return;
 
     auto& values = *getFactory();
-    stepOut->send(values.makeInt(step), state);
+    stepOut->sendInt(step, state);
 
     for (auto& lane : lanes)
     {
@@ -544,7 +544,7 @@ void ArpeggiatorOperator::stepStarted(int step, bool played, dataflow::CallState
             continue;
         const auto r = lane.range->getRange();
         const double v = snapToInterval(lane.row->getValue(step), r.minimum, r.maximum, r.interval);
-        lane.outlet->send(values.makeFloat(v), state);
+        lane.outlet->sendFloat(v, state);
     }
 
     triggerOut->send(values.makeBool(played && isTriggered(step)), state);

@@ -769,7 +769,7 @@ void StepSequencerOperator::sendPatternIndex(int index, dataflow::CallState& sta
 
 void StepSequencerOperator::sendInt(Outlet* outlet, std::int64_t value, dataflow::CallState& state)
 {
-    outlet->send(getFactory()->makeInt(value), state);
+    outlet->sendInt(value, state);
 }
 
 void StepSequencerOperator::patternChanged(std::int64_t, int index, dataflow::CallState* state)
@@ -831,7 +831,7 @@ void StepSequencerOperator::emitAuxValues(Pattern& pattern, int step, dataflow::
         const auto range = auxRanges[i]->getRange();
         const double v =
             snapToInterval(pattern.auxRow(i)->getValue(step), range.minimum, range.maximum, range.interval);
-        auxOutlets[i]->send(getFactory()->makeFloat(v), *state);
+        auxOutlets[i]->sendFloat(v, *state);
     }
 }
 

@@ -217,3 +217,41 @@ TEST_F(DispatchTest, TicksBeforeAnOperatorsIdleMarkSkipItButStillCountACall)
     EXPECT_TRUE(ticker.hasError());
     EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
 }
+
+TEST_F(DispatchTest, SendingANewNumberDeliversWhatTheFactoryWouldMakeAndAnUnconnectedOutletMakesNone)
+{
+    Probe source(engine, 1), sink(engine, 2), idle(engine, 3);
+    wiring.connect(source, sink, 0);
+    wiring.install();
+
+    // Past a slab's claim, so that the values made out of line are checked as well as those made inline.
+    constexpr int sends = 200;
+    for (int i = 0; i < sends; ++i)
+    {
+        EXPECT_TRUE(source.outlet->sendInt(i - 1, state));
+        EXPECT_TRUE(source.outlet->sendFloat(i * 0.5, state));
+    }
+
+    ASSERT_EQ(sink.received.size(), 2u * sends);
+    for (int i = 0; i < sends; ++i)
+    {
+        const auto* integer = vm::objectCast<vm::IntObj>(sink.received[2u * i].value);
+        const auto* number = vm::objectCast<vm::FloatObj>(sink.received[2u * i + 1].value);
+        ASSERT_NE(integer, nullptr);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(integer->getValue(), i - 1);
+        EXPECT_EQ(number->getValue(), i * 0.5);
+        // -1 to 16 are the factory's shared integers; any other is a value of its own.
+        if (i - 1 <= 16)
+            EXPECT_EQ(integer, engine.factory.makeInt(i - 1));
+        else
+            EXPECT_NE(integer, engine.factory.makeInt(i - 1));
+    }
+    EXPECT_EQ(state.calls, 2 * sends);
+
+    const auto objects = engine.factory.getNumObjects();
+    EXPECT_TRUE(idle.outlet->sendInt(1000, state));
+    EXPECT_TRUE(idle.outlet->sendFloat(0.25, state));
+    EXPECT_EQ(engine.factory.getNumObjects(), objects);
+    EXPECT_EQ(state.calls, 2 * sends);
+}

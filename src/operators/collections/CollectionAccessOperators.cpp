@@ -276,7 +276,7 @@ bool Length::doReceive(int, const vm::Object* value, dataflow::CallState& state)
     else
         return false;
 
-    return outlet->send(getFactory()->makeInt(count), state);
+    return outlet->sendInt(count, state);
 }
 
 //==============================================================================

@@ -11,14 +11,15 @@
 namespace operators
 {
 
-ParameterModule::ParameterModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                 const HostParameterChanges* changesToUse)
+ParameterModule::ParameterModule(int id, int serial, TypeId type, Operator* parent,
+                                 const CommonOpObjs& common, const HostParameterChanges* changesToUse)
     : Operator(id, serial, type, parent, common), changes(changesToUse)
 {
     setIconNumber(16);
     setRuntimeFlags(wantsTick);
     getPropertiesSettings()->addDefaultOpenGroup("Parameters");
-    parameter = addPersistable("parameter", std::make_unique<CnAttrInt>(0, 0, HostParameterChanges::numParameters - 1));
+    parameter = addPersistable("parameter",
+                               std::make_unique<CnAttrInt>(0, 0, HostParameterChanges::numParameters - 1));
     parameter->addNotifier(std::make_unique<SyncNotifier>());
     getOutlets()->addPin(0, {}, Pins::data, false);
     outlet = createOutlet(0);
@@ -31,7 +32,7 @@ void ParameterModule::onTick(dataflow::CallState& state)
 
     const int index = parameter->getValue();
     if (changes->isChanged(index))
-        outlet->send(getFactory()->makeFloat(changes->getValue(index)), state);
+        outlet->sendFloat(changes->getValue(index), state);
 }
 
 } // namespace operators

@@ -1,10 +1,10 @@
 #include "operators/notes/NoteOperators.h"
 
 #include "foundation/text/LexicalConverters.h"
-#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "patch/pins/VectorArgument.h"
 #include "values/attributes/AsyncNotifier.h"
@@ -410,7 +410,7 @@ bool HeldNotesOperator::doReceive(int inlet, const vm::Object* value, dataflow::
         std::int64_t total = 0;
         for (int channel = 1; channel <= 16; ++channel)
             total += notes.numHeldOnChannel(channel);
-        return outlet->send(factory.makeInt(total), state);
+        return outlet->sendInt(total, state);
     }
     if (inlet == 1 && kind == Kind::flush)
     {
@@ -466,7 +466,7 @@ void GiveNoteIdOp::resetRunState()
 
 bool GiveNoteIdOp::sendIdThen(int noteId, const vm::Object* message, dataflow::CallState& state)
 {
-    if (!idOutlet->send(getFactory()->makeInt(noteId), state))
+    if (!idOutlet->sendInt(noteId, state))
         return false;
     return midiOutlet->send(message, state);
 }

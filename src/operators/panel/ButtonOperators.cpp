@@ -3,8 +3,8 @@
 #include "mappings/modules/AttributeSinks.h"
 #include "operators/panel/PanelAttributes.h"
 #include "patch/cables/Outlet.h"
-#include "patch/pins/Pins.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/types/TypeMatcher.h"
@@ -106,7 +106,7 @@ int CheckboxOperator::accept(OperatorVisitor& visitor)
 
 bool CheckboxOperator::sendValue(SendReason, dataflow::CallState& state)
 {
-    return getOutlet(0)->send(getFactory()->makeInt(getValue().getValue() ? 1 : 0), state);
+    return getOutlet(0)->sendInt(getValue().getValue() ? 1 : 0, state);
 }
 
 //==============================================================================

@@ -5,8 +5,8 @@
 #include "mappings/modules/PanelSinks.h"
 #include "operators/panel/PanelAttributes.h"
 #include "patch/cables/Outlet.h"
-#include "patch/pins/Pins.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/types/TypeMatcher.h"
@@ -143,5 +143,5 @@ bool ComboOperator::doReceive(int inlet, const vm::Object* received, dataflow::C
 
 bool ComboOperator::sendValue(SendReason, dataflow::CallState& state)
 {
-    return getOutlet(0)->send(getFactory()->makeInt(value->getValue()), state);
+    return getOutlet(0)->sendInt(value->getValue(), state);
 }

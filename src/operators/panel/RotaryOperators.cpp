@@ -6,8 +6,8 @@
 #include "mappings/modules/PanelSinks.h"
 #include "operators/panel/PanelAttributes.h"
 #include "patch/cables/Outlet.h"
-#include "patch/pins/Pins.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
@@ -90,7 +90,7 @@ bool BaseRotaryOperator::sendValue(SendReason, dataflow::CallState& state)
 {
     const auto r = range->getRange();
     const double snapped = snapToInterval(value->getValue(), r.minimum, r.maximum, r.interval);
-    return getOutlet(0)->send(getFactory()->makeFloat(snapped), state);
+    return getOutlet(0)->sendFloat(snapped, state);
 }
 
 void BaseRotaryOperator::addFillStartDefault(AttrDouble& trackFillStart, std::function<double()> start)

@@ -6,8 +6,8 @@
 #include "mappings/modules/PanelSinks.h"
 #include "operators/panel/PanelAttributes.h"
 #include "patch/cables/Outlet.h"
-#include "patch/pins/Pins.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "patch/pins/Pins.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 #include "values/types/TypeMatcher.h"
@@ -79,7 +79,7 @@ bool XyPad1Operator::doReceive(int inlet, const vm::Object* received, dataflow::
 
 bool XyPad1Operator::sendValue(SendReason, dataflow::CallState& state)
 {
-    const bool sentX = getOutlet(0)->send(getFactory()->makeFloat(snapInto(*rangeX, x->getValue())), state);
-    const bool sentY = getOutlet(1)->send(getFactory()->makeFloat(snapInto(*rangeY, y->getValue())), state);
+    const bool sentX = getOutlet(0)->sendFloat(snapInto(*rangeX, x->getValue()), state);
+    const bool sentY = getOutlet(1)->sendFloat(snapInto(*rangeY, y->getValue()), state);
     return sentX && sentY;
 }

@@ -1,10 +1,10 @@
 #include "operators/random/RandomOperators.h"
 
 #include "operators/collections/CollectionValues.h"
-#include "patch/pins/Arguments.h"
+#include "patch/cables/Outlet.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "values/heap/ElementListObj.h"
@@ -162,7 +162,7 @@ bool RandomOperator::doReceive(int, const vm::Object* value, dataflow::CallState
 {
     auto& factory = *getFactory();
     if (!list)
-        return outlet->send(factory.makeFloat(random::uniform01(generator)), state);
+        return outlet->sendFloat(random::uniform01(generator), state);
 
     const int length = listLength(*this, value);
     if (length < 0)

@@ -39,7 +39,7 @@ StringLength::StringLength(int id, int serial, operators::TypeId type, Operator*
 bool StringLength::doReceive(int, const vm::Object* value, dataflow::CallState& state)
 {
     const auto* string = vm::objectCast<vm::StringObj>(value);
-    return string != nullptr && outlet->send(getFactory()->makeInt(string->getLength()), state);
+    return string != nullptr && outlet->sendInt(string->getLength(), state);
 }
 
 //==============================================================================
@@ -118,7 +118,7 @@ bool FindSubstring::call(const vm::Object* const* values, dataflow::CallState& s
             found = at;
             break;
         }
-    return outlet->send(getFactory()->makeInt(found), state);
+    return outlet->sendInt(found, state);
 }
 
 } // namespace module

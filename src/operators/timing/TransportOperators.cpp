@@ -3,12 +3,12 @@
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/modules/AttributeSinks.h"
 #include "mappings/modules/ModuleSinkProvider.h"
-#include "patch/pins/Arguments.h"
-#include "patch/settings/AutomationValues.h"
+#include "patch/cables/Outlet.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/cables/Outlet.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
+#include "patch/settings/AutomationValues.h"
 #include "timing/time/MusicalTime.h"
 #include "timing/time/Signature.h"
 #include "values/attributes/AsyncNotifier.h"
@@ -223,10 +223,8 @@ GetMetre::GetMetre(int id, int serial, TypeId type, Operator* parent, const Comm
 bool GetMetre::doReceive(int, const vm::Object*, dataflow::CallState& state)
 {
     const auto signature = signatures.getSignature();
-    auto& factory = *getFactory();
-    return outlets[0]->send(factory.makeFloat(signature.bpm), state) &&
-           outlets[1]->send(factory.makeInt(signature.numerator), state) &&
-           outlets[2]->send(factory.makeInt(signature.denominator), state);
+    return outlets[0]->sendFloat(signature.bpm, state) && outlets[1]->sendInt(signature.numerator, state) &&
+           outlets[2]->sendInt(signature.denominator, state);
 }
 
 //==============================================================================
@@ -407,7 +405,7 @@ bool SecondsToTicks::doReceive(int, const vm::Object* value, dataflow::CallState
             result->set(i, factory.makeInt(secondsToTicks(vm::toDouble(array->get(i)), bpm)));
         return outlet->send(result, state);
     }
-    return outlet->send(factory.makeInt(secondsToTicks(vm::toDouble(value), bpm)), state);
+    return outlet->sendInt(secondsToTicks(vm::toDouble(value), bpm), state);
 }
 
 //==============================================================================
@@ -427,7 +425,7 @@ void AutomationOperator::onTick(dataflow::CallState& state)
 {
     double value = 0.0;
     if (state.playing && automation.findCurveValue(curveId->getValue(), value))
-        outlet->send(getFactory()->makeFloat(value), state);
+        outlet->sendFloat(value, state);
 }
 
 } // namespace operators

@@ -21,16 +21,35 @@ bool Outlet::callLimitExceeded()
     return false;
 }
 
+bool Outlet::sendIntElsewhere(std::int64_t value, dataflow::CallState& state)
+{
+    return sendData(factory->makeInt(value), state);
+}
+
+bool Outlet::sendFloatElsewhere(double value, dataflow::CallState& state)
+{
+    return sendData(factory->makeFloat(value), state);
+}
+
+bool Outlet::sendMidi(const vm::Object* value, dataflow::CallState& state)
+{
+    if (count == 0)
+        return true;
+
+    if (++state.calls > state.callLimit)
+        return callLimitExceeded();
+
+    const auto* target = begin();
+    for (const auto* const end = target + count; target != end; ++target)
+        deliver(*target, value, state);
+
+    return true;
+}
+
 bool Outlet::sendToEach(const vm::Object* value, dataflow::CallState& state)
 {
+    // Data only: the first receiver that refuses the value stops it.
     const auto* const end = spread + count;
-
-    if (isMidi(value))
-    {
-        for (const auto* target = spread; target != end; ++target)
-            deliver(*target, value, state);
-        return true;
-    }
 
     for (const auto* target = spread; target != end; ++target)
         if (!deliver(*target, value, state))

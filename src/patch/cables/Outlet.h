@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patch/cables/Connection.h"
+#include "values/heap/ObjectFactory.h"
 
 #include <vector>
 
@@ -8,7 +9,6 @@ class Operator;
 
 namespace vm
 {
-class ObjectFactory;
 class PinnedObject;
 } // namespace vm
 
@@ -44,24 +44,42 @@ public:
     */
     bool send(const vm::Object* value, dataflow::CallState& state)
     {
+        return isMidi(value) ? sendMidi(value, state) : sendData(value, state);
+    }
+
+    /** send() for a value whose kind is known here to be data, never MIDI: the kind is not read. */
+    bool send(const vm::IntObj* value, dataflow::CallState& state) { return sendData(value, state); }
+    bool send(const vm::FloatObj* value, dataflow::CallState& state) { return sendData(value, state); }
+    bool send(const vm::BoolObj* value, dataflow::CallState& state) { return sendData(value, state); }
+
+    /**
+        Sends a new integer, made by the factory as makeInt() makes it (-1 to 16 are the cached
+        ones), as send() would; an unconnected outlet makes nothing. Throws rt::AllocError when the
+        pool is full.
+    */
+    bool sendInt(std::int64_t value, dataflow::CallState& state)
+    {
         if (count == 0)
             return true;
 
-        if (++state.calls > state.callLimit)
-            return callLimitExceeded();
+        // Made inline where that needs no call, else out of line: an operator that only makes a
+        // value and sends it then keeps nothing of its own across a call, and needs no frame.
+        if (const auto* made = factory->makeIntWithoutCall(value))
+            return sendData(made, state);
 
-        // Most outlets feed one cable: then a MIDI value's answer is ignored and any other is passed back,
-        // from the receiver's own return, so that nothing of this call is kept across it.
-        if (count == 1)
-        {
-            if (!isMidi(value))
-                return deliver(lone, value, state);
+        return sendIntElsewhere(value, state);
+    }
 
-            deliver(lone, value, state);
+    /** sendInt() for a new floating-point value. */
+    bool sendFloat(double value, dataflow::CallState& state)
+    {
+        if (count == 0)
             return true;
-        }
 
-        return sendToEach(value, state);
+        if (const auto* made = factory->makeFloatWithoutCall(value))
+            return sendData(made, state);
+
+        return sendFloatElsewhere(value, state);
     }
 
     bool isConnected() const noexcept { return count != 0; }
@@ -122,7 +140,35 @@ private:
 
     static Target targetOf(Connection* connection) noexcept;
 
+    // Out of line, and so one place that every lone data delivery passes through: all the calls
+    // into receivers return to the same address, which the processor predicts however deep a
+    // chain of operators of different kinds nests (a copy inlined into each kind's own receive
+    // would have the returns of a deep chain alternate between kinds, past what it can predict).
+    [[gnu::noinline]] bool deliverToLone(const vm::Object* value, dataflow::CallState& state)
+    {
+        return lone.destination->receive(lone.inlet, value, state);
+    }
+
+    // Most outlets feed one cable with data: that path makes no call but the receive, which it makes
+    // last, so that it keeps nothing of this call across it and saves no registers on entry. MIDI
+    // values and several cables take their own out-of-line paths.
+    bool sendData(const vm::Object* value, dataflow::CallState& state)
+    {
+        if (count == 0)
+            return true;
+
+        if (++state.calls > state.callLimit)
+            return callLimitExceeded();
+
+        return __builtin_expect(count == 1, 1) ? deliverToLone(value, state) : sendToEach(value, state);
+    }
+
     bool callLimitExceeded();
+    bool sendIntElsewhere(std::int64_t value, dataflow::CallState& state);
+    bool sendFloatElsewhere(double value, dataflow::CallState& state);
+    /** send() for a MIDI value: to every cable, each counting the notes it holds, whatever the
+        receivers answer. */
+    bool sendMidi(const vm::Object* value, dataflow::CallState& state);
     bool sendToEach(const vm::Object* value, dataflow::CallState& state);
     const Target* begin() const noexcept { return count == 1 ? &lone : spread; }
     bool holdsExactly(const std::vector<Connection*>& connections) const noexcept;

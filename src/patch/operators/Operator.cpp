@@ -326,6 +326,21 @@ bool Operator::inletAccepts(int inlet, const vm::Object* value)
     return false;
 }
 
+bool Operator::receiveChecked(int inlet, const vm::Object* value, dataflow::CallState& state)
+{
+    if (hasMatcherAt(inlet) && !inletAccepts(inlet, value))
+        return false;
+
+    if (++state.depth > state.depthLimit)
+        return depthExceeded(state);
+
+    if (!active.load(std::memory_order_relaxed))
+        setActive(true);
+
+    const DepthScope scope{state};
+    return doReceive(inlet, value, state);
+}
+
 bool Operator::depthExceeded(dataflow::CallState& state)
 {
     --state.depth;

@@ -296,26 +296,15 @@ public:
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {
-        // Most operators have no inlet matcher and have received before: one test instead of the
-        // matcher lookup and the activity mark, on every hop of a chain.
-        const bool checks = checksOnReceive.load(std::memory_order_relaxed);
-
-        if (checks && hasMatcherAt(inlet) && !inletAccepts(inlet, value))
-            return false;
+        // Most operators have no inlet matcher and have received before: one test sends the others
+        // to the out-of-line path, so that this one saves no more than the state across the call.
+        if (checksOnReceive.load(std::memory_order_relaxed))
+            return receiveChecked(inlet, value, state);
 
         if (++state.depth > state.depthLimit)
             return depthExceeded(state);
 
-        if (checks && !active.load(std::memory_order_relaxed))
-            setActive(true);
-
-        // Lowers the depth on every way out, exceptions included.
-        struct DepthScope
-        {
-            dataflow::CallState& state;
-            ~DepthScope() { --state.depth; }
-        } scope{state};
-
+        const DepthScope scope{state};
         return doReceive(inlet, value, state);
     }
 
@@ -445,7 +434,16 @@ private:
                                                            : matchersBeyondMask;
     }
 
+    /** Lowers the depth on every way out of a receive, exceptions included. */
+    struct DepthScope
+    {
+        dataflow::CallState& state;
+        ~DepthScope() { --state.depth; }
+    };
+
     bool inletAccepts(int inlet, const vm::Object* value);
+    /** receive() for an operator with an inlet matcher or not yet marked active. */
+    bool receiveChecked(int inlet, const vm::Object* value, dataflow::CallState& state);
     bool depthExceeded(dataflow::CallState& state);
     void callLimitExceeded();
     void setInitialised(bool isInitialised) noexcept;

@@ -95,11 +95,43 @@ public:
             return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
         }
 
+        return makePlainElsewhere<T, std::decay_t<Args>...>(args...);
+    }
+
+    /** makePlain() while the claimed slab has a slot left, which needs no call; else null (and
+        nothing made). */
+    template <class T, class... Args>
+    T* makePlainIfClaimed(Args&&... args) noexcept
+    {
+        static_assert(sizeof(T) <= largestSlotSize, "a slab slot holds at most 32 bytes");
+        static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "a plain value cannot fail to build");
+
+        constexpr int kind = kindOf(sizeof(T));
+        auto& slabs = kinds[kind];
+        if (slabs.next == slabs.end)
+            return nullptr;
+
+        void* slot = slabs.next;
+        slabs.next += slotSizeOf(kind);
+        return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
+    }
+
+    /**
+        makePlain() once the claimed slab is used up. Out of line and handing back the finished
+        value, so that a caller keeps nothing of its own across the call: an operator that makes
+        a value and sends it then saves no registers for this rare path on every call.
+    */
+    template <class T, class... Args>
+    [[gnu::noinline]] T* makePlainElsewhere(Args... args)
+    {
+        constexpr int kind = kindOf(sizeof(T));
+        auto& slabs = kinds[kind];
+
         std::uintptr_t slabLink = 0;
         if (void* slot = takeSlot<slotSizeOf(kind)>(slabs, slabLink))
-            return inSlab(new (slot) T(std::forward<Args>(args)...), slabLink);
+            return inSlab(new (slot) T(args...), slabLink);
 
-        auto* value = new (allocateFromPool(sizeof(T))) T(std::forward<Args>(args)...);
+        auto* value = new (allocateFromPool(sizeof(T))) T(args...);
         adoptPlain(value);
         return value;
     }

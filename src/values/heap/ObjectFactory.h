@@ -88,6 +88,22 @@ public:
 
     const FloatObj* makeFloat(double value) { return create<FloatObj>(value); }
 
+    /** makeInt() where that needs no call: a cached integer already made, or a new one from the
+        heap's claimed slab; else null, and nothing made. */
+    const IntObj* makeIntWithoutCall(std::int64_t value) noexcept
+    {
+        if (value >= lowestCachedInt && value <= highestCachedInt)
+            return smallInts[value - lowestCachedInt];
+
+        return heap.makePlainIfClaimed<IntObj>(value);
+    }
+
+    /** makeFloat() where that needs no call; else null, and nothing made. */
+    const FloatObj* makeFloatWithoutCall(double value) noexcept
+    {
+        return heap.makePlainIfClaimed<FloatObj>(value);
+    }
+
     // Inline with the integers: notes are made by the thousand in a tick.
     const NoteOnObj* makeNoteOn(int key, int velocity, int channel, bool uncoupled)
     {
