@@ -3,6 +3,7 @@
 #include "core/PluginCore.h"
 #include "core/runtime/SequencerModule.h"
 #include "hosting/graph/FilterGraph.h"
+#include "hosting/graph/RenderOp.h"
 #include "mappings/ControllerMapper.h"
 #include "root/HostingParts.h"
 #include "root/RealTimeRuntime.h"
@@ -84,7 +85,8 @@ void BlockProcessor::makeHostMidiOutput(TeardownStack& teardown)
 
 void BlockProcessor::makeSliceBuffers(TeardownStack& teardown)
 {
-    teardown.make("host MIDI buffer", graphMidi).ensureSize(2048);
+    // The graph's MIDI in and out: reserved as much as the graph's own MIDI buffers, which it may fill.
+    teardown.make("host MIDI buffer", graphMidi).ensureSize(renderops::midiReserveBytes);
     teardown.make("panic MIDI buffer", panicMidi).ensureSize(16384);
 }
 

@@ -211,10 +211,6 @@ void RealTimeRuntime::start()
 
     midiSources->add("Host", blocks.getHostMidiSource());
     midiSinks->add("Host", blocks.getHostMidiOutput());
-    // What the host output cannot hold is reported in the console rather than lost unseen.
-    blocks.getHostMidiOutput()->setConsole(&*printBuffer);
-    // So is what the hardware ports and the mixer tracks cannot hold.
-    midiSinks->setConsole(&*printBuffer);
 }
 
 void RealTimeRuntime::connect(DocumentParts& document, HostingParts& hostingParts, ControllerMapper& learn)
@@ -249,12 +245,7 @@ void RealTimeRuntime::disconnect()
     if (transportSettings != nullptr)
         transportSettings->removeListener(this);
     if (midiSinks != nullptr)
-    {
         midiSinks->remove(blocks.getHostMidiOutput().get());
-        midiSinks->setConsole(nullptr);
-    }
-    if (blocks.getHostMidiOutput() != nullptr)
-        blocks.getHostMidiOutput()->setConsole(nullptr);
     if (midiSources != nullptr)
         midiSources->remove(blocks.getHostMidiSource().get());
 

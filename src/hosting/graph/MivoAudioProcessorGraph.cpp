@@ -1,6 +1,7 @@
 #include "hosting/graph/MivoAudioProcessorGraph.h"
 
 #include "hosting/graph/RenderSequence.h"
+#include "timing/midi/MidiAppender.h"
 
 #include <algorithm>
 #include <map>
@@ -358,9 +359,6 @@ void MivoAudioProcessorGraph::publish(std::unique_ptr<RenderSequence> sequence)
         old = std::exchange(renderSequence, std::move(sequence));
     }
     setLatencySamples(renderSequence->totalLatency);
-    if (old != nullptr)
-        droppedMidiOfOldSequences.fetch_add(old->buffers.droppedMidiEvents.load(std::memory_order_relaxed),
-                                            std::memory_order_relaxed);
 
     // The old sequence, with the last references to removed nodes and replaced workers, goes here:
     // on the calling thread, after the audio thread has let go of it.
@@ -405,14 +403,6 @@ int MivoAudioProcessorGraph::getNodeLatency(juce::uint32 nodeId) const
         return 0;
     auto found = renderSequence->nodeLatencies.find(nodeId);
     return found != renderSequence->nodeLatencies.end() ? found->second : 0;
-}
-
-std::int64_t MivoAudioProcessorGraph::getDroppedMidiEvents() const
-{
-    auto dropped = droppedMidiOfOldSequences.load(std::memory_order_relaxed);
-    if (renderSequence != nullptr)
-        dropped += renderSequence->buffers.droppedMidiEvents.load(std::memory_order_relaxed);
-    return dropped;
 }
 
 int MivoAudioProcessorGraph::getRenderThreadOfNode(juce::uint32 nodeId) const
@@ -522,7 +512,7 @@ void MivoAudioProcessorGraph::processBlock(juce::AudioBuffer<float>& buffer, juc
             } while (offset < numSamples);
 
             midi.clear();
-            midi.addEvents(context->midiOutput, 0, numSamples, 0);
+            MidiAppender(midi).addEvents(context->midiOutput, 0, numSamples, 0);
             context->audioInput = nullptr;
             context->midiInput = nullptr;
         }
@@ -651,10 +641,10 @@ void MivoAudioProcessorGraph::AudioGraphIOProcessor::process(float* const* chann
         break;
     case midiInputNode:
         if (context.midiInput != nullptr)
-            midi.addEvents(*context.midiInput, context.offset, numSamples, -context.offset);
+            MidiAppender(midi).addEvents(*context.midiInput, context.offset, numSamples, -context.offset);
         break;
     case midiOutputNode:
-        context.midiOutput.addEvents(midi, 0, numSamples, context.offset);
+        MidiAppender(context.midiOutput).addEvents(midi, 0, numSamples, context.offset);
         break;
     }
 }

@@ -149,9 +149,6 @@ public:
     /** The latency in samples from the graph's input to the node's output that the current render
         sequence recorded; 0 when there is none or delay compensation was off at the build. */
     int getNodeLatency(juce::uint32 nodeId) const;
-    /** MIDI events that the latency delays of the render sequences had no room for and dropped since
-        the graph was made, rather than grow on the audio thread. Read as getNodeLatency. */
-    std::int64_t getDroppedMidiEvents() const;
 
     const juce::String getName() const override { return "Audio Graph"; }
     void prepareToPlay(double sampleRate, int blockSize) override;
@@ -211,8 +208,6 @@ private:
     std::atomic<RenderSequence*> published{nullptr};
     /** Blocks begun and ended by the audio thread: the acknowledgement of a publication. */
     std::atomic<juce::uint64> blocksStarted{0}, blocksEnded{0};
-    /** The MIDI drops of the sequences replaced so far. */
-    std::atomic<std::int64_t> droppedMidiOfOldSequences{0};
     std::shared_ptr<JobThreads> jobThreads;
 
     friend class AudioGraphIOProcessor;

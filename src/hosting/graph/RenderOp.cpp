@@ -25,19 +25,6 @@ float* channelOf(RenderBuffers& buffers, int channel) noexcept
     return buffers.channels[static_cast<size_t>(channel)];
 }
 
-/** A MidiBuffer keeps each event as its bytes behind a sample time (int32) and a size (uint16). */
-constexpr int midiEventHeaderBytes = static_cast<int>(sizeof(juce::int32) + sizeof(juce::uint16));
-
-/** Adds the event at the time when it fits in midiReserveBytes, which every MIDI buffer of a sequence
-    reserves; false, with nothing added, where it would not. */
-bool addWithinReserve(juce::MidiBuffer& buffer, const juce::MidiMessageMetadata& event, int time) noexcept
-{
-    if (buffer.data.size() + midiEventHeaderBytes + event.numBytes > midiReserveBytes)
-        return false;
-    buffer.addEvent(event.data, event.numBytes, time);
-    return true;
-}
-
 juce::MidiBuffer* midiOf(RenderBuffers& buffers, int index) noexcept
 {
     return juce::isPositiveAndBelow(index, static_cast<int>(buffers.midi.size()))
@@ -182,7 +169,7 @@ void CopyMidiBuffer::perform(RenderBuffers& buffers, int) noexcept
         return;
     // Not operator=, which builds a new array: the destination keeps its reserved storage.
     to->clear();
-    to->addEvents(*from, 0, -1, 0);
+    MidiAppender(*to).addEvents(*from, 0, -1, 0);
 }
 
 juce::String CopyMidiBuffer::print() const
@@ -194,8 +181,9 @@ void AddMidiBuffer::perform(RenderBuffers& buffers, int numSamples) noexcept
 {
     auto* from = midiOf(buffers, source);
     auto* to = midiOf(buffers, destination);
+    // Merged as addEvents() would, but a source whose events all follow the destination's is appended.
     if (from != nullptr && to != nullptr)
-        to->addEvents(*from, 0, numSamples, 0);
+        MidiAppender(*to).addEvents(*from, 0, numSamples, 0);
 }
 
 juce::String AddMidiBuffer::print() const
@@ -215,36 +203,31 @@ void DelayMidiBuffer::perform(RenderBuffers& buffers, int numSamples) noexcept
     if (midi == nullptr)
         return;
 
-    // Only clear() and adds within the reserve below: clearing a range of a MidiBuffer hands its
-    // storage back once it is less than half full, and the next add would allocate it again.
-    std::int64_t dropped = 0;
+    // Only whole-buffer clears, appends and a swap below: clearing a range of a MidiBuffer hands its
+    // storage back once it is less than half full, and the next add would allocate it again. A block
+    // denser than the reserve grows the buffers it fills, which keep that size for the next such block.
 
     // The block's events join the held ones delay samples later. Everything held already falls due
-    // before the delay, so they go in behind it, in order; once one finds no room, so do the rest.
-    bool full = false;
+    // before the delay, so they go in behind it, in order.
     for (const auto event : *midi)
     {
         if (event.samplePosition >= numSamples)
             break;
-        if (event.samplePosition < 0)
-            continue;
-        full = full || !addWithinReserve(pending, event, event.samplePosition + delay);
-        dropped += full ? 1 : 0;
+        if (event.samplePosition >= 0)
+            pendingAppender.add(event.data, event.numBytes, event.samplePosition + delay);
     }
 
     midi->clear();
-    scratch.clear();
+    MidiAppender due(*midi);
+    scratchAppender.clear();
     for (const auto event : pending)
     {
-        const bool due = event.samplePosition < numSamples;
-        if (!addWithinReserve(due ? *midi : scratch, event,
-                              due ? event.samplePosition : event.samplePosition - numSamples))
-            ++dropped;
+        if (event.samplePosition < numSamples)
+            due.add(event.data, event.numBytes, event.samplePosition);
+        else
+            scratchAppender.add(event.data, event.numBytes, event.samplePosition - numSamples);
     }
-    pending.swapWith(scratch);
-
-    if (dropped > 0)
-        buffers.droppedMidiEvents.fetch_add(dropped, std::memory_order_relaxed);
+    pendingAppender.swapWith(scratchAppender);
 }
 
 juce::String DelayMidiBuffer::print() const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "hosting/graph/MivoAudioProcessorGraph.h"
+#include "timing/midi/MidiAppender.h"
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,9 +38,6 @@ struct RenderBuffers
     std::vector<juce::MidiBuffer> midi;
     std::unique_ptr<ThreadPosition[]> positions;
     int numPositions = 0;
-    /** MIDI events the sequence's delays had no room for, so dropped rather than grown on the audio
-        thread. Added to by whichever render thread runs a delay; read anywhere. */
-    std::atomic<std::int64_t> droppedMidiEvents{0};
 
     /** Allocates; message thread, before the sequence is published. */
     void allocate(int numAudio, int numMidi, int numThreads, int blockSize);
@@ -158,9 +155,8 @@ public:
 };
 
 /** Holds every event back by exactly the delay, across any number of blocks. What it holds is
-    reserved as much as any MIDI buffer of the sequence (midiReserveBytes) and never grows: an event
-    that finds no room is dropped and counted in RenderBuffers::droppedMidiEvents, in order, so the
-    events that fit still come out on time. */
+    reserved as much as any MIDI buffer of the sequence (midiReserveBytes), so that ordinary densities
+    never allocate; more in flight than that grows it, and no event is lost. */
 class DelayMidiBuffer final : public RenderOp
 {
 public:
@@ -172,6 +168,8 @@ public:
 
 private:
     juce::MidiBuffer pending, scratch;
+    // Events come in and go out in time order: appended, never inserted.
+    MidiAppender pendingAppender{pending}, scratchAppender{scratch};
 };
 
 /** Runs one node in place on its slots. A suspended processor, or a node the message thread holds

@@ -12,6 +12,7 @@
 #include "hosting/mixer/nodes/TrackMidiInputNode.h"
 #include "hosting/mixer/nodes/TrackOutputNode.h"
 #include "mappings/base/SinkProviders.h"
+#include "timing/midi/MidiAppender.h"
 #include "timing/midi/MidiSinkRegistry.h"
 
 #include <boost/uuid/string_generator.hpp>
@@ -92,8 +93,7 @@ Node* nodeAt(FilterGraph& graph, int nodeId)
 } // namespace
 
 Track::BusSink::BusSink(const juce::String& n, nodes::TrackMidiInputNode* target)
-    : MidiSink(nodes::TrackMidiInputNode::reservedBytes, Overflow::count, "Track MIDI output"), name(n),
-      node(target)
+    : MidiSink(nodes::TrackMidiInputNode::reservedBytes), name(n), node(target)
 {
 }
 
@@ -104,19 +104,7 @@ void Track::BusSink::send(const juce::MidiBuffer& events, double, int)
 
     deliveries.fetch_add(1, std::memory_order_seq_cst);
     if (auto* target = node.load(std::memory_order_seq_cst))
-    {
-        int refused = 0;
-        auto& pending = target->getPending();
-        for (const auto metadata : events)
-        {
-            if (target->hasRoomFor(metadata.numBytes))
-                pending.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition);
-            else
-                ++refused;
-        }
-        if (refused > 0)
-            countDropped(refused);
-    }
+        MidiAppender(target->getPending()).addEvents(events, 0, -1, 0);
     deliveries.fetch_sub(1, std::memory_order_seq_cst);
 }
 

@@ -332,15 +332,14 @@ private:
     returns no delivery reaches the node, and later ones are dropped.
 
     Its collection, like the node's pending buffer, is reserved for maxEvents
-    three-byte messages and never grows: the audio thread never allocates
-    here. An event that does not fit in either is refused and counted in
-    getDroppedEvents(); the registry reports it in the console
-    ("Track MIDI output full: N events dropped").
+    three-byte messages, so that up to that the audio thread never allocates
+    here; a render that sends the track more grows both, and every event
+    still reaches the node.
 */
 class Track::BusSink : public MidiSink
 {
 public:
-    /** The node's own reserve (TrackMidiInputNode::maxEvents three-byte messages). */
+    /** Reserved as the node's pending buffer (TrackMidiInputNode::maxEvents three-byte messages). */
     BusSink(const juce::String& name, nodes::TrackMidiInputNode* node);
 
     /** Message thread. */

@@ -1,18 +1,7 @@
 #include "timing/midi/GenericMidiOutput.h"
 
-namespace
-{
-constexpr int eventHeaderBytes = (int)(sizeof(juce::int32) + sizeof(juce::uint16));
-
-// Every buffer of the exchange was reserved for reservedBytes, and none ever holds more.
-bool hasRoomFor(const juce::MidiBuffer& buffer, int numBytes) noexcept
-{
-    return buffer.data.size() + eventHeaderBytes + numBytes <= GenericMidiOutput::reservedBytes;
-}
-} // namespace
-
 GenericMidiOutput::GenericMidiOutput(const juce::String& n, MidiIndicators* i)
-    : MidiSink(reservedBytes, Overflow::count, "Host MIDI output"), name(n), indicators(i)
+    : MidiSink(reservedBytes), name(n), indicators(i)
 {
     pending.ensureSize(reservedBytes);
     scratch.ensureSize(reservedBytes);
@@ -20,16 +9,8 @@ GenericMidiOutput::GenericMidiOutput(const juce::String& n, MidiIndicators* i)
 
 void GenericMidiOutput::send(const juce::MidiBuffer& events, double, int delaySamples)
 {
-    int refused = 0;
     for (const auto metadata : events)
-    {
-        if (hasRoomFor(pending, metadata.numBytes))
-            pendingAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition + delaySamples);
-        else
-            ++refused;
-    }
-    if (refused > 0)
-        countDropped(refused);
+        pendingAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition + delaySamples);
 
     if (indicators != nullptr && !events.isEmpty())
         indicators->signalMidiOut();
@@ -37,15 +18,9 @@ void GenericMidiOutput::send(const juce::MidiBuffer& events, double, int delaySa
 
 void GenericMidiOutput::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)
 {
-    deliver(collected, sampleRate, delaySamples);
-    reportDrops(console.load(std::memory_order_acquire));
-}
-
-void GenericMidiOutput::deliver(MidiAppender& collected, double sampleRate, int delaySamples)
-{
     // Nothing waiting and nothing to move: the collected events become the pending ones as they
     // are, and the collection takes the emptied buffer (reserved alike: the sink's collection is made
-    // with the same reserve) in exchange.
+    // with the same reserve, and whichever grew keeps its size) in exchange.
     if (delaySamples != 0 || !pending.isEmpty())
     {
         MidiSink::sendAndClear(collected, sampleRate, delaySamples);
@@ -74,7 +49,7 @@ void GenericMidiOutput::takeBlock(juce::MidiBuffer& output, int numSamples)
     {
         if (metadata.samplePosition < numSamples)
             taken.add(metadata.data, metadata.numBytes, metadata.samplePosition);
-        else // what stays is part of what was pending, so it fits where the pending events did
+        else
             scratchAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition - numSamples);
     }
 

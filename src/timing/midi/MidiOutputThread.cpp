@@ -27,17 +27,16 @@ void MidiOutputThread::open()
     startThread(juce::Thread::Priority::highest);
 }
 
-int MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept
+void MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept
 {
     if (!isThreadRunning() || !(sampleRate > 0.0))
-        return 0;
+        return;
 
     const double now = devices.getMillisecondCounterHiRes();
 
     if (events.isEmpty())
-        return 0;
+        return;
 
-    int dropped = 0;
     const auto delayMs =
         std::trunc(static_cast<double>(static_cast<std::int64_t>(delaySamples) * 1000) / sampleRate);
 
@@ -46,10 +45,7 @@ int MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, i
         const std::int32_t size = metadata.numBytes;
 
         if (size <= 0 || size > maxMessageBytes)
-        {
-            ++dropped;
             continue;
-        }
 
         const double due = delayMs + now + metadata.samplePosition / (sampleRate / 1000.0);
         std::memcpy(staging, &size, 4);
@@ -59,10 +55,7 @@ int MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, i
         const auto start = index.reserve(headerSize + size);
 
         if (start < 0)
-        {
-            ++dropped;
             continue;
-        }
 
         ringcopy::write(ring, ringSize, index.slotOf(start), staging, headerSize + size);
         index.commit(start, headerSize + size);
@@ -72,7 +65,6 @@ int MidiOutputThread::queue(const juce::MidiBuffer& events, double sampleRate, i
     }
 
     wakeUp.signal();
-    return dropped;
 }
 
 void MidiOutputThread::readRecord(int& size, double& due) noexcept

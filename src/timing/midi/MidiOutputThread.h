@@ -35,9 +35,9 @@ public:
     /**
         Audio thread, one caller at a time (the sink registry's spin flag): queues the
         events, due delay + position samples after now. Too long messages and messages
-        that find the ring full are dropped; returns how many were. Never blocks, never allocates.
+        that find the ring full are dropped. Never blocks, never allocates.
     */
-    int queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept;
+    void queue(const juce::MidiBuffer& events, double sampleRate, int delaySamples) noexcept;
 
     /** Stops the thread (queued records are dropped), sends a note-off for every note it sounded, closes the
      * port. */

@@ -1,10 +1,6 @@
 #include "timing/midi/MidiSink.h"
 
-#include "foundation/logging/PrintBuffer.h"
-
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 namespace
 {
@@ -19,44 +15,32 @@ std::uint8_t status(int kind, int channel) noexcept
 }
 } // namespace
 
-MidiSink::MidiSink() : MidiSink(16384, Overflow::grow) {}
+MidiSink::MidiSink() : MidiSink(16384) {}
 
-MidiSink::MidiSink(int reservedBytes, Overflow overflow, const char* what)
-    : whenFull(overflow), reserved(reservedBytes)
+MidiSink::MidiSink(int reservedBytes)
 {
     outgoing.ensureSize((size_t)reservedBytes);
-    if (what != nullptr)
-        std::strncpy(reportName, what, sizeof(reportName) - 1);
 }
 
 MidiSink::~MidiSink() = default;
 
-bool MidiSink::add(const std::uint8_t* bytes, int size, int position) noexcept
+void MidiSink::add(const std::uint8_t* bytes, int size, int position) noexcept
 {
-    // An event keeps at most its size besides its 6-byte header: one that might not fit is refused.
-    constexpr int headerBytes = (int)(sizeof(juce::int32) + sizeof(juce::uint16));
-    if (whenFull == Overflow::count && outgoing.data.size() + headerBytes + size > reserved)
-    {
-        countDropped(1);
-        return false;
-    }
     outgoingAppender.add(bytes, size, position);
-    return true;
 }
 
 void MidiSink::sendNoteOn(int note, int velocity, int channel, int position) noexcept
 {
     const std::uint8_t m[] = {status(0x90, channel), data7(note), data7(velocity)};
-    // A refused note never sounds; a refused note-off leaves its note held, for the all-notes-off to end.
-    if (add(m, 3, position))
-        heldNotes.noteOn(m[1], std::clamp(channel, 1, 16));
+    add(m, 3, position);
+    heldNotes.noteOn(m[1], std::clamp(channel, 1, 16));
 }
 
 void MidiSink::sendNoteOff(int note, int velocity, int channel, int position) noexcept
 {
     const std::uint8_t m[] = {status(0x80, channel), data7(note), data7(velocity)};
-    if (add(m, 3, position))
-        heldNotes.noteOff(m[1], std::clamp(channel, 1, 16));
+    add(m, 3, position);
+    heldNotes.noteOff(m[1], std::clamp(channel, 1, 16));
 }
 
 void MidiSink::sendProgramChange(int program, int channel, int position) noexcept
@@ -179,28 +163,6 @@ void MidiSink::flush(double sampleRate, int delaySamples)
         allNotesOff(0);
 
     sendAndClear(outgoingAppender, sampleRate, delaySamples);
-}
-
-void MidiSink::reportDrops(PrintBuffer* console) noexcept
-{
-    const auto count = getDroppedEvents();
-    if (count == reportedDrops || console == nullptr)
-        return;
-
-    // Formatted on the stack: the audio thread prints without allocating.
-    constexpr const char suffix[] = " events dropped";
-    char line[sizeof(reportName) + 48];
-    const auto nameLength = std::strlen(reportName);
-    std::memcpy(line, reportName, nameLength);
-    char* at = line + nameLength;
-    std::memcpy(at, " full: ", 7);
-    at += 7;
-    at = std::to_chars(at, line + sizeof(line) - sizeof(suffix), count - reportedDrops).ptr;
-    std::memcpy(at, suffix, sizeof(suffix) - 1);
-    at += sizeof(suffix) - 1;
-    if (console->print(line, (int)(at - line), 0) < 0)
-        return; // the console is full: told at a later call
-    reportedDrops = count;
 }
 
 void MidiSink::sendAndClear(MidiAppender& collected, double sampleRate, int delaySamples)

@@ -9,8 +9,6 @@
 #include <atomic>
 #include <cstdint>
 
-class PrintBuffer;
-
 /**
     Where MIDI leaves the patch: the "Host" output, a hardware port or a mixer
     track. Operators and nodes send on the audio thread; every value is
@@ -28,10 +26,6 @@ class MidiSink : public Broadcaster
 public:
     MidiSink();
     ~MidiSink() override;
-
-    /** Events refused because they did not fit (Overflow::count only), since the sink was made. Any thread.
-     */
-    std::int64_t getDroppedEvents() const noexcept { return dropped.load(std::memory_order_relaxed); }
 
     /** The registered name. */
     virtual juce::String getName() const = 0;
@@ -67,13 +61,6 @@ public:
     /** send() with the outgoing buffer, then clears it. Audio thread, called by the registry only. */
     void flush(double sampleRate, int delaySamples);
 
-    /**
-        Prints "<what> full: N events dropped" to the console for the events refused since the last
-        line, if any; with no console, or a full one, they are told at a later call. Audio thread (one
-        caller at a time); never allocates.
-    */
-    void reportDrops(PrintBuffer* console) noexcept;
-
     /** Message thread. */
     void retain() noexcept { ++useCount; }
     /** Message thread. The last release queues note-offs for the held notes and calls onReleased(). */
@@ -84,24 +71,12 @@ public:
     HeldNotes& getHeldNotes() noexcept { return heldNotes; }
 
 protected:
-    /** What a full collection does: grow (allocating on the audio thread) or refuse and count the event. */
-    enum class Overflow
-    {
-        grow,
-        count
-    };
-
-    /** A collection reserved for `reservedBytes` of events (each takes 6 bytes besides its own). With
-        Overflow::count it never holds more, whatever buffer a subclass's sendAndClear() exchanges it for.
-        `what` names the sink in reportDrops()'s lines (kept to its first 95 bytes). */
-    MidiSink(int reservedBytes, Overflow whenFull, const char* what = "MIDI output");
-
-    /** Adds to getDroppedEvents(); audio thread. */
-    void countDropped(int events) noexcept { dropped.fetch_add(events, std::memory_order_relaxed); }
+    /** A collection reserved for `reservedBytes` of events (each takes 6 bytes besides its own), so that
+        renders up to that never allocate; a render that brings more grows it, and it keeps that size. */
+    explicit MidiSink(int reservedBytes);
 
 private:
-    /** False when the event was refused. */
-    bool add(const std::uint8_t* bytes, int size, int position) noexcept;
+    void add(const std::uint8_t* bytes, int size, int position) noexcept;
 
     juce::MidiBuffer outgoing;
     // Events arrive tick by tick, so nearly always at or after the last one: appended without a search.
@@ -109,11 +84,4 @@ private:
     std::int32_t useCount = 0;
     HeldNotes heldNotes;
     std::atomic<bool> releaseNotesPending{false};
-    const Overflow whenFull;
-    const int reserved;
-    // Written by the audio thread only; read anywhere for the report.
-    std::atomic<std::int64_t> dropped{0};
-    std::int64_t reportedDrops = 0;
-    // Fixed when made, so that the audio thread formats its line without touching a juce::String.
-    char reportName[96] = {};
 };

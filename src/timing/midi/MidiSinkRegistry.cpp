@@ -5,7 +5,6 @@ MidiSinkRegistry::MidiSinkRegistry(MidiIndicators* i) : indicators(i) {}
 void MidiSinkRegistry::flushAll(double sampleRate, int delaySamples)
 {
     const bool allOff = allNotesOffRequested.load(std::memory_order_relaxed);
-    auto* lines = console.load(std::memory_order_acquire);
 
     forEach(
         [&](MidiSink& sink)
@@ -14,7 +13,6 @@ void MidiSinkRegistry::flushAll(double sampleRate, int delaySamples)
                 sink.sendAllNotesOff(0);
 
             sink.flush(sampleRate, delaySamples);
-            sink.reportDrops(lines);
         });
 
     allNotesOffRequested.store(false, std::memory_order_relaxed);

@@ -22,14 +22,10 @@ public:
     /** Audio thread: the next flushAll() first sends all-notes-off through every sink. */
     void requestAllNotesOff() noexcept { allNotesOffRequested.store(true, std::memory_order_relaxed); }
 
-    /** Audio thread: flushes every sink in name order, then reports in the console what each refused. */
+    /** Audio thread: flushes every sink in name order. */
     void flushAll(double sampleRate, int delaySamples);
-
-    /** Where the sinks' drops are told; null: counted only. Any thread; not owned, must outlive its use. */
-    void setConsole(PrintBuffer* lines) noexcept { console.store(lines, std::memory_order_release); }
 
 private:
     MidiIndicators* indicators;
     std::atomic<bool> allNotesOffRequested{false};
-    std::atomic<PrintBuffer*> console{nullptr};
 };

@@ -4,8 +4,8 @@
 
 PhysicalMidiOutput::PhysicalMidiOutput(MidiSinkRegistry* r, const juce::String& name, MidiIndicators* i,
                                        MidiDeviceAccess& devices)
-    : MidiSink(reservedBytes, Overflow::count, ("MIDI output \"" + name + "\"").toRawUTF8()), registry(r),
-      deviceName(name), indicators(i), thread(std::make_unique<MidiOutputThread>(name, i, devices))
+    : MidiSink(reservedBytes), registry(r), deviceName(name), indicators(i),
+      thread(std::make_unique<MidiOutputThread>(name, i, devices))
 {
     thread->open();
 }
@@ -23,6 +23,5 @@ void PhysicalMidiOutput::onReleased()
 
 void PhysicalMidiOutput::send(const juce::MidiBuffer& events, double sampleRate, int delaySamples)
 {
-    if (const int refused = thread->queue(events, sampleRate, delaySamples); refused > 0)
-        countDropped(refused);
+    thread->queue(events, sampleRate, delaySamples);
 }

@@ -18,7 +18,9 @@ class MidiSinkRegistry;
 class PhysicalMidiOutput : public MidiSink
 {
 public:
-    /** The three-byte messages the collection holds: what the ring takes with their 12-byte headers. */
+    /** The three-byte messages the collection holds before it grows: what the ring takes with their
+        12-byte headers. What the ring has no room for when a flush queues it is lost, unreported: the ring
+        is fixed, so that the audio thread never waits on the port's thread. */
     static constexpr int maxEvents = MidiOutputThread::ringSize / (MidiOutputThread::headerSize + 3);
     /** The bytes the collection reserves: a message keeps 6 bytes besides its own 3. */
     static constexpr int reservedBytes = maxEvents * 9;

@@ -1,6 +1,7 @@
 #include "graph/GraphTestSupport.h"
 #include "hosting/graph/RenderOp.h"
 #include "support/HeapCounter.h"
+#include "timing/midi/MidiAppender.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -142,9 +145,13 @@ public:
     {
         audio.clear();
         midi.clear();
+        MidiAppender appender(midi); // in time order: appended without a search, however dense
         for (int k = 0; k < perBlock; ++k, ++sent)
-            midi.addEvent(juce::MidiMessage::pitchWheel(1 + sent / 16384, sent % 16384),
-                          k * audio.getNumSamples() / perBlock);
+        {
+            const auto message = juce::MidiMessage::pitchWheel(1 + sent / 16384, sent % 16384);
+            appender.add(message.getRawData(), message.getRawDataSize(),
+                         k * audio.getNumSamples() / perBlock);
+        }
     }
 
     static int numberOf(const juce::MidiMessage& message)
@@ -167,20 +174,25 @@ private:
     }
 };
 
-TEST(GraphRealTimeSafety, ADelayedMidiPathTakesAnyDensityWithoutAllocatingAndDropsWhatDoesNotFitCounted)
+TEST(GraphRealTimeSafety, ADelayedMidiPathCarriesEveryEventInOrderAndOnceFilledAllocatesNothing)
 {
-    constexpr int blockSize = 64, delay = 100, fedBlocks = 4, blocks = 8;
+    constexpr int blockSize = 64, delay = 100, fedBlocks = 6, blocks = 10;
+    constexpr int never = blocks;
     struct Case
     {
         int perBlock;
-        bool drops;
+        int allocationFreeFrom;
     };
-    // What one delay holds in flight is what one block can carry through the graph: 4,096 three-byte
-    // events, here over the 164 samples between an event's arrival and the end of the block it is due in.
-    const Case cases[] = {{1, false}, {1000, false}, {4096, true}, {20000, true}};
+    // What fits in the reserve (4,096 three-byte events) in flight never allocates. At 4,096 events a
+    // block the delay holds about 10,500 at once (what arrived in the last delay + block samples): it
+    // grows while it fills, its two buffers stepping up in turn as they trade places, for four blocks
+    // here, and never after. Far past that the burst itself grows the buffer it writes into, so any block
+    // may allocate.
+    const Case cases[] = {{1, 0}, {1000, 0}, {4096, 4}, {20000, never}};
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.perBlock << " events a block");
         // The burst's MIDI meets audio 100 samples late at the pass-through node, so the builder delays it.
         MivoAudioProcessorGraph graph;
         graph.setProcessorCount(1);
@@ -218,9 +230,7 @@ TEST(GraphRealTimeSafety, ADelayedMidiPathTakesAnyDensityWithoutAllocatingAndDro
             {
                 HeapCounter counter;
                 graph.processBlock(audio, out);
-                // A burst past the graph's reserve grows the buffer it writes into at its first block:
-                // the plug-in's own allocation, not the graph's.
-                if (block > 0 || c.perBlock * 9 <= renderops::midiReserveBytes)
+                if (block >= c.allocationFreeFrom)
                     allocations += counter.allocations();
             }
             for (const auto event : out)
@@ -230,27 +240,76 @@ TEST(GraphRealTimeSafety, ADelayedMidiPathTakesAnyDensityWithoutAllocatingAndDro
 
         if (HeapCounter::isAvailable())
         {
-            EXPECT_EQ(allocations, 0) << c.perBlock;
+            EXPECT_EQ(allocations, 0);
         }
-        const auto dropped = graph.getDroppedMidiEvents();
-        EXPECT_EQ(static_cast<std::int64_t>(heard.size()) + dropped, fedBlocks * c.perBlock) << c.perBlock;
-        EXPECT_EQ(dropped > 0, c.drops) << c.perBlock;
-        if (c.drops)
-        {
-            EXPECT_GE(heard.size(), 4096u) << c.perBlock;
-        }
-        // Whatever came out came in order, exactly the delay late.
-        int previous = -1, late = 0;
-        for (const auto& [number, time] : heard)
+        // Everything came out, in order, exactly the delay late.
+        ASSERT_EQ(heard.size(), static_cast<size_t>(fedBlocks * c.perBlock));
+        int wrong = 0;
+        for (int number = 0; number < fedBlocks * c.perBlock; ++number)
         {
             const auto fedAt = number / c.perBlock * blockSize + number % c.perBlock * blockSize / c.perBlock;
-            late += time == fedAt + delay ? 0 : 1;
-            EXPECT_GT(number, previous) << c.perBlock;
-            if (number <= previous)
-                break;
-            previous = number;
+            wrong += heard[static_cast<size_t>(number)] == std::make_pair(number, fedAt + delay) ? 0 : 1;
         }
-        EXPECT_EQ(late, 0) << c.perBlock;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(GraphRealTimeSafety, HostMidiSplitToTwoNodesAndMergedAgainAllocatesNothingAtOrdinaryDensities)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "no allocation hooks in this build";
+
+    // A block long enough for each event to have a time of its own, so that the merge's order is known.
+    constexpr int blockSize = 2048;
+    // The merge at the output carries twice what the host sends: up to 4,096 events, the reserve.
+    for (const int perBlock : {1, 1000, 2048})
+    {
+        SCOPED_TRACE(testing::Message() << perBlock << " events a block");
+        MivoAudioProcessorGraph graph;
+        graph.setProcessorCount(1);
+        StubSetup pass;
+        pass.inputs = pass.outputs = 1;
+        pass.acceptsMidi = pass.producesMidi = true;
+        graph.addNode(std::make_shared<IO>(IO::midiInputNode), 6);
+        graph.addNode(std::make_shared<graphtest::StubInstance>(pass), 10);
+        graph.addNode(std::make_shared<graphtest::StubInstance>(pass), 11);
+        graph.addNode(std::make_shared<IO>(IO::midiOutputNode), 9);
+        for (int node : {10, 11})
+        {
+            ASSERT_TRUE(graph.addConnection(6, midi, static_cast<juce::uint32>(node), midi));
+            ASSERT_TRUE(graph.addConnection(static_cast<juce::uint32>(node), midi, 9, midi));
+        }
+        graph.prepareToPlay(44100.0, blockSize);
+        ASSERT_TRUE(graph.describeRenderSequence()[0].joinIntoString("\n").contains("add-midi-buf"));
+
+        juce::AudioBuffer<float> audio(1, blockSize);
+        juce::MidiBuffer events;
+        events.ensureSize(2 * renderops::midiReserveBytes);
+        std::int64_t allocations = 0;
+        int wrongBlocks = 0;
+        for (int block = 0; block < 8; ++block)
+        {
+            events.clear();
+            for (int k = 0; k < perBlock; ++k)
+                events.addEvent(juce::MidiMessage::pitchWheel(1, k), k * blockSize / perBlock);
+            {
+                HeapCounter counter;
+                graph.processBlock(audio, events);
+                allocations += counter.allocations();
+            }
+            // Each event twice, side by side: the two paths merged in time order.
+            int k = 0;
+            bool right = events.getNumEvents() == 2 * perBlock;
+            for (const auto event : events)
+            {
+                right = right && event.getMessage().getPitchWheelValue() == k / 2 &&
+                        event.samplePosition == k / 2 * blockSize / perBlock;
+                ++k;
+            }
+            wrongBlocks += right ? 0 : 1;
+        }
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(wrongBlocks, 0);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "MixerTestSupport.h"
 
 #include "core/document/DocumentSections.h"
-#include "foundation/logging/PrintBuffer.h"
 #include "hosting/mixer/UniqueIds.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "hosting/mixer/nodes/TrackMidiInputNode.h"
@@ -287,66 +286,59 @@ TEST(TrackOnTheGraph, theBusSinkDeliversPatchMidiToItsNodeAndDropsItOnceTheTrack
     sink->send(events, 44100.0, 0); // the node is gone: dropped, no crash
 }
 
-TEST(TrackOnTheGraph, aDenseRenderToATrackNeverAllocatesAndWhatDoesNotFitIsCountedAndTold)
+TEST(TrackOnTheGraph, aRenderToATrackUpToItsReserveAllocatesNothingAndPastItEveryEventArrivesInOrder)
 {
-    if (!HeapCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer build";
-
     using Bus = mixer::nodes::TrackMidiInputNode;
     StubbedMixer h;
     auto* track = h.track(100, "Keys");
     auto sink = track->getBusSink();
     auto* bus = dynamic_cast<Bus*>(h.graph.getPluginInstance(101));
     ASSERT_NE(bus, nullptr);
-    PrintBuffer console(4096);
-    console.setEnabled(true);
-    h.sinks.setConsole(&console);
     juce::AudioBuffer<float> audio(2, 512);
     juce::MidiBuffer rendered;
-    rendered.ensureSize(Bus::reservedBytes);
+    rendered.ensureSize(4 * Bus::reservedBytes);
 
-    struct Case
+    // One event; exactly what the track holds; twice that, which grows its buffers.
+    for (const int events : {1, Bus::maxEvents, 2 * Bus::maxEvents})
     {
-        int notes;
-        bool drops;
-    };
-    // One note; a dense render; exactly what the track holds; twice that.
-    const Case cases[] = {{1, false}, {1500, false}, {Bus::maxEvents / 2, false}, {Bus::maxEvents, true}};
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.notes << " notes");
-        const auto droppedBefore = sink->getDroppedEvents();
+        SCOPED_TRACE(testing::Message() << events << " events");
         std::int64_t allocations = 0;
         {
             HeapCounter counter;
-            for (int i = 0; i < c.notes; ++i)
-            {
-                sink->sendNoteOn(i % 128, 100, 1, i % 512);
-                sink->sendNoteOff(i % 128, 0, 1, i % 512);
-            }
+            // Numbered by pitch-bend value, at times that never go back.
+            for (int i = 0; i < events; ++i)
+                sink->sendPitchBend(i, 1, i * 512 / events);
             h.sinks.flushAll(44100.0, 0);
             rendered.clear();
             bus->processBlock(audio, rendered);
             allocations = counter.allocations();
         }
-        EXPECT_EQ(allocations, 0);
-
-        const auto dropped = sink->getDroppedEvents() - droppedBefore;
-        EXPECT_EQ(rendered.getNumEvents() + dropped, 2 * c.notes);
-        EXPECT_EQ(dropped > 0, c.drops);
-        const auto lines = console.readAll();
-        if (c.drops)
+        if (HeapCounter::isAvailable() && events <= Bus::maxEvents)
         {
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(juce::String(lines[0].second),
-                      "Track MIDI output full: " + juce::String(dropped) + " events dropped");
+            EXPECT_EQ(allocations, 0);
         }
-        else
-            EXPECT_TRUE(lines.empty());
-    }
 
-    // Through the whole graph, the bus node and the buffers that carry its events on.
+        ASSERT_EQ(rendered.getNumEvents(), events);
+        int i = 0, wrong = 0;
+        for (const auto event : rendered)
+        {
+            const auto message = event.getMessage();
+            wrong += message.getPitchWheelValue() == i && event.samplePosition == i * 512 / events ? 0 : 1;
+            ++i;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(TrackOnTheGraph, theWholeGraphCarriesATracksFullReserveWithoutAllocating)
+{
+    if (!HeapCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer build";
+
+    using Bus = mixer::nodes::TrackMidiInputNode;
+    StubbedMixer h;
+    auto sink = h.track(100, "Keys")->getBusSink();
+    // Through the bus node and the buffers that carry its events on.
     h.graph.prepareToPlay(44100.0, 512);
     h.graph.rebuild();
     juce::AudioBuffer<float> out(32, 512);
@@ -358,7 +350,7 @@ TEST(TrackOnTheGraph, aDenseRenderToATrackNeverAllocatesAndWhatDoesNotFitIsCount
         HeapCounter counter;
         for (int block = 0; block < 4; ++block)
         {
-            for (int i = 0; i < Bus::maxEvents; ++i)
+            for (int i = 0; i < Bus::maxEvents / 2; ++i)
             {
                 sink->sendNoteOn(i % 128, 100, 1, i % 512);
                 sink->sendNoteOff(i % 128, 0, 1, i % 512);
@@ -370,8 +362,6 @@ TEST(TrackOnTheGraph, aDenseRenderToATrackNeverAllocatesAndWhatDoesNotFitIsCount
         allocations = counter.allocations();
     }
     EXPECT_EQ(allocations, 0);
-    console.readAll();
-    h.sinks.setConsole(nullptr);
     h.graph.releaseResources();
 }
 

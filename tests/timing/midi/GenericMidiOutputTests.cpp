@@ -1,11 +1,12 @@
 #include "timing/midi/GenericMidiOutput.h"
 
-#include "foundation/logging/PrintBuffer.h"
 #include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -14,7 +15,7 @@ constexpr int blockLength = 512;
 /**
     The "Host" output as the processor core drives it: per block the patch sends `notes` note-ons (and
     as many note-offs), some of them past the block's end, the registry flushes with the delay, and the
-    block takes what falls into it. Counts what arrives and what the output refused.
+    block takes what falls into it. Counts what arrives.
 */
 struct HostRun
 {
@@ -79,51 +80,62 @@ TEST(GenericMidiOutput, DenseBlocksReachTheHostWithoutAnAllocationFromTheFirstBl
 
         EXPECT_EQ(allocations, 0);
         EXPECT_EQ(run.arrived, run.sent);
-        EXPECT_EQ(run.output.getDroppedEvents(), 0);
     }
 }
 
-TEST(GenericMidiOutput, PastItsReserveItRefusesWhatDoesNotFitCountsItAndSaysSoWithoutAllocating)
+TEST(GenericMidiOutput, ABlockPastTheReserveGrowsItsBuffersAndDeliversEveryEventInOrderOnTime)
 {
-    if (!HeapCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer build";
-
-    HostRun run(0);
-    PrintBuffer console(4096);
-    console.setEnabled(true);
-    run.output.setConsole(&console);
-
-    // Each block collects twice the events the output holds.
-    std::int64_t allocations = 0;
+    struct Case
     {
-        HeapCounter counter;
-        run.block(GenericMidiOutput::maxEvents);
-        run.block(GenericMidiOutput::maxEvents);
-        run.drain();
-        allocations = counter.allocations();
-    }
+        int events;
+        int delay;
+    };
+    constexpr int reserve = GenericMidiOutput::maxEvents;
+    // Taken whole while nothing waits, and held past the next block; up to the reserve nothing allocates.
+    const Case cases[] = {{1, 0},   {reserve, 0},   {2 * reserve, 0},
+                          {1, 768}, {reserve, 768}, {2 * reserve, 768}};
 
-    EXPECT_EQ(allocations, 0);
-    const auto dropped = run.output.getDroppedEvents();
-    EXPECT_GE(dropped, 2 * GenericMidiOutput::maxEvents);
-    EXPECT_EQ(run.arrived + dropped, run.sent);
-
-    // One line for each flush that dropped, together naming every refused event.
-    std::int64_t told = 0;
-    const auto lines = console.readAll();
-    EXPECT_EQ(lines.size(), 2u);
-    for (const auto& [source, text] : lines)
+    for (const auto& c : cases)
     {
-        const juce::String line(text);
-        EXPECT_TRUE(line.startsWith("Host MIDI output full: ") && line.endsWith(" events dropped")) << text;
-        told += line.fromFirstOccurrenceOf(": ", false, false).getLargeIntValue();
-    }
-    EXPECT_EQ(told, dropped);
+        SCOPED_TRACE(testing::Message() << c.events << " events, delay " << c.delay);
+        GenericMidiOutput output{"Host", nullptr};
+        juce::MidiBuffer taken;
+        taken.ensureSize((size_t)(4 * GenericMidiOutput::reservedBytes));
+        std::vector<std::pair<int, int>> heard; // number, time from the first block's start
+        heard.reserve((size_t)c.events);
 
-    // Once there is room again, everything gets through and nothing more is said.
-    const auto sentBefore = run.sent, arrivedBefore = run.arrived;
-    run.block(100);
-    run.drain();
-    EXPECT_EQ(run.arrived - arrivedBefore, run.sent - sentBefore);
-    EXPECT_TRUE(console.readAll().empty());
+        std::int64_t allocations = 0;
+        {
+            HeapCounter counter;
+            // Numbered by channel and pitch-bend value, at times that never go back.
+            for (int i = 0; i < c.events; ++i)
+                output.sendPitchBend(i % 16384, 1 + i / 16384, (int)((std::int64_t)i * blockLength / c.events));
+            output.flush(48000.0, c.delay);
+            for (int block = 0; block < 3; ++block)
+            {
+                taken.clear();
+                output.takeBlock(taken, blockLength);
+                for (const auto event : taken)
+                {
+                    const auto message = event.getMessage();
+                    heard.emplace_back((message.getChannel() - 1) * 16384 + message.getPitchWheelValue(),
+                                       block * blockLength + event.samplePosition);
+                }
+            }
+            allocations = counter.allocations();
+        }
+
+        if (HeapCounter::isAvailable() && c.events <= reserve)
+        {
+            EXPECT_EQ(allocations, 0);
+        }
+        ASSERT_EQ(heard.size(), (size_t)c.events);
+        int wrong = 0;
+        for (int i = 0; i < c.events; ++i)
+        {
+            const auto expectedTime = (int)((std::int64_t)i * blockLength / c.events) + c.delay;
+            wrong += heard[(size_t)i] == std::make_pair(i, expectedTime) ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }

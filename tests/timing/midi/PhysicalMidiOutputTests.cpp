@@ -1,4 +1,3 @@
-#include "foundation/logging/PrintBuffer.h"
 #include "support/HeapCounter.h"
 #include "timing/midi/InProcessMidiDevices.h"
 #include "timing/midi/MidiSinkRegistry.h"
@@ -6,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -181,29 +181,18 @@ TEST(HardwareOutputWithoutPort, aMissingPortStillConsumesRecords)
 
 } // namespace
 
-TEST(HardwareOutputWhenFull, aDenseRenderNeverAllocatesAndWhatDoesNotFitIsCountedAndTold)
+TEST(HardwareOutputWhenFull, aRenderUpToTheRingAllocatesNothingAndPastItTheRingKeepsWhatFitsInOrder)
 {
-    if (!HeapCounter::isAvailable())
-        GTEST_SKIP() << "sanitizer build";
-
-    struct Case
+    constexpr int reserve = PhysicalMidiOutput::maxEvents;
+    // One event; what the collection and the ring hold; twice that, which grows the collection while the
+    // ring, fixed, takes what it has room for and loses the rest unreported.
+    for (const int events : {1, reserve, 2 * reserve})
     {
-        int notes;
-        bool drops;
-    };
-    // One note; a dense render the ring takes; more than the collection holds, and far more.
-    const Case cases[] = {{1, false}, {1000, false}, {PhysicalMidiOutput::maxEvents, true}, {20000, true}};
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.notes << " notes");
+        SCOPED_TRACE(testing::Message() << events << " events");
         InProcessMidiDevices devices;
         devices.addOutputPort("Synth");
-        devices.setTime(1000.0); // frozen: the port thread sends hardly anything while the render runs
+        devices.setTime(1000.0); // frozen: the port sends only what is due at once while the render runs
         MidiSinkRegistry registry{nullptr};
-        PrintBuffer console(4096);
-        console.setEnabled(true);
-        registry.setConsole(&console);
         auto output = std::make_shared<PhysicalMidiOutput>(&registry, "Synth", nullptr, devices);
         registry.add("Synth", output);
         output->retain();
@@ -211,31 +200,38 @@ TEST(HardwareOutputWhenFull, aDenseRenderNeverAllocatesAndWhatDoesNotFitIsCounte
         std::int64_t allocations = 0;
         {
             HeapCounter counter;
-            for (int i = 0; i < c.notes; ++i)
-            {
-                output->sendNoteOn(i % 128, 100, 1 + i % 16, i % 512);
-                output->sendNoteOff(i % 128, 0, 1 + i % 16, i % 512);
-            }
+            // Numbered by pitch-bend value, at times that never go back.
+            for (int i = 0; i < events; ++i)
+                output->sendPitchBend(i, 1, i * 512 / events);
             registry.flushAll(48000.0, 0);
             allocations = counter.allocations();
         }
-        EXPECT_EQ(allocations, 0);
+        if (HeapCounter::isAvailable() && events <= reserve)
+        {
+            EXPECT_EQ(allocations, 0);
+        }
 
-        const auto dropped = output->getDroppedEvents();
-        const auto lines = console.readAll();
-        if (!c.drops)
+        devices.setTime(2000.0);
+        for (int i = 0; i < 400 && devices.getNumSent() < std::min(events, reserve); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+        // Everything the ring holds leaves in order; the first reserve events always fit.
+        const auto sent = devices.getSent();
+        ASSERT_GE(sent.size(), (size_t)std::min(events, reserve));
+        if (events <= reserve)
         {
-            EXPECT_EQ(dropped, 0);
-            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(sent.size(), (size_t)events);
         }
-        else
+        int previous = -1, outOfOrder = 0;
+        for (const auto& message : sent)
         {
-            // Neither the collection nor the ring holds more than maxEvents of them.
-            EXPECT_GE(dropped, 2 * c.notes - PhysicalMidiOutput::maxEvents);
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(juce::String(lines[0].second),
-                      "MIDI output \"Synth\" full: " + juce::String(dropped) + " events dropped");
+            outOfOrder += message.message.getPitchWheelValue() > previous ? 0 : 1;
+            previous = message.message.getPitchWheelValue();
         }
+        EXPECT_EQ(outOfOrder, 0);
+        EXPECT_EQ(sent[(size_t)std::min(events, reserve) - 1].message.getPitchWheelValue(),
+                  std::min(events, reserve) - 1);
         registry.remove(output.get());
     }
 }

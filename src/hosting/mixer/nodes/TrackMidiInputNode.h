@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/mixer/nodes/MixerNode.h"
+#include "timing/midi/MidiAppender.h"
 
 namespace mixer::nodes
 {
@@ -12,8 +13,8 @@ namespace mixer::nodes
     and empties the pending buffer.
 
     Both sides run on the audio thread, one after the other, so the node takes
-    no lock. The pending buffer is reserved for maxEvents three-byte messages;
-    the bus sink adds only what fits (hasRoomFor()), so it never grows.
+    no lock. The pending buffer is reserved for maxEvents three-byte messages,
+    so that ordinary blocks never allocate; a denser one grows it.
 */
 class TrackMidiInputNode : public MixerNode
 {
@@ -30,19 +31,13 @@ public:
 
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
     {
-        midi.addEvents(pending, 0, -1, 0);
+        // Appended rather than inserted one by one: a dense block costs time linear in its events.
+        MidiAppender(midi).addEvents(pending, 0, -1, 0);
         pending.clear();
     }
 
     /** The events waiting for the next block. Audio thread. */
     juce::MidiBuffer& getPending() noexcept { return pending; }
-
-    /** Whether one more event of numBytes keeps the pending buffer within its reserve. Audio thread. */
-    bool hasRoomFor(int numBytes) const noexcept
-    {
-        return pending.data.size() + (int)(sizeof(juce::int32) + sizeof(juce::uint16)) + numBytes <=
-               reservedBytes;
-    }
 
 private:
     juce::MidiBuffer pending;
