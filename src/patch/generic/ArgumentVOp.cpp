@@ -66,15 +66,70 @@ const vm::Object* combineScalars(const vm::Object* a, const vm::Object* b, vm::O
     return d.operation(a, b, f, e);
 }
 
-template <typename Kernel>
-const vm::Object* combine(const Operands2& x, vm::ObjectFactory& f, const BinaryDescriptor& d,
-                          console::ErrorRaiser& e)
+bool bothInts(const vm::Object* a, const vm::Object* b) noexcept
 {
-    if (vm::objectCast<vm::ArrayObj>(x[0]) == nullptr && vm::objectCast<vm::ArrayObj>(x[1]) == nullptr)
-        return combineScalars<Kernel>(x[0], x[1], f, d, e);
+    return a->getTag() == vm::tagInt && b->getTag() == vm::tagInt;
+}
 
-    return callElementwise<2>(
-        x, f, [&](const Operands2& y) { return combineScalars<Kernel>(y[0], y[1], f, d, e); });
+template <typename Kernel>
+const vm::Object* combineInts(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f)
+{
+    return f.makeInt(Kernel::ints(static_cast<const vm::IntObj*>(a)->getValue(),
+                                  static_cast<const vm::IntObj*>(b)->getValue()));
+}
+
+// Arrays, floats and everything else. An element pair of integers is combined in the walk itself, any
+// other pair by a call of combineScalars. Kept out of combine(), whose two integers would otherwise pay
+// for saving the registers this walk needs.
+template <typename Kernel>
+[[gnu::noinline]] const vm::Object* combineOthers(const vm::Object* a, const vm::Object* b,
+                                                  vm::ObjectFactory& f, const BinaryDescriptor& d,
+                                                  console::ErrorRaiser& e)
+{
+    if (vm::objectCast<vm::ArrayObj>(a) == nullptr && vm::objectCast<vm::ArrayObj>(b) == nullptr)
+        return combineScalars<Kernel>(a, b, f, d, e);
+
+    return callElementwise<2>(Operands2{a, b}, f,
+                              [&](const Operands2& y)
+                              {
+                                  if (y[0] != nullptr && y[1] != nullptr && bothInts(y[0], y[1]))
+                                      return combineInts<Kernel>(y[0], y[1], f);
+                                  return combineScalars<Kernel>(y[0], y[1], f, d, e);
+                              });
+}
+
+// Two integers, the most common call, take no step beyond the kernel and the new value.
+template <typename Kernel>
+const vm::Object* combine(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f,
+                          const BinaryDescriptor& d, console::ErrorRaiser& e)
+{
+    if (bothInts(a, b))
+        return combineInts<Kernel>(a, b, f);
+
+    return combineOthers<Kernel>(a, b, f, d, e);
+}
+
+using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
+                                       const BinaryDescriptor&, console::ErrorRaiser&);
+
+Combiner combinerOf(Arithmetic kernel) noexcept
+{
+    switch (kernel)
+    {
+    case Arithmetic::add:
+        return combine<kernels::Add>;
+    case Arithmetic::subtract:
+        return combine<kernels::Subtract>;
+    case Arithmetic::multiply:
+        return combine<kernels::Multiply>;
+    case Arithmetic::minimum:
+        return combine<kernels::Minimum>;
+    case Arithmetic::maximum:
+        return combine<kernels::Maximum>;
+    case Arithmetic::none:
+        break;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -98,6 +153,9 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
 
     for (int inlet = 0; inlet < numOperands; ++inlet)
         operandSlots[static_cast<std::size_t>(inlet)] = getArguments().getValueSlot(inlet);
+
+    if constexpr (numOperands == 2)
+        combiner = combinerOf(descriptor.kernel);
 
     getInlets()->addPin(numOperands, "call", 0, true);
     getOutlets()->addPin(0, descriptor.outletName(), 0, false);
@@ -125,39 +183,22 @@ bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object
         }
     }
 
-    const auto* result = compute(operands);
-    return result != nullptr && outlet->send(result, state);
-}
-
-template <int numOperands, typename Descriptor>
-const vm::Object*
-ArgumentVOp<numOperands, Descriptor>::compute(const std::array<const vm::Object*, numOperands>& operands)
-{
     auto& factory = *getFactory();
     auto& raiser = getErrorRaiser();
-
+    const vm::Object* result = nullptr;
     if constexpr (numOperands == 2)
     {
-        switch (descriptor.kernel)
+        if (combiner != nullptr)
         {
-        case Arithmetic::add:
-            return combine<kernels::Add>(operands, factory, descriptor, raiser);
-        case Arithmetic::subtract:
-            return combine<kernels::Subtract>(operands, factory, descriptor, raiser);
-        case Arithmetic::multiply:
-            return combine<kernels::Multiply>(operands, factory, descriptor, raiser);
-        case Arithmetic::minimum:
-            return combine<kernels::Minimum>(operands, factory, descriptor, raiser);
-        case Arithmetic::maximum:
-            return combine<kernels::Maximum>(operands, factory, descriptor, raiser);
-        case Arithmetic::none:
-            break;
+            result = combiner(operands[0], operands[1], factory, descriptor, raiser);
+            return result != nullptr && outlet->send(result, state);
         }
     }
 
-    return callElementwise<numOperands>(operands, factory,
-                                        [&](const std::array<const vm::Object*, numOperands>& x)
-                                        { return invoke(descriptor, x, factory, raiser); });
+    result = callElementwise<numOperands>(operands, factory,
+                                          [&](const std::array<const vm::Object*, numOperands>& x)
+                                          { return invoke(descriptor, x, factory, raiser); });
+    return result != nullptr && outlet->send(result, state);
 }
 
 template class ArgumentVOp<2, BinaryDescriptor>;

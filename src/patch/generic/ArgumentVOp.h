@@ -30,10 +30,13 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 private:
-    const vm::Object* compute(const std::array<const vm::Object*, numOperands>& operands);
+    using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
+                                           const BinaryDescriptor&, console::ErrorRaiser&);
 
     const Descriptor& descriptor;
     Outlet* outlet = nullptr;
+    // Two operands whose descriptor names a kernel: its inline computation of the pair, else null.
+    Combiner combiner = nullptr;
     // Where the argument store keeps each operand: read on every call without a look-up.
     std::array<const vm::Object* const*, numOperands> operandSlots{};
 };
