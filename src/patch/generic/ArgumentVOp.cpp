@@ -46,26 +46,6 @@ double numberOf(const vm::Object* v, vm::Tag tag) noexcept
                              : static_cast<const vm::FloatObj*>(v)->getValue();
 }
 
-/** Two integers give the kernel's integer, any other two numbers its float; anything else goes to the
-    descriptor's function, which computes the same for numbers and knows the rest. */
-template <typename Kernel>
-const vm::Object* combineScalars(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f,
-                                 const BinaryDescriptor& d, console::ErrorRaiser& e)
-{
-    if (a == nullptr || b == nullptr)
-        return d.operation(a, b, f, e);
-
-    const auto ta = a->getTag(), tb = b->getTag();
-    if (ta == vm::tagInt && tb == vm::tagInt)
-        return f.makeInt(Kernel::ints(static_cast<const vm::IntObj*>(a)->getValue(),
-                                      static_cast<const vm::IntObj*>(b)->getValue()));
-
-    if (isNumber(ta) && isNumber(tb))
-        return f.makeFloat(Kernel::floats(numberOf(a, ta), numberOf(b, tb)));
-
-    return d.operation(a, b, f, e);
-}
-
 bool bothInts(const vm::Object* a, const vm::Object* b) noexcept
 {
     return a->getTag() == vm::tagInt && b->getTag() == vm::tagInt;
@@ -78,10 +58,29 @@ const vm::Object* combineInts(const vm::Object* a, const vm::Object* b, vm::Obje
                                   static_cast<const vm::IntObj*>(b)->getValue()));
 }
 
-// Arrays, floats and everything else. An element pair of integers is combined in the walk itself, any
-// other pair by combineScalars. Kept out of combine(), whose two integers would otherwise pay for saving
-// the registers this walk needs; flattened so that the factory's making of each element's value is part
-// of the walk rather than a call per element (a fifth fewer instructions an element, a nanosecond less).
+/** Two integers give the kernel's integer, any other two numbers its float; anything else goes to the
+    descriptor's function, which computes the same for numbers and knows the rest. */
+template <typename Kernel>
+const vm::Object* combineScalars(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f,
+                                 const BinaryDescriptor& d, console::ErrorRaiser& e)
+{
+    if (a == nullptr || b == nullptr)
+        return d.operation(a, b, f, e);
+
+    const auto ta = a->getTag(), tb = b->getTag();
+    if (ta == vm::tagInt && tb == vm::tagInt)
+        return combineInts<Kernel>(a, b, f);
+
+    if (isNumber(ta) && isNumber(tb))
+        return f.makeFloat(Kernel::floats(numberOf(a, ta), numberOf(b, tb)));
+
+    return d.operation(a, b, f, e);
+}
+
+// Arrays, floats and everything else, each element pair by combineScalars. Kept out of combine(), whose
+// two integers would otherwise pay for saving the registers this walk needs; flattened so that the kernel
+// and the factory's making of each element's value are part of the walk rather than calls per element
+// (a fifth fewer instructions an element, and a nanosecond less).
 template <typename Kernel>
 [[gnu::noinline, gnu::flatten]] const vm::Object*
 combineOthers(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f, const BinaryDescriptor& d,
@@ -90,13 +89,8 @@ combineOthers(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f, co
     if (vm::objectCast<vm::ArrayObj>(a) == nullptr && vm::objectCast<vm::ArrayObj>(b) == nullptr)
         return combineScalars<Kernel>(a, b, f, d, e);
 
-    return callElementwise<2>(Operands2{a, b}, f,
-                              [&](const Operands2& y)
-                              {
-                                  if (y[0] != nullptr && y[1] != nullptr && bothInts(y[0], y[1]))
-                                      return combineInts<Kernel>(y[0], y[1], f);
-                                  return combineScalars<Kernel>(y[0], y[1], f, d, e);
-                              });
+    return callElementwise<2>(
+        Operands2{a, b}, f, [&](const Operands2& y) { return combineScalars<Kernel>(y[0], y[1], f, d, e); });
 }
 
 // Two integers, the most common call, take no step beyond the kernel and the new value.
