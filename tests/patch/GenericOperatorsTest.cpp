@@ -1,5 +1,6 @@
 #include "DataflowFixture.h"
 
+#include "patch/generic/GenericOpDescriptors.h"
 #include "patch/generic/GenericOperators.h"
 #include "patch/generic/NullaryOp.h"
 #include "patch/pins/Arguments.h"
@@ -368,6 +369,29 @@ TEST_F(GenericFamiliesTest, Arithmetic)
         {48, {"3.9", "4"}, "2880"},
         {48, {"1", "0"}, byZero},
     });
+}
+
+TEST_F(GenericFamiliesTest, ArithmeticOperatorsComputeWhatTheirTableFunctionComputesForEachPairOfNumbers)
+{
+    const std::vector<const char*> numbers = {"0",   "7",    "-3",  "9223372036854775807",
+                                              "2.5", "-0.0", "inf", "nan"};
+    for (const int type : {21, 23, 24, 26, 27})
+    {
+        auto& op = make(type);
+        const auto function = module::findBinaryDescriptor(type)->operation;
+        for (const auto* a : numbers)
+            for (const auto* b : numbers)
+            {
+                SCOPED_TRACE(std::to_string(type) + " " + a + " " + b);
+                const auto* x = operand(a);
+                const auto* y = operand(b);
+                op.receive(0, x, state);
+                op.receive(1, y, state);
+                op.receive(2, engine.factory.makeSignal(), state);
+                EXPECT_EQ(testsupport::show(lastSent()),
+                          testsupport::show(function(x, y, engine.factory, op.getErrorRaiser())));
+            }
+    }
 }
 
 TEST_F(GenericFamiliesTest, Comparisons)
