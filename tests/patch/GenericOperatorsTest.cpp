@@ -1,8 +1,9 @@
 #include "DataflowFixture.h"
 
-#include "patch/pins/Arguments.h"
+#include "patch/generic/GenericOpDescriptors.h"
 #include "patch/generic/GenericOperators.h"
 #include "patch/generic/NullaryOp.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
@@ -125,6 +126,37 @@ TEST_F(GenericOperatorsTest, AddSpreadsOverArraysCyclingTheShorterOne)
 
     EXPECT_TRUE(add.receive(2, engine.factory.makeSignal(), state));
     EXPECT_TRUE(lastSent()->equals(ints({11, 22, 13})));
+}
+
+TEST_F(GenericOperatorsTest, SumsInTheCachedRangeAreTheFactoryIntegersAndEveryOtherSumANewOne)
+{
+    auto& add = make(21);
+    const auto call = [&] { add.receive(2, engine.factory.makeSignal(), state); };
+    add.receive(0, ints({1, 100, -20}), state);
+    add.receive(1, ints({2, 100, 4}), state);
+    call();
+    auto* first = vm::objectCast<vm::ArrayObj>(lastSent());
+    call();
+    auto* second = vm::objectCast<vm::ArrayObj>(lastSent());
+    ASSERT_TRUE(first != nullptr && second != nullptr && first != second);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(first->get(i)->equals(second->get(i))) << i;
+    EXPECT_EQ(first->get(0), engine.factory.makeInt(3));
+    EXPECT_EQ(second->get(0), engine.factory.makeInt(3));
+    EXPECT_NE(first->get(1), second->get(1));
+    EXPECT_NE(first->get(2), second->get(2));
+
+    add.receive(0, engine.factory.makeInt(1000), state);
+    add.receive(1, engine.factory.makeInt(-1001), state);
+    call();
+    EXPECT_EQ(lastSent(), engine.factory.makeInt(-1));
+    add.receive(1, engine.factory.makeInt(1000), state);
+    call();
+    const auto* sum = lastSent();
+    call();
+    ASSERT_NE(vm::objectCast<vm::IntObj>(sum), nullptr);
+    EXPECT_EQ(vm::objectCast<vm::IntObj>(sum)->getValue(), 2000);
+    EXPECT_NE(lastSent(), sum);
 }
 
 TEST_F(GenericOperatorsTest, CallingWithAMissingOperandReportsItAndSendsNothing)
@@ -296,13 +328,23 @@ TEST_F(GenericFamiliesTest, Arithmetic)
         {21, {"[1]", "2"}, "[3]"},
         {21, {"9223372036854775807", "1"}, "-9223372036854775808"},
         {21, {"'x'", "1"}, "unexpected type at 'a': expected nonempty array[number] or number"},
+        {21, {"2.5", "0.25"}, "2.75"},
+        {21, {"10", "[1, 2.5]"}, "[11, 12.5]"},
+        {21, {"[1]", "[10, 20]"}, "[11, 21]"},
         {23, {"2", "5"}, "-3"},
+        {23, {"[10, 20, 30]", "[1, 2, 3]"}, "[9, 18, 27]"},
+        {23, {"-9223372036854775808", "1"}, "9223372036854775807"},
         {24, {"[2, 3]", "1.5"}, "[3.0, 4.5]"},
+        {24, {"4611686018427387904", "[2, -2]"}, "[-9223372036854775808, -9223372036854775808]"},
         {25, {"1", "0"}, "inf"},
         {25, {"3", "2"}, "1.5"},
         {26, {"4", "-3"}, "-3"},
         {26, {"nan", "1"}, "nan"},
+        {26, {"1", "nan"}, "1.0"},
+        {26, {"[1, 5, 3]", "[4, 2]"}, "[1, 2, 3]"},
         {27, {"4", "-3.0"}, "4.0"},
+        {27, {"1", "nan"}, "1.0"},
+        {27, {"[1.5, 5.0]", "2"}, "[2.0, 5.0]"},
         {28, {"-7", "2"}, "-1"},
         {28, {"7", "-2"}, "1"},
         {28, {"-7.5", "2"}, "0.5"},
@@ -327,6 +369,29 @@ TEST_F(GenericFamiliesTest, Arithmetic)
         {48, {"3.9", "4"}, "2880"},
         {48, {"1", "0"}, byZero},
     });
+}
+
+TEST_F(GenericFamiliesTest, ArithmeticOperatorsComputeWhatTheirTableFunctionComputesForEachPairOfNumbers)
+{
+    const std::vector<const char*> numbers = {"0",   "7",    "-3",  "9223372036854775807",
+                                              "2.5", "-0.0", "inf", "nan"};
+    for (const int type : {21, 23, 24, 26, 27})
+    {
+        auto& op = make(type);
+        const auto function = module::findBinaryDescriptor(type)->operation;
+        for (const auto* a : numbers)
+            for (const auto* b : numbers)
+            {
+                SCOPED_TRACE(std::to_string(type) + " " + a + " " + b);
+                const auto* x = operand(a);
+                const auto* y = operand(b);
+                op.receive(0, x, state);
+                op.receive(1, y, state);
+                op.receive(2, engine.factory.makeSignal(), state);
+                EXPECT_EQ(testsupport::show(lastSent()),
+                          testsupport::show(function(x, y, engine.factory, op.getErrorRaiser())));
+            }
+    }
 }
 
 TEST_F(GenericFamiliesTest, Comparisons)

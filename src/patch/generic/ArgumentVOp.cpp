@@ -1,9 +1,10 @@
 #include "patch/generic/ArgumentVOp.h"
 
-#include "patch/pins/Arguments.h"
-#include "patch/dataflow/DataflowErrors.h"
-#include "patch/generic/ElementwiseCall.h"
 #include "patch/cables/Outlet.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/generic/ArithmeticKernels.h"
+#include "patch/generic/ElementwiseCall.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
 #include "values/attributes/PropertiesSettings.h"
 
@@ -33,6 +34,98 @@ const vm::Object* invoke(const QuaternaryDescriptor& d, const Operands4& x, vm::
 {
     return d.operation(x[0], x[1], x[2], x[3], f, e);
 }
+
+bool isNumber(vm::Tag tag) noexcept
+{
+    return tag == vm::tagInt || tag == vm::tagFloat;
+}
+
+double numberOf(const vm::Object* v, vm::Tag tag) noexcept
+{
+    return tag == vm::tagInt ? static_cast<double>(static_cast<const vm::IntObj*>(v)->getValue())
+                             : static_cast<const vm::FloatObj*>(v)->getValue();
+}
+
+bool bothInts(const vm::Object* a, const vm::Object* b) noexcept
+{
+    return a->getTag() == vm::tagInt && b->getTag() == vm::tagInt;
+}
+
+template <typename Kernel>
+const vm::Object* combineInts(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f)
+{
+    return f.makeInt(Kernel::ints(static_cast<const vm::IntObj*>(a)->getValue(),
+                                  static_cast<const vm::IntObj*>(b)->getValue()));
+}
+
+/** Two integers give the kernel's integer, any other two numbers its float; anything else goes to the
+    descriptor's function, which computes the same for numbers and knows the rest. */
+template <typename Kernel>
+const vm::Object* combineScalars(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f,
+                                 const BinaryDescriptor& d, console::ErrorRaiser& e)
+{
+    if (a == nullptr || b == nullptr)
+        return d.operation(a, b, f, e);
+
+    const auto ta = a->getTag(), tb = b->getTag();
+    if (ta == vm::tagInt && tb == vm::tagInt)
+        return combineInts<Kernel>(a, b, f);
+
+    if (isNumber(ta) && isNumber(tb))
+        return f.makeFloat(Kernel::floats(numberOf(a, ta), numberOf(b, tb)));
+
+    return d.operation(a, b, f, e);
+}
+
+// Arrays, floats and everything else, each element pair by combineScalars. Kept out of combine(), whose
+// two integers would otherwise pay for saving the registers this walk needs; flattened so that the kernel
+// and the factory's making of each element's value are part of the walk rather than calls per element
+// (a fifth fewer instructions an element, and a nanosecond less).
+template <typename Kernel>
+[[gnu::noinline, gnu::flatten]] const vm::Object*
+combineOthers(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f, const BinaryDescriptor& d,
+              console::ErrorRaiser& e)
+{
+    if (vm::objectCast<vm::ArrayObj>(a) == nullptr && vm::objectCast<vm::ArrayObj>(b) == nullptr)
+        return combineScalars<Kernel>(a, b, f, d, e);
+
+    return callElementwise<2>(
+        Operands2{a, b}, f, [&](const Operands2& y) { return combineScalars<Kernel>(y[0], y[1], f, d, e); });
+}
+
+// Two integers, the most common call, take no step beyond the kernel and the new value.
+template <typename Kernel>
+const vm::Object* combine(const vm::Object* a, const vm::Object* b, vm::ObjectFactory& f,
+                          const BinaryDescriptor& d, console::ErrorRaiser& e)
+{
+    if (bothInts(a, b))
+        return combineInts<Kernel>(a, b, f);
+
+    return combineOthers<Kernel>(a, b, f, d, e);
+}
+
+using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
+                                       const BinaryDescriptor&, console::ErrorRaiser&);
+
+Combiner combinerOf(Arithmetic kernel) noexcept
+{
+    switch (kernel)
+    {
+    case Arithmetic::add:
+        return combine<kernels::Add>;
+    case Arithmetic::subtract:
+        return combine<kernels::Subtract>;
+    case Arithmetic::multiply:
+        return combine<kernels::Multiply>;
+    case Arithmetic::minimum:
+        return combine<kernels::Minimum>;
+    case Arithmetic::maximum:
+        return combine<kernels::Maximum>;
+    case Arithmetic::none:
+        break;
+    }
+    return nullptr;
+}
 } // namespace
 
 template <int numOperands, typename Descriptor>
@@ -53,6 +146,12 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
         getArguments().addArgument(inlet, name, {});
     }
 
+    for (int inlet = 0; inlet < numOperands; ++inlet)
+        operandSlots[static_cast<std::size_t>(inlet)] = getArguments().getValueSlot(inlet);
+
+    if constexpr (numOperands == 2)
+        combiner = combinerOf(descriptor.kernel);
+
     getInlets()->addPin(numOperands, "call", 0, true);
     getOutlets()->addPin(0, descriptor.outletName(), 0, false);
     outlet = createOutlet(0);
@@ -62,18 +161,17 @@ template <int numOperands, typename Descriptor>
 bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object* value,
                                                      dataflow::CallState& state)
 {
-    auto& arguments = getArguments();
     if (inlet < numOperands)
     {
-        arguments.setValue(inlet, value);
+        getArguments().setValue(inlet, value);
         return true;
     }
 
     std::array<const vm::Object*, numOperands> operands{};
-    for (int i = 0; i < numOperands; ++i)
+    for (std::size_t i = 0; i < operands.size(); ++i)
     {
-        operands[static_cast<std::size_t>(i)] = arguments.getValue(i);
-        if (operands[static_cast<std::size_t>(i)] == nullptr)
+        operands[i] = *operandSlots[i];
+        if (operands[i] == nullptr)
         {
             raiseError(dataflow::errorText(dataflow::Error::missingArgument), 0);
             return false;
@@ -82,10 +180,19 @@ bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object
 
     auto& factory = *getFactory();
     auto& raiser = getErrorRaiser();
-    const auto* result = callElementwise<numOperands>(operands, factory,
-                                                      [&](const std::array<const vm::Object*, numOperands>& x)
-                                                      { return invoke(descriptor, x, factory, raiser); });
+    const vm::Object* result = nullptr;
+    if constexpr (numOperands == 2)
+    {
+        if (combiner != nullptr)
+        {
+            result = combiner(operands[0], operands[1], factory, descriptor, raiser);
+            return result != nullptr && outlet->send(result, state);
+        }
+    }
 
+    result = callElementwise<numOperands>(operands, factory,
+                                          [&](const std::array<const vm::Object*, numOperands>& x)
+                                          { return invoke(descriptor, x, factory, raiser); });
     return result != nullptr && outlet->send(result, state);
 }
 

@@ -3,6 +3,8 @@
 #include "patch/generic/GenericOpDescriptors.h"
 #include "patch/operators/Operator.h"
 
+#include <array>
+
 namespace module
 {
 
@@ -11,6 +13,10 @@ namespace module
     and typed by the descriptor, with an empty default text), then the trigger
     inlet "call", which computes with the stored operands and sends the result.
     A missing operand raises "missing argument" and sends nothing.
+
+    An operation whose descriptor names an arithmetic kernel computes numbers,
+    and arrays of them, with the kernel inline; anything else it hands to the
+    descriptor's function, as every other operation does.
 */
 template <int numOperands, typename Descriptor>
 class ArgumentVOp : public Operator
@@ -24,8 +30,15 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 private:
+    using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
+                                           const BinaryDescriptor&, console::ErrorRaiser&);
+
     const Descriptor& descriptor;
     Outlet* outlet = nullptr;
+    // Two operands whose descriptor names a kernel: its inline computation of the pair, else null.
+    Combiner combiner = nullptr;
+    // Where the argument store keeps each operand: read on every call without a look-up.
+    std::array<const vm::Object* const*, numOperands> operandSlots{};
 };
 
 class BinaryVOp final : public ArgumentVOp<2, BinaryDescriptor>

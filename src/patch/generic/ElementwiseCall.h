@@ -4,6 +4,7 @@
 #include "values/heap/ObjectFactory.h"
 
 #include <array>
+#include <cstddef>
 #include <utility>
 
 namespace module
@@ -66,8 +67,37 @@ const vm::Object* callElementwise(const std::array<const vm::Object*, n>& operan
         counts[k] = array != nullptr ? array->getCount() : 1;
     }
 
-    std::array<int, n> positions{};
     std::array<const vm::Object*, n> elements{};
+
+    // The common shapes (arrays of one length, an array and a scalar) move every operand by a stride of
+    // one or none: no position to wrap.
+    bool strided = true;
+    std::array<std::ptrdiff_t, n> strides{};
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        strides[k] = counts[k] == length ? 1 : 0;
+        strided = strided && (counts[k] == length || counts[k] == 1);
+    }
+
+    if (strided)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            for (std::size_t k = 0; k < n; ++k)
+            {
+                elements[k] = *blocks[k];
+                blocks[k] += strides[k];
+            }
+
+            auto* element = operation(elements);
+            if (element == nullptr)
+                return nullptr;
+            result->set(i, element);
+        }
+        return result;
+    }
+
+    std::array<int, n> positions{};
     for (int i = 0; i < length; ++i)
     {
         detail::step(elements, blocks, counts, positions, std::make_index_sequence<n>());

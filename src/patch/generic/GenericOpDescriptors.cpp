@@ -5,6 +5,7 @@
 #include "foundation/text/NumericHelpers.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/generic/ArithmeticKernels.h"
 #include "values/heap/ObjectFactory.h"
 #include "values/heap/ValueFunctions.h"
 
@@ -48,17 +49,12 @@ Int intOf(const Object* v) noexcept
 // Wrapping two's-complement arithmetic without signed overflow.
 Int wrapAdd(Int a, Int b) noexcept
 {
-    return static_cast<Int>(static_cast<UInt>(a) + static_cast<UInt>(b));
+    return kernels::Add::ints(a, b);
 }
 
 Int wrapSub(Int a, Int b) noexcept
 {
-    return static_cast<Int>(static_cast<UInt>(a) - static_cast<UInt>(b));
-}
-
-Int wrapMul(Int a, Int b) noexcept
-{
-    return static_cast<Int>(static_cast<UInt>(a) * static_cast<UInt>(b));
+    return kernels::Subtract::ints(a, b);
 }
 
 // Truncation toward zero; what has no 64-bit integer gives the lowest one.
@@ -76,49 +72,21 @@ const Object* fail(ErrorRaiser& raiser, dataflow::Error error)
     return nullptr;
 }
 
-template <typename IntOp, typename FloatOp>
-const Object* arithmetic(const Object* a, const Object* b, ObjectFactory& f, IntOp intOp, FloatOp floatOp)
-{
-    if (bothInt(a, b))
-        return f.makeInt(intOp(intOf(a), intOf(b)));
-
-    return f.makeFloat(floatOp(vm::toDouble(a), vm::toDouble(b)));
-}
-
 // ---- binary: arithmetic
 
-const Object* add(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
+// Both integers give an integer, any other two numbers a float.
+template <typename Kernel>
+const Object* arithmetic(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
 {
-    return arithmetic(a, b, f, wrapAdd, [](double x, double y) { return x + y; });
-}
+    if (bothInt(a, b))
+        return f.makeInt(Kernel::ints(intOf(a), intOf(b)));
 
-const Object* subtract(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
-{
-    return arithmetic(a, b, f, wrapSub, [](double x, double y) { return x - y; });
-}
-
-const Object* multiply(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
-{
-    return arithmetic(a, b, f, wrapMul, [](double x, double y) { return x * y; });
+    return f.makeFloat(Kernel::floats(vm::toDouble(a), vm::toDouble(b)));
 }
 
 const Object* divide(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
 {
     return f.makeFloat(vm::toDouble(a) / vm::toDouble(b));
-}
-
-const Object* minimum(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
-{
-    return arithmetic(
-        a, b, f, [](Int x, Int y) { return x < y ? x : y; },
-        [](double x, double y) { return x > y ? y : x; });
-}
-
-const Object* maximum(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser&)
-{
-    return arithmetic(
-        a, b, f, [](Int x, Int y) { return x > y ? x : y; },
-        [](double x, double y) { return x < y ? y : x; });
 }
 
 const Object* remainder(const Object* a, const Object* b, ObjectFactory& f, ErrorRaiser& e)
@@ -815,9 +783,9 @@ const Descriptor* find(const Row<Descriptor> (&rows)[size], int type) noexcept
 }
 
 constexpr BinaryDescriptor binary(decltype(BinaryDescriptor::operation) op, MatcherMaker ta, MatcherMaker tb,
-                                  NameFunction na, NameFunction nb)
+                                  NameFunction na, NameFunction nb, Arithmetic kernel = Arithmetic::none)
 {
-    return {op, {ta, tb}, {na, nb}, unnamed};
+    return {op, {ta, tb}, {na, nb}, unnamed, kernel};
 }
 
 const Row<NullaryDescriptor> nullaryRows[] = {
@@ -871,12 +839,12 @@ const Row<UnaryDescriptor> unaryRows[] = {
 };
 
 const Row<BinaryDescriptor> binaryRows[] = {
-    {21, binary(add, N, N, nameA, nameB)},
-    {23, binary(subtract, N, N, nameA, nameB)},
-    {24, binary(multiply, N, N, nameA, nameB)},
+    {21, binary(arithmetic<kernels::Add>, N, N, nameA, nameB, Arithmetic::add)},
+    {23, binary(arithmetic<kernels::Subtract>, N, N, nameA, nameB, Arithmetic::subtract)},
+    {24, binary(arithmetic<kernels::Multiply>, N, N, nameA, nameB, Arithmetic::multiply)},
     {25, binary(divide, N, N, nameA, nameB)},
-    {26, binary(minimum, N, N, nameA, nameB)},
-    {27, binary(maximum, N, N, nameA, nameB)},
+    {26, binary(arithmetic<kernels::Minimum>, N, N, nameA, nameB, Arithmetic::minimum)},
+    {27, binary(arithmetic<kernels::Maximum>, N, N, nameA, nameB, Arithmetic::maximum)},
     {28, binary(remainder, N, N, nameA, nameB)},
     {36, binary(logarithm, N, N, nameA, nameB)},
     {94, binary(power, N, N, nameA, nameB)},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patch/generic/ArithmeticKernels.h"
 #include "values/types/TypeMatcher.h"
 
 #include <juce_core/juce_core.h>
@@ -58,6 +59,8 @@ struct BinaryDescriptor
     MatcherMaker inletTypes[2];
     NameFunction inletNames[2];
     NameFunction outletName;
+    // The kernel the operation computes numbers with, which the operator then calls inline.
+    Arithmetic kernel = Arithmetic::none;
 };
 
 struct TernaryDescriptor

@@ -113,6 +113,18 @@ public:
         return findValue(inlet);
     }
 
+    /**
+        Where an argument's current value lives for the store's whole life (arguments are never
+        removed), or null for an inlet without one: an operator that reads its operands on every
+        call keeps it and reads through it, as getValue() would. Any thread; read it on the audio
+        thread.
+    */
+    const vm::Object* const* getValueSlot(int inlet) const noexcept
+    {
+        const auto found = entries.find(inlet);
+        return found != entries.end() ? &found->second.current : nullptr;
+    }
+
     /** Sets the current value (the configured one stays) and tells the callback. */
     void setValue(int inlet, const vm::Object* value)
     {
