@@ -148,16 +148,15 @@ void Heap::removeRoot(const VmNode* node) noexcept
 
 void Heap::releaseClaim(SlabKind& kind) noexcept
 {
-    if (kind.end == nullptr)
+    if (kind.claimed == 0)
         return;
 
-    // The claim handed out its first slot at once, so at most 63 are left; the handed-out ones lead.
-    auto* slab = reinterpret_cast<Slab*>(kind.end - slotsPerSlab * kind.slotSize) - 1;
+    auto* slab = reinterpret_cast<Slab*>(kind.claimBase) - 1;
     const int unclaimed = unclaimedSlots(kind);
-    slab->used = fullSlab >> unclaimed;
+    slab->used &= ~kind.claimed;
     kind.demand -= unclaimed;
     count -= unclaimed;
-    kind.next = kind.end = nullptr;
+    kind.claimed = 0;
 }
 
 void Heap::sweepSlabs(SlabKind& kind) noexcept

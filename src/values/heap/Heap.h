@@ -86,14 +86,10 @@ public:
         constexpr int kind = kindOf(sizeof(T));
         auto& slabs = kinds[kind];
 
-        // Counted already: a slot from a claimed slab was counted with the claim, any other where it
-        // was taken. The next slot of the claim is the common case: it is taken without a null test.
-        if (slabs.next != slabs.end)
-        {
-            void* slot = slabs.next;
-            slabs.next += slotSizeOf(kind);
+        // Counted already: the slots of a claim were counted with it. The next slot of the claim is
+        // the common case.
+        if (void* slot = takeClaimed<slotSizeOf(kind)>(slabs))
             return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
-        }
 
         return makePlainElsewhere<T, std::decay_t<Args>...>(args...);
     }
@@ -108,12 +104,10 @@ public:
 
         constexpr int kind = kindOf(sizeof(T));
         auto& slabs = kinds[kind];
-        if (slabs.next == slabs.end)
-            return nullptr;
+        if (void* slot = takeClaimed<slotSizeOf(kind)>(slabs))
+            return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
 
-        void* slot = slabs.next;
-        slabs.next += slotSizeOf(kind);
-        return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
+        return nullptr;
     }
 
     /**
@@ -233,9 +227,10 @@ private:
     /** The slabs of one slot size, in the order they were made. */
     struct SlabKind
     {
-        // The slots of an empty slab claimed whole, handed out in order; equal when none are left.
-        unsigned char* next = nullptr;
-        unsigned char* end = nullptr;
+        // The free slots of one slab, claimed all at once and handed out lowest first: bit i set,
+        // slot i of claimBase is claimed and not yet handed out. None left when zero.
+        std::uint64_t claimed = 0;
+        unsigned char* claimBase = nullptr;
         // slabLinkOf the claimed slab.
         std::uintptr_t claimLink = 0;
         std::size_t slotSize = 0;
@@ -261,7 +256,20 @@ private:
         return kind == 0 ? smallSlotSize : largestSlotSize;
     }
 
-    /** A slot once the claimed slab has none left; null when neither a slab nor the pool has room. */
+    /** The next slot of the claim, null when it has none left. Inline: every plain value's making. */
+    template <std::size_t slotSize>
+    static void* takeClaimed(SlabKind& kind) noexcept
+    {
+        const auto free = kind.claimed;
+        if (free == 0)
+            return nullptr;
+
+        kind.claimed = free & (free - 1);
+        return kind.claimBase + static_cast<std::size_t>(__builtin_ctzll(free)) * slotSize;
+    }
+
+    /** A slot once the claim has none left: claims the free slots of the first slab with room and
+        hands out the first; null when neither a slab nor the pool has room. */
     template <std::size_t slotSize>
     void* takeSlot(SlabKind& kind, std::uintptr_t& slabLink) noexcept
     {
@@ -278,36 +286,31 @@ private:
             }
         }
 
-        slabLink = slabLinkOf(slab);
-
-        if (slab->used == 0)
-            return claimSlab(kind, slab);
-
-        ++kind.demand;
-        ++count;
-        const int index = __builtin_ctzll(~slab->used);
-        slab->used |= std::uint64_t(1) << index;
-        return slab->slots() + static_cast<std::size_t>(index) * slotSize;
+        claimSlab(kind, slab);
+        slabLink = kind.claimLink;
+        return takeClaimed<slotSize>(kind);
     }
 
-    /** Marks an empty slab wholly in use and hands out its first slot; the rest follow by bump. */
-    void* claimSlab(SlabKind& kind, Slab* slab) noexcept
+    /**
+        Marks every free slot of a slab in use and claims them, counted all at once, so that
+        the values made from them count nothing each; a collection gives back what the claim
+        has not handed out. Partly used slabs are claimed like empty ones: after a collection
+        most slabs hold a few survivors.
+    */
+    void claimSlab(SlabKind& kind, Slab* slab) noexcept
     {
+        const auto free = ~slab->used;
+        const int slots = countBits(free);
         slab->used = fullSlab;
-        kind.demand += slotsPerSlab;
-        // Counted whole, so that the bump that hands out the rest counts nothing.
-        count += slotsPerSlab;
-        kind.next = slab->slots() + kind.slotSize;
-        kind.end = slab->slots() + slotsPerSlab * kind.slotSize;
+        kind.demand += slots;
+        count += slots;
+        kind.claimed = free;
+        kind.claimBase = slab->slots();
         kind.claimLink = slabLinkOf(slab);
-        return slab->slots();
     }
 
-    /** The claimed slab's slots not yet handed out: in use by the bits and counted, yet empty. */
-    static int unclaimedSlots(const SlabKind& kind) noexcept
-    {
-        return static_cast<int>(static_cast<std::size_t>(kind.end - kind.next) / kind.slotSize);
-    }
+    /** The claimed slots not yet handed out: in use by the bits and counted, yet empty. */
+    static int unclaimedSlots(const SlabKind& kind) noexcept { return countBits(kind.claimed); }
 
     /** Gives the claimed slab's slots not yet handed out back to its bit word. */
     void releaseClaim(SlabKind& kind) noexcept;

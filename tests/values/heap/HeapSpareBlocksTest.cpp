@@ -277,3 +277,45 @@ TEST(HeapSpareBlocks, ASmallValueHeldByAPinnedArraySurvivesAndGoesAtTheFirstColl
         EXPECT_EQ(heap.getNumObjects(), constants);
     }
 }
+
+TEST(HeapSpareBlocks, SlabsLeftWithScatteredSurvivorsAreFilledAroundThemAndEachSlotIsHandedOutOnce)
+{
+    rt::MemoryPool pool(1024 * 1024);
+    Heap heap(pool);
+    ObjectFactory factory(heap);
+    PinnedObject pin(factory);
+
+    // Every third value of three slabs' worth survives, held by one pinned array.
+    constexpr int made = 3 * 64, every = 3;
+    auto* kept = factory.makeArray(made / every);
+    for (int i = 0; i < made; ++i)
+    {
+        const auto* value = factory.makeInt(1000 + i);
+        if (i % every == 0)
+            kept->set(i / every, value);
+    }
+    pin.set(kept);
+    heap.collect();
+    const int survivors = heap.getNumObjects();
+    ASSERT_EQ(survivors, 1 + made / every);
+
+    std::vector<const void*> places;
+    for (int i = 0; i < 2 * 64; ++i)
+        places.push_back(factory.makeInt(5000 + i));
+    EXPECT_EQ(heap.getNumObjects(), survivors + 2 * 64);
+
+    for (int k = 0; k < kept->getCount(); ++k)
+    {
+        const auto* value = static_cast<const IntObj*>(kept->get(k));
+        EXPECT_EQ(value->getValue(), 1000 + k * every);
+        EXPECT_EQ(std::count(places.begin(), places.end(), value), 0);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << "a place handed out twice";
+
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), survivors);
+    pin.set(nullptr);
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), 0);
+}
