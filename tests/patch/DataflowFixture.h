@@ -30,8 +30,9 @@ struct Engine : testsupport::OperatorEngine
 
 /**
     A small test operator: one outlet (index 0), records every value it takes
-    with its inlet, refuses values while `refuses` is set, and sends every
-    accepted value on when `forwards` is set.
+    with its inlet, refuses values while `refuses` is set, throws the pool's
+    rt::AllocError while `throws` is set, and sends every accepted value on
+    when `forwards` is set.
 */
 class Probe : public Operator
 {
@@ -41,6 +42,8 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override
     {
         received.push_back({inlet, value});
+        if (throws)
+            throw rt::AllocError();
         if (refuses)
             return false;
         return forwards ? outlet->send(value, state) : true;
@@ -55,6 +58,7 @@ public:
     Outlet* outlet = nullptr;
     std::vector<Arrival> received;
     bool refuses = false;
+    bool throws = false;
     bool forwards = false;
 };
 

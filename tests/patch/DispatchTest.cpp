@@ -1,8 +1,15 @@
 #include "DataflowFixture.h"
 
 #include "patch/dataflow/DataflowErrors.h"
+#include "values/heap/MidiObjects.h"
+#include "values/types/TypeMatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 using namespace dataflowtest;
 
@@ -254,4 +261,276 @@ TEST_F(DispatchTest, SendingANewNumberDeliversWhatTheFactoryWouldMakeAndAnUnconn
     EXPECT_TRUE(idle.outlet->sendFloat(0.25, state));
     EXPECT_EQ(engine.factory.getNumObjects(), objects);
     EXPECT_EQ(state.calls, 2 * sends);
+}
+
+namespace
+{
+/** One way an operator hands a value to an outlet. */
+struct SendForm
+{
+    const char* name;
+    bool midi;
+    // Makes its value inside the send, so that an unconnected outlet makes nothing.
+    bool makesItsValue;
+    bool (*send)(Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state);
+};
+
+const SendForm sendForms[] = {
+    {"a data value", false, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     { return outlet.send(static_cast<const vm::Object*>(factory.makeString("x", 1)), state); }},
+    {"an integer known as one", false, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     { return outlet.send(factory.makeInt(1000), state); }},
+    {"sendInt", false, true,
+     [](Outlet& outlet, vm::ObjectFactory&, dataflow::CallState& state)
+     { return outlet.sendInt(1000, state); }},
+    {"sendFloat", false, true,
+     [](Outlet& outlet, vm::ObjectFactory&, dataflow::CallState& state)
+     { return outlet.sendFloat(0.25, state); }},
+    {"a note-on", true, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     { return outlet.send(factory.makeNoteOn(60, 100, 1, false), state); }},
+    {"a clock", true, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     { return outlet.send(factory.makeClock(), state); }},
+};
+
+/** A source whose outlet feeds `fan` probes, over MIDI cables for a MIDI form. */
+struct FanOut
+{
+    FanOut(const SendForm& form, int fan)
+    {
+        for (int i = 0; i < fan; ++i)
+        {
+            sinks.push_back(std::make_unique<Probe>(engine, 2 + i));
+            wiring.connect(source, *sinks.back(), 0, form.midi ? 1 : 0);
+        }
+        wiring.install();
+    }
+
+    std::vector<size_t> arrivals() const
+    {
+        std::vector<size_t> counts;
+        for (const auto& sink : sinks)
+            counts.push_back(sink->received.size());
+        return counts;
+    }
+
+    Engine engine;
+    Wiring wiring;
+    Probe source{engine, 1};
+    std::vector<std::unique_ptr<Probe>> sinks;
+    dataflow::CallState state = Engine::tickState();
+};
+} // namespace
+
+TEST(DispatchForms, EveryFormReachesEveryCableWithMidiAndStopsDataAtTheFirstRefusal)
+{
+    struct Case
+    {
+        int fan;
+        std::vector<size_t> dataArrivals, midiArrivals;
+    };
+    // The middle sink (the only one of a lone cable) refuses.
+    const Case cases[] = {{0, {}, {}}, {1, {1}, {1}}, {3, {1, 1, 0}, {1, 1, 1}}};
+
+    for (const auto& form : sendForms)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << form.name << ", " << c.fan << " cables");
+            FanOut rig(form, c.fan);
+            if (c.fan > 0)
+                rig.sinks[static_cast<size_t>(c.fan / 2)]->refuses = true;
+            const int objects = rig.engine.factory.getNumObjects();
+
+            const bool sent = form.send(*rig.source.outlet, rig.engine.factory, rig.state);
+
+            EXPECT_EQ(sent, c.fan == 0 || form.midi);
+            EXPECT_EQ(rig.arrivals(), form.midi ? c.midiArrivals : c.dataArrivals);
+            EXPECT_EQ(rig.state.calls, c.fan == 0 ? 0 : 1);
+            EXPECT_EQ(rig.state.depth, 0);
+            if (c.fan == 0 && form.makesItsValue)
+            {
+                EXPECT_EQ(rig.engine.factory.getNumObjects(), objects);
+            }
+            for (const auto& sink : rig.sinks)
+            {
+                if (!sink->received.empty())
+                {
+                    EXPECT_EQ(sink->received[0].value, rig.sinks[0]->received[0].value)
+                        << "one value for all";
+                }
+            }
+            EXPECT_TRUE(rig.engine.consoleTexts().empty());
+        }
+}
+
+TEST(DispatchForms, PastTheCallLimitNoFormDeliversAnythingAndTheSenderShowsTheError)
+{
+    for (const auto& form : sendForms)
+        for (int fan : {1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << form.name << ", " << fan << " cables");
+            FanOut rig(form, fan);
+            rig.state.calls = rig.state.callLimit;
+
+            EXPECT_FALSE(form.send(*rig.source.outlet, rig.engine.factory, rig.state));
+
+            EXPECT_EQ(rig.arrivals(), std::vector<size_t>(static_cast<size_t>(fan), 0u));
+            EXPECT_EQ(rig.state.calls, rig.state.callLimit + 1);
+            EXPECT_TRUE(rig.source.hasError());
+            EXPECT_EQ(rig.engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
+        }
+}
+
+TEST(DispatchForms, AReceiverThatThrowsLeavesTheDepthAtZeroWhetherItHadReceivedBeforeOrNot)
+{
+    for (bool midi : {false, true})
+        for (int fan : {1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << (midi ? "MIDI" : "data") << ", " << fan << " cables");
+            Engine engine;
+            Wiring wiring;
+            auto state = Engine::tickState();
+            // source -> relay -> checked -> the fan, whose middle sink throws; the checked relay has an inlet
+            // matcher, so that its receives all take the checked way while the thrower's first one does and
+            // its later ones do not.
+            Probe source(engine, 1), relay(engine, 2), checked(engine, 3);
+            relay.forwards = checked.forwards = true;
+            checked.addInletMatcher(0, "in", vm::makeAnyMatcher());
+            wiring.connect(source, relay, 0, midi ? 1 : 0);
+            wiring.connect(relay, checked, 0, midi ? 1 : 0);
+            std::vector<std::unique_ptr<Probe>> sinks;
+            for (int i = 0; i < fan; ++i)
+            {
+                sinks.push_back(std::make_unique<Probe>(engine, 10 + i));
+                wiring.connect(checked, *sinks.back(), 0, midi ? 1 : 0);
+            }
+            wiring.install();
+            auto& thrower = *sinks[static_cast<size_t>(fan / 2)];
+            thrower.throws = true;
+
+            const auto value = [&]() -> const vm::Object*
+            {
+                return midi ? static_cast<const vm::Object*>(engine.factory.makeNoteOn(60, 100, 1, false))
+                            : engine.factory.makeInt(1000);
+            };
+
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                EXPECT_THROW(source.outlet->send(value(), state), rt::AllocError) << "attempt " << attempt;
+                EXPECT_EQ(state.depth, 0) << "attempt " << attempt;
+                EXPECT_TRUE(thrower.isActive());
+            }
+
+            thrower.throws = false;
+            EXPECT_TRUE(source.outlet->send(value(), state));
+            EXPECT_EQ(state.depth, 0);
+            EXPECT_EQ(thrower.received.size(), 3u);
+            EXPECT_EQ(sinks.back()->received.size(), fan == 1 ? 3u : 1u) << "nothing past a throw";
+        }
+}
+
+TEST(DispatchForms, SendIntSendsTheFactorysOwnIntegersAndSendFloatANewFloatEachTime)
+{
+    using Limits = std::numeric_limits<std::int64_t>;
+    const std::int64_t integers[] = {-2, -1, 0, 16, 17, Limits::min(), Limits::max()};
+    for (auto integer : integers)
+    {
+        SCOPED_TRACE(integer);
+        // A fresh engine each time: the first request of a shared integer comes from the outlet.
+        FanOut rig(sendForms[0], 1);
+        auto& sink = *rig.sinks[0];
+        EXPECT_TRUE(rig.source.outlet->sendInt(integer, rig.state));
+        EXPECT_TRUE(rig.source.outlet->sendInt(integer, rig.state));
+
+        ASSERT_EQ(sink.received.size(), 2u);
+        const auto* first = vm::objectCast<vm::IntObj>(sink.received[0].value);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getValue(), integer);
+        const bool shared = integer >= -1 && integer <= 16;
+        EXPECT_EQ(sink.received[1].value == first, shared);
+        EXPECT_EQ(rig.engine.factory.makeInt(integer) == first, shared);
+    }
+
+    const double floats[] = {0.0, -0.0, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double number : floats)
+    {
+        SCOPED_TRACE(number);
+        FanOut rig(sendForms[0], 1);
+        auto& sink = *rig.sinks[0];
+        EXPECT_TRUE(rig.source.outlet->sendFloat(number, rig.state));
+        EXPECT_TRUE(rig.source.outlet->sendFloat(number, rig.state));
+
+        ASSERT_EQ(sink.received.size(), 2u);
+        EXPECT_NE(sink.received[0].value, sink.received[1].value);
+        const auto* made = vm::objectCast<vm::FloatObj>(sink.received[0].value);
+        ASSERT_NE(made, nullptr);
+        const double got = made->getValue();
+        EXPECT_EQ(std::memcmp(&got, &number, sizeof got), 0);
+    }
+}
+
+TEST_F(DispatchTest, NumbersSentAcrossManySlabsAreCountedOnceAndCollectedUnlessPinned)
+{
+    Probe source(engine, 1), sink(engine, 2);
+    wiring.connect(source, sink, 0);
+    wiring.install();
+    engine.heap.collect();
+    const int base = engine.factory.getNumObjects();
+
+    constexpr int sends = 300;
+    for (int i = 0; i < sends; ++i)
+    {
+        source.outlet->sendInt(100 + i, state);
+        source.outlet->sendFloat(i + 0.5, state);
+    }
+    EXPECT_EQ(engine.factory.getNumObjects(), base + 2 * sends);
+
+    const auto* kept = sink.received.back().value;
+    engine.factory.pin(kept);
+    sink.received.clear();
+    engine.heap.collect();
+    EXPECT_EQ(engine.factory.getNumObjects(), base + 1);
+    EXPECT_EQ(vm::objectCast<vm::FloatObj>(kept)->getValue(), sends - 1 + 0.5);
+
+    engine.factory.unpin(kept);
+    engine.heap.collect();
+    EXPECT_EQ(engine.factory.getNumObjects(), base);
+}
+
+TEST_F(DispatchTest, ANumberThePoolCannotHoldThrowsBeforeItIsCountedOrDelivered)
+{
+    Probe source(engine, 1), sink(engine, 2);
+    wiring.connect(source, sink, 0);
+    wiring.install();
+    ExhaustedPool exhausted(engine.pool);
+
+    for (bool integer : {true, false})
+    {
+        SCOPED_TRACE(integer ? "sendInt" : "sendFloat");
+        bool threw = false;
+        // What is left of a claimed slab still serves; the first number past it finds no room.
+        for (int i = 0; i < 1000 && !threw; ++i)
+        {
+            const int calls = state.calls;
+            const auto arrivals = sink.received.size();
+            const int objects = engine.factory.getNumObjects();
+            try
+            {
+                integer ? source.outlet->sendInt(100 + i, state) : source.outlet->sendFloat(i + 0.5, state);
+            }
+            catch (const rt::AllocError&)
+            {
+                threw = true;
+                EXPECT_EQ(state.calls, calls);
+                EXPECT_EQ(sink.received.size(), arrivals);
+                EXPECT_EQ(engine.factory.getNumObjects(), objects);
+            }
+        }
+        EXPECT_TRUE(threw);
+    }
+    EXPECT_EQ(state.depth, 0);
 }

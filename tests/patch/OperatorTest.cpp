@@ -199,3 +199,63 @@ TEST_F(OperatorTest, ANewPanelControlAvoidsTheCornersOfShownControls)
 
     EXPECT_EQ(fresh->findFreePanelPosition(*patch), juce::Point<int>(20, 20));
 }
+
+TEST_F(OperatorTest, AReceiveChecksTheTypeThenTheDepthAndOnlyThenMarksTheOperatorActive)
+{
+    const std::string typeError = "unexpected type at 'x': expected ";
+    const std::string depthError = "call recursion depth exceeded";
+    struct Case
+    {
+        const char* name;
+        bool matcher, rightType, atDepthLimit, activeBefore;
+        bool accepted;
+        const std::string* error;
+    };
+    const Case cases[] = {
+        {"wrong type at the depth limit", true, false, true, false, false, &typeError},
+        {"right type at the depth limit", true, true, true, false, false, &depthError},
+        {"no matcher at the depth limit", false, true, true, false, false, &depthError},
+        {"no matcher, active, at the depth limit", false, true, true, true, false, &depthError},
+        {"wrong type while active", true, false, false, true, false, &typeError},
+        {"right type", true, true, false, false, true, nullptr},
+        {"no matcher, active", false, true, false, true, true, nullptr},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto relay = std::make_unique<Relay>(1, 42, plainType, nullptr, common);
+        relay->initialiseRuntime();
+        dataflow::CallState state(256, 2000000, false, 0, 0);
+        if (c.activeBefore)
+        {
+            ASSERT_TRUE(relay->receive(0, values.makeInt(1), state));
+        }
+        if (c.matcher)
+            relay->addInletMatcher(0, "x", vm::makeIntegerMatcher());
+        const int before = relay->received;
+        if (c.atDepthLimit)
+            state.depth = state.depthLimit;
+        const int depth = state.depth;
+
+        const vm::Object* value =
+            c.rightType ? static_cast<const vm::Object*>(values.makeInt(3)) : values.makeString("no", 2);
+        EXPECT_EQ(relay->receive(0, value, state), c.accepted);
+
+        EXPECT_EQ(relay->received - before, c.accepted ? 1 : 0);
+        EXPECT_EQ(state.depth, depth);
+        EXPECT_EQ(relay->isActive(), c.accepted || c.activeBefore);
+        EXPECT_EQ(relay->hasError(), c.error != nullptr);
+        const auto texts = consoleTexts();
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(texts.empty());
+        }
+        else
+        {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind(*c.error, 0), 0u) << texts[0];
+        }
+        relay->cleanRunState();
+    }
+}

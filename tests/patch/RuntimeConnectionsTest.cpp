@@ -190,3 +190,46 @@ TEST_F(RuntimeConnectionsTest, EachMidiCableOfAFanOutCountsItsOwnNotesAsCablesLe
     EXPECT_EQ(removeAndCollect(last), (std::vector<std::pair<int, int>>{{2, 60}, {2, 64}, {2, 67}, {2, 71}}));
     EXPECT_FALSE(source.outlet->isConnected());
 }
+
+TEST_F(RuntimeConnectionsTest, OnlyCoupledNoteOnsAndNoteOffsChangeTheNotesThatAMidiCableHolds)
+{
+    auto& f = engine.factory;
+    struct Step
+    {
+        const char* name;
+        const vm::Object* value;
+        int held; // of key 60 on channel 1, after the step
+    };
+    const Step steps[] = {
+        {"note-on", f.makeNoteOn(60, 100, 1, false), 1},
+        {"uncoupled note-on", f.makeNoteOn(60, 100, 1, true), 1},
+        {"poly pressure", f.makePolyPressure(60, 50, 1), 1},
+        {"controller", f.makeCc(60, 1, 1), 1},
+        {"integer", f.makeInt(60), 1},
+        {"second note-on", f.makeNoteOn(60, 90, 1, false), 2},
+        {"uncoupled note-off", f.makeNoteOff(60, 0, 1, true), 2},
+        {"note-off", f.makeNoteOff(60, 0, 1, false), 1},
+        {"last note-off", f.makeNoteOff(60, 64, 1, false), 0},
+    };
+
+    for (int fan : {1, 3})
+    {
+        SCOPED_TRACE(testing::Message() << fan << " cables");
+        Wiring cables;
+        std::vector<Connection*> connections;
+        for (int inlet = 0; inlet < fan; ++inlet)
+            connections.push_back(&cables.connect(source, destination, inlet, 1));
+        cables.install();
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            destination.received.clear();
+            source.outlet->send(step.value, state);
+            EXPECT_EQ(destination.received.size(), static_cast<size_t>(fan));
+            for (auto* connection : connections)
+                EXPECT_EQ(connection->getHeldNotes()->count(60, 1), step.held);
+        }
+        source.installConnections({});
+    }
+}

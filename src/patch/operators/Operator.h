@@ -290,9 +290,11 @@ public:
     vm::PinnedObject& getHeldValue() noexcept { return heldValue; }
 
     /**
-        The way every value enters an operator: type check, depth check, then
-        doReceive(). False when the inlet's matcher refuses the value, past the
-        tick's depth limit, or when doReceive() refuses it. Audio thread.
+        The way every value enters an operator: type check, depth check, the
+        activity mark, then doReceive(); the depth is lowered again on every way
+        out, exceptions included. False when the inlet's matcher refuses the
+        value, past the tick's depth limit, or when doReceive() refuses it.
+        Audio thread.
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {

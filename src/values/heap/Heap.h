@@ -100,6 +100,7 @@ public:
     T* makePlainIfClaimed(Args&&... args) noexcept
     {
         static_assert(sizeof(T) <= largestSlotSize, "a slab slot holds at most 32 bytes");
+        static_assert(alignof(T) <= 8, "slab slots are aligned to 8 bytes");
         static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "a plain value cannot fail to build");
 
         constexpr int kind = kindOf(sizeof(T));

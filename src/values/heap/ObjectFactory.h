@@ -92,6 +92,8 @@ public:
         heap's claimed slab; else null, and nothing made. */
     const IntObj* makeIntWithoutCall(std::int64_t value) noexcept
     {
+        static_assert(makesInSlab<IntObj>, "makeInt() makes its new integers in a slab too");
+
         if (value >= lowestCachedInt && value <= highestCachedInt)
             return smallInts[value - lowestCachedInt];
 
@@ -101,6 +103,7 @@ public:
     /** makeFloat() where that needs no call; else null, and nothing made. */
     const FloatObj* makeFloatWithoutCall(double value) noexcept
     {
+        static_assert(makesInSlab<FloatObj>, "makeFloat() makes its floats in a slab too");
         return heap.makePlainIfClaimed<FloatObj>(value);
     }
 
@@ -156,7 +159,7 @@ private:
     {
         static_assert(alignof(T) <= 8, "the pool aligns blocks to 8 bytes");
 
-        if constexpr (ownsNothing<T> && sizeof(T) <= Heap::largestSlotSize)
+        if constexpr (makesInSlab<T>)
         {
             return heap.makePlain<T>(std::forward<Args>(args)...);
         }
@@ -202,6 +205,10 @@ private:
         std::is_same_v<T, PitchBendObj> || std::is_same_v<T, ChannelPressureObj> ||
         std::is_same_v<T, PolyPressureObj> || std::is_same_v<T, StartObj> || std::is_same_v<T, StopObj> ||
         std::is_same_v<T, ContinueObj> || std::is_same_v<T, ClockObj> || std::is_same_v<T, SongPositionObj>;
+
+    /** The kinds that create() makes with Heap::makePlain, in a slab slot. */
+    template <class T>
+    static constexpr bool makesInSlab = ownsNothing<T> && sizeof(T) <= Heap::largestSlotSize;
 
     template <class T, class... Args>
     T* cached(T*& slot, Args&&... args);

@@ -1,5 +1,7 @@
 #include "ValueHeapFixture.h"
 
+#include <vector>
+
 using namespace vm;
 
 namespace
@@ -154,4 +156,50 @@ TEST(ObjectFactoryExhaustion, AValueThatDoesNotFitThrowsAndIsNotLinkedIntoTheHea
     ObjectFactory freshFactory(freshHeap);
 
     EXPECT_EQ(fill(factory), fill(freshFactory));
+}
+
+TEST_F(ObjectFactoryCache, NumbersMadeWithoutACallComeOnlyFromMadeConstantsOrTheClaimedSlabAndCountAsMade)
+{
+    // Nothing claimed and no constant made yet: nothing comes back and nothing is made.
+    const int empty = heap.getNumObjects();
+    EXPECT_EQ(factory.makeIntWithoutCall(5), nullptr);
+    EXPECT_EQ(factory.makeIntWithoutCall(1000), nullptr);
+    EXPECT_EQ(factory.makeFloatWithoutCall(0.5), nullptr);
+    EXPECT_EQ(heap.getNumObjects(), empty);
+
+    const auto* five = factory.makeInt(5);
+    EXPECT_EQ(factory.makeIntWithoutCall(5), five);
+    const int constants = heap.getNumObjects();
+
+    // makeInt claims a slab; its remaining slots are handed out until the claim is used up, integers and
+    // floats alike, each counted once, and the end of the claim makes nothing.
+    factory.makeInt(1000);
+    std::vector<const Object*> made;
+    for (int i = 0;; ++i)
+    {
+        const int before = heap.getNumObjects();
+        const Object* value = i % 2 == 0 ? static_cast<const Object*>(factory.makeIntWithoutCall(2000 + i))
+                                         : factory.makeFloatWithoutCall(i * 0.5);
+        if (value == nullptr)
+        {
+            EXPECT_EQ(heap.getNumObjects(), before);
+            break;
+        }
+        EXPECT_EQ(heap.getNumObjects(), before + 1);
+        made.push_back(value);
+        ASSERT_LT(made.size(), 64u) << "a claim is one slab";
+    }
+    ASSERT_FALSE(made.empty());
+    for (size_t i = 0; i < made.size(); ++i)
+        if (i % 2 == 0)
+            EXPECT_EQ(static_cast<const IntObj*>(made[i])->getValue(), 2000 + static_cast<int>(i));
+        else
+            EXPECT_EQ(static_cast<const FloatObj*>(made[i])->getValue(), static_cast<double>(i) * 0.5);
+
+    // The next claim serves again; a collection frees everything but the constant.
+    factory.makeFloat(1.5);
+    EXPECT_NE(factory.makeIntWithoutCall(3000), nullptr);
+    EXPECT_EQ(heap.getNumObjects(), constants + 1 + static_cast<int>(made.size()) + 2);
+    heap.collect();
+    EXPECT_EQ(heap.getNumObjects(), constants);
 }
