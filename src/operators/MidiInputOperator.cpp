@@ -250,10 +250,19 @@ void MidiInputOperator::beginBlock(int numSamples)
     updateNextDue();
 }
 
+void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
+{
+    if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
+        outlet->send(value, state);
+}
+
 void MidiInputOperator::onTick(dataflow::CallState& state)
 {
+    using Bytes = MidiBufferBytes;
+    const int now = state.sampleOffset;
+
     // Reached directly (not through runTick), a tick with nothing due does nothing.
-    if (state.sampleOffset < getIdleUntil())
+    if (now < getIdleUntil())
         return;
 
     // The outlet lies elsewhere: it loads while the event is read and its value made.
@@ -269,12 +278,38 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
         forgetSourceEvents();
     }
 
-    // Stepped past before it is sent, so that a send that throws (a full pool) cannot repeat it forever.
-    while (const auto* event = takeNext(state.sampleOffset))
-        if (const int length = MidiBufferBytes::sizeOf(event); length > 0)
-            sendMessage(MidiBufferBytes::dataOf(event), length, state);
+    // Each event is stepped past before it is sent, so that a send that throws (a full pool) cannot
+    // repeat it forever.
+    if (carryNext != carryEnd)
+    {
+        // Events held over from the last slice come first, merged with the source's by time.
+        while (const auto* event = takeNext(now))
+            if (const int length = Bytes::sizeOf(event); length > 0)
+                sendMessage(Bytes::dataOf(event), length, state);
 
-    updateNextDue();
+        updateNextDue();
+        return;
+    }
+
+    // Most ticks read the source's events alone: one pointer to follow, and the next event's time
+    // becomes the idle mark where the walk stops.
+    while (sourceNext != sourceEnd)
+    {
+        const auto* event = sourceNext;
+
+        if (const int due = Bytes::timeOf(event); due > now)
+        {
+            setIdleUntil(due);
+            return;
+        }
+
+        sourceNext = Bytes::next(event);
+
+        if (const int length = Bytes::sizeOf(event); length > 0)
+            sendMessage(Bytes::dataOf(event), length, state);
+    }
+
+    setIdleUntil(std::numeric_limits<int>::max());
 }
 
 void MidiInputOperator::updateNextDue() noexcept
@@ -293,24 +328,27 @@ void MidiInputOperator::endBlock()
     if (source == nullptr || readingChanges != sourceChanges.load(std::memory_order_relaxed))
         forgetSourceEvents();
 
-    // The next slice refills the source's buffer: what is still unsent moves into our own.
-    nextCarry.clear();
+    if (carryNext == carryEnd && sourceNext == sourceEnd)
+    {
+        // Everything was sent, as in most slices: nothing to carry.
+        carryEvents.clear();
+    }
+    else
+    {
+        // The next slice refills the source's buffer: what is still unsent moves into our own.
+        nextCarry.clear();
 
-    while (const auto* event = takeNext(std::numeric_limits<int>::max()))
-        nextCarry.add(MidiBufferBytes::dataOf(event), MidiBufferBytes::sizeOf(event),
-                      MidiBufferBytes::timeOf(event) - sliceLength);
+        while (const auto* event = takeNext(std::numeric_limits<int>::max()))
+            nextCarry.add(MidiBufferBytes::dataOf(event), MidiBufferBytes::sizeOf(event),
+                          MidiBufferBytes::timeOf(event) - sliceLength);
 
-    carryEvents.swapWith(nextCarry);
-    nextCarry.clear();
+        carryEvents.swapWith(nextCarry);
+        nextCarry.clear();
+    }
+
     carryNext = carryEnd = nullptr;
     forgetSourceEvents();
     setIdleUntil(std::numeric_limits<int>::max());
     carried = true;
     inSlice = false;
-}
-
-void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
-{
-    if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
-        outlet->send(value, state);
 }
