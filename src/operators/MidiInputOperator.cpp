@@ -213,9 +213,13 @@ const juce::uint8* MidiInputOperator::takeNext(int time) noexcept
     return event;
 }
 
-void MidiInputOperator::forgetSourceEvents() noexcept
+void MidiInputOperator::updateNextDue() noexcept
 {
-    sourceNext = sourceEnd = nullptr;
+    using Bytes = MidiBufferBytes;
+    const int carryDue = carryNext != carryEnd ? Bytes::timeOf(carryNext) : std::numeric_limits<int>::max();
+    const int sourceDue =
+        sourceNext != sourceEnd ? Bytes::timeOf(sourceNext) : std::numeric_limits<int>::max();
+    setIdleUntil(std::min(carryDue, sourceDue));
 }
 
 void MidiInputOperator::beginBlock(int numSamples)
@@ -234,12 +238,16 @@ void MidiInputOperator::beginBlock(int numSamples)
 
     if (source != nullptr)
     {
+        reading = source.get();
+        // Its events may have changed since a reader last made a value of one.
+        reading->lastValue = {};
         sourceNext = MidiBufferBytes::begin(source->events);
         sourceEnd = MidiBufferBytes::end(source->events);
     }
     else
     {
         // Unbound, the operator sends nothing, not even what it was carrying.
+        reading = nullptr;
         carryEvents.clear();
         forgetSourceEvents();
     }
@@ -254,6 +262,32 @@ void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataf
 {
     if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
         outlet->send(value, state);
+}
+
+void MidiInputOperator::sendSourceEvent(const juce::uint8* event, int length, dataflow::CallState& state)
+{
+    auto& factory = *getFactory();
+    const auto collections = factory.getHeap().getNumCollections();
+    auto& last = reading->lastValue;
+    const vm::Object* value = nullptr;
+
+    // The readers of a source tick one after another: all but the first find the value of the
+    // event they are at in the source itself.
+    if (last.event == event && last.factory == &factory && last.collections == collections)
+    {
+        value = last.value;
+    }
+    else
+    {
+        value = operators::makeSharedMidiValue(factory, MidiBufferBytes::dataOf(event), length);
+
+        if (value == nullptr)
+            return;
+
+        last = {event, &factory, factory.getHeap().getNumCollections(), value};
+    }
+
+    outlet->send(value, state);
 }
 
 void MidiInputOperator::onTick(dataflow::CallState& state)
@@ -306,19 +340,10 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
         sourceNext = Bytes::next(event);
 
         if (const int length = Bytes::sizeOf(event); length > 0)
-            sendMessage(Bytes::dataOf(event), length, state);
+            sendSourceEvent(event, length, state);
     }
 
     setIdleUntil(std::numeric_limits<int>::max());
-}
-
-void MidiInputOperator::updateNextDue() noexcept
-{
-    using Bytes = MidiBufferBytes;
-    const int carryDue = carryNext != carryEnd ? Bytes::timeOf(carryNext) : std::numeric_limits<int>::max();
-    const int sourceDue =
-        sourceNext != sourceEnd ? Bytes::timeOf(sourceNext) : std::numeric_limits<int>::max();
-    setIdleUntil(std::min(carryDue, sourceDue));
 }
 
 void MidiInputOperator::endBlock()
@@ -348,6 +373,7 @@ void MidiInputOperator::endBlock()
 
     carryNext = carryEnd = nullptr;
     forgetSourceEvents();
+    reading = nullptr;
     setIdleUntil(std::numeric_limits<int>::max());
     carried = true;
     inSlice = false;

@@ -94,11 +94,14 @@ private:
         at or before `time`, stepped past; null otherwise. Its bytes are read with MidiBufferBytes.
     */
     const juce::uint8* takeNext(int time) noexcept;
-    void forgetSourceEvents() noexcept;
-    void updateNextDue() noexcept;
+    void forgetSourceEvents() noexcept { sourceNext = sourceEnd = nullptr; }
+    [[gnu::always_inline]] inline void updateNextDue() noexcept;
     // Inlined into the tick: every reader of a source sends every one of its events.
     [[gnu::always_inline]] inline void sendMessage(const std::uint8_t* bytes, int length,
                                                    dataflow::CallState& state);
+    /** Sends an event of the source being read, taking the value another reader made of it. */
+    [[gnu::always_inline]] inline void sendSourceEvent(const juce::uint8* event, int length,
+                                                       dataflow::CallState& state);
 
     // What a tick reads comes first, on one cache line of its own (the operator's first line holds the
     // idle mark): a patch may hold hundreds of these, every one of them ticked and sending the same
@@ -110,6 +113,9 @@ private:
     const juce::uint8* carryEnd = nullptr;
     const juce::uint8* sourceNext = nullptr;
     const juce::uint8* sourceEnd = nullptr;
+    // The source whose events sourceNext walks, from beginBlock() to endBlock(); kept alive by
+    // `source` or by retire().
+    MidiSource* reading = nullptr;
     // Counts the changes of source (written under sourceLock, read by ticks without it): a slice
     // reads its source's events only while the count it started with holds.
     std::atomic<std::uint32_t> sourceChanges{0};
