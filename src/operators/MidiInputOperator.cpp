@@ -228,10 +228,11 @@ void MidiInputOperator::beginBlock(int numSamples)
 
     // Without an endBlock() since the last slice, what was left unsent may lie in a buffer
     // that has been refilled since: it is not sent.
-    if (!carried)
+    if (carry == noEndBlock)
         carryEvents.clear();
 
-    carried = false;
+    bool carrying = carry == carriedEvents;
+    carry = noEndBlock;
     inSlice = true;
     ++slicesBegun;
     readingChanges = sourceChanges.load(std::memory_order_relaxed);
@@ -248,12 +249,17 @@ void MidiInputOperator::beginBlock(int numSamples)
     {
         // Unbound, the operator sends nothing, not even what it was carrying.
         reading = nullptr;
-        carryEvents.clear();
+
+        if (carrying)
+            carryEvents.clear();
+
+        carrying = false;
         forgetSourceEvents();
     }
 
-    carryNext = carryEvents.begin();
-    carryEnd = carryEvents.end();
+    // Null for no carried events: the tick then takes the source's alone.
+    carryNext = carrying ? carryEvents.begin() : nullptr;
+    carryEnd = carrying ? carryEvents.end() : nullptr;
     sliceLength = numSamples;
     updateNextDue();
 }
@@ -264,28 +270,30 @@ void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataf
         outlet->send(value, state);
 }
 
-void MidiInputOperator::sendSourceEvent(const juce::uint8* event, int length, dataflow::CallState& state)
+const vm::Object* MidiInputOperator::makeSourceEventValue(const juce::uint8* event, int length)
 {
     auto& factory = *getFactory();
-    const auto collections = factory.getHeap().getNumCollections();
-    auto& last = reading->lastValue;
+    const auto* value = operators::makeSharedMidiValue(factory, MidiBufferBytes::dataOf(event), length);
+
+    if (value != nullptr)
+        reading->lastValue = {event, &factory, factory.getHeap().getNumCollections(), value};
+
+    return value;
+}
+
+void MidiInputOperator::sendSourceEvent(const juce::uint8* event, int length, dataflow::CallState& state)
+{
+    const auto* factory = getFactory();
+    const auto& last = reading->lastValue;
     const vm::Object* value = nullptr;
 
     // The readers of a source tick one after another: all but the first find the value of the
     // event they are at in the source itself.
-    if (last.event == event && last.factory == &factory && last.collections == collections)
-    {
+    if (last.event == event && last.factory == factory &&
+        last.collections == factory->getHeap().getNumCollections())
         value = last.value;
-    }
-    else
-    {
-        value = operators::makeSharedMidiValue(factory, MidiBufferBytes::dataOf(event), length);
-
-        if (value == nullptr)
-            return;
-
-        last = {event, &factory, factory.getHeap().getNumCollections(), value};
-    }
+    else if (value = makeSourceEventValue(event, length); value == nullptr)
+        return;
 
     outlet->send(value, state);
 }
@@ -355,8 +363,12 @@ void MidiInputOperator::endBlock()
 
     if (carryNext == carryEnd && sourceNext == sourceEnd)
     {
-        // Everything was sent, as in most slices: nothing to carry.
-        carryEvents.clear();
+        // Everything was sent, as in most slices: nothing to carry. The carried events, when there
+        // were some, have all gone out.
+        if (carryEnd != nullptr)
+            carryEvents.clear();
+
+        carry = carriedNothing;
     }
     else
     {
@@ -369,12 +381,12 @@ void MidiInputOperator::endBlock()
 
         carryEvents.swapWith(nextCarry);
         nextCarry.clear();
+        carry = carryEvents.isEmpty() ? carriedNothing : carriedEvents;
     }
 
     carryNext = carryEnd = nullptr;
     forgetSourceEvents();
     reading = nullptr;
     setIdleUntil(std::numeric_limits<int>::max());
-    carried = true;
     inSlice = false;
 }

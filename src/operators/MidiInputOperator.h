@@ -99,6 +99,8 @@ private:
     // Inlined into the tick: every reader of a source sends every one of its events.
     [[gnu::always_inline]] inline void sendMessage(const std::uint8_t* bytes, int length,
                                                    dataflow::CallState& state);
+    /** Makes the value of an event of the source being read and leaves it there for the next readers. */
+    [[gnu::noinline]] const vm::Object* makeSourceEventValue(const juce::uint8* event, int length);
     /** Sends an event of the source being read, taking the value another reader made of it. */
     [[gnu::always_inline]] inline void sendSourceEvent(const juce::uint8* event, int length,
                                                        dataflow::CallState& state);
@@ -123,8 +125,15 @@ private:
     // Whether a source is bound, for ticks (written with sourceChanges).
     std::atomic<bool> bound{false};
     mutable SpinFlag sourceLock;
-    // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
-    bool carried = false;
+    // What the last endBlock() left in carryEvents, so that a slice that carries nothing reads none of
+    // it; none since the last beginBlock() means that what was left unsent cannot be trusted.
+    enum Carry : std::uint8_t
+    {
+        noEndBlock,
+        carriedNothing,
+        carriedEvents
+    };
+    Carry carry = noEndBlock;
     // Under sourceLock: whether the audio thread is between a slice's start and end, and which slice.
     bool inSlice = false;
     std::uint32_t slicesBegun = 0;
