@@ -23,7 +23,8 @@ const vm::Object* makeAndRememberMidiValue(vm::ObjectFactory& factory, const std
     since the heap's last collection when there is one: the readers of one source then share one
     value per event. Inline: all but the first of those readers find it, and make no call.
 */
-inline const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length)
+inline const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes,
+                                             int length)
 {
     if (const auto* recent = factory.findRecentMidi(bytes, length))
         return recent;

@@ -89,7 +89,7 @@ public:
 private:
     static bool isValid(int note, int channel) noexcept
     {
-        return static_cast<unsigned>(note) < 128u && static_cast<unsigned>(channel - 1) < 16u;
+        return static_cast<unsigned>(note) < 128u && static_cast<unsigned>(channel) - 1u < 16u;
     }
 
     // Even notes live in the high nibble of their byte, odd notes in the low one.
