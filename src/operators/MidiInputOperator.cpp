@@ -345,9 +345,10 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
             return;
         }
 
-        sourceNext = Bytes::next(event);
+        const int length = Bytes::sizeOf(event);
+        sourceNext = Bytes::dataOf(event) + length;
 
-        if (const int length = Bytes::sizeOf(event); length > 0)
+        if (length > 0)
             sendSourceEvent(event, length, state);
     }
 

@@ -19,17 +19,20 @@ public:
     /** Counts one note-on; a counter at 15 stays at 15. */
     void noteOn(int note, int channel) noexcept
     {
-        if (!isValid(note, channel))
+        const auto n = static_cast<unsigned>(note);
+        const auto c = static_cast<unsigned>(channel) - 1u;
+
+        if (n >= 128u || c >= 16u)
             return;
 
-        auto& byte = counters[channel - 1][note >> 1];
-        const int shift = shiftOf(note);
+        auto& byte = counters[c][n >> 1];
+        const unsigned shift = shiftOf(n);
 
         // Below 15, adding one at the nibble's lowest bit cannot carry into its neighbour.
-        if (((byte >> shift) & 0x0f) != 0x0f)
+        if (((byte >> shift) & 0x0fu) != 0x0fu)
         {
-            byte = static_cast<std::uint8_t>(byte + (1 << shift));
-            ++totals[channel - 1];
+            byte = static_cast<std::uint8_t>(byte + (1u << shift));
+            ++totals[c];
         }
 
         empty = 0;
@@ -39,18 +42,21 @@ public:
     /** Counts one note-off; nothing when the note is not held. */
     void noteOff(int note, int channel) noexcept
     {
-        if (!isValid(note, channel))
+        const auto n = static_cast<unsigned>(note);
+        const auto c = static_cast<unsigned>(channel) - 1u;
+
+        if (n >= 128u || c >= 16u)
             return;
 
-        auto& byte = counters[channel - 1][note >> 1];
-        const int shift = shiftOf(note);
-        const int value = (byte >> shift) & 0x0f;
+        auto& byte = counters[c][n >> 1];
+        const unsigned shift = shiftOf(n);
+        const unsigned value = (byte >> shift) & 0x0fu;
 
         if (value == 0)
             return;
 
-        byte = static_cast<std::uint8_t>(byte - (1 << shift));
-        --totals[channel - 1];
+        byte = static_cast<std::uint8_t>(byte - (1u << shift));
+        --totals[c];
 
         if (value == 1)
             stale = 1;
@@ -93,7 +99,7 @@ private:
     }
 
     // Even notes live in the high nibble of their byte, odd notes in the low one.
-    static int shiftOf(int note) noexcept { return (~note & 1) << 2; }
+    static unsigned shiftOf(unsigned note) noexcept { return (~note & 1u) << 2; }
 
     // The totals and flags fill the first 64 bytes and each channel's counters 64 more: placed at
     // a cache line's start, a counted note touches two lines, its channel's and the first.
