@@ -7,7 +7,6 @@
 #include "values/heap/MidiObjects.h"
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 
 namespace vm
@@ -57,15 +56,10 @@ public:
         if (note->isUncoupled())
             return;
 
-        // As bytes, a key or channel out of range stays out of range, and the counter's place needs
-        // no sign extension.
-        const auto key = static_cast<std::uint8_t>(note->getKey());
-        const auto channel = static_cast<std::uint8_t>(note->getChannel());
-
         if (tag == vm::tagNoteOn)
-            notes.noteOn(key, channel);
+            notes.noteOn(note->getKey(), note->getChannel());
         else
-            notes.noteOff(key, channel);
+            notes.noteOff(note->getKey(), note->getChannel());
     }
 
     /**

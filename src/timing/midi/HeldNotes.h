@@ -19,20 +19,17 @@ public:
     /** Counts one note-on; a counter at 15 stays at 15. */
     void noteOn(int note, int channel) noexcept
     {
-        const auto n = static_cast<unsigned>(note);
-        const auto c = static_cast<unsigned>(channel) - 1u;
-
-        if (n >= 128u || c >= 16u)
+        if (!isValid(note, channel))
             return;
 
-        auto& byte = counters[c][n >> 1];
-        const unsigned shift = shiftOf(n);
+        auto& byte = counters[channel - 1][note >> 1];
+        const int shift = shiftOf(note);
 
         // Below 15, adding one at the nibble's lowest bit cannot carry into its neighbour.
-        if (((byte >> shift) & 0x0fu) != 0x0fu)
+        if (((byte >> shift) & 0x0f) != 0x0f)
         {
-            byte = static_cast<std::uint8_t>(byte + (1u << shift));
-            ++totals[c];
+            byte = static_cast<std::uint8_t>(byte + (1 << shift));
+            ++totals[channel - 1];
         }
 
         empty = 0;
@@ -42,21 +39,18 @@ public:
     /** Counts one note-off; nothing when the note is not held. */
     void noteOff(int note, int channel) noexcept
     {
-        const auto n = static_cast<unsigned>(note);
-        const auto c = static_cast<unsigned>(channel) - 1u;
-
-        if (n >= 128u || c >= 16u)
+        if (!isValid(note, channel))
             return;
 
-        auto& byte = counters[c][n >> 1];
-        const unsigned shift = shiftOf(n);
-        const unsigned value = (byte >> shift) & 0x0fu;
+        auto& byte = counters[channel - 1][note >> 1];
+        const int shift = shiftOf(note);
+        const int value = (byte >> shift) & 0x0f;
 
         if (value == 0)
             return;
 
-        byte = static_cast<std::uint8_t>(byte - (1u << shift));
-        --totals[c];
+        byte = static_cast<std::uint8_t>(byte - (1 << shift));
+        --totals[channel - 1];
 
         if (value == 1)
             stale = 1;
@@ -99,7 +93,7 @@ private:
     }
 
     // Even notes live in the high nibble of their byte, odd notes in the low one.
-    static unsigned shiftOf(unsigned note) noexcept { return (~note & 1u) << 2; }
+    static int shiftOf(int note) noexcept { return (~note & 1) << 2; }
 
     // The totals and flags fill the first 64 bytes and each channel's counters 64 more: placed at
     // a cache line's start, a counted note touches two lines, its channel's and the first.
