@@ -213,9 +213,13 @@ const juce::uint8* MidiInputOperator::takeNext(int time) noexcept
     return event;
 }
 
-void MidiInputOperator::forgetSourceEvents() noexcept
+void MidiInputOperator::updateNextDue() noexcept
 {
-    sourceNext = sourceEnd = nullptr;
+    using Bytes = MidiBufferBytes;
+    const int carryDue = carryNext != carryEnd ? Bytes::timeOf(carryNext) : std::numeric_limits<int>::max();
+    const int sourceDue =
+        sourceNext != sourceEnd ? Bytes::timeOf(sourceNext) : std::numeric_limits<int>::max();
+    setIdleUntil(std::min(carryDue, sourceDue));
 }
 
 void MidiInputOperator::beginBlock(int numSamples)
@@ -224,36 +228,83 @@ void MidiInputOperator::beginBlock(int numSamples)
 
     // Without an endBlock() since the last slice, what was left unsent may lie in a buffer
     // that has been refilled since: it is not sent.
-    if (!carried)
+    if (carry == noEndBlock)
         carryEvents.clear();
 
-    carried = false;
+    bool carrying = carry == carriedEvents;
+    carry = noEndBlock;
     inSlice = true;
     ++slicesBegun;
     readingChanges = sourceChanges.load(std::memory_order_relaxed);
 
     if (source != nullptr)
     {
+        reading = source.get();
+        // Its events may have changed since a reader last made a value of one.
+        reading->lastValue = {};
         sourceNext = MidiBufferBytes::begin(source->events);
         sourceEnd = MidiBufferBytes::end(source->events);
     }
     else
     {
         // Unbound, the operator sends nothing, not even what it was carrying.
-        carryEvents.clear();
+        reading = nullptr;
+
+        if (carrying)
+            carryEvents.clear();
+
+        carrying = false;
         forgetSourceEvents();
     }
 
-    carryNext = carryEvents.begin();
-    carryEnd = carryEvents.end();
+    // Null for no carried events: the tick then takes the source's alone.
+    carryNext = carrying ? carryEvents.begin() : nullptr;
+    carryEnd = carrying ? carryEvents.end() : nullptr;
     sliceLength = numSamples;
     updateNextDue();
 }
 
+void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
+{
+    if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
+        outlet->send(value, state);
+}
+
+const vm::Object* MidiInputOperator::makeSourceEventValue(const juce::uint8* event, int length)
+{
+    auto& factory = *getFactory();
+    const auto* value = operators::makeSharedMidiValue(factory, MidiBufferBytes::dataOf(event), length);
+
+    if (value != nullptr)
+        reading->lastValue = {event, &factory, factory.getHeap().getNumCollections(), value};
+
+    return value;
+}
+
+void MidiInputOperator::sendSourceEvent(const juce::uint8* event, int length, dataflow::CallState& state)
+{
+    const auto* factory = getFactory();
+    const auto& last = reading->lastValue;
+    const vm::Object* value = nullptr;
+
+    // The readers of a source tick one after another: all but the first find the value of the
+    // event they are at in the source itself.
+    if (last.event == event && last.factory == factory &&
+        last.collections == factory->getHeap().getNumCollections())
+        value = last.value;
+    else if (value = makeSourceEventValue(event, length); value == nullptr)
+        return;
+
+    outlet->send(value, state);
+}
+
 void MidiInputOperator::onTick(dataflow::CallState& state)
 {
+    using Bytes = MidiBufferBytes;
+    const int now = state.sampleOffset;
+
     // Reached directly (not through runTick), a tick with nothing due does nothing.
-    if (state.sampleOffset < getIdleUntil())
+    if (now < getIdleUntil())
         return;
 
     // The outlet lies elsewhere: it loads while the event is read and its value made.
@@ -269,21 +320,39 @@ void MidiInputOperator::onTick(dataflow::CallState& state)
         forgetSourceEvents();
     }
 
-    // Stepped past before it is sent, so that a send that throws (a full pool) cannot repeat it forever.
-    while (const auto* event = takeNext(state.sampleOffset))
-        if (const int length = MidiBufferBytes::sizeOf(event); length > 0)
-            sendMessage(MidiBufferBytes::dataOf(event), length, state);
+    // Each event is stepped past before it is sent, so that a send that throws (a full pool) cannot
+    // repeat it forever.
+    if (carryNext != carryEnd)
+    {
+        // Events held over from the last slice come first, merged with the source's by time.
+        while (const auto* event = takeNext(now))
+            if (const int length = Bytes::sizeOf(event); length > 0)
+                sendMessage(Bytes::dataOf(event), length, state);
 
-    updateNextDue();
-}
+        updateNextDue();
+        return;
+    }
 
-void MidiInputOperator::updateNextDue() noexcept
-{
-    using Bytes = MidiBufferBytes;
-    const int carryDue = carryNext != carryEnd ? Bytes::timeOf(carryNext) : std::numeric_limits<int>::max();
-    const int sourceDue =
-        sourceNext != sourceEnd ? Bytes::timeOf(sourceNext) : std::numeric_limits<int>::max();
-    setIdleUntil(std::min(carryDue, sourceDue));
+    // Most ticks read the source's events alone: one pointer to follow, and the next event's time
+    // becomes the idle mark where the walk stops.
+    while (sourceNext != sourceEnd)
+    {
+        const auto* event = sourceNext;
+
+        if (const int due = Bytes::timeOf(event); due > now)
+        {
+            setIdleUntil(due);
+            return;
+        }
+
+        const int length = Bytes::sizeOf(event);
+        sourceNext = Bytes::dataOf(event) + length;
+
+        if (length > 0)
+            sendSourceEvent(event, length, state);
+    }
+
+    setIdleUntil(std::numeric_limits<int>::max());
 }
 
 void MidiInputOperator::endBlock()
@@ -293,24 +362,32 @@ void MidiInputOperator::endBlock()
     if (source == nullptr || readingChanges != sourceChanges.load(std::memory_order_relaxed))
         forgetSourceEvents();
 
-    // The next slice refills the source's buffer: what is still unsent moves into our own.
-    nextCarry.clear();
+    if (carryNext == carryEnd && sourceNext == sourceEnd)
+    {
+        // Everything was sent, as in most slices: nothing to carry. The carried events, when there
+        // were some, have all gone out.
+        if (carryEnd != nullptr)
+            carryEvents.clear();
 
-    while (const auto* event = takeNext(std::numeric_limits<int>::max()))
-        nextCarry.add(MidiBufferBytes::dataOf(event), MidiBufferBytes::sizeOf(event),
-                      MidiBufferBytes::timeOf(event) - sliceLength);
+        carry = carriedNothing;
+    }
+    else
+    {
+        // The next slice refills the source's buffer: what is still unsent moves into our own.
+        nextCarry.clear();
 
-    carryEvents.swapWith(nextCarry);
-    nextCarry.clear();
+        while (const auto* event = takeNext(std::numeric_limits<int>::max()))
+            nextCarry.add(MidiBufferBytes::dataOf(event), MidiBufferBytes::sizeOf(event),
+                          MidiBufferBytes::timeOf(event) - sliceLength);
+
+        carryEvents.swapWith(nextCarry);
+        nextCarry.clear();
+        carry = carryEvents.isEmpty() ? carriedNothing : carriedEvents;
+    }
+
     carryNext = carryEnd = nullptr;
     forgetSourceEvents();
+    reading = nullptr;
     setIdleUntil(std::numeric_limits<int>::max());
-    carried = true;
     inSlice = false;
-}
-
-void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
-{
-    if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
-        outlet->send(value, state);
 }

@@ -94,32 +94,49 @@ private:
         at or before `time`, stepped past; null otherwise. Its bytes are read with MidiBufferBytes.
     */
     const juce::uint8* takeNext(int time) noexcept;
-    void forgetSourceEvents() noexcept;
-    void updateNextDue() noexcept;
-    void sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state);
+    void forgetSourceEvents() noexcept { sourceNext = sourceEnd = nullptr; }
+    [[gnu::always_inline]] inline void updateNextDue() noexcept;
+    // Inlined into the tick: every reader of a source sends every one of its events.
+    [[gnu::always_inline]] inline void sendMessage(const std::uint8_t* bytes, int length,
+                                                   dataflow::CallState& state);
+    /** Makes the value of an event of the source being read and leaves it there for the next readers. */
+    [[gnu::noinline]] const vm::Object* makeSourceEventValue(const juce::uint8* event, int length);
+    /** Sends an event of the source being read, taking the value another reader made of it. */
+    [[gnu::always_inline]] inline void sendSourceEvent(const juce::uint8* event, int length,
+                                                       dataflow::CallState& state);
 
-    // What a tick reads comes first, on as few cache lines as it fits: a patch may hold hundreds of
-    // these, every one of them ticked and sending the same events.
-    // The time of the next unsent event is the operator's idle mark (setIdleUntil()): ticks before it
-    // touch neither the flag nor the events.
-    Outlet* outlet = nullptr;
-    mutable SpinFlag sourceLock;
-    // Set by endBlock(): without it the next beginBlock() cannot trust what was left unsent.
-    bool carried = false;
+    // What a tick reads comes first, on one cache line of its own (the operator's first line holds the
+    // idle mark): a patch may hold hundreds of these, every one of them ticked and sending the same
+    // events. The time of the next unsent event is the idle mark (setIdleUntil()): ticks before it
+    // touch neither this line nor the events.
+    alignas(64) Outlet* outlet = nullptr;
+    // The unsent events of the carry and of the source, as bytes.
+    const juce::uint8* carryNext = nullptr;
+    const juce::uint8* carryEnd = nullptr;
+    const juce::uint8* sourceNext = nullptr;
+    const juce::uint8* sourceEnd = nullptr;
+    // The source whose events sourceNext walks, from beginBlock() to endBlock(); kept alive by
+    // `source` or by retire().
+    MidiSource* reading = nullptr;
     // Counts the changes of source (written under sourceLock, read by ticks without it): a slice
     // reads its source's events only while the count it started with holds.
     std::atomic<std::uint32_t> sourceChanges{0};
     std::uint32_t readingChanges = 0;
     // Whether a source is bound, for ticks (written with sourceChanges).
     std::atomic<bool> bound{false};
+    mutable SpinFlag sourceLock;
+    // What the last endBlock() left in carryEvents, so that a slice that carries nothing reads none of
+    // it; none since the last beginBlock() means that what was left unsent cannot be trusted.
+    enum Carry : std::uint8_t
+    {
+        noEndBlock,
+        carriedNothing,
+        carriedEvents
+    };
+    Carry carry = noEndBlock;
     // Under sourceLock: whether the audio thread is between a slice's start and end, and which slice.
     bool inSlice = false;
     std::uint32_t slicesBegun = 0;
-    // The unsent events of the carry and of the source, as bytes.
-    const juce::uint8* carryNext = nullptr;
-    const juce::uint8* carryEnd = nullptr;
-    const juce::uint8* sourceNext = nullptr;
-    const juce::uint8* sourceEnd = nullptr;
     std::shared_ptr<MidiSource> source;
     int sliceLength = 0;
     MidiSourceRegistry& registry;

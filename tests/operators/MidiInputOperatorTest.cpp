@@ -205,6 +205,53 @@ TEST_F(MidiInputOperatorTest, InputsOnOneSourceSendOneValuePerEventUntilTheHeapC
     EXPECT_EQ(secondProbe.received, expected);
 }
 
+TEST_F(MidiInputOperatorTest, AValueSharedByTheReadersOfAnEventHoldsOnlyForThatEventAndUntilTheHeapCollects)
+{
+    auto second = makeInput(2);
+    Probe secondProbe{engine, 51};
+    optest::Wiring secondWiring;
+    secondWiring.connect(*second, secondProbe, 1);
+    secondWiring.install();
+    input->getDeviceAttribute().setValue("Host");
+    second->getDeviceAttribute().setValue("Host");
+
+    // One slice of both readers, with something done between the first one's tick and the second's.
+    auto sliceOfBoth = [&](auto&& betweenTicks)
+    {
+        for (auto* op : {input.get(), second.get()})
+            op->beginBlock(512);
+        auto state = optest::Engine::tickAt(100);
+        input->onTick(state);
+        betweenTicks();
+        second->onTick(state);
+        for (auto* op : {input.get(), second.get()})
+            op->endBlock();
+        host->events.clear();
+    };
+
+    // The next slice's event lies where the last one's did, with other bytes and no collection between.
+    hostEvent({0x90, 60, 100}, 10);
+    sliceOfBoth([] {});
+    hostEvent({0x90, 61, 100}, 10);
+    sliceOfBoth([] {});
+
+    // A collection between two readers frees the first one's value: the second makes a new one.
+    hostEvent({0x90, 62, 100}, 10);
+    int afterCollection = 0;
+    sliceOfBoth(
+        [&]
+        {
+            engine.heap.collect();
+            afterCollection = engine.factory.getNumObjects();
+        });
+    EXPECT_EQ(engine.factory.getNumObjects(), afterCollection + 1);
+
+    const std::vector<Probe::Arrival> expected{
+        {"noteon 60 100 1", 100}, {"noteon 61 100 1", 100}, {"noteon 62 100 1", 100}};
+    EXPECT_EQ(probe.received, expected);
+    EXPECT_EQ(secondProbe.received, expected);
+}
+
 TEST_F(MidiInputOperatorTest, ASourceReplacedDuringASliceIsNoLongerReadAndTheNewOneIsFromTheNextSlice)
 {
     auto other = std::shared_ptr<MidiSource>(makeRawMidiSource());

@@ -14,6 +14,7 @@
 #include "ugen/engine/UgEngineImpl.h"
 #include "values/heap/Heap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -273,18 +274,21 @@ void SequencerModule::runTick(const UgTransport& transport)
     if (tickSnapshot != nullptr)
     {
         // Operators lie apart in memory: asking for a later operator's first word while this one
-        // ticks overlaps the misses of a long list of idle ones.
+        // ticks overlaps the misses of a long list of idle ones. The list holds still while it is
+        // walked (a new snapshot is installed before), so its ends stay in registers across the calls.
         constexpr std::size_t prefetchDistance = 4;
-        const auto& ticking = tickSnapshot->tickList;
-        const auto numTicking = ticking.size();
+        auto* const* op = tickSnapshot->tickList.data();
+        auto* const* const end = op + tickSnapshot->tickList.size();
+        auto* const* const lastPrefetching = end - std::min(prefetchDistance, tickSnapshot->tickList.size());
 
-        for (std::size_t i = 0; i < numTicking; ++i)
+        for (; op < lastPrefetching; ++op)
         {
-            if (i + prefetchDistance < numTicking)
-                ticking[i + prefetchDistance]->prefetchForTick();
-
-            ticking[i]->runTick(state);
+            op[prefetchDistance]->prefetchForTick();
+            (*op)->runTick(state);
         }
+
+        for (; op < end; ++op)
+            (*op)->runTick(state);
 
         for (auto* op : tickSnapshot->tickHookList)
             op->endTick(playing, tick);

@@ -99,11 +99,8 @@ const vm::Object* makeMidiValue(vm::ObjectFactory& factory, const std::uint8_t* 
     }
 }
 
-const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length)
+const vm::Object* makeAndRememberMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length)
 {
-    if (const auto* recent = factory.findRecentMidi(bytes, length))
-        return recent;
-
     const auto* value = makeMidiValue(factory, bytes, length);
 
     if (value != nullptr)

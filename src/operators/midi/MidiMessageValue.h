@@ -1,12 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "values/heap/ObjectFactory.h"
 
-namespace vm
-{
-class Object;
-class ObjectFactory;
-} // namespace vm
+#include <cstdint>
 
 namespace operators
 {
@@ -19,11 +15,21 @@ namespace operators
 */
 const vm::Object* makeMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length);
 
+/** As makeMidiValue(), and a value of up to three bytes is remembered in the factory. */
+const vm::Object* makeAndRememberMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length);
+
 /**
     As makeMidiValue(), but a message of up to three bytes gives the value made for the same bytes
     since the heap's last collection when there is one: the readers of one source then share one
-    value per event.
+    value per event. Inline: all but the first of those readers find it, and make no call.
 */
-const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes, int length);
+inline const vm::Object* makeSharedMidiValue(vm::ObjectFactory& factory, const std::uint8_t* bytes,
+                                             int length)
+{
+    if (const auto* recent = factory.findRecentMidi(bytes, length))
+        return recent;
+
+    return makeAndRememberMidiValue(factory, bytes, length);
+}
 
 } // namespace operators

@@ -2,53 +2,6 @@
 
 #include <cstring>
 
-namespace
-{
-// Even notes live in the high nibble of their byte, odd notes in the low one.
-int shiftOf(int note) noexcept
-{
-    return (note & 1) == 0 ? 4 : 0;
-}
-} // namespace
-
-void HeldNotes::noteOn(int note, int channel) noexcept
-{
-    if (!isValid(note, channel))
-        return;
-
-    auto& byte = counters[channel - 1][note / 2];
-    const int shift = shiftOf(note);
-    const int value = (byte >> shift) & 0x0f;
-
-    if (value <= 14)
-    {
-        byte = static_cast<std::uint8_t>((byte & ~(0x0f << shift)) | ((value + 1) << shift));
-        ++totals[channel - 1];
-    }
-
-    empty = 0;
-    stale = 0;
-}
-
-void HeldNotes::noteOff(int note, int channel) noexcept
-{
-    if (!isValid(note, channel))
-        return;
-
-    auto& byte = counters[channel - 1][note / 2];
-    const int shift = shiftOf(note);
-    const int value = (byte >> shift) & 0x0f;
-
-    if (value == 0)
-        return;
-
-    byte = static_cast<std::uint8_t>((byte & ~(0x0f << shift)) | ((value - 1) << shift));
-    --totals[channel - 1];
-
-    if (value == 1)
-        stale = 1;
-}
-
 int HeldNotes::count(int note, int channel) const noexcept
 {
     if (!isValid(note, channel))

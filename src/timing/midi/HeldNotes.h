@@ -15,10 +15,47 @@ class HeldNotes
 public:
     HeldNotes() noexcept { clear(); }
 
+    // Inline: every cable that carries MIDI counts each note it passes.
     /** Counts one note-on; a counter at 15 stays at 15. */
-    void noteOn(int note, int channel) noexcept;
+    void noteOn(int note, int channel) noexcept
+    {
+        if (!isValid(note, channel))
+            return;
+
+        auto& byte = counters[channel - 1][note >> 1];
+        const int shift = shiftOf(note);
+
+        // Below 15, adding one at the nibble's lowest bit cannot carry into its neighbour.
+        if (((byte >> shift) & 0x0f) != 0x0f)
+        {
+            byte = static_cast<std::uint8_t>(byte + (1 << shift));
+            ++totals[channel - 1];
+        }
+
+        empty = 0;
+        stale = 0;
+    }
+
     /** Counts one note-off; nothing when the note is not held. */
-    void noteOff(int note, int channel) noexcept;
+    void noteOff(int note, int channel) noexcept
+    {
+        if (!isValid(note, channel))
+            return;
+
+        auto& byte = counters[channel - 1][note >> 1];
+        const int shift = shiftOf(note);
+        const int value = (byte >> shift) & 0x0f;
+
+        if (value == 0)
+            return;
+
+        byte = static_cast<std::uint8_t>(byte - (1 << shift));
+        --totals[channel - 1];
+
+        if (value == 1)
+            stale = 1;
+    }
+
     int count(int note, int channel) const noexcept;
     /** The channel's total of held notes. */
     std::int16_t numHeldOnChannel(int channel) const noexcept;
@@ -52,8 +89,11 @@ public:
 private:
     static bool isValid(int note, int channel) noexcept
     {
-        return note >= 0 && note < 128 && channel >= 1 && channel <= 16;
+        return static_cast<unsigned>(note) < 128u && static_cast<unsigned>(channel) - 1u < 16u;
     }
+
+    // Even notes live in the high nibble of their byte, odd notes in the low one.
+    static int shiftOf(int note) noexcept { return (~note & 1) << 2; }
 
     // The totals and flags fill the first 64 bytes and each channel's counters 64 more: placed at
     // a cache line's start, a counted note touches two lines, its channel's and the first.

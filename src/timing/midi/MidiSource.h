@@ -4,9 +4,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <memory>
 
 class MidiSourceRegistry;
+
+namespace vm
+{
+class Object;
+class ObjectFactory;
+} // namespace vm
 
 /**
     Where MIDI enters the patch: the host's MIDI (the "Host" source) or a
@@ -38,6 +45,21 @@ public:
     int getUseCount() const noexcept { return useCount; }
 
     juce::MidiBuffer events;
+
+    /**
+        Audio thread: the value one reader made of an event of the slice, where the event lies in
+        events, so that the readers after it send that value without making or looking up their
+        own. A reader forgets it as its slice begins (the events may have changed since it was
+        made) and trusts it only while the factory's heap has not collected since.
+    */
+    struct LastValue
+    {
+        const juce::uint8* event = nullptr;
+        const vm::ObjectFactory* factory = nullptr;
+        std::uint32_t collections = 0;
+        const vm::Object* value = nullptr;
+    };
+    LastValue lastValue;
 
 private:
     std::int32_t useCount = 0;
