@@ -150,6 +150,8 @@ public:
 private:
     void choose()
     {
+        // Return typed right after the last letters comes before the list of those letters is made.
+        handleUpdateNowIfNeeded();
         if (list->getNumSelectedRows() == 1)
         {
             const int row = list->getSelectedRow();
