@@ -11,6 +11,7 @@
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/HoverBox.h"
+#include "widgets/popup/QueuedEventsDrain.h"
 
 #include <algorithm>
 
@@ -183,6 +184,8 @@ private:
     const juce::Font descriptionFont;
     const juce::Font keyFont;
     ListenerList<QuickDialog::Listener> listeners;
+    // The search opens on a typed key, and the keys typed right after it must show as they come.
+    QueuedEventsDrain drain;
 };
 
 void QuickDialogImpl::paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool selected)
