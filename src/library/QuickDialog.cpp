@@ -11,6 +11,7 @@
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/HoverBox.h"
+#include "widgets/popup/QueuedEventsDrain.h"
 
 #include <algorithm>
 
@@ -150,6 +151,8 @@ public:
 private:
     void choose()
     {
+        // Return typed right after the last letters comes before the list of those letters is made.
+        handleUpdateNowIfNeeded();
         if (list->getNumSelectedRows() == 1)
         {
             const int row = list->getSelectedRow();
@@ -181,6 +184,8 @@ private:
     const juce::Font descriptionFont;
     const juce::Font keyFont;
     ListenerList<QuickDialog::Listener> listeners;
+    // The search opens on a typed key, and the keys typed right after it must show as they come.
+    QueuedEventsDrain drain;
 };
 
 void QuickDialogImpl::paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool selected)

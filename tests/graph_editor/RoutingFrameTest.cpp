@@ -19,6 +19,7 @@
 #include "operators/MacroOperator.h"
 #include "patch/Patch.h"
 #include "patch/dataflow/Debugger.h"
+#include "patch/descriptors/ModuleTypeInfo.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
@@ -30,11 +31,13 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/Breadcrumbs.h"
 #include "widgets/controls/FlatSlider.h"
+#include "widgets/controls/SearchComponent.h"
 #include "widgets/popup/HoverBox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -617,4 +620,54 @@ TEST_F(RoutingFrameTest, AKeyBoundToABuildingBlockAddsItUnlessAViewCommandHasThe
     EXPECT_TRUE(page->keyPressed(key));
     EXPECT_DOUBLE_EQ(settings().getZoom(), 1.1);
     EXPECT_EQ(patch().getAllOperators().size(), count + 1);
+}
+
+TEST_F(RoutingFrameTest, KeysTypedRightAfterTheLetterThatOpensTheSearchAllReachItsTextAndReturnAddsTheMatch)
+{
+    // 'a' selects everything on the canvas here, and the space is the window's play key: typed into the
+    // search, they are text.
+    auto& keys = editor().getShortcuts();
+    keys.addKey("edit--select-all", juce::KeyPress('a', 0, 0));
+    ASSERT_FALSE(keys.getCommandsUsingKey(juce::KeyPress(juce::KeyPress::spaceKey)).isEmpty());
+    auto* existing = add(95, 0);
+    ASSERT_NE(existing, nullptr);
+    selection().clear();
+    const auto count = patch().getAllOperators().size();
+
+    editor().addToDesktop(0);
+    editor().setVisible(true);
+    auto& rack = page->getRack();
+    ASSERT_TRUE(rig->runUntil(
+        [&]
+        {
+            rack.grabKeyboardFocus();
+            return rack.hasKeyboardFocus(false);
+        }));
+    auto* window = editor().getPeer();
+    ASSERT_NE(window, nullptr);
+
+    // All at once, as the window system hands over keys typed faster than the loop turns.
+    const juce::String typed("data br");
+    for (const auto c : typed)
+        window->handleKeyPress(c == ' ' ? juce::KeyPress(juce::KeyPress::spaceKey, 0, ' ')
+                                        : juce::KeyPress((int)c, 0, c));
+
+    auto* dialog = dynamic_cast<library::QuickDialog*>(hoverContent());
+    ASSERT_NE(dialog, nullptr);
+    auto* search = dynamic_cast<SearchComponent*>(dialog->findChildWithID("search"));
+    ASSERT_NE(search, nullptr);
+    // Messages run in the order posted: once this one has, so has every change the keys set off.
+    auto settled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([settled] { *settled = true; });
+    ASSERT_TRUE(rig->runUntil([settled] { return *settled; }));
+    EXPECT_EQ(search->getText(), typed);
+    EXPECT_TRUE(selection().isEmpty());
+
+    window->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(rig->runUntil([&] { return patch().getAllOperators().size() == count + 1; }));
+    ASSERT_EQ(selection().size(), 1);
+    auto* added = patch().getOperator(selection().get(0));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(operators::getLongName(added->getType()), "data branch");
+    editor().removeFromDesktop();
 }

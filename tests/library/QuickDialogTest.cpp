@@ -197,6 +197,18 @@ TEST_F(QuickDialogTest, UpAndDownMoveTheSelectionWithinTheList)
     EXPECT_EQ(choices.closed, 2);
 }
 
+TEST_F(QuickDialogTest, ReturnTypedRightAfterLettersChoosesTheBestMatchOfTheWholeText)
+{
+    open("ran");
+    auto& editor = search().getEditor();
+    for (const auto c : juce::String("dom"))
+        editor.keyPressed(juce::KeyPress((int)c, 0, c));
+    editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+
+    ASSERT_TRUE(loop.runUntil([this] { return choices.closed == 1; }, 2000));
+    EXPECT_EQ(choices.chosen, juce::StringArray("random"));
+}
+
 TEST_F(QuickDialogTest, TheSearchTextIsHighlightedInTheNames)
 {
     for (auto text : {"add", "ADD"})

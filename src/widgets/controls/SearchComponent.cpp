@@ -30,6 +30,17 @@ bool SearchComponent::SpecialTextEditor::keyPressed(const juce::KeyPress& key)
     return juce::TextEditor::keyPressed(key);
 }
 
+void SearchComponent::SpecialTextEditor::replaceText(const juce::String& text)
+{
+    if (text == getText())
+        return;
+    // Not setText(text, true): that also stores the text in the editor's Value, whose listener call
+    // arrives later and puts this text back over whatever was typed in the meantime. A search that
+    // opens on a typed letter gets the next letters before that call.
+    setText(text, false);
+    textChanged();
+}
+
 SearchComponent::SearchComponent()
 {
     editor = std::make_unique<SpecialTextEditor>(*this);
@@ -73,7 +84,7 @@ juce::String SearchComponent::getText() const
 
 void SearchComponent::setText(const juce::String& text)
 {
-    editor->setText(text, true);
+    editor->replaceText(text);
     editor->grabKeyboardFocus();
 }
 

@@ -45,6 +45,8 @@ public:
     public:
         explicit SpecialTextEditor(SearchComponent& owner);
         bool keyPressed(const juce::KeyPress& key) override;
+        /** Replaces the text and posts the editor's change message; nothing when the text is the same. */
+        void replaceText(const juce::String& text);
 
     private:
         SearchComponent& owner;

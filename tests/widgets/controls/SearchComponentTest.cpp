@@ -94,6 +94,22 @@ TEST_F(SearchField, TheButtonSendsOnlyItsClickAndSetTextNotifies)
     EXPECT_EQ(log.events.back(), "text new");
 }
 
+TEST_F(SearchField, LettersTypedBeforeTheLoopTurnsAfterSetTextStay)
+{
+    SearchComponent field;
+    SearchLog log;
+    field.addListener(&log);
+    field.setText("m");
+    for (const auto c : juce::String("idi"))
+        field.getEditor().keyPressed(juce::KeyPress((int)c, 0, c));
+
+    loop.runUntil([&] { return !log.events.empty() && log.events.back() == "text midi"; }, 2000);
+    EXPECT_EQ(field.getText(), "midi");
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back(), "text midi");
+    EXPECT_EQ(field.getEditor().getCaretPosition(), 4);
+}
+
 TEST_F(SearchField, AListenerRemovedDuringANotificationIsNotCalledAgain)
 {
     SearchComponent field;
