@@ -54,6 +54,46 @@ void BM_AddScalar(benchmark::State& state)
     runCalls(state, rig, add, 2, rig.factory.makeSignal(), 1.0);
 }
 
+// The unit is one hop along a chain of 100 "add" operators, each holding two integers and passing
+// its new sum on to the next one's trigger: call, compute, make and send, in the same chain and
+// with the same collection per block as the forwarder's and the add-one chain's hops.
+void BM_AddAlongAChainOf100PerHop(benchmark::State& state)
+{
+    constexpr int length = 100;
+    constexpr int ticksPerBlock = 64;
+    OperatorRig rig;
+    std::vector<Operator*> adds;
+    for (int k = 0; k < length; ++k)
+    {
+        adds.push_back(&rig.make(addType));
+        setUp(*adds.back(), 0, rig.factory.makeInt(1000));
+        setUp(*adds.back(), 1, rig.factory.makeInt(2000 + k));
+        if (k > 0)
+            rig.wire(*adds[static_cast<size_t>(k - 1)], 0, *adds.back(), 2);
+    }
+    rig.wire(*adds.back(), 0, rig.sink, 0);
+    rig.install();
+
+    const auto* signal = rig.factory.makeSignal();
+    opbench::Tally tally;
+    for (auto _ : state)
+        tally.measure(
+            [&]
+            {
+                for (int t = 0; t < ticksPerBlock; ++t)
+                {
+                    auto tick = OperatorRig::tickAt(t);
+                    adds.front()->receive(2, signal, tick);
+                }
+                rig.heap.collect();
+            });
+
+    const auto* last = vm::objectCast<vm::IntObj>(rig.sink.last);
+    if (last == nullptr || last->getValue() != 1000 + 2000 + length - 1)
+        state.SkipWithError("the chain did not pass its sums on");
+    tally.report(state, static_cast<double>(state.iterations()) * ticksPerBlock * length, "ns_per_unit");
+}
+
 // The unit is one element of two 1,000-element arrays added pairwise. With large
 // values every sum is a new integer on the real-time pool; with small ones the
 // sums are the factory's cached integers, which leaves the operator's own walk.
@@ -98,6 +138,7 @@ void BM_GetElementOf10000EntryMap(benchmark::State& state)
 }
 
 BENCHMARK(BM_AddScalar)->Iterations(20000);
+BENCHMARK(BM_AddAlongAChainOf100PerHop)->Iterations(1563)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddArraysPerElement)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddArraysOfCachedIntegersPerElement)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetElementOf10000EntryMap)->Iterations(50)->Unit(benchmark::kMicrosecond);
