@@ -157,9 +157,55 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
     outlet = createOutlet(0);
 }
 
+namespace
+{
+/** A kernel's integer form, picked by its name: inline in a call, without a call through a pointer. */
+std::int64_t combineIntegers(Arithmetic kernel, std::int64_t a, std::int64_t b) noexcept
+{
+    switch (kernel)
+    {
+    case Arithmetic::add:
+        return kernels::Add::ints(a, b);
+    case Arithmetic::subtract:
+        return kernels::Subtract::ints(a, b);
+    case Arithmetic::multiply:
+        return kernels::Multiply::ints(a, b);
+    case Arithmetic::minimum:
+        return kernels::Minimum::ints(a, b);
+    case Arithmetic::maximum:
+    case Arithmetic::none:
+        break;
+    }
+    return kernels::Maximum::ints(a, b);
+}
+} // namespace
+
 template <int numOperands, typename Descriptor>
 bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object* value,
                                                      dataflow::CallState& state)
+{
+    // The common call, an arithmetic operation on two integers, makes no call before its send: it
+    // keeps nothing across one and needs no frame. Everything else goes out of line.
+    if constexpr (numOperands == 2)
+    {
+        if (inlet == numOperands && combiner != nullptr)
+        {
+            const auto* a = *operandSlots[0];
+            const auto* b = *operandSlots[1];
+            if (a != nullptr && b != nullptr && a->getTag() == vm::tagInt && b->getTag() == vm::tagInt)
+                return outlet->sendInt(combineIntegers(descriptor.kernel,
+                                                       static_cast<const vm::IntObj*>(a)->getValue(),
+                                                       static_cast<const vm::IntObj*>(b)->getValue()),
+                                       state);
+        }
+    }
+
+    return receiveOtherwise(inlet, value, state);
+}
+
+template <int numOperands, typename Descriptor>
+bool ArgumentVOp<numOperands, Descriptor>::receiveOtherwise(int inlet, const vm::Object* value,
+                                                            dataflow::CallState& state)
 {
     if (inlet < numOperands)
     {

@@ -30,6 +30,9 @@ public:
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
 private:
+    /** doReceive() for everything but an arithmetic call on two integers. */
+    [[gnu::noinline]] bool receiveOtherwise(int inlet, const vm::Object* value, dataflow::CallState& state);
+
     using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
                                            const BinaryDescriptor&, console::ErrorRaiser&);
 

@@ -298,9 +298,12 @@ public:
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {
-        // Most operators have no inlet matcher and have received before: one test sends the others
-        // to the out-of-line path, so that this one saves no more than the state across the call.
-        if (checksOnReceive.load(std::memory_order_relaxed))
+        // Most operators have no inlet matcher and have received before: one test tells them apart.
+        // Those with matchers mostly have them on argument inlets, not on the one that triggers
+        // them; only a matched inlet or a first receive takes the out-of-line path, so that this
+        // one saves no more than the state across the call.
+        if (checksOnReceive.load(std::memory_order_relaxed) &&
+            (!active.load(std::memory_order_relaxed) || hasMatcherAt(inlet)))
             return receiveChecked(inlet, value, state);
 
         if (++state.depth > state.depthLimit)

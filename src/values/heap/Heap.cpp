@@ -148,15 +148,18 @@ void Heap::removeRoot(const VmNode* node) noexcept
 
 void Heap::releaseClaim(SlabKind& kind) noexcept
 {
-    if (kind.claimed == 0)
+    auto* slab = kind.claimedSlab;
+    kind.claimedSlab = nullptr;
+
+    if (kind.next == kind.end)
         return;
 
-    auto* slab = reinterpret_cast<Slab*>(kind.claimBase) - 1;
+    const int start = static_cast<int>(static_cast<std::size_t>(kind.next - slab->slots()) / kind.slotSize);
     const int unclaimed = unclaimedSlots(kind);
-    slab->used &= ~kind.claimed;
+    slab->used &= ~runBits(start, unclaimed);
     kind.demand -= unclaimed;
     count -= unclaimed;
-    kind.claimed = 0;
+    kind.next = kind.end = nullptr;
 }
 
 void Heap::sweepSlabs(SlabKind& kind) noexcept

@@ -25,13 +25,13 @@ namespace vm
     object list, in slabs of 64 slots of one size taken from the pool. A slab
     keeps a word with a bit per slot in use and one with a bit per slot marked
     (a value in a slab names it in its link word, and marking it sets its bit
-    there too): making a value sets the lowest clear bit of the first slab with
+    there too): making a value takes the lowest free slot of the first slab with
     room, and the sweep keeps the bits in use that are marked, two words per
-    slab instead of a read of every slot or a walk through a linked list. A
-    slab that starts empty (new, or emptied by a collection) is claimed whole
-    and its slots handed out in order by a bump pointer, which is the same
-    order at the cost of a compare and an add; the sweep first gives back the
-    claimed slots not yet handed out. Empty slabs
+    slab instead of a read of every slot or a walk through a linked list. The
+    lowest run of free slots of that slab (the whole slab when it is empty) is
+    claimed at once and its slots handed out in order by a bump pointer, which
+    is the same order at the cost of a compare and an add; the sweep first
+    gives back the claimed slots not yet handed out. Empty slabs
     beyond what the interval since the previous collection asked for (and
     beyond a sixteenth of the pool in all) go back to the pool; a request the
     pool cannot meet first gives every empty slab back and tries again, and a
@@ -87,9 +87,13 @@ public:
         auto& slabs = kinds[kind];
 
         // Counted already: the slots of a claim were counted with it. The next slot of the claim is
-        // the common case.
-        if (void* slot = takeClaimed<slotSizeOf(kind)>(slabs))
+        // the common case: it is taken without a null test.
+        if (slabs.next != slabs.end)
+        {
+            void* slot = slabs.next;
+            slabs.next += slotSizeOf(kind);
             return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
+        }
 
         return makePlainElsewhere<T, std::decay_t<Args>...>(args...);
     }
@@ -105,10 +109,12 @@ public:
 
         constexpr int kind = kindOf(sizeof(T));
         auto& slabs = kinds[kind];
-        if (void* slot = takeClaimed<slotSizeOf(kind)>(slabs))
-            return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
+        if (slabs.next == slabs.end)
+            return nullptr;
 
-        return nullptr;
+        void* slot = slabs.next;
+        slabs.next += slotSizeOf(kind);
+        return inSlab(new (slot) T(std::forward<Args>(args)...), slabs.claimLink);
     }
 
     /**
@@ -228,10 +234,12 @@ private:
     /** The slabs of one slot size, in the order they were made. */
     struct SlabKind
     {
-        // The free slots of one slab, claimed all at once and handed out lowest first: bit i set,
-        // slot i of claimBase is claimed and not yet handed out. None left when zero.
-        std::uint64_t claimed = 0;
-        unsigned char* claimBase = nullptr;
+        // A run of free slots of one slab, claimed at once and handed out in order; equal when
+        // none are left.
+        unsigned char* next = nullptr;
+        unsigned char* end = nullptr;
+        // The slab of the claimed run, whose next free run the next claim takes; null after a collection.
+        Slab* claimedSlab = nullptr;
         // slabLinkOf the claimed slab.
         std::uintptr_t claimLink = 0;
         std::size_t slotSize = 0;
@@ -257,61 +265,69 @@ private:
         return kind == 0 ? smallSlotSize : largestSlotSize;
     }
 
-    /** The next slot of the claim, null when it has none left. Inline: every plain value's making. */
-    template <std::size_t slotSize>
-    static void* takeClaimed(SlabKind& kind) noexcept
-    {
-        const auto free = kind.claimed;
-        if (free == 0)
-            return nullptr;
-
-        kind.claimed = free & (free - 1);
-        return kind.claimBase + static_cast<std::size_t>(__builtin_ctzll(free)) * slotSize;
-    }
-
-    /** A slot once the claim has none left: claims the free slots of the first slab with room and
-        hands out the first; null when neither a slab nor the pool has room. */
+    /** A slot once the claim has none left: claims the next run of free slots of the claimed slab,
+        else of the first slab with room, and hands out its first; null when neither a slab nor the
+        pool has room. */
     template <std::size_t slotSize>
     void* takeSlot(SlabKind& kind, std::uintptr_t& slabLink) noexcept
     {
-        auto* slab = kind.cursor;
+        auto* slab = kind.claimedSlab;
 
         if (slab == nullptr || slab->used == fullSlab)
         {
-            slab = findRoom(kind);
+            slab = kind.cursor;
 
-            if (slab == nullptr)
+            if (slab == nullptr || slab->used == fullSlab)
             {
-                ++kind.demand;
-                return nullptr;
+                slab = findRoom(kind);
+
+                if (slab == nullptr)
+                {
+                    ++kind.demand;
+                    return nullptr;
+                }
             }
         }
 
-        claimSlab(kind, slab);
+        claimRun(kind, slab);
         slabLink = kind.claimLink;
-        return takeClaimed<slotSize>(kind);
+        void* slot = kind.next;
+        kind.next += slotSize;
+        return slot;
+    }
+
+    /** The bits of `length` slots from slot `start` on. */
+    static std::uint64_t runBits(int start, int length) noexcept
+    {
+        return (length == slotsPerSlab ? ~std::uint64_t(0) : (std::uint64_t(1) << length) - 1) << start;
     }
 
     /**
-        Marks every free slot of a slab in use and claims them, counted all at once, so that
-        the values made from them count nothing each; a collection gives back what the claim
-        has not handed out. Partly used slabs are claimed like empty ones: after a collection
-        most slabs hold a few survivors.
+        Marks the lowest run of free slots of a slab (which has one) in use and claims it, counted
+        all at once, so that the values made from it count nothing each; a collection gives back
+        what the claim has not handed out. An empty slab is one run; after a collection most slabs
+        hold a few survivors and so a few runs, each then handed out by bump.
     */
-    void claimSlab(SlabKind& kind, Slab* slab) noexcept
+    void claimRun(SlabKind& kind, Slab* slab) noexcept
     {
         const auto free = ~slab->used;
-        const int slots = countBits(free);
-        slab->used = fullSlab;
-        kind.demand += slots;
-        count += slots;
-        kind.claimed = free;
-        kind.claimBase = slab->slots();
+        const int start = __builtin_ctzll(free);
+        const auto from = free >> start;
+        const int length = ~from == 0 ? slotsPerSlab : __builtin_ctzll(~from);
+        slab->used |= runBits(start, length);
+        kind.demand += length;
+        count += length;
+        kind.next = slab->slots() + static_cast<std::size_t>(start) * kind.slotSize;
+        kind.end = kind.next + static_cast<std::size_t>(length) * kind.slotSize;
+        kind.claimedSlab = slab;
         kind.claimLink = slabLinkOf(slab);
     }
 
     /** The claimed slots not yet handed out: in use by the bits and counted, yet empty. */
-    static int unclaimedSlots(const SlabKind& kind) noexcept { return countBits(kind.claimed); }
+    static int unclaimedSlots(const SlabKind& kind) noexcept
+    {
+        return static_cast<int>(static_cast<std::size_t>(kind.end - kind.next) / kind.slotSize);
+    }
 
     /** Gives the claimed slab's slots not yet handed out back to its bit word. */
     void releaseClaim(SlabKind& kind) noexcept;
