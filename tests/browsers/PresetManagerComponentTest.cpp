@@ -373,14 +373,20 @@ TEST_F(PresetManagerTest, SearchingListsThePresetsHoldingEveryWord)
     EXPECT_EQ(foundPaths(), "[User]/Drums/Kick.xml");
 }
 
+namespace
+{
+/** Deletes the manager when it is told the manager closed. */
+struct DroppingListener : PresetManagerComponent::Listener
+{
+    explicit DroppingListener(std::unique_ptr<PresetManagerComponent>& m) : manager(m) {}
+    void presetManagerClosed(PresetManagerComponent&, bool) override { manager.reset(); }
+    std::unique_ptr<PresetManagerComponent>& manager;
+};
+} // namespace
+
 TEST_F(PresetManagerTest, AListenerThatDropsTheManagerWhileToldEndsItSafely)
 {
-    struct Dropping : PresetManagerComponent::Listener
-    {
-        explicit Dropping(std::unique_ptr<PresetManagerComponent>& m) : manager(m) {}
-        void presetManagerClosed(PresetManagerComponent&, bool) override { manager.reset(); }
-        std::unique_ptr<PresetManagerComponent>& manager;
-    } dropping{manager};
+    DroppingListener dropping{manager};
 
     open(PresetManagerComponent::openMode);
     manager->removeListener(&listener);
@@ -398,12 +404,7 @@ TEST_F(PresetManagerTest, ADoubleClickWhoseClosingDropsTheManagerStillLoadsTheCl
 {
     // The load posted by a double-click reads the path after the closing, which a listener may answer by
     // deleting the manager that held it.
-    struct Dropping : PresetManagerComponent::Listener
-    {
-        explicit Dropping(std::unique_ptr<PresetManagerComponent>& m) : manager(m) {}
-        void presetManagerClosed(PresetManagerComponent&, bool) override { manager.reset(); }
-        std::unique_ptr<PresetManagerComponent>& manager;
-    } dropping{manager};
+    DroppingListener dropping{manager};
 
     open(PresetManagerComponent::openMode);
     manager->removeListener(&listener);

@@ -34,6 +34,22 @@ protected:
                                                    registry, devices);
     }
 
+    /** A second input beside the first, wired to a probe of its own; both read "Host". */
+    struct SecondReader
+    {
+        explicit SecondReader(MidiInputOperatorTest& test) : input(test.makeInput(2)), probe{test.engine, 51}
+        {
+            wiring.connect(*input, probe, 1);
+            wiring.install();
+            test.input->getDeviceAttribute().setValue("Host");
+            input->getDeviceAttribute().setValue("Host");
+        }
+
+        std::unique_ptr<MidiInputOperator> input;
+        Probe probe;
+        optest::Wiring wiring;
+    };
+
     void hostEvent(std::vector<std::uint8_t> bytes, int position)
     {
         host->events.addEvent(bytes.data(), (int)bytes.size(), position);
@@ -164,13 +180,9 @@ TEST_F(MidiInputOperatorTest, ABurstAfterTheLastTickLargerThanTheCarryBlockIsCar
 
 TEST_F(MidiInputOperatorTest, InputsOnOneSourceSendOneValuePerEventUntilTheHeapCollects)
 {
-    auto second = makeInput(2);
-    Probe secondProbe{engine, 51};
-    optest::Wiring secondWiring;
-    secondWiring.connect(*second, secondProbe, 1);
-    secondWiring.install();
-    input->getDeviceAttribute().setValue("Host");
-    second->getDeviceAttribute().setValue("Host");
+    SecondReader reader(*this);
+    auto& second = reader.input;
+    auto& secondProbe = reader.probe;
 
     auto sliceOfBoth = [&]
     {
@@ -207,13 +219,9 @@ TEST_F(MidiInputOperatorTest, InputsOnOneSourceSendOneValuePerEventUntilTheHeapC
 
 TEST_F(MidiInputOperatorTest, AValueSharedByTheReadersOfAnEventHoldsOnlyForThatEventAndUntilTheHeapCollects)
 {
-    auto second = makeInput(2);
-    Probe secondProbe{engine, 51};
-    optest::Wiring secondWiring;
-    secondWiring.connect(*second, secondProbe, 1);
-    secondWiring.install();
-    input->getDeviceAttribute().setValue("Host");
-    second->getDeviceAttribute().setValue("Host");
+    SecondReader reader(*this);
+    auto& second = reader.input;
+    auto& secondProbe = reader.probe;
 
     // One slice of both readers, with something done between the first one's tick and the second's.
     auto sliceOfBoth = [&](auto&& betweenTicks)

@@ -220,13 +220,7 @@ void DelayMidiBuffer::perform(RenderBuffers& buffers, int numSamples) noexcept
     midi->clear();
     MidiAppender due(*midi);
     scratchAppender.clear();
-    for (const auto event : pending)
-    {
-        if (event.samplePosition < numSamples)
-            due.add(event.data, event.numBytes, event.samplePosition);
-        else
-            scratchAppender.add(event.data, event.numBytes, event.samplePosition - numSamples);
-    }
+    due.addDue(pending, numSamples, scratchAppender);
     pendingAppender.swapWith(scratchAppender);
 }
 
@@ -237,8 +231,9 @@ juce::String DelayMidiBuffer::print() const
 
 //==============================================================================
 RunPlugin::RunPlugin(MivoAudioProcessorGraph::Node::Ptr n, std::vector<int> slots, int midiSlot)
-    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId), audioSlots(std::move(slots)),
-      midiSlots{midiSlot}, io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
+    : node(std::move(n)), processor(node->getProcessor()), nodeId(node->nodeId),
+      audioSlots(std::move(slots)), midiSlots{midiSlot},
+      io(dynamic_cast<MivoAudioProcessorGraph::AudioGraphIOProcessor*>(processor)),
       channels(std::max<size_t>(1, audioSlots.size()), nullptr)
 {
 }

@@ -44,15 +44,7 @@ void GenericMidiOutput::takeBlock(juce::MidiBuffer& output, int numSamples)
 
     MidiAppender taken(output);
     scratchAppender.clear();
-
-    for (const auto metadata : pending)
-    {
-        if (metadata.samplePosition < numSamples)
-            taken.add(metadata.data, metadata.numBytes, metadata.samplePosition);
-        else
-            scratchAppender.add(metadata.data, metadata.numBytes, metadata.samplePosition - numSamples);
-    }
-
+    taken.addDue(pending, numSamples, scratchAppender);
     pendingAppender.swapWith(scratchAppender);
     scratchAppender.clear();
 }

@@ -103,3 +103,14 @@ void MidiAppender::swapWith(MidiAppender& other) noexcept
     target.swapWith(other.target);
     std::swap(lastTime, other.lastTime);
 }
+
+void MidiAppender::addDue(const juce::MidiBuffer& held, int numSamples, MidiAppender& rest)
+{
+    for (const auto event : held)
+    {
+        if (event.samplePosition < numSamples)
+            add(event.data, event.numBytes, event.samplePosition);
+        else
+            rest.add(event.data, event.numBytes, event.samplePosition - numSamples);
+    }
+}

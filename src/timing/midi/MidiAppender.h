@@ -30,6 +30,12 @@ public:
     /** As juce::MidiBuffer::addEvents(): the events from startSample on (all with numSamples < 0), moved. */
     void addEvents(const juce::MidiBuffer& source, int startSample, int numSamples, int sampleDeltaToAdd);
 
+    /**
+        Takes a block's share of held events: each event of `held` before numSamples goes here,
+        every later one to `rest`, moved numSamples earlier, both in the order held.
+    */
+    void addDue(const juce::MidiBuffer& held, int numSamples, MidiAppender& rest);
+
     /** Empties the buffer. */
     void clear() noexcept;
     /** Learns the buffer's last event time again, after a change made past the appender. */
