@@ -160,6 +160,33 @@ TEST_F(OperatorTest, TheFirstReceiveAfterEachResetMarksTheOperatorActiveAgainAnd
     relay->cleanRunState();
 }
 
+TEST_F(OperatorTest, EachInletIsCheckedByItsOwnMatcherOnlyWhateverItsNumber)
+{
+    // Inlets 64 apart share what a receive tests first; each must still meet only its own matcher.
+    struct Case
+    {
+        int matched;
+        int unmatched;
+    };
+    for (const auto [matched, unmatched] : {Case{1, 65}, Case{65, 1}, Case{70, 134}, Case{3, 4}})
+    {
+        auto relay = std::make_unique<Relay>(1, 42, plainType, nullptr, common);
+        relay->addInletMatcher(matched, "x", vm::makeIntegerMatcher());
+        dataflow::CallState state(256, 2000000, false, 0, 0);
+        const auto* text = values.makeString("no", 2);
+
+        for (int pass = 0; pass < 2; ++pass) // before and after the operator is marked active
+        {
+            EXPECT_TRUE(relay->receive(unmatched, text, state)) << matched << "/" << unmatched;
+            EXPECT_FALSE(relay->receive(matched, text, state)) << matched << "/" << unmatched;
+            EXPECT_TRUE(relay->receive(matched, values.makeInt(3), state)) << matched << "/" << unmatched;
+        }
+        EXPECT_EQ(relay->received, 4);
+        EXPECT_EQ(state.depth, 0);
+        relay->cleanRunState();
+    }
+}
+
 TEST_F(OperatorTest, The257thNestedReceiveExceedsTheDepth)
 {
     std::vector<Relay*> chain;

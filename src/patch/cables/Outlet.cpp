@@ -23,12 +23,12 @@ bool Outlet::callLimitExceeded()
 
 bool Outlet::sendIntElsewhere(std::int64_t value, dataflow::CallState& state)
 {
-    return sendData(factory->makeInt(value), state);
+    return count == 0 || sendData(factory->makeInt(value), state);
 }
 
 bool Outlet::sendFloatElsewhere(double value, dataflow::CallState& state)
 {
-    return sendData(factory->makeFloat(value), state);
+    return count == 0 || sendData(factory->makeFloat(value), state);
 }
 
 bool Outlet::sendMidi(const vm::Object* value, dataflow::CallState& state)

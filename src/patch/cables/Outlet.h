@@ -59,13 +59,12 @@ public:
     */
     bool sendInt(std::int64_t value, dataflow::CallState& state)
     {
-        if (count == 0)
-            return true;
-
-        // Made inline where that needs no call, else out of line: an operator that only makes a
-        // value and sends it then keeps nothing of its own across a call, and needs no frame.
-        if (const auto* made = factory->makeIntWithoutCall(value))
-            return sendData(made, state);
+        // Made inline for a lone cable where that needs no call, else out of line: an operator
+        // that only makes a value and sends it then keeps nothing of its own across a call, and
+        // needs no frame.
+        if (__builtin_expect(count == 1, 1))
+            if (const auto* made = factory->makeIntWithoutCall(value))
+                return sendToLone(made, state);
 
         return sendIntElsewhere(value, state);
     }
@@ -73,11 +72,9 @@ public:
     /** sendInt() for a new floating-point value. */
     bool sendFloat(double value, dataflow::CallState& state)
     {
-        if (count == 0)
-            return true;
-
-        if (const auto* made = factory->makeFloatWithoutCall(value))
-            return sendData(made, state);
+        if (__builtin_expect(count == 1, 1))
+            if (const auto* made = factory->makeFloatWithoutCall(value))
+                return sendToLone(made, state);
 
         return sendFloatElsewhere(value, state);
     }
@@ -154,16 +151,28 @@ private:
     // values and several cables take their own out-of-line paths.
     bool sendData(const vm::Object* value, dataflow::CallState& state)
     {
+        if (__builtin_expect(count == 1, 1))
+            return sendToLone(value, state);
+
         if (count == 0)
             return true;
 
         if (++state.calls > state.callLimit)
             return callLimitExceeded();
 
-        return __builtin_expect(count == 1, 1) ? deliverToLone(value, state) : sendToEach(value, state);
+        return sendToEach(value, state);
+    }
+
+    bool sendToLone(const vm::Object* value, dataflow::CallState& state)
+    {
+        if (++state.calls > state.callLimit)
+            return callLimitExceeded();
+
+        return deliverToLone(value, state);
     }
 
     bool callLimitExceeded();
+    /** sendInt() without a cable, with several, or once the heap's claimed slots are used up. */
     bool sendIntElsewhere(std::int64_t value, dataflow::CallState& state);
     bool sendFloatElsewhere(double value, dataflow::CallState& state);
     /** send() for a MIDI value: to every cable, each counting the notes it holds, whatever the

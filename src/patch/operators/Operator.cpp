@@ -218,7 +218,7 @@ void Operator::addInletMatcher(int inlet, const std::string& label, std::unique_
         else
             matchersBeyondMask = true;
 
-        checksOnReceive.store(true, std::memory_order_relaxed);
+        refreshCheckedInlets();
     }
 }
 

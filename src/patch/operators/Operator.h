@@ -298,12 +298,11 @@ public:
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {
-        // Most operators have no inlet matcher and have received before: one test tells them apart.
-        // Those with matchers mostly have them on argument inlets, not on the one that triggers
-        // them; only a matched inlet or a first receive takes the out-of-line path, so that this
+        // One bit test tells the inlets that need no check apart: most operators have no matcher,
+        // and those that have mostly have them on argument inlets, not on the one that triggers
+        // them. Only a matched inlet or a first receive takes the out-of-line path, so that this
         // one saves no more than the state across the call.
-        if (checksOnReceive.load(std::memory_order_relaxed) &&
-            (!active.load(std::memory_order_relaxed) || hasMatcherAt(inlet)))
+        if ((checkedInlets.load(std::memory_order_relaxed) >> (static_cast<unsigned>(inlet) & 63u)) & 1u)
             return receiveChecked(inlet, value, state);
 
         if (++state.depth > state.depthLimit)
@@ -331,7 +330,7 @@ public:
     void prefetchForReceive() const noexcept
     {
         __builtin_prefetch(this);
-        __builtin_prefetch(&matcherMask);
+        __builtin_prefetch(&checkedInlets);
     }
 
     /** Counts the call, then onTick() unless the operator said it has nothing to do this early. */
@@ -426,12 +425,19 @@ private:
         if (active.load(std::memory_order_relaxed) != isActive)
             active.store(isActive, std::memory_order_seq_cst);
 
-        if (const bool checks = !isActive || hasAnyMatcher();
-            checksOnReceive.load(std::memory_order_relaxed) != checks)
-            checksOnReceive.store(checks, std::memory_order_relaxed);
+        refreshCheckedInlets();
     }
 
-    bool hasAnyMatcher() const noexcept { return matcherMask != 0 || matchersBeyondMask; }
+    /** Sets the bits of checkedInlets from the activity mark and the matchers. */
+    void refreshCheckedInlets() noexcept
+    {
+        // Inlets past the mask share bits with those 64 below them: a shared bit only sends a
+        // receive the out-of-line way, which looks the matcher up exactly.
+        const auto checks = !active.load(std::memory_order_relaxed) || matchersBeyondMask ? ~std::uint64_t(0)
+                                                                                          : matcherMask;
+        if (checkedInlets.load(std::memory_order_relaxed) != checks)
+            checkedInlets.store(checks, std::memory_order_relaxed);
+    }
 
     bool hasMatcherAt(int inlet) const noexcept
     {
@@ -457,6 +463,9 @@ private:
     // What a receive and a send read come first, next to the object's start: with a thousand
     // operators passing notes, every cache line an operator spreads this over is one more miss.
     vm::ObjectFactory* const factory;
+    // The inlets whose receive takes the out-of-line path: every one until the operator is marked
+    // active, then those with a matcher. Written where those change, read by every receive.
+    std::atomic<std::uint64_t> checkedInlets{~std::uint64_t(0)};
     // Which inlets have a matcher, so that a receive looks nothing up for the others.
     static constexpr unsigned maskedInlets = 64;
     std::uint64_t matcherMask = 0;
@@ -464,9 +473,6 @@ private:
     int idleUntil = std::numeric_limits<int>::min();
     bool matchersBeyondMask = false;
     std::atomic<bool> active{false};
-    // Set while the operator has an inlet matcher or is not marked active: only then does receive()
-    // look for a matcher and mark the operator active. Written where those change, read by every receive.
-    std::atomic<bool> checksOnReceive{true};
     const int id;
     const int serial;
     const operators::TypeId type;
