@@ -267,7 +267,7 @@ void MidiInputOperator::beginBlock(int numSamples)
 void MidiInputOperator::sendMessage(const std::uint8_t* bytes, int length, dataflow::CallState& state)
 {
     if (const auto* value = operators::makeSharedMidiValue(*getFactory(), bytes, length))
-        outlet->send(value, state);
+        outlet->sendMidi(value, state);
 }
 
 const vm::Object* MidiInputOperator::makeSourceEventValue(const juce::uint8* event, int length)
@@ -295,7 +295,7 @@ void MidiInputOperator::sendSourceEvent(const juce::uint8* event, int length, da
     else if (value = makeSourceEventValue(event, length); value == nullptr)
         return;
 
-    outlet->send(value, state);
+    outlet->sendMidi(value, state);
 }
 
 void MidiInputOperator::onTick(dataflow::CallState& state)

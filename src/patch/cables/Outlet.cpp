@@ -39,10 +39,20 @@ bool Outlet::sendMidi(const vm::Object* value, dataflow::CallState& state)
     if (++state.calls > state.callLimit)
         return callLimitExceeded();
 
-    const auto* target = begin();
-    for (const auto* const end = target + count; target != end; ++target)
+    return count == 1 ? deliverMidiToLone(value, state) : deliverMidiToEach(value, state);
+}
+
+bool Outlet::deliverMidiToEach(const vm::Object* value, dataflow::CallState& state)
+{
+    for (const auto *target = spread, *const end = spread + count; target != end; ++target)
         deliver(*target, value, state);
 
+    return true;
+}
+
+bool Outlet::deliverMidiToLone(const vm::Object* value, dataflow::CallState& state)
+{
+    deliver(lone, value, state);
     return true;
 }
 

@@ -47,6 +47,10 @@ public:
         return isMidi(value) ? sendMidi(value, state) : sendData(value, state);
     }
 
+    /** send() for a value known here to be MIDI: to every cable, each counting the notes it holds,
+        whatever the receivers answer. */
+    bool sendMidi(const vm::Object* value, dataflow::CallState& state);
+
     /** send() for a value whose kind is known here to be data, never MIDI: the kind is not read. */
     bool send(const vm::IntObj* value, dataflow::CallState& state) { return sendData(value, state); }
     bool send(const vm::FloatObj* value, dataflow::CallState& state) { return sendData(value, state); }
@@ -175,9 +179,9 @@ private:
     /** sendInt() without a cable, with several, or once the heap's claimed slots are used up. */
     bool sendIntElsewhere(std::int64_t value, dataflow::CallState& state);
     bool sendFloatElsewhere(double value, dataflow::CallState& state);
-    /** send() for a MIDI value: to every cable, each counting the notes it holds, whatever the
-        receivers answer. */
-    bool sendMidi(const vm::Object* value, dataflow::CallState& state);
+    // sendMidi() past its counting, apart, so that the lone cable's path saves no registers for the loop.
+    [[gnu::noinline]] bool deliverMidiToLone(const vm::Object* value, dataflow::CallState& state);
+    [[gnu::noinline]] bool deliverMidiToEach(const vm::Object* value, dataflow::CallState& state);
     bool sendToEach(const vm::Object* value, dataflow::CallState& state);
     const Target* begin() const noexcept { return count == 1 ? &lone : spread; }
     bool holdsExactly(const std::vector<Connection*>& connections) const noexcept;
