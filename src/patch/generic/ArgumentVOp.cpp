@@ -157,47 +157,24 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
     outlet = createOutlet(0);
 }
 
-namespace
-{
-/** A kernel's integer form, picked by its name: inline in a call, without a call through a pointer. */
-std::int64_t combineIntegers(Arithmetic kernel, std::int64_t a, std::int64_t b) noexcept
-{
-    switch (kernel)
-    {
-    case Arithmetic::add:
-        return kernels::Add::ints(a, b);
-    case Arithmetic::subtract:
-        return kernels::Subtract::ints(a, b);
-    case Arithmetic::multiply:
-        return kernels::Multiply::ints(a, b);
-    case Arithmetic::minimum:
-        return kernels::Minimum::ints(a, b);
-    case Arithmetic::maximum:
-    case Arithmetic::none:
-        break;
-    }
-    return kernels::Maximum::ints(a, b);
-}
-} // namespace
-
 template <int numOperands, typename Descriptor>
 bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object* value,
                                                      dataflow::CallState& state)
 {
-    // The common call, an arithmetic operation on two integers, makes no call before its send: it
-    // keeps nothing across one and needs no frame. Everything else goes out of line.
-    if constexpr (numOperands == 2)
+    return receiveOtherwise(inlet, value, state);
+}
+
+template <typename Kernel>
+bool ArithmeticVOp<Kernel>::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
+{
+    if (inlet == 2)
     {
-        if (inlet == numOperands && combiner != nullptr)
-        {
-            const auto* a = *operandSlots[0];
-            const auto* b = *operandSlots[1];
-            if (a != nullptr && b != nullptr && a->getTag() == vm::tagInt && b->getTag() == vm::tagInt)
-                return outlet->sendInt(combineIntegers(descriptor.kernel,
-                                                       static_cast<const vm::IntObj*>(a)->getValue(),
-                                                       static_cast<const vm::IntObj*>(b)->getValue()),
-                                       state);
-        }
+        const auto* a = operandAt(0);
+        const auto* b = operandAt(1);
+        if (a != nullptr && b != nullptr && a->getTag() == vm::tagInt && b->getTag() == vm::tagInt)
+            return getOutlet()->sendInt(Kernel::ints(static_cast<const vm::IntObj*>(a)->getValue(),
+                                                     static_cast<const vm::IntObj*>(b)->getValue()),
+                                        state);
     }
 
     return receiveOtherwise(inlet, value, state);
@@ -242,7 +219,33 @@ bool ArgumentVOp<numOperands, Descriptor>::receiveOtherwise(int inlet, const vm:
     return result != nullptr && outlet->send(result, state);
 }
 
+std::unique_ptr<BinaryVOp> makeBinaryVOp(int id, int serial, operators::TypeId type, Operator* parent,
+                                         const CommonOpObjs& common, const BinaryDescriptor& descriptor)
+{
+    switch (descriptor.kernel)
+    {
+    case Arithmetic::add:
+        return std::make_unique<ArithmeticVOp<kernels::Add>>(id, serial, type, parent, common, descriptor);
+    case Arithmetic::subtract:
+        return std::make_unique<ArithmeticVOp<kernels::Subtract>>(id, serial, type, parent, common, descriptor);
+    case Arithmetic::multiply:
+        return std::make_unique<ArithmeticVOp<kernels::Multiply>>(id, serial, type, parent, common, descriptor);
+    case Arithmetic::minimum:
+        return std::make_unique<ArithmeticVOp<kernels::Minimum>>(id, serial, type, parent, common, descriptor);
+    case Arithmetic::maximum:
+        return std::make_unique<ArithmeticVOp<kernels::Maximum>>(id, serial, type, parent, common, descriptor);
+    case Arithmetic::none:
+        break;
+    }
+    return std::make_unique<BinaryVOp>(id, serial, type, parent, common, descriptor);
+}
+
 template class ArgumentVOp<2, BinaryDescriptor>;
+template class ArithmeticVOp<kernels::Add>;
+template class ArithmeticVOp<kernels::Subtract>;
+template class ArithmeticVOp<kernels::Multiply>;
+template class ArithmeticVOp<kernels::Minimum>;
+template class ArithmeticVOp<kernels::Maximum>;
 template class ArgumentVOp<3, TernaryDescriptor>;
 template class ArgumentVOp<4, QuaternaryDescriptor>;
 

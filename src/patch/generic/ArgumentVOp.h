@@ -4,6 +4,7 @@
 #include "patch/operators/Operator.h"
 
 #include <array>
+#include <memory>
 
 namespace module
 {
@@ -29,10 +30,16 @@ public:
 
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 
-private:
+protected:
     /** doReceive() for everything but an arithmetic call on two integers. */
     [[gnu::noinline]] bool receiveOtherwise(int inlet, const vm::Object* value, dataflow::CallState& state);
 
+    /** The operand of an argument inlet as the store holds it now; null while it has none. */
+    const vm::Object* operandAt(int inlet) const noexcept { return *operandSlots[static_cast<std::size_t>(inlet)]; }
+
+    Outlet* getOutlet() const noexcept { return outlet; }
+
+private:
     using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
                                            const BinaryDescriptor&, console::ErrorRaiser&);
 
@@ -44,10 +51,24 @@ private:
     std::array<const vm::Object* const*, numOperands> operandSlots{};
 };
 
-class BinaryVOp final : public ArgumentVOp<2, BinaryDescriptor>
+class BinaryVOp : public ArgumentVOp<2, BinaryDescriptor>
 {
 public:
     using ArgumentVOp::ArgumentVOp;
+};
+
+/**
+    A BinaryVOp whose descriptor names the arithmetic kernel K: a call on two integers computes
+    with K inline and sends the result without a call of its own before the send, so that it
+    keeps nothing across one and needs no frame. Everything else it computes as BinaryVOp does.
+*/
+template <typename Kernel>
+class ArithmeticVOp final : public BinaryVOp
+{
+public:
+    using BinaryVOp::BinaryVOp;
+
+    bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override;
 };
 
 class TernaryVOp final : public ArgumentVOp<3, TernaryDescriptor>
@@ -61,6 +82,10 @@ class QuaternaryVOp final : public ArgumentVOp<4, QuaternaryDescriptor>
 public:
     using ArgumentVOp::ArgumentVOp;
 };
+
+/** The operator of a binary descriptor: an ArithmeticVOp when the descriptor names a kernel, else a BinaryVOp. */
+std::unique_ptr<BinaryVOp> makeBinaryVOp(int id, int serial, operators::TypeId type, Operator* parent,
+                                         const CommonOpObjs& common, const BinaryDescriptor& descriptor);
 
 extern template class ArgumentVOp<2, BinaryDescriptor>;
 extern template class ArgumentVOp<3, TernaryDescriptor>;

@@ -19,7 +19,7 @@ std::unique_ptr<Operator> createGenericOperator(int id, int serial, operators::T
     case GenericClass::unary:
         return std::make_unique<UnaryVOp>(id, serial, type, parent, common, *findUnaryDescriptor(type));
     case GenericClass::binary:
-        return std::make_unique<BinaryVOp>(id, serial, type, parent, common, *findBinaryDescriptor(type));
+        return makeBinaryVOp(id, serial, type, parent, common, *findBinaryDescriptor(type));
     case GenericClass::ternary:
         return std::make_unique<TernaryVOp>(id, serial, type, parent, common, *findTernaryDescriptor(type));
     case GenericClass::quaternary:
