@@ -189,12 +189,18 @@ namespace
 /** Counts its ticks; idle before the sample it is told. */
 struct IdleTicker : Operator
 {
-    explicit IdleTicker(Engine& engine) : Operator(9, 9, 1, nullptr, engine.common) {}
+    explicit IdleTicker(Engine& engine, int id = 9) : Operator(id, id, 1, nullptr, engine.common) {}
 
-    void onTick(dataflow::CallState& state) override { ticked.push_back(state.sampleOffset); }
+    void onTick(dataflow::CallState& state) override
+    {
+        ticked.push_back(state.sampleOffset);
+        // Each of its sends would count a call.
+        state.calls += sendsPerTick;
+    }
     void idleUntil(int sample) { setIdleUntil(sample); }
 
     std::vector<int> ticked;
+    int sendsPerTick = 0;
 };
 } // namespace
 
@@ -223,6 +229,44 @@ TEST_F(DispatchTest, TicksBeforeAnOperatorsIdleMarkSkipItButStillCountACall)
     tickAt(0, full);
     EXPECT_TRUE(ticker.hasError());
     EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
+}
+
+TEST(DispatchTicks, AListTickedInOneWalkCountsSkipsAndFailsAsTickingEachInTurnDoes)
+{
+    // Idle and busy operators mixed, busy ones sending: with room for every call, for none, and
+    // with the limit reached among idle ones, after a busy one's sends, or at the very end.
+    constexpr int count = 12;
+    const bool idle[count] = {true, true, false, true, true, true, false, false, true, true, true, true};
+    for (const int room : {1000, 0, 1, 2, 4, 7, 12, 13, 14})
+    {
+        Engine engine;
+        std::vector<std::unique_ptr<IdleTicker>> walked, each;
+        for (auto* list : {&walked, &each})
+            for (int i = 0; i < count; ++i)
+            {
+                list->push_back(std::make_unique<IdleTicker>(engine, i + 1));
+                list->back()->idleUntil(idle[i] ? 100 : 0);
+                list->back()->sendsPerTick = i == 2 ? 3 : 0;
+            }
+
+        auto walkState = Engine::tickState(), eachState = Engine::tickState();
+        walkState.sampleOffset = eachState.sampleOffset = 50;
+        walkState.calls = eachState.calls = walkState.callLimit - room;
+
+        std::vector<Operator*> list;
+        for (auto& op : walked)
+            list.push_back(op.get());
+        Operator::runTicks(list.data(), list.data() + list.size(), walkState);
+        for (auto& op : each)
+            op->runTick(eachState);
+
+        EXPECT_EQ(walkState.calls, eachState.calls) << "room " << room;
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(walked[i]->ticked, each[i]->ticked) << "room " << room << ", operator " << i;
+            EXPECT_EQ(walked[i]->hasError(), each[i]->hasError()) << "room " << room << ", operator " << i;
+        }
+    }
 }
 
 TEST_F(DispatchTest, SendingANewNumberDeliversWhatTheFactoryWouldMakeAndAnUnconnectedOutletMakesNone)

@@ -273,22 +273,8 @@ void SequencerModule::runTick(const UgTransport& transport)
 
     if (tickSnapshot != nullptr)
     {
-        // Operators lie apart in memory: asking for a later operator's first word while this one
-        // ticks overlaps the misses of a long list of idle ones. The list holds still while it is
-        // walked (a new snapshot is installed before), so its ends stay in registers across the calls.
-        constexpr std::size_t prefetchDistance = 4;
-        auto* const* op = tickSnapshot->tickList.data();
-        auto* const* const end = op + tickSnapshot->tickList.size();
-        auto* const* const lastPrefetching = end - std::min(prefetchDistance, tickSnapshot->tickList.size());
-
-        for (; op < lastPrefetching; ++op)
-        {
-            op[prefetchDistance]->prefetchForTick();
-            (*op)->runTick(state);
-        }
-
-        for (; op < end; ++op)
-            (*op)->runTick(state);
+        const auto& tickList = tickSnapshot->tickList;
+        Operator::runTicks(tickList.data(), tickList.data() + tickList.size(), state);
 
         for (auto* op : tickSnapshot->tickHookList)
             op->endTick(playing, tick);

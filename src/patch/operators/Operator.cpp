@@ -21,6 +21,7 @@
 #include "values/attributes/SyncNotifier.h"
 #include "values/types/TypeMatcher.h"
 
+#include <algorithm>
 #include <boost/ptr_container/exception.hpp>
 
 #include <cstring>
@@ -351,6 +352,64 @@ bool Operator::depthExceeded(dataflow::CallState& state)
 void Operator::callLimitExceeded()
 {
     raiseError(dataflow::errorText(dataflow::Error::callCountExceeded), 0);
+}
+
+void Operator::runTicks(Operator* const* first, Operator* const* last, dataflow::CallState& state)
+{
+    // Operators lie apart in memory: asking for a later operator's first word while this one
+    // ticks overlaps the misses of a long list of idle ones.
+    constexpr std::ptrdiff_t prefetchDistance = 4;
+    auto* const* const lastPrefetching = last - std::min(prefetchDistance, last - first);
+    int idle = 0;
+
+    const auto visit = [&idle, &state](Operator* const* op)
+    {
+        // A patch may tick hundreds of idle operators: skipping them reads one word of each.
+        if (state.sampleOffset < (*op)->idleUntil)
+        {
+            ++idle;
+            return;
+        }
+
+        // The idle ones' calls and this one's at once, while they all stay within the limit.
+        if (const auto calls = static_cast<std::int64_t>(state.calls) + idle + 1; calls <= state.callLimit)
+        {
+            state.calls = static_cast<std::int32_t>(calls);
+            idle = 0;
+            (*op)->onTick(state);
+            return;
+        }
+
+        countIdleTicks(op - idle, idle, state);
+        idle = 0;
+        (*op)->runTick(state);
+    };
+
+    auto* const* op = first;
+    for (; op < lastPrefetching; ++op)
+    {
+        op[prefetchDistance]->prefetchForTick();
+        visit(op);
+    }
+
+    for (; op < last; ++op)
+        visit(op);
+
+    if (idle != 0)
+        countIdleTicks(last - idle, idle, state);
+}
+
+void Operator::countIdleTicks(Operator* const* first, int count, dataflow::CallState& state)
+{
+    if (static_cast<std::int64_t>(state.calls) + count <= state.callLimit)
+    {
+        state.calls += count;
+        return;
+    }
+
+    // Past the limit each one raises the error, as its own runTick() would; still idle, none ticks.
+    for (int i = 0; i < count; ++i)
+        first[i]->runTick(state);
 }
 
 void Operator::runReset(dataflow::CallState& state)

@@ -345,6 +345,13 @@ public:
 
         onTick(state);
     }
+    /**
+        runTick() on each operator of a list in order, with the same counts, errors and onTick()
+        calls as calling it on each: an idle operator's call is counted with the next operator that
+        has work, or at the end, since nothing between reads the count. Audio thread; the list
+        holds still while it is walked.
+    */
+    static void runTicks(Operator* const* first, Operator* const* last, dataflow::CallState& state);
     void runReset(dataflow::CallState& state);
     void initialiseRuntime();
     void resetRuntime();
@@ -457,6 +464,8 @@ private:
     bool receiveChecked(int inlet, const vm::Object* value, dataflow::CallState& state);
     bool depthExceeded(dataflow::CallState& state);
     void callLimitExceeded();
+    /** Counts the calls of `count` idle operators from `first` on, each raising its error past the limit. */
+    static void countIdleTicks(Operator* const* first, int count, dataflow::CallState& state);
     void setInitialised(bool isInitialised) noexcept;
     void markErrorLocked(int level) noexcept;
 
