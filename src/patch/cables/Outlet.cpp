@@ -36,7 +36,7 @@ bool Outlet::sendMidi(const vm::Object* value, dataflow::CallState& state)
     if (count == 0)
         return true;
 
-    if (++state.calls > state.callLimit)
+    if (__builtin_expect(++state.calls > state.callLimit, 0))
         return callLimitExceeded();
 
     return count == 1 ? deliverMidiToLone(value, state) : deliverMidiToEach(value, state);

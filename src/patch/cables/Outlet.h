@@ -161,7 +161,7 @@ private:
         if (count == 0)
             return true;
 
-        if (++state.calls > state.callLimit)
+        if (__builtin_expect(++state.calls > state.callLimit, 0))
             return callLimitExceeded();
 
         return sendToEach(value, state);
@@ -169,7 +169,7 @@ private:
 
     bool sendToLone(const vm::Object* value, dataflow::CallState& state)
     {
-        if (++state.calls > state.callLimit)
+        if (__builtin_expect(++state.calls > state.callLimit, 0))
             return callLimitExceeded();
 
         return deliverToLone(value, state);

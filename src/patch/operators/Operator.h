@@ -305,7 +305,7 @@ public:
         if ((checkedInlets.load(std::memory_order_relaxed) >> (static_cast<unsigned>(inlet) & 63u)) & 1u)
             return receiveChecked(inlet, value, state);
 
-        if (++state.depth > state.depthLimit)
+        if (__builtin_expect(++state.depth > state.depthLimit, 0))
             return depthExceeded(state);
 
         const DepthScope scope{state};
@@ -336,7 +336,7 @@ public:
     /** Counts the call, then onTick() unless the operator said it has nothing to do this early. */
     void runTick(dataflow::CallState& state)
     {
-        if (++state.calls > state.callLimit)
+        if (__builtin_expect(++state.calls > state.callLimit, 0))
             return callLimitExceeded();
 
         // A patch may tick hundreds of idle operators: skipping them reads one word of each.
