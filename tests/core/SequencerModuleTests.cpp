@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 using namespace seqtest;
 
@@ -251,6 +254,45 @@ TEST(SequencerModule, valuesSentInATickReachTheirDestinationWithinTheSameTick)
     EXPECT_EQ(receivedDuringTicks, b->received);
     EXPECT_EQ(b->lastInlet, 1);
     EXPECT_EQ(b->lastValue, a->getId());
+}
+
+TEST(SequencerModule, idleOperatorsSkipTheirTicksWhileEachBusyOneFindsTheCallsOfAllTickedBeforeIt)
+{
+    // Idle ones first, between busy ones and last; nothing is connected, so no reset or send counts.
+    const bool idle[] = {true, false, true, true, false, false, true};
+    SequencerRig rig;
+    std::vector<ProbeOp*> probes;
+    std::map<int, std::vector<int>> callsSeen;
+    for (size_t i = 0; i < std::size(idle); ++i)
+    {
+        auto* op = rig.add(0, 100 * static_cast<int>(i));
+        probes.push_back(op);
+        if (idle[i])
+            op->idleUntil(std::numeric_limits<int>::max());
+        else
+            op->tickHook = [&callsSeen, op](dataflow::CallState& state)
+            { callsSeen[op->getId()].push_back(state.calls); };
+    }
+    rig.builder.rebuild();
+    rig.transport(120.0, true, 0.0);
+    rig.process(220);
+
+    const auto& order = rig.sequencer->getSnapshot()->tickOrderIds;
+    ASSERT_EQ(order.size(), probes.size());
+    for (size_t position = 0; position < order.size(); ++position)
+    {
+        SCOPED_TRACE(testing::Message() << "operator " << order[position] << " ticking " << position);
+        const auto* op = dynamic_cast<ProbeOp*>(rig.sequencer->getSnapshot()->findOperator(order[position]));
+        ASSERT_NE(op, nullptr);
+        const bool isIdle =
+            idle[static_cast<size_t>(std::find(probes.begin(), probes.end(), op) - probes.begin())];
+        EXPECT_EQ(op->ticks, isIdle ? 0 : 10);
+        if (!isIdle)
+        {
+            EXPECT_EQ(callsSeen[op->getId()], std::vector<int>(10, static_cast<int>(position) + 1));
+        }
+    }
+    EXPECT_TRUE(rig.consoleTexts().empty());
 }
 
 TEST(SequencerModule, hostParameterEventSetsTheChangedBitAndValueForOneTick)

@@ -140,6 +140,8 @@ public:
     }
 
     void moveTo(int x, int y) { getGraphBounds()->setBounds({x, y, 60, 40}); }
+    /** Ticks before that sample offset of every slice skip onTick(). */
+    void idleUntil(int sampleOffset) { setIdleUntil(sampleOffset); }
 
     std::vector<std::string>* log = nullptr;
     int* destroyed = nullptr;

@@ -400,6 +400,93 @@ TEST_F(MidiInputOperatorTest, EventsOfOneTickGoOutInBufferOrder)
               (std::vector<std::string>{"controller 1 2 1", "controller 1 1 1", "controller 1 3 1"}));
 }
 
+TEST_F(MidiInputOperatorTest, EveryCableTakesEachEventWhateverItsReceiverAnswersAndHoldsItsOwnNotes)
+{
+    input->getDeviceAttribute().setValue("Host");
+    for (const int fan : {1, 3})
+    {
+        SCOPED_TRACE(testing::Message() << fan << " cables");
+        Probe second{engine, 60}, third{engine, 61};
+        std::vector<Probe*> sinks{&probe, &second, &third};
+        sinks.resize(static_cast<size_t>(fan));
+        optest::Wiring fanWiring;
+        for (auto* sink : sinks)
+        {
+            fanWiring.connect(*input, *sink, 1);
+            sink->received.clear();
+        }
+        fanWiring.install();
+        // The middle receiver (the only one of a lone cable) refuses what it takes.
+        sinks[sinks.size() / 2]->answer = false;
+
+        hostEvent({0x90, 60, 100}, 3);
+        hostEvent({0x90, 64, 100}, 3);
+        hostEvent({0x80, 60, 0}, 3);
+        slice(64, {3});
+
+        auto* outlet = input->getOutlet(0);
+        ASSERT_EQ(outlet->getNumConnections(), fan);
+        std::vector<Connection*> cables;
+        for (int i = 0; i < fan; ++i)
+            cables.push_back(outlet->getConnection(i));
+
+        // Taking a cable away sounds the note-off of the one note it still holds, on that cable only.
+        auto state = optest::Engine::tickAt(0);
+        for (size_t i = 0; i < sinks.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "cable " << i);
+            EXPECT_EQ(sinks[i]->values(),
+                      (std::vector<std::string>{"noteon 60 100 1", "noteon 64 100 1", "noteoff 60 0 1"}));
+            input->removeConnection(cables[i], state);
+            EXPECT_EQ(sinks[i]->values().size(), 4u);
+            EXPECT_EQ(sinks[i]->values().back(), "noteoff 64 0 1");
+        }
+        EXPECT_FALSE(outlet->isConnected());
+        EXPECT_TRUE(engine.consoleMessages().empty());
+        probe.answer = true;
+    }
+}
+
+TEST_F(MidiInputOperatorTest, PastTheCallLimitAnEventReachesNoCableAndTheInputShowsTheError)
+{
+    input->getDeviceAttribute().setValue("Host");
+    for (const int fan : {1, 3})
+    {
+        SCOPED_TRACE(testing::Message() << fan << " cables");
+        Probe second{engine, 60}, third{engine, 61};
+        std::vector<Probe*> sinks{&probe, &second, &third};
+        sinks.resize(static_cast<size_t>(fan));
+        optest::Wiring fanWiring;
+        for (auto* sink : sinks)
+        {
+            fanWiring.connect(*input, *sink, 1);
+            sink->received.clear();
+        }
+        fanWiring.install();
+        input->clearErrorFlags(0);
+
+        hostEvent({0x90, 60, 100}, 3);
+        input->beginBlock(64);
+        auto state = optest::Engine::tickAt(3);
+        state.calls = state.callLimit;
+        input->onTick(state);
+        input->endBlock();
+        host->events.clear();
+
+        for (auto* sink : sinks)
+            EXPECT_TRUE(sink->received.empty());
+        EXPECT_EQ(state.calls, state.callLimit + 1);
+        EXPECT_TRUE(input->hasError());
+        const auto messages = engine.consoleMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, input->getSerial());
+        EXPECT_EQ(messages[0].second, "call count exceeded");
+        for (int i = 0; i < fan; ++i)
+            EXPECT_TRUE(input->getOutlet(0)->getConnection(i)->getHeldNotes()->isEmpty()) << "cable " << i;
+        input->getOutlet(0)->disconnectAll();
+    }
+}
+
 TEST_F(MidiInputOperatorTest, ChoosingNoneUnbindsAndSendsNothingFurther)
 {
     input->getDeviceAttribute().setValue("Host");

@@ -194,13 +194,19 @@ struct IdleTicker : Operator
     void onTick(dataflow::CallState& state) override
     {
         ticked.push_back(state.sampleOffset);
+        callsSeen.push_back(state.calls);
+        if (throws)
+            throw rt::AllocError();
         // Each of its sends would count a call.
         state.calls += sendsPerTick;
     }
     void idleUntil(int sample) { setIdleUntil(sample); }
 
     std::vector<int> ticked;
+    // The call count as each tick found it.
+    std::vector<int> callsSeen;
     int sendsPerTick = 0;
+    bool throws = false;
 };
 } // namespace
 
@@ -257,14 +263,74 @@ TEST(DispatchTicks, AListTickedInOneWalkCountsSkipsAndFailsAsTickingEachInTurnDo
         for (auto& op : walked)
             list.push_back(op.get());
         Operator::runTicks(list.data(), list.data() + list.size(), walkState);
+        const auto walkMessages = engine.console.readAll();
         for (auto& op : each)
             op->runTick(eachState);
 
         EXPECT_EQ(walkState.calls, eachState.calls) << "room " << room;
+        // The same operators (ids and serials alike in both lists) report the error, in the same order.
+        EXPECT_EQ(walkMessages, engine.console.readAll()) << "room " << room;
         for (int i = 0; i < count; ++i)
         {
             EXPECT_EQ(walked[i]->ticked, each[i]->ticked) << "room " << room << ", operator " << i;
+            EXPECT_EQ(walked[i]->callsSeen, each[i]->callsSeen) << "room " << room << ", operator " << i;
             EXPECT_EQ(walked[i]->hasError(), each[i]->hasError()) << "room " << room << ", operator " << i;
+        }
+    }
+}
+
+TEST(DispatchTicks, ATickThatThrowsLeavesTheCountAsTickingEachInTurnUpToItAndTicksNothingAfter)
+{
+    // The thrower is busy, after idle ones whose calls are still to be counted, or first of all;
+    // with room for every call, or with its own call the last within the limit.
+    struct Case
+    {
+        int thrower;
+        int room;
+    };
+    constexpr int count = 8;
+    const bool idle[count] = {true, true, false, true, true, false, true, true};
+    for (const auto [thrower, room] : {Case{2, 1000}, Case{5, 1000}, Case{5, 6}, Case{0, 1000}, Case{0, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "thrower " << thrower << ", room " << room);
+        Engine engine;
+        std::vector<std::unique_ptr<IdleTicker>> walked, each;
+        for (auto* list : {&walked, &each})
+            for (int i = 0; i < count; ++i)
+            {
+                list->push_back(std::make_unique<IdleTicker>(engine, i + 1));
+                list->back()->idleUntil(idle[i] && i != thrower ? 100 : 0);
+                list->back()->throws = i == thrower;
+            }
+
+        auto walkState = Engine::tickState(), eachState = Engine::tickState();
+        walkState.sampleOffset = eachState.sampleOffset = 50;
+        walkState.calls = eachState.calls = walkState.callLimit - room;
+
+        std::vector<Operator*> list;
+        for (auto& op : walked)
+            list.push_back(op.get());
+        EXPECT_THROW(Operator::runTicks(list.data(), list.data() + list.size(), walkState), rt::AllocError);
+        const auto walkMessages = engine.console.readAll();
+        try
+        {
+            for (auto& op : each)
+                op->runTick(eachState);
+        }
+        catch (const rt::AllocError&)
+        {
+        }
+
+        EXPECT_EQ(walkState.calls, eachState.calls);
+        EXPECT_EQ(walkMessages, engine.console.readAll());
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(walked[i]->callsSeen, each[i]->callsSeen) << "operator " << i;
+            EXPECT_EQ(walked[i]->hasError(), each[i]->hasError()) << "operator " << i;
+            if (i > thrower)
+            {
+                EXPECT_TRUE(walked[i]->ticked.empty()) << "operator " << i;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "DataflowFixture.h"
 
+#include "patch/generic/ArgumentVOp.h"
 #include "patch/generic/GenericOpDescriptors.h"
 #include "patch/generic/GenericOperators.h"
 #include "patch/generic/NullaryOp.h"
@@ -392,6 +393,95 @@ TEST_F(GenericFamiliesTest, ArithmeticOperatorsComputeWhatTheirTableFunctionComp
                           testsupport::show(function(x, y, engine.factory, op.getErrorRaiser())));
             }
     }
+}
+
+TEST_F(GenericFamiliesTest, ArithmeticOperatorsAnswerEveryCallAsTheirTableFunctionSpreadOverArraysDoes)
+{
+    // The reference is the same type's binary operator with a descriptor that names no kernel, so
+    // that every call goes to the table function, element by element for arrays.
+    const std::vector<std::vector<const char*>> operandLists = {
+        {"2", "3"},
+        {"9223372036854775807", "2"},
+        {"-9223372036854775808", "-1"},
+        {"2", "3.5"},
+        {"-0.0", "0"},
+        {"inf", "nan"},
+        {"[1, 2, 3]", "[10, 20]"},
+        {"[1.5, 2]", "3"},
+        {"4", "[0.5, -2, 7]"},
+        {"[[1, 2], 3]", "1"},
+        {"'x'", "1"},
+        {"1", "[1, 'x']"},
+        {"[]", "1"},
+        {"2"},
+        {},
+    };
+    for (const int type : {21, 23, 24, 26, 27})
+    {
+        const auto& descriptor = *module::findBinaryDescriptor(type);
+        ASSERT_NE(descriptor.kernel, module::Arithmetic::none) << type;
+        // An operator keeps its descriptor for its whole life.
+        static std::map<int, module::BinaryDescriptor> plainDescriptors;
+        auto& plain = plainDescriptors[type] = descriptor;
+        plain.kernel = module::Arithmetic::none;
+
+        for (const auto& texts : operandLists)
+        {
+            std::string trace = std::to_string(type);
+            for (auto* text : texts)
+                trace += std::string(" ") + text;
+            SCOPED_TRACE(trace);
+
+            std::vector<const vm::Object*> operands;
+            for (auto* text : texts)
+                operands.push_back(operand(text));
+
+            auto& fast = make(type);
+            ops.push_back(
+                std::make_unique<module::BinaryVOp>(next, next, type, nullptr, engine.common, plain));
+            ++next;
+            auto& reference = *ops.back();
+            wiring.connect(reference, sink, 0);
+            wiring.install();
+            reference.initialiseRuntime();
+
+            const auto answer = [&](Operator& op)
+            {
+                sink.received.clear();
+                engine.consoleTexts();
+                std::string result;
+                for (size_t n = 0; n < operands.size(); ++n)
+                    result += op.receive(static_cast<int>(n), operands[n], state) ? "taken, " : "refused, ";
+                result += op.receive(2, engine.factory.makeSignal(), state) ? "sent " : "not sent ";
+                for (const auto& arrival : sink.received)
+                    result += testsupport::show(arrival.value) + "; ";
+                for (const auto& text : engine.consoleTexts())
+                    result += text + "; ";
+                return result;
+            };
+
+            EXPECT_EQ(answer(fast), answer(reference));
+        }
+    }
+}
+
+TEST_F(GenericOperatorsTest, EveryBinaryTypeIsABinaryOperatorHoldingItsOwnDescriptor)
+{
+    // Whether or not its descriptor names an arithmetic kernel.
+    int binaries = 0;
+    for (int type = 1; type <= 317; ++type)
+    {
+        if (module::getGenericClass(type) != module::GenericClass::binary)
+            continue;
+        SCOPED_TRACE(type);
+        ++binaries;
+        auto op = module::createGenericOperator(1, 1, type, nullptr, engine.common, random);
+        const auto* binary = dynamic_cast<const module::BinaryVOp*>(op.get());
+        ASSERT_NE(binary, nullptr);
+        EXPECT_EQ(&binary->getDescriptor(), module::findBinaryDescriptor(type));
+        EXPECT_EQ(op->getType(), type);
+    }
+    EXPECT_EQ(binaries, 35);
 }
 
 TEST_F(GenericFamiliesTest, Comparisons)
