@@ -404,6 +404,9 @@ const SendForm sendForms[] = {
     {"a clock", true, false,
      [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
      { return outlet.send(factory.makeClock(), state); }},
+    {"sendMidi", true, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     { return outlet.sendMidi(factory.makeNoteOn(60, 100, 1, false), state); }},
 };
 
 /** A source whose outlet feeds `fan` probes, over MIDI cables for a MIDI form. */

@@ -168,23 +168,30 @@ TEST_F(OperatorTest, EachInletIsCheckedByItsOwnMatcherOnlyWhateverItsNumber)
         int matched;
         int unmatched;
     };
-    for (const auto [matched, unmatched] : {Case{1, 65}, Case{65, 1}, Case{70, 134}, Case{3, 4}})
-    {
-        auto relay = std::make_unique<Relay>(1, 42, plainType, nullptr, common);
-        relay->addInletMatcher(matched, "x", vm::makeIntegerMatcher());
-        dataflow::CallState state(256, 2000000, false, 0, 0);
-        const auto* text = values.makeString("no", 2);
-
-        for (int pass = 0; pass < 2; ++pass) // before and after the operator is marked active
+    for (const bool late : {false, true}) // the matcher added before any receive, or once active
+        for (const auto [matched, unmatched] : {Case{1, 65}, Case{65, 1}, Case{70, 134}, Case{3, 4}})
         {
-            EXPECT_TRUE(relay->receive(unmatched, text, state)) << matched << "/" << unmatched;
-            EXPECT_FALSE(relay->receive(matched, text, state)) << matched << "/" << unmatched;
-            EXPECT_TRUE(relay->receive(matched, values.makeInt(3), state)) << matched << "/" << unmatched;
+            SCOPED_TRACE(late ? "added once active" : "added first");
+            auto relay = std::make_unique<Relay>(1, 42, plainType, nullptr, common);
+            dataflow::CallState state(256, 2000000, false, 0, 0);
+            const auto* text = values.makeString("no", 2);
+            if (late)
+            {
+                EXPECT_TRUE(relay->receive(matched, text, state));
+                EXPECT_TRUE(relay->isActive());
+            }
+            relay->addInletMatcher(matched, "x", vm::makeIntegerMatcher());
+
+            for (int pass = 0; pass < 2; ++pass) // before and after the operator is marked active
+            {
+                EXPECT_TRUE(relay->receive(unmatched, text, state)) << matched << "/" << unmatched;
+                EXPECT_FALSE(relay->receive(matched, text, state)) << matched << "/" << unmatched;
+                EXPECT_TRUE(relay->receive(matched, values.makeInt(3), state)) << matched << "/" << unmatched;
+            }
+            EXPECT_EQ(relay->received, late ? 5 : 4);
+            EXPECT_EQ(state.depth, 0);
+            relay->cleanRunState();
         }
-        EXPECT_EQ(relay->received, 4);
-        EXPECT_EQ(state.depth, 0);
-        relay->cleanRunState();
-    }
 }
 
 TEST_F(OperatorTest, The257thNestedReceiveExceedsTheDepth)
