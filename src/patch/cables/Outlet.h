@@ -141,10 +141,13 @@ private:
 
     static Target targetOf(Connection* connection) noexcept;
 
-    // Out of line, and so one place that every lone data delivery passes through: all the calls
-    // into receivers return to the same address, which the processor predicts however deep a
-    // chain of operators of different kinds nests (a copy inlined into each kind's own receive
-    // would have the returns of a deep chain alternate between kinds, past what it can predict).
+    // Out of line, and so one place that every lone data delivery of a source file passes
+    // through: all the calls into receivers return to the same address, which the processor
+    // predicts however deep a chain of operators of different kinds nests (a copy inlined into
+    // each kind's own receive would have the returns of a deep chain alternate between kinds,
+    // past what it can predict). Each file keeps its own copy, specialised to its callers: one
+    // copy for the whole program, defined apart, cost nine instructions a hop more in argument
+    // moves and a guess at the receiver's kind.
     [[gnu::noinline]] bool deliverToLone(const vm::Object* value, dataflow::CallState& state)
     {
         return lone.destination->receive(lone.inlet, value, state);
