@@ -50,6 +50,26 @@ protected:
         optest::Wiring wiring;
     };
 
+    /** The first input's outlet wired to `fan` probes (the fixture's own first), each record cleared. */
+    struct FanOut
+    {
+        FanOut(MidiInputOperatorTest& test, int fan) : second{test.engine, 60}, third{test.engine, 61}
+        {
+            sinks = {&test.probe, &second, &third};
+            sinks.resize(static_cast<size_t>(fan));
+            for (auto* sink : sinks)
+            {
+                wiring.connect(*test.input, *sink, 1);
+                sink->received.clear();
+            }
+            wiring.install();
+        }
+
+        Probe second, third;
+        std::vector<Probe*> sinks;
+        optest::Wiring wiring;
+    };
+
     void hostEvent(std::vector<std::uint8_t> bytes, int position)
     {
         host->events.addEvent(bytes.data(), (int)bytes.size(), position);
@@ -406,16 +426,8 @@ TEST_F(MidiInputOperatorTest, EveryCableTakesEachEventWhateverItsReceiverAnswers
     for (const int fan : {1, 3})
     {
         SCOPED_TRACE(testing::Message() << fan << " cables");
-        Probe second{engine, 60}, third{engine, 61};
-        std::vector<Probe*> sinks{&probe, &second, &third};
-        sinks.resize(static_cast<size_t>(fan));
-        optest::Wiring fanWiring;
-        for (auto* sink : sinks)
-        {
-            fanWiring.connect(*input, *sink, 1);
-            sink->received.clear();
-        }
-        fanWiring.install();
+        FanOut fanOut(*this, fan);
+        auto& sinks = fanOut.sinks;
         // The middle receiver (the only one of a lone cable) refuses what it takes.
         sinks[sinks.size() / 2]->answer = false;
 
@@ -453,16 +465,8 @@ TEST_F(MidiInputOperatorTest, PastTheCallLimitAnEventReachesNoCableAndTheInputSh
     for (const int fan : {1, 3})
     {
         SCOPED_TRACE(testing::Message() << fan << " cables");
-        Probe second{engine, 60}, third{engine, 61};
-        std::vector<Probe*> sinks{&probe, &second, &third};
-        sinks.resize(static_cast<size_t>(fan));
-        optest::Wiring fanWiring;
-        for (auto* sink : sinks)
-        {
-            fanWiring.connect(*input, *sink, 1);
-            sink->received.clear();
-        }
-        fanWiring.install();
+        FanOut fanOut(*this, fan);
+        auto& sinks = fanOut.sinks;
         input->clearErrorFlags(0);
 
         hostEvent({0x90, 60, 100}, 3);

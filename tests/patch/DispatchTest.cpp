@@ -237,6 +237,35 @@ TEST_F(DispatchTest, TicksBeforeAnOperatorsIdleMarkSkipItButStillCountACall)
     EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call count exceeded"});
 }
 
+namespace
+{
+/** Two equal lists of tickers, one to walk at once and one to tick in turn, each with a tick state
+    at sample 50 that has `room` calls left. */
+struct TwinTicks
+{
+    template <typename SetUp>
+    TwinTicks(Engine& engine, int count, int room, SetUp&& setUp)
+    {
+        for (auto* list : {&walked, &each})
+            for (int i = 0; i < count; ++i)
+            {
+                list->push_back(std::make_unique<IdleTicker>(engine, i + 1));
+                setUp(*list->back(), i);
+            }
+        for (auto& op : walked)
+            walkList.push_back(op.get());
+        walkState.sampleOffset = eachState.sampleOffset = 50;
+        walkState.calls = eachState.calls = walkState.callLimit - room;
+    }
+
+    void walk() { Operator::runTicks(walkList.data(), walkList.data() + walkList.size(), walkState); }
+
+    std::vector<std::unique_ptr<IdleTicker>> walked, each;
+    std::vector<Operator*> walkList;
+    dataflow::CallState walkState = Engine::tickState(), eachState = Engine::tickState();
+};
+} // namespace
+
 TEST(DispatchTicks, AListTickedInOneWalkCountsSkipsAndFailsAsTickingEachInTurnDoes)
 {
     // Idle and busy operators mixed, busy ones sending: with room for every call, for none, and
@@ -246,23 +275,14 @@ TEST(DispatchTicks, AListTickedInOneWalkCountsSkipsAndFailsAsTickingEachInTurnDo
     for (const int room : {1000, 0, 1, 2, 4, 7, 12, 13, 14})
     {
         Engine engine;
-        std::vector<std::unique_ptr<IdleTicker>> walked, each;
-        for (auto* list : {&walked, &each})
-            for (int i = 0; i < count; ++i)
-            {
-                list->push_back(std::make_unique<IdleTicker>(engine, i + 1));
-                list->back()->idleUntil(idle[i] ? 100 : 0);
-                list->back()->sendsPerTick = i == 2 ? 3 : 0;
-            }
-
-        auto walkState = Engine::tickState(), eachState = Engine::tickState();
-        walkState.sampleOffset = eachState.sampleOffset = 50;
-        walkState.calls = eachState.calls = walkState.callLimit - room;
-
-        std::vector<Operator*> list;
-        for (auto& op : walked)
-            list.push_back(op.get());
-        Operator::runTicks(list.data(), list.data() + list.size(), walkState);
+        TwinTicks twins(engine, count, room,
+                        [&](IdleTicker& op, int i)
+                        {
+                            op.idleUntil(idle[i] ? 100 : 0);
+                            op.sendsPerTick = i == 2 ? 3 : 0;
+                        });
+        auto& [walked, each, list, walkState, eachState] = twins;
+        twins.walk();
         const auto walkMessages = engine.console.readAll();
         for (auto& op : each)
             op->runTick(eachState);
@@ -294,23 +314,14 @@ TEST(DispatchTicks, ATickThatThrowsLeavesTheCountAsTickingEachInTurnUpToItAndTic
     {
         SCOPED_TRACE(testing::Message() << "thrower " << thrower << ", room " << room);
         Engine engine;
-        std::vector<std::unique_ptr<IdleTicker>> walked, each;
-        for (auto* list : {&walked, &each})
-            for (int i = 0; i < count; ++i)
-            {
-                list->push_back(std::make_unique<IdleTicker>(engine, i + 1));
-                list->back()->idleUntil(idle[i] && i != thrower ? 100 : 0);
-                list->back()->throws = i == thrower;
-            }
-
-        auto walkState = Engine::tickState(), eachState = Engine::tickState();
-        walkState.sampleOffset = eachState.sampleOffset = 50;
-        walkState.calls = eachState.calls = walkState.callLimit - room;
-
-        std::vector<Operator*> list;
-        for (auto& op : walked)
-            list.push_back(op.get());
-        EXPECT_THROW(Operator::runTicks(list.data(), list.data() + list.size(), walkState), rt::AllocError);
+        TwinTicks twins(engine, count, room,
+                        [&, thrower = thrower](IdleTicker& op, int i)
+                        {
+                            op.idleUntil(idle[i] && i != thrower ? 100 : 0);
+                            op.throws = i == thrower;
+                        });
+        auto& [walked, each, list, walkState, eachState] = twins;
+        EXPECT_THROW(twins.walk(), rt::AllocError);
         const auto walkMessages = engine.console.readAll();
         try
         {
