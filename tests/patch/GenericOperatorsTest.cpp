@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 using namespace dataflowtest;
@@ -182,6 +184,69 @@ TEST_F(GenericOperatorsTest, ARefusedOperandKeepsThePreviousOne)
     EXPECT_EQ(vm::objectCast<vm::IntObj>(lastSent())->getValue(), 5);
     EXPECT_EQ(engine.consoleTexts(),
               std::vector<std::string>{"unexpected type at 'a': expected nonempty array[number] or number"});
+}
+
+TEST_F(GenericOperatorsTest, AnArithmeticCallFollowsEveryWayItsOperandsChange)
+{
+    // Each step changes the operands one way, then calls: what is sent, or the error, follows.
+    auto& add = make(21);
+    auto& factory = engine.factory;
+    const auto callAdd = [&]() -> std::string
+    {
+        sink.received.clear();
+        add.receive(2, factory.makeSignal(), state);
+        for (const auto& text : engine.consoleTexts())
+            return text;
+        if (const auto* integer = vm::objectCast<vm::IntObj>(lastSent()))
+            return std::to_string(integer->getValue());
+        if (const auto* real = vm::objectCast<vm::FloatObj>(lastSent()))
+            return "float " + std::to_string(real->getValue());
+        return "nothing";
+    };
+    const auto reconnect = [&]
+    {
+        add.cleanRunState();
+        add.initialiseRuntime();
+        wiring.install();
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"no operands", [] {}, "missing argument"},
+        {"one integer", [&] { add.receive(0, factory.makeInt(1000), state); }, "missing argument"},
+        {"two integers", [&] { add.receive(1, factory.makeInt(2000), state); }, "3000"},
+        {"a float", [&] { add.receive(1, factory.makeFloat(0.5), state); }, "float 1000.500000"},
+        {"an integer again", [&] { add.receive(1, factory.makeInt(-1000), state); }, "0"},
+        {"a refused text", [&] { add.receive(0, factory.makeString("x", 1), state); }, "0"},
+        {"an array", [&] { add.receive(0, ints({1, 2}), state); }, "nothing"},
+        {"an argument text",
+         [&]
+         {
+             add.getArguments().getTextAttribute(0)->setValue("7");
+             add.applyPendingArguments();
+         },
+         "-993"},
+        {"a reset to the texts", [&] { add.resetRuntime(); }, "missing argument"},
+        {"the other text too",
+         [&]
+         {
+             add.getArguments().getTextAttribute(1)->setValue("5");
+             add.applyPendingArguments();
+         },
+         "12"},
+        {"a new run, whose values the texts give again only when processed", reconnect, "missing argument"},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        engine.consoleTexts(); // a refused operand's own message is not the call's
+        EXPECT_EQ(callAdd(), step.expected) << step.what;
+    }
 }
 
 TEST_F(GenericOperatorsTest, ArgumentDefaultTextsServeAsOperands)

@@ -143,7 +143,9 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
         const auto name = descriptor.inletNames[inlet]();
         getInlets()->addPin(inlet, name, 0, false);
         addInletMatcher(inlet, name.toStdString(), descriptor.inletTypes[inlet]());
-        getArguments().addArgument(inlet, name, {});
+        getArguments().addArgument(inlet, name, {}, false, {},
+                                   numOperands == 2 ? static_cast<dataflow::Arguments::ArgCallback*>(this)
+                                                    : nullptr);
     }
 
     for (int inlet = 0; inlet < numOperands; ++inlet)
@@ -164,18 +166,29 @@ bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object
     return receiveOtherwise(inlet, value, state);
 }
 
+template <int numOperands, typename Descriptor>
+void ArgumentVOp<numOperands, Descriptor>::argumentChanged(int inlet, const vm::Object* value)
+{
+    if (static_cast<unsigned>(inlet) >= integers.size())
+        return;
+
+    const auto bit = static_cast<std::uint8_t>(1u << inlet);
+    if (const auto* integer = vm::objectCast<vm::IntObj>(value))
+    {
+        integers[static_cast<std::size_t>(inlet)] = integer->getValue();
+        integerOperands = static_cast<std::uint8_t>(integerOperands | bit);
+    }
+    else
+    {
+        integerOperands = static_cast<std::uint8_t>(integerOperands & ~bit);
+    }
+}
+
 template <typename Kernel>
 bool ArithmeticVOp<Kernel>::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    if (inlet == 2)
-    {
-        const auto* a = operandAt(0);
-        const auto* b = operandAt(1);
-        if (a != nullptr && b != nullptr && a->getTag() == vm::tagInt && b->getTag() == vm::tagInt)
-            return getOutlet()->sendInt(Kernel::ints(static_cast<const vm::IntObj*>(a)->getValue(),
-                                                     static_cast<const vm::IntObj*>(b)->getValue()),
-                                        state);
-    }
+    if (__builtin_expect(inlet == 2 && bothOperandsAreIntegers(), 1))
+        return getOutlet()->sendInt(Kernel::ints(integerOperand(0), integerOperand(1)), state);
 
     return receiveOtherwise(inlet, value, state);
 }

@@ -2,6 +2,7 @@
 
 #include "patch/generic/GenericOpDescriptors.h"
 #include "patch/operators/Operator.h"
+#include "patch/pins/Arguments.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +21,7 @@ namespace module
     descriptor's function, as every other operation does.
 */
 template <int numOperands, typename Descriptor>
-class ArgumentVOp : public Operator
+class ArgumentVOp : public Operator, private dataflow::Arguments::ArgCallback
 {
 public:
     ArgumentVOp(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
@@ -34,12 +35,18 @@ protected:
     /** doReceive() for everything but an arithmetic call on two integers. */
     [[gnu::noinline]] bool receiveOtherwise(int inlet, const vm::Object* value, dataflow::CallState& state);
 
-    /** The operand of an argument inlet as the store holds it now; null while it has none. */
-    const vm::Object* operandAt(int inlet) const noexcept { return *operandSlots[static_cast<std::size_t>(inlet)]; }
-
     Outlet* getOutlet() const noexcept { return outlet; }
 
+    /** Whether both operands of a two-operand function are integers now, and which: kept as the
+        argument store sets them, so that a call on two integers reads nothing but these. */
+    bool bothOperandsAreIntegers() const noexcept { return integerOperands == bothIntegers; }
+    std::int64_t integerOperand(int inlet) const noexcept { return integers[static_cast<std::size_t>(inlet)]; }
+
 private:
+    void argumentChanged(int inlet, const vm::Object* value) override;
+    /** The store has dropped its values (unpin tells nobody): nothing is known to be an integer. */
+    void releaseRunState() override { integerOperands = 0; }
+
     using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
                                            const BinaryDescriptor&, console::ErrorRaiser&);
 
@@ -49,6 +56,10 @@ private:
     Combiner combiner = nullptr;
     // Where the argument store keeps each operand: read on every call without a look-up.
     std::array<const vm::Object* const*, numOperands> operandSlots{};
+    // Two operands: bit i set while operand i is an integer, whose value integers[i] holds.
+    static constexpr std::uint8_t bothIntegers = 3;
+    std::uint8_t integerOperands = 0;
+    std::array<std::int64_t, 2> integers{};
 };
 
 class BinaryVOp : public ArgumentVOp<2, BinaryDescriptor>
@@ -59,8 +70,9 @@ public:
 
 /**
     A BinaryVOp whose descriptor names the arithmetic kernel K: a call on two integers computes
-    with K inline and sends the result without a call of its own before the send, so that it
-    keeps nothing across one and needs no frame. Everything else it computes as BinaryVOp does.
+    with K inline, from the integers the argument store's callbacks keep, and sends the result
+    without a call of its own before the send, so that it keeps nothing across one and needs no
+    frame. Everything else it computes as BinaryVOp does.
 */
 template <typename Kernel>
 class ArithmeticVOp final : public BinaryVOp
