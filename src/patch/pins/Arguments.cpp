@@ -42,9 +42,12 @@ void Arguments::addArgument(int inlet, const juce::String& name, const juce::Str
     text->addNotifier(std::make_unique<CallbackNotifier>(this));
     auto* attribute = owner.addPersistable(name, std::move(text), std::move(writer));
 
+    const bool isNew = entries.find(inlet) == entries.end();
     auto& entry = entries[inlet];
     if (static_cast<unsigned>(inlet) < numDirect)
         direct[inlet] = &entry;
+    if (isNew)
+        allEntries.push_back(&entry);
 
     entry.name = name;
     entry.blankMeansUndefined = blankMeansUndefined;
@@ -313,12 +316,13 @@ void Arguments::setMarked(bool mark) const
     if (!changeMark(mark))
         return;
 
-    for (auto& [inlet, entry] : entries)
+    for (const auto* entry : allEntries)
     {
-        if (entry.configured != nullptr)
-            entry.configured->setMarked(mark);
-        if (entry.current != nullptr)
-            entry.current->setMarked(mark);
+        if (entry->configured != nullptr)
+            entry->configured->setMarked(mark);
+        // Mostly the configured value itself, marked already.
+        if (entry->current != nullptr && entry->current != entry->configured)
+            entry->current->setMarked(mark);
     }
 }
 

@@ -199,6 +199,8 @@ private:
     // The entries of the first inlets, which stay where the map put them.
     static constexpr unsigned numDirect = 8;
     Entry* direct[numDirect] = {};
+    // Every entry, for the collector's marking: a walk of an array rather than of the map's nodes.
+    std::vector<Entry*> allEntries;
     Node* first;
     std::atomic<Node*> head;
     std::atomic<Node*> tail;
