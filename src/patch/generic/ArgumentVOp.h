@@ -37,8 +37,8 @@ protected:
 
     Outlet* getOutlet() const noexcept { return outlet; }
 
-    /** Whether both operands of a two-operand function are integers now, and which: kept as the
-        argument store sets them, so that a call on two integers reads nothing but these. */
+    /** Whether both operands of a two-operand function are integers now, integerOperand() giving
+        each: kept as the argument store sets them, so that a call on two integers reads nothing else. */
     bool bothOperandsAreIntegers() const noexcept { return integerOperands == bothIntegers; }
     std::int64_t integerOperand(int inlet) const noexcept { return integers[static_cast<std::size_t>(inlet)]; }
 
