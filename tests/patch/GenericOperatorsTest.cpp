@@ -239,6 +239,7 @@ TEST_F(GenericOperatorsTest, AnArithmeticCallFollowsEveryWayItsOperandsChange)
              add.applyPendingArguments();
          },
          "12"},
+        {"the run's values dropped, nothing told", [&] { add.cleanRunState(); }, "missing argument"},
         {"a new run, whose values the texts give again only when processed", reconnect, "missing argument"},
     };
     for (const auto& step : steps)

@@ -182,12 +182,14 @@ void ArgumentVOp<numOperands, Descriptor>::argumentChanged(int inlet, const vm::
     {
         integerOperands = static_cast<std::uint8_t>(integerOperands & ~bit);
     }
+
+    integerCall = numOperands == 2 && integerOperands == bothIntegers ? numOperands : noInlet;
 }
 
 template <typename Kernel>
 bool ArithmeticVOp<Kernel>::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
-    if (__builtin_expect(inlet == 2 && bothOperandsAreIntegers(), 1))
+    if (__builtin_expect(inlet == integerCallInlet(), 1))
         return getOutlet()->sendInt(Kernel::ints(integerOperand(0), integerOperand(1)), state);
 
     return receiveOtherwise(inlet, value, state);

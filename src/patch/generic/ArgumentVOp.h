@@ -37,15 +37,20 @@ protected:
 
     Outlet* getOutlet() const noexcept { return outlet; }
 
-    /** Whether both operands of a two-operand function are integers now, integerOperand() giving
-        each: kept as the argument store sets them, so that a call on two integers reads nothing else. */
-    bool bothOperandsAreIntegers() const noexcept { return integerOperands == bothIntegers; }
+    /** The trigger inlet while both operands of a two-operand function are integers, integerOperand()
+        giving each, else no inlet at all: kept as the argument store sets them, so that one comparison
+        tells a call on two integers from everything else, and such a call reads nothing more. */
+    int integerCallInlet() const noexcept { return integerCall; }
     std::int64_t integerOperand(int inlet) const noexcept { return integers[static_cast<std::size_t>(inlet)]; }
 
 private:
     void argumentChanged(int inlet, const vm::Object* value) override;
     /** The store has dropped its values (unpin tells nobody): nothing is known to be an integer. */
-    void releaseRunState() override { integerOperands = 0; }
+    void releaseRunState() override
+    {
+        integerOperands = 0;
+        integerCall = noInlet;
+    }
 
     using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
                                            const BinaryDescriptor&, console::ErrorRaiser&);
@@ -58,7 +63,10 @@ private:
     std::array<const vm::Object* const*, numOperands> operandSlots{};
     // Two operands: bit i set while operand i is an integer, whose value integers[i] holds.
     static constexpr std::uint8_t bothIntegers = 3;
+    static constexpr int noInlet = -1;
     std::uint8_t integerOperands = 0;
+    // integerCallInlet(): beside the mask, in what would be padding.
+    int integerCall = noInlet;
     std::array<std::int64_t, 2> integers{};
 };
 
