@@ -31,7 +31,7 @@ public:
     bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
     {
         const auto* number = static_cast<const vm::IntObj*>(value);
-        return outlet->sendInt(number->getValue() + 1, state);
+        return outlet->sendIntLast(number->getValue() + 1, state);
     }
 
     static constexpr std::int64_t addsPerHop = 1;
@@ -49,7 +49,7 @@ public:
 
     bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
     {
-        return outlet->send(value, state);
+        return outlet->sendLast(value, state);
     }
 
     static constexpr std::int64_t addsPerHop = 0;

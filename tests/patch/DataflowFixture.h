@@ -39,20 +39,45 @@ class Probe : public Operator
 public:
     Probe(Engine& engine, int id) : Operator(id, id, 1, nullptr, engine.common) { outlet = createOutlet(0); }
 
+    // How a forwarding probe passes a value on: as send() does, or as its last step.
+    enum class Passing
+    {
+        send,
+        sendLast,
+        sendIntLast,
+        sendFloatLast
+    };
+
     bool doReceive(int inlet, const vm::Object* value, dataflow::CallState& state) override
     {
-        received.push_back({inlet, value});
+        received.push_back({inlet, value, state.depth});
         if (throws)
             throw rt::AllocError();
         if (refuses)
             return false;
-        return forwards ? outlet->send(value, state) : true;
+        if (!forwards)
+            return true;
+
+        switch (passing)
+        {
+        case Passing::sendLast:
+            return outlet->sendLast(value, state);
+        case Passing::sendIntLast:
+            return outlet->sendIntLast(1000 + getId(), state);
+        case Passing::sendFloatLast:
+            return outlet->sendFloatLast(0.5 + getId(), state);
+        case Passing::send:
+            break;
+        }
+        return outlet->send(value, state);
     }
 
     struct Arrival
     {
         int inlet;
         const vm::Object* value;
+        // The call state's depth inside the receive.
+        int depth = 0;
     };
 
     Outlet* outlet = nullptr;
@@ -60,6 +85,7 @@ public:
     bool refuses = false;
     bool throws = false;
     bool forwards = false;
+    Passing passing = Passing::send;
 };
 
 /** Runtime records for test cables, owned here; wires them as the engine would. */

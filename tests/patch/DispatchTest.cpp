@@ -101,6 +101,115 @@ TEST_F(DispatchTest, The257thNestedReceiveFailsWithTheRecursionErrorAndTheDepthU
     EXPECT_EQ(messages[0].first, chain[257]->getSerial());
 }
 
+namespace
+{
+
+/** Forwarding probes from id `firstId` on, each wired to the next, passing values on one way. */
+std::vector<std::unique_ptr<Probe>> chainOf(Engine& engine, Wiring& wiring, int length, int firstId,
+                                            Probe::Passing passing)
+{
+    std::vector<std::unique_ptr<Probe>> chain;
+    for (int i = 0; i < length; ++i)
+    {
+        chain.push_back(std::make_unique<Probe>(engine, firstId + i));
+        chain.back()->forwards = true;
+        chain.back()->passing = passing;
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        wiring.connect(*chain[i], *chain[i + 1], 0);
+    return chain;
+}
+
+const std::pair<Probe::Passing, const char*> passings[] = {
+    {Probe::Passing::send, "send"},
+    {Probe::Passing::sendLast, "sendLast"},
+    {Probe::Passing::sendIntLast, "sendIntLast"},
+    {Probe::Passing::sendFloatLast, "sendFloatLast"},
+};
+
+} // namespace
+
+TEST_F(DispatchTest, EveryWayOfPassingAValueOnCountsEachReceiveOneDeeperAndStopsAtTheSameOne)
+{
+    for (const auto& [passing, name] : passings)
+    {
+        Wiring chainWiring;
+        auto chain = chainOf(engine, chainWiring, 258, 1000 * (static_cast<int>(passing) + 1), passing);
+        chainWiring.install();
+        dataflow::CallState tick = Engine::tickState();
+
+        EXPECT_FALSE(chain[0]->outlet->send(engine.factory.makeInt(1), tick)) << name;
+
+        for (int k = 1; k <= 256; ++k)
+        {
+            ASSERT_EQ(chain[static_cast<size_t>(k)]->received.size(), 1u) << name << " at " << k;
+            EXPECT_EQ(chain[static_cast<size_t>(k)]->received[0].depth, k) << name;
+        }
+        EXPECT_TRUE(chain[257]->received.empty()) << name;
+        EXPECT_TRUE(chain[257]->hasError()) << name;
+        EXPECT_EQ(tick.depth, 0) << name;
+        EXPECT_EQ(tick.calls, 257) << name;
+
+        const auto messages = engine.console.readAll();
+        ASSERT_EQ(messages.size(), 1u) << name;
+        EXPECT_EQ(messages[0].second, "call recursion depth exceeded") << name;
+        EXPECT_EQ(messages[0].first, chain[257]->getSerial()) << name;
+    }
+}
+
+TEST_F(DispatchTest, WhatTheSenderOfAChainOfLastSendsDoesNextStartsFromItsOwnDepth)
+{
+    // Two chains that pass values on as their last step, fed by one outlet with two cables, then
+    // again: every receive sees the depth of its place in its own chain, and each send ends at 0.
+    Probe source(engine, 1);
+    auto upper = chainOf(engine, wiring, 3, 10, Probe::Passing::sendLast);
+    auto lower = chainOf(engine, wiring, 3, 20, Probe::Passing::sendIntLast);
+    wiring.connect(source, *upper[0], 0);
+    wiring.connect(source, *lower[0], 0);
+    wiring.install();
+
+    for (const auto* value : {static_cast<const vm::Object*>(engine.factory.makeInt(5)),
+                              static_cast<const vm::Object*>(engine.factory.makeNoteOn(60, 100, 1, false))})
+    {
+        for (auto& probe : upper)
+            probe->received.clear();
+        for (auto& probe : lower)
+            probe->received.clear();
+
+        EXPECT_TRUE(source.outlet->send(value, state));
+        EXPECT_EQ(state.depth, 0);
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_EQ(upper[static_cast<size_t>(k)]->received.size(), 1u);
+            ASSERT_EQ(lower[static_cast<size_t>(k)]->received.size(), 1u);
+            EXPECT_EQ(upper[static_cast<size_t>(k)]->received[0].depth, k + 1);
+            EXPECT_EQ(lower[static_cast<size_t>(k)]->received[0].depth, k + 1);
+        }
+        EXPECT_EQ(upper[2]->received[0].value, value) << "the value itself went along";
+    }
+
+    // A receive from outside puts the depth back too, as it does on any receive.
+    state.depth = 7;
+    EXPECT_TRUE(upper[0]->receive(0, engine.factory.makeInt(9), state));
+    EXPECT_EQ(upper[2]->received.back().depth, 10);
+    EXPECT_EQ(state.depth, 7);
+}
+
+TEST_F(DispatchTest, AnExceptionAtTheEndOfAChainOfLastSendsLeavesTheDepthAsTheChainFoundIt)
+{
+    auto chain = chainOf(engine, wiring, 4, 1, Probe::Passing::sendLast);
+    chain[3]->throws = true;
+    wiring.install();
+
+    EXPECT_THROW(chain[0]->outlet->send(engine.factory.makeInt(1), state), rt::AllocError);
+    EXPECT_EQ(chain[3]->received.at(0).depth, 3);
+    EXPECT_EQ(state.depth, 0);
+
+    state.depth = 4;
+    EXPECT_THROW(chain[1]->receive(0, engine.factory.makeInt(2), state), rt::AllocError);
+    EXPECT_EQ(state.depth, 4);
+}
+
 TEST_F(DispatchTest, TheCallAfterTwoMillionInOneTickFailsWithTheCallCountError)
 {
     Probe source(engine, 1), sink(engine, 2);

@@ -61,26 +61,37 @@ public:
         ones), as send() would; an unconnected outlet makes nothing. Throws rt::AllocError when the
         pool is full.
     */
-    bool sendInt(std::int64_t value, dataflow::CallState& state)
-    {
-        // Made inline for a lone cable where that needs no call, else out of line: an operator
-        // that only makes a value and sends it then keeps nothing of its own across a call, and
-        // needs no frame.
-        if (__builtin_expect(count == 1, 1))
-            if (const auto* made = factory->makeIntWithoutCall(value))
-                return sendToLone(made, state);
-
-        return sendIntElsewhere(value, state);
-    }
+    bool sendInt(std::int64_t value, dataflow::CallState& state) { return sendIntVia<keepDepth>(value, state); }
 
     /** sendInt() for a new floating-point value. */
-    bool sendFloat(double value, dataflow::CallState& state)
-    {
-        if (__builtin_expect(count == 1, 1))
-            if (const auto* made = factory->makeFloatWithoutCall(value))
-                return sendToLone(made, state);
+    bool sendFloat(double value, dataflow::CallState& state) { return sendFloatVia<keepDepth>(value, state); }
 
-        return sendFloatElsewhere(value, state);
+    /**
+        send(), sendInt() and sendFloat() as the caller's last step, for a receive that ends with
+        `return outlet->sendLast (value, state);`. The depth the delivery counts up stays up until
+        the send or receive that started the caller puts it back, so that a lone cable's receiver
+        is jumped to instead of called, and a chain of operators that all end this way nests no
+        calls at all. Only as the last step: work done after it would be counted deeper.
+    */
+    bool sendLast(const vm::Object* value, dataflow::CallState& state)
+    {
+        if (isMidi(value))
+            return sendMidi(value, state);
+
+        if (__builtin_expect(count == 1, 1))
+            return sendToLone<leaveDepth>(value, state);
+
+        return sendData(value, state);
+    }
+
+    bool sendIntLast(std::int64_t value, dataflow::CallState& state)
+    {
+        return sendIntVia<leaveDepth>(value, state);
+    }
+
+    bool sendFloatLast(double value, dataflow::CallState& state)
+    {
+        return sendFloatVia<leaveDepth>(value, state);
     }
 
     bool isConnected() const noexcept { return count != 0; }
@@ -150,7 +161,41 @@ private:
     // moves and a guess at the receiver's kind.
     [[gnu::noinline]] bool deliverToLone(const vm::Object* value, dataflow::CallState& state)
     {
-        return lone.destination->receive(lone.inlet, value, state);
+        const dataflow::DepthKeeper keeper{state};
+        return lone.destination->receiveNested(lone.inlet, value, state);
+    }
+
+    // deliverToLone() for a last send, which leaves the depth to its caller's sender: it makes no
+    // call, only the jump to the receiver.
+    bool passToLone(const vm::Object* value, dataflow::CallState& state)
+    {
+        return lone.destination->receiveNested(lone.inlet, value, state);
+    }
+
+    static constexpr bool keepDepth = true;
+    static constexpr bool leaveDepth = false;
+
+    template <bool depthKept>
+    bool sendIntVia(std::int64_t value, dataflow::CallState& state)
+    {
+        // Made inline for a lone cable where that needs no call, else out of line: an operator
+        // that only makes a value and sends it then keeps nothing of its own across a call, and
+        // needs no frame.
+        if (__builtin_expect(count == 1, 1))
+            if (const auto* made = factory->makeIntWithoutCall(value))
+                return sendToLone<depthKept>(made, state);
+
+        return sendIntElsewhere(value, state);
+    }
+
+    template <bool depthKept>
+    bool sendFloatVia(double value, dataflow::CallState& state)
+    {
+        if (__builtin_expect(count == 1, 1))
+            if (const auto* made = factory->makeFloatWithoutCall(value))
+                return sendToLone<depthKept>(made, state);
+
+        return sendFloatElsewhere(value, state);
     }
 
     // Most outlets feed one cable with data: that path makes no call but the receive, which it makes
@@ -159,7 +204,7 @@ private:
     bool sendData(const vm::Object* value, dataflow::CallState& state)
     {
         if (__builtin_expect(count == 1, 1))
-            return sendToLone(value, state);
+            return sendToLone<keepDepth>(value, state);
 
         if (count == 0)
             return true;
@@ -170,12 +215,16 @@ private:
         return sendToEach(value, state);
     }
 
+    template <bool depthKept>
     bool sendToLone(const vm::Object* value, dataflow::CallState& state)
     {
         if (__builtin_expect(++state.calls > state.callLimit, 0))
             return callLimitExceeded();
 
-        return deliverToLone(value, state);
+        if constexpr (depthKept)
+            return deliverToLone(value, state);
+        else
+            return passToLone(value, state);
     }
 
     bool callLimitExceeded();

@@ -38,4 +38,23 @@ public:
     std::uint8_t flags[2] = {0, 0};
 };
 
+/**
+    Puts the call state's depth back as it was when it was made, on every way out of the
+    scope, exceptions included: the depth a receive counted up, and those of every receive a
+    chain of last sends passed the value on to (Outlet::sendLast).
+*/
+class DepthKeeper
+{
+public:
+    explicit DepthKeeper(CallState& stateToKeep) noexcept : state(stateToKeep), depth(stateToKeep.depth) {}
+    ~DepthKeeper() { state.depth = depth; }
+
+    DepthKeeper(const DepthKeeper&) = delete;
+    DepthKeeper& operator=(const DepthKeeper&) = delete;
+
+private:
+    CallState& state;
+    const std::int32_t depth;
+};
+
 } // namespace dataflow

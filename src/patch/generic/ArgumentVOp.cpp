@@ -190,7 +190,7 @@ template <typename Kernel>
 bool ArithmeticVOp<Kernel>::doReceive(int inlet, const vm::Object* value, dataflow::CallState& state)
 {
     if (__builtin_expect(inlet == integerCallInlet(), 1))
-        return getOutlet()->sendInt(Kernel::ints(integerOperand(0), integerOperand(1)), state);
+        return getOutlet()->sendIntLast(Kernel::ints(integerOperand(0), integerOperand(1)), state);
 
     return receiveOtherwise(inlet, value, state);
 }
@@ -224,14 +224,14 @@ bool ArgumentVOp<numOperands, Descriptor>::receiveOtherwise(int inlet, const vm:
         if (combiner != nullptr)
         {
             result = combiner(operands[0], operands[1], factory, descriptor, raiser);
-            return result != nullptr && outlet->send(result, state);
+            return result != nullptr && outlet->sendLast(result, state);
         }
     }
 
     result = callElementwise<numOperands>(operands, factory,
                                           [&](const std::array<const vm::Object*, numOperands>& x)
                                           { return invoke(descriptor, x, factory, raiser); });
-    return result != nullptr && outlet->send(result, state);
+    return result != nullptr && outlet->sendLast(result, state);
 }
 
 std::unique_ptr<BinaryVOp> makeBinaryVOp(int id, int serial, operators::TypeId type, Operator* parent,

@@ -338,7 +338,6 @@ bool Operator::receiveChecked(int inlet, const vm::Object* value, dataflow::Call
     if (!active.load(std::memory_order_relaxed))
         setActive(true);
 
-    const DepthScope scope{state};
     return doReceive(inlet, value, state);
 }
 

@@ -298,17 +298,28 @@ public:
     */
     bool receive(int inlet, const vm::Object* value, dataflow::CallState& state)
     {
+        const dataflow::DepthKeeper keeper{state};
+        return receiveNested(inlet, value, state);
+    }
+
+    /**
+        receive() for a sender that puts the depth back itself once the value has gone its way (an
+        outlet): the depth stays counted up on return, so that calling doReceive() is the last thing
+        this does. A chain of operators that each end by sending on then passes a value from one to
+        the next by jumps instead of nested calls, and its depth is put back once, by the send that
+        started it.
+    */
+    bool receiveNested(int inlet, const vm::Object* value, dataflow::CallState& state)
+    {
         // One bit test tells the inlets that need no check apart: most operators have no matcher,
         // and those that have mostly have them on argument inlets, not on the one that triggers
-        // them. Only a matched inlet or a first receive takes the out-of-line path, so that this
-        // one saves no more than the state across the call.
+        // them. Only a matched inlet or a first receive takes the out-of-line path.
         if ((checkedInlets.load(std::memory_order_relaxed) >> (static_cast<unsigned>(inlet) & 63u)) & 1u)
             return receiveChecked(inlet, value, state);
 
         if (__builtin_expect(++state.depth > state.depthLimit, 0))
             return depthExceeded(state);
 
-        const DepthScope scope{state};
         return doReceive(inlet, value, state);
     }
 
@@ -452,15 +463,8 @@ private:
                                                            : matchersBeyondMask;
     }
 
-    /** Lowers the depth on every way out of a receive, exceptions included. */
-    struct DepthScope
-    {
-        dataflow::CallState& state;
-        ~DepthScope() { --state.depth; }
-    };
-
     bool inletAccepts(int inlet, const vm::Object* value);
-    /** receive() for an operator with an inlet matcher or not yet marked active. */
+    /** receiveNested() for an operator with an inlet matcher or not yet marked active. */
     bool receiveChecked(int inlet, const vm::Object* value, dataflow::CallState& state);
     bool depthExceeded(dataflow::CallState& state);
     void callLimitExceeded();
