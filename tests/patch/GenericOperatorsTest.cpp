@@ -250,6 +250,45 @@ TEST_F(GenericOperatorsTest, AnArithmeticCallFollowsEveryWayItsOperandsChange)
     }
 }
 
+TEST_F(GenericOperatorsTest, AChainOfAddOperatorsStopsAtTheTicksDepthLimitAndPutsTheDepthBack)
+{
+    // Each "add" hands its sum to the next one's call as the last thing it does.
+    Wiring chainWiring;
+    std::vector<std::unique_ptr<Operator>> chain;
+    for (int k = 0; k < 258; ++k)
+    {
+        chain.push_back(module::createGenericOperator(2000 + k, 2000 + k, 21, nullptr, engine.common, random));
+        chain.back()->initialiseRuntime();
+        if (k > 0)
+            chainWiring.connect(*chain[static_cast<size_t>(k - 1)], *chain.back(), 2);
+    }
+    chainWiring.connect(*chain.back(), sink, 0);
+    chainWiring.install();
+    for (auto& add : chain)
+    {
+        add->receive(0, engine.factory.makeInt(1000), state);
+        add->receive(1, engine.factory.makeInt(2000), state);
+    }
+
+    // The first add is the first receive, the 257th would be the 257th.
+    EXPECT_FALSE(chain[0]->receive(2, engine.factory.makeSignal(), state));
+    EXPECT_TRUE(chain[256]->hasError());
+    EXPECT_FALSE(chain[255]->hasError());
+    EXPECT_TRUE(sink.received.empty());
+    EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call recursion depth exceeded"});
+    EXPECT_EQ(state.depth, 0);
+
+    // From the fourth on, the sink takes the 256th receive.
+    EXPECT_TRUE(chain[3]->receive(2, engine.factory.makeSignal(), state));
+    ASSERT_EQ(sink.received.size(), 1u);
+    EXPECT_EQ(sink.received[0].depth, 256);
+    EXPECT_EQ(vm::objectCast<vm::IntObj>(sink.received[0].value)->getValue(), 3000);
+    EXPECT_EQ(state.depth, 0);
+
+    for (auto& add : chain)
+        add->cleanRunState();
+}
+
 TEST_F(GenericOperatorsTest, ArgumentDefaultTextsServeAsOperands)
 {
     auto& subtract = make(23);

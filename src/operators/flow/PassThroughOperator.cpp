@@ -22,7 +22,7 @@ bool PassThroughOperator::doReceive(int, const vm::Object* value, dataflow::Call
 {
     if (pinType == Pins::memory)
         return false;
-    return outlet->send(value, state);
+    return outlet->sendLast(value, state);
 }
 
 void PassThroughOperator::attachMemory(vm::PinnedObject* memory)

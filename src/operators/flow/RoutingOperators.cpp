@@ -131,7 +131,7 @@ BranchOperator::BranchOperator(int id, int serial, TypeId type, Operator* parent
 
 bool BranchOperator::route(int, const vm::Object* value, const vm::Object* control, dataflow::CallState& state)
 {
-    return getOutlet(vm::toBool(control) ? 0 : 1)->send(value, state);
+    return getOutlet(vm::toBool(control) ? 0 : 1)->sendLast(value, state);
 }
 
 //==============================================================================
@@ -176,7 +176,7 @@ bool DataSwitch1NOperator::route(int, const vm::Object* value, const vm::Object*
     if (index < 0 || index >= outlets.get())
         return true;
 
-    return getOutlet(index)->send(value, state);
+    return getOutlet(index)->sendLast(value, state);
 }
 
 //==============================================================================
@@ -197,7 +197,7 @@ bool DataSwitchN1Operator::route(int inlet, const vm::Object* value, const vm::O
     if (inlet - 1 != vm::toInt(control))
         return true;
 
-    return outlet->send(value, state);
+    return outlet->sendLast(value, state);
 }
 
 //==============================================================================

@@ -54,7 +54,7 @@ bool LatchOperator::doReceive(int inlet, const vm::Object* value, dataflow::Call
         raiseError(dataflow::errorText(dataflow::Error::missingArgument), 0);
         return false;
     }
-    return outlet->send(stored, state);
+    return outlet->sendLast(stored, state);
 }
 
 //==============================================================================
@@ -85,7 +85,7 @@ bool HoldLatchOperator::doReceive(int inlet, const vm::Object* value, dataflow::
 
     // Sent unpinned: the value is on its way, and a collection never runs inside a dispatch.
     getHeldValue().set(nullptr);
-    return outlet->send(held, state);
+    return outlet->sendLast(held, state);
 }
 
 //==============================================================================

@@ -43,7 +43,7 @@ bool ComparisonOp::doReceive(int inlet, const vm::Object* value, dataflow::CallS
         return false;
     }
 
-    return outlet->send(getFactory()->makeBool(a->equals(b) == equality), state);
+    return outlet->sendLast(getFactory()->makeBool(a->equals(b) == equality), state);
 }
 
 } // namespace module

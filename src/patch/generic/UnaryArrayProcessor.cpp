@@ -25,7 +25,7 @@ bool UnaryArrayProcessor::doReceive(int, const vm::Object* value, dataflow::Call
         return false;
 
     const auto* result = function(*array, *getFactory(), getErrorRaiser(), random);
-    return result != nullptr && outlet->send(result, state);
+    return result != nullptr && outlet->sendLast(result, state);
 }
 
 } // namespace module

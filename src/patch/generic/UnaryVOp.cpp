@@ -28,7 +28,7 @@ bool UnaryVOp::doReceive(int, const vm::Object* value, dataflow::CallState& stat
                                             [&](const std::array<const vm::Object*, 1>& x)
                                             { return descriptor.operation(x[0], factory, raiser); });
 
-    return result != nullptr && outlet->send(result, state);
+    return result != nullptr && outlet->sendLast(result, state);
 }
 
 } // namespace module
