@@ -19,7 +19,7 @@
 namespace
 {
 
-/** Adds 1 to every integer it receives and sends the sum on. */
+/** Adds 1 to every integer it receives and sends the sum on, as its receive's last step. */
 class AddOne : public Operator
 {
 public:
@@ -38,7 +38,7 @@ public:
     Outlet* outlet = nullptr;
 };
 
-/** Sends every value on unchanged: the dispatch alone, without making values. */
+/** Sends every value on unchanged, as its receive's last step: the dispatch alone, without making values. */
 class Forward : public Operator
 {
 public:
