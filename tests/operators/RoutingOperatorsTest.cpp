@@ -209,3 +209,26 @@ TEST_F(RoutingOperatorsTest, PassThroughsForwardEverythingOfTheirKind)
         {18, {{0, "cc 1 2 3"}}, "0:controller 1 2 3"},
     });
 }
+
+TEST_F(RoutingOperatorsTest, AFeedbackLoopOfPassThroughsStopsAtTheTicksDepthLimit)
+{
+    // Pass-throughs send what they receive as their last step: a loop of them goes round until
+    // the 257th nested receive, which is refused, and leaves the depth where the feed found it.
+    for (const int length : {1, 2, 3})
+    {
+        SCOPED_TRACE(length);
+        optest::FlowRig rig;
+        std::vector<Operator*> loop;
+        for (int k = 0; k < length; ++k)
+            loop.push_back(&rig.makeBare(95));
+        for (int k = 0; k < length; ++k)
+            rig.wire(*loop[static_cast<size_t>(k)], 0, *loop[static_cast<size_t>((k + 1) % length)], 0);
+        rig.install();
+
+        EXPECT_FALSE(rig.feed(*loop[0], 0, "5"));
+        EXPECT_EQ(rig.outcome(), " ! call recursion depth exceeded");
+        EXPECT_EQ(rig.state.depth, 0);
+        // The first receive is the feed's, so the 257th falls on the operator 256 hops on.
+        EXPECT_TRUE(loop[static_cast<size_t>(256 % length)]->hasError());
+    }
+}
