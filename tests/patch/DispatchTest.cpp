@@ -210,6 +210,92 @@ TEST_F(DispatchTest, AnExceptionAtTheEndOfAChainOfLastSendsLeavesTheDepthAsTheCh
     EXPECT_EQ(state.depth, 4);
 }
 
+TEST_F(DispatchTest, AChainThatMixesEveryWayOfPassingOnAndBranchesCountsEachReceiveByItsNesting)
+{
+    // 258 probes passing values on every way in turn; every third also feeds a side sink, before
+    // the next probe or after it. A side sink after the next probe takes its value only once the
+    // rest of the chain has returned, and must still see the depth of its own place.
+    auto chain = chainOf(engine, wiring, 1, 1, Probe::Passing::send);
+    std::vector<std::unique_ptr<Probe>> sides(258);
+    const auto sideFirst = [](size_t k) { return k % 2 == 0; };
+    for (size_t k = 1; k < 258; ++k)
+    {
+        chain.push_back(std::make_unique<Probe>(engine, static_cast<int>(k) + 1));
+        chain.back()->forwards = true;
+        auto& previous = *chain[k - 1];
+        const bool fed = (k - 1) % 3 == 0;
+        if (fed)
+            sides[k - 1] = std::make_unique<Probe>(engine, 1000 + static_cast<int>(k));
+        if (fed && sideFirst(k - 1))
+            wiring.connect(previous, *sides[k - 1], 0);
+        wiring.connect(previous, *chain[k], 0);
+        if (fed && !sideFirst(k - 1))
+            wiring.connect(previous, *sides[k - 1], 0);
+    }
+    wiring.install();
+
+    struct Case
+    {
+        const char* name;
+        bool midi;
+        // The probe whose outlet the value leaves. Past the first dispatch every probe it reached is
+        // active, and its receives take the unchecked way.
+        size_t from;
+    };
+    const Case cases[] = {{"data through every form", false, 0},
+                          {"data again, short of the limit", false, 2},
+                          {"MIDI through send and sendLast", true, 0}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (size_t k = 0; k < chain.size(); ++k)
+        {
+            chain[k]->received.clear();
+            chain[k]->passing = c.midi ? passings[k % 2].first : passings[k % 4].first;
+            if (sides[k])
+                sides[k]->received.clear();
+        }
+        const auto* value = c.midi
+                                ? static_cast<const vm::Object*>(engine.factory.makeNoteOn(60, 100, 1, false))
+                                : engine.factory.makeInt(5);
+        // Fed from the first probe, the last one would take the 257th nested receive.
+        const bool refused = chain.size() - 1 - c.from > 256;
+
+        EXPECT_EQ(chain[c.from]->outlet->send(value, state), c.midi || !refused);
+        EXPECT_EQ(state.depth, 0);
+
+        for (size_t k = c.from + 1; k < chain.size(); ++k)
+        {
+            const int nesting = static_cast<int>(k - c.from);
+            if (nesting > 256)
+            {
+                EXPECT_TRUE(chain[k]->received.empty()) << k;
+                continue;
+            }
+            ASSERT_EQ(chain[k]->received.size(), 1u) << k;
+            EXPECT_EQ(chain[k]->received[0].depth, nesting) << k;
+        }
+        for (size_t k = c.from; k < sides.size(); ++k)
+        {
+            if (!sides[k])
+                continue;
+            // A refused data value stops at the refusing cable, and so at every outlet it passed.
+            const bool reached = c.midi || !refused || sideFirst(k);
+            ASSERT_EQ(sides[k]->received.size(), reached ? 1u : 0u) << k;
+            if (reached)
+            {
+                EXPECT_EQ(sides[k]->received[0].depth, static_cast<int>(k - c.from) + 1) << k;
+            }
+        }
+        const auto texts = engine.consoleTexts();
+        EXPECT_EQ(texts, refused ? std::vector<std::string>{"call recursion depth exceeded"}
+                                 : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(chain[257]->hasError());
+    EXPECT_FALSE(chain[256]->hasError());
+}
+
 TEST_F(DispatchTest, TheCallAfterTwoMillionInOneTickFailsWithTheCallCountError)
 {
     Probe source(engine, 1), sink(engine, 2);
@@ -527,6 +613,31 @@ const SendForm sendForms[] = {
     {"sendMidi", true, false,
      [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
      { return outlet.sendMidi(factory.makeNoteOn(60, 100, 1, false), state); }},
+    // A last send is made only as a receive's last step: the keeper stands for that receive.
+    {"sendLast of a data value", false, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     {
+         const dataflow::DepthKeeper receive{state};
+         return outlet.sendLast(factory.makeString("x", 1), state);
+     }},
+    {"sendLast of a note-on", true, false,
+     [](Outlet& outlet, vm::ObjectFactory& factory, dataflow::CallState& state)
+     {
+         const dataflow::DepthKeeper receive{state};
+         return outlet.sendLast(factory.makeNoteOn(60, 100, 1, false), state);
+     }},
+    {"sendIntLast", false, true,
+     [](Outlet& outlet, vm::ObjectFactory&, dataflow::CallState& state)
+     {
+         const dataflow::DepthKeeper receive{state};
+         return outlet.sendIntLast(1000, state);
+     }},
+    {"sendFloatLast", false, true,
+     [](Outlet& outlet, vm::ObjectFactory&, dataflow::CallState& state)
+     {
+         const dataflow::DepthKeeper receive{state};
+         return outlet.sendFloatLast(0.25, state);
+     }},
 };
 
 /** A source whose outlet feeds `fan` probes, over MIDI cables for a MIDI form. */
@@ -593,6 +704,7 @@ TEST(DispatchForms, EveryFormReachesEveryCableWithMidiAndStopsDataAtTheFirstRefu
                 {
                     EXPECT_EQ(sink->received[0].value, rig.sinks[0]->received[0].value)
                         << "one value for all";
+                    EXPECT_EQ(sink->received[0].depth, 1) << "each cable one receive deep";
                 }
             }
             EXPECT_TRUE(rig.engine.consoleTexts().empty());
