@@ -232,3 +232,60 @@ TEST_F(RoutingOperatorsTest, AFeedbackLoopOfPassThroughsStopsAtTheTicksDepthLimi
         EXPECT_TRUE(loop[static_cast<size_t>(256 % length)]->hasError());
     }
 }
+
+TEST_F(RoutingOperatorsTest, AnOperatorThatSendsAsItsLastStepAnswersWhatItsReceiverAnswersAndKeepsTheDepth)
+{
+    // The pass-through, the data branch and switches, latch and hold latch: each hands the value
+    // on as the last thing its receive does. The receive that fed it still puts the depth back,
+    // a refusal comes back as the feed's answer, and the receiver is one receive deeper, so that
+    // fed at the limit's edge it is the one refused.
+    struct Case
+    {
+        int type;
+        std::vector<std::pair<int, std::string>> setup;
+        int inlet;
+        std::string fed;
+        int outlet;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {95, {}, 0, "5", 0, "5"},
+        {179, {}, 1, "5", 1, "5"},
+        {179, {{0, "true"}}, 1, "5", 0, "5"},
+        {176, {{0, "1"}}, 1, "5", 1, "5"},
+        {30, {{0, "1"}}, 2, "5", 0, "5"},
+        {135, {{0, "5"}}, 1, "!", 0, "5"},
+        {41, {{0, "5"}}, 1, "!", 0, "5"},
+    };
+    enum class Receiver
+    {
+        accepts,
+        refuses,
+        pastTheLimit
+    };
+
+    for (const auto& c : cases)
+        for (const auto receiver : {Receiver::accepts, Receiver::refuses, Receiver::pastTheLimit})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "type " << c.type << ", receiver " << static_cast<int>(receiver));
+            optest::FlowRig rig;
+            auto& op = rig.make(c.type);
+            for (const auto& [inlet, text] : c.setup)
+                ASSERT_TRUE(rig.feed(op, inlet, text));
+            if (receiver == Receiver::refuses)
+                rig.recorder.refusing = {c.outlet};
+            // The operator takes the 256th nested receive, its receiver would take the 257th.
+            const int depth = receiver == Receiver::pastTheLimit ? 255 : 10;
+            rig.state.depth = depth;
+
+            EXPECT_EQ(rig.feed(op, c.inlet, c.fed), receiver == Receiver::accepts);
+
+            EXPECT_EQ(rig.state.depth, depth);
+            const auto arrival = std::to_string(c.outlet) + ":" + c.sent;
+            EXPECT_EQ(rig.outcome(),
+                      receiver == Receiver::pastTheLimit ? " ! call recursion depth exceeded" : arrival);
+            EXPECT_EQ(rig.recorder.hasError(), receiver == Receiver::pastTheLimit);
+            EXPECT_FALSE(op.hasError());
+        }
+}
