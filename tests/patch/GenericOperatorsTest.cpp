@@ -289,6 +289,73 @@ TEST_F(GenericOperatorsTest, AChainOfAddOperatorsStopsAtTheTicksDepthLimitAndPut
         add->cleanRunState();
 }
 
+TEST_F(GenericOperatorsTest, EveryWayAnOperationSendsItsResultAnswersWhatTheReceiverAnswersAndKeepsTheDepth)
+{
+    // Each operation hands its result on as the last thing its receive does: on two integers, by
+    // its kernel on other numbers, by its function with two to four operands, and as the unary,
+    // array and comparison operations do. The receive that started it still puts the depth back,
+    // a refusal comes back as its answer, and its receiver is one receive deeper, so that started
+    // at the limit's edge the receiver is the one refused.
+    auto& f = engine.factory;
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::vector<const vm::Object*> operands;
+        int trigger;
+    };
+    const Case cases[] = {
+        {"add on integers", 21, {f.makeInt(1), f.makeInt(2)}, 2},
+        {"add on a float", 21, {f.makeFloat(1.5), f.makeInt(2)}, 2},
+        {"a binary function", 148, {f.makeInt(1), f.makeInt(0)}, 2},
+        {"a four-operand function", 159, {f.makeInt(0), f.makeInt(10), f.makeInt(3), f.makeFloat(4.4)}, 4},
+        {"a unary function", 111, {}, 0},
+        {"an array function", 173, {}, 0},
+        {"a comparison", 145, {f.makeInt(1), f.makeInt(1)}, 2},
+    };
+    enum class Receiver
+    {
+        accepts,
+        refuses,
+        pastTheLimit
+    };
+
+    for (const auto& c : cases)
+        for (const auto receiver : {Receiver::accepts, Receiver::refuses, Receiver::pastTheLimit})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", receiver " << static_cast<int>(receiver));
+            auto& op = make(c.type);
+            for (size_t k = 0; k < c.operands.size(); ++k)
+                ASSERT_TRUE(op.receive(static_cast<int>(k), c.operands[k], state));
+            sink.received.clear();
+            sink.clearErrorFlags(0);
+            sink.refuses = receiver == Receiver::refuses;
+            // The operation takes the 256th nested receive, its receiver would take the 257th.
+            const int depth = receiver == Receiver::pastTheLimit ? 255 : 10;
+            state.depth = depth;
+            const vm::Object* value = c.type == 173 ? ints({1, 2, 3}) : f.makeInt(0);
+
+            EXPECT_EQ(op.receive(c.trigger, value, state), receiver == Receiver::accepts);
+
+            EXPECT_EQ(state.depth, depth);
+            if (receiver == Receiver::pastTheLimit)
+            {
+                EXPECT_TRUE(sink.received.empty());
+                EXPECT_TRUE(sink.hasError());
+                EXPECT_EQ(engine.consoleTexts(), std::vector<std::string>{"call recursion depth exceeded"});
+            }
+            else
+            {
+                ASSERT_EQ(sink.received.size(), 1u);
+                EXPECT_EQ(sink.received[0].depth, depth + 2);
+                EXPECT_TRUE(engine.consoleTexts().empty());
+            }
+            EXPECT_FALSE(op.hasError());
+        }
+    sink.refuses = false;
+    state.depth = 0;
+}
+
 TEST_F(GenericOperatorsTest, ArgumentDefaultTextsServeAsOperands)
 {
     auto& subtract = make(23);
