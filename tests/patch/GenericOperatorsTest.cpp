@@ -255,6 +255,16 @@ TEST_F(GenericOperatorsTest, AChainOfAddOperatorsStopsAtTheTicksDepthLimitAndPut
     // Each "add" hands its sum to the next one's call as the last thing it does.
     Wiring chainWiring;
     std::vector<std::unique_ptr<Operator>> chain;
+    // Run state goes even when an assertion ends the test early.
+    struct CleanUp
+    {
+        std::vector<std::unique_ptr<Operator>>& ops;
+        ~CleanUp()
+        {
+            for (auto& op : ops)
+                op->cleanRunState();
+        }
+    } cleanUp{chain};
     for (int k = 0; k < 258; ++k)
     {
         chain.push_back(module::createGenericOperator(2000 + k, 2000 + k, 21, nullptr, engine.common, random));
@@ -284,9 +294,6 @@ TEST_F(GenericOperatorsTest, AChainOfAddOperatorsStopsAtTheTicksDepthLimitAndPut
     EXPECT_EQ(sink.received[0].depth, 256);
     EXPECT_EQ(vm::objectCast<vm::IntObj>(sink.received[0].value)->getValue(), 3000);
     EXPECT_EQ(state.depth, 0);
-
-    for (auto& add : chain)
-        add->cleanRunState();
 }
 
 TEST_F(GenericOperatorsTest, EveryWayAnOperationSendsItsResultAnswersWhatTheReceiverAnswersAndKeepsTheDepth)
