@@ -4,6 +4,7 @@
 #include "patch/pins/Pins.h"
 
 #include "patch/pins/Pins.h"
+#include "support/ReceiverAnswers.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"
@@ -257,15 +258,8 @@ TEST_F(RoutingOperatorsTest, AnOperatorThatSendsAsItsLastStepAnswersWhatItsRecei
         {135, {{0, "5"}}, 1, "!", 0, "5"},
         {41, {{0, "5"}}, 1, "!", 0, "5"},
     };
-    enum class Receiver
-    {
-        accepts,
-        refuses,
-        pastTheLimit
-    };
-
     for (const auto& c : cases)
-        for (const auto receiver : {Receiver::accepts, Receiver::refuses, Receiver::pastTheLimit})
+        for (const auto receiver : testsupport::everyReceiver)
         {
             SCOPED_TRACE(testing::Message()
                          << "type " << c.type << ", receiver " << static_cast<int>(receiver));
@@ -273,19 +267,18 @@ TEST_F(RoutingOperatorsTest, AnOperatorThatSendsAsItsLastStepAnswersWhatItsRecei
             auto& op = rig.make(c.type);
             for (const auto& [inlet, text] : c.setup)
                 ASSERT_TRUE(rig.feed(op, inlet, text));
-            if (receiver == Receiver::refuses)
+            if (receiver == testsupport::Receiver::refuses)
                 rig.recorder.refusing = {c.outlet};
-            // The operator takes the 256th nested receive, its receiver would take the 257th.
-            const int depth = receiver == Receiver::pastTheLimit ? 255 : 10;
+            const int depth = testsupport::startingDepthFor(receiver);
             rig.state.depth = depth;
 
-            EXPECT_EQ(rig.feed(op, c.inlet, c.fed), receiver == Receiver::accepts);
+            EXPECT_EQ(rig.feed(op, c.inlet, c.fed), receiver == testsupport::Receiver::accepts);
 
             EXPECT_EQ(rig.state.depth, depth);
             const auto arrival = std::to_string(c.outlet) + ":" + c.sent;
             EXPECT_EQ(rig.outcome(),
-                      receiver == Receiver::pastTheLimit ? " ! call recursion depth exceeded" : arrival);
-            EXPECT_EQ(rig.recorder.hasError(), receiver == Receiver::pastTheLimit);
+                      receiver == testsupport::Receiver::pastTheLimit ? " ! call recursion depth exceeded" : arrival);
+            EXPECT_EQ(rig.recorder.hasError(), receiver == testsupport::Receiver::pastTheLimit);
             EXPECT_FALSE(op.hasError());
         }
 }

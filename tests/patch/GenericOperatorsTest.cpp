@@ -6,6 +6,7 @@
 #include "patch/generic/NullaryOp.h"
 #include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
+#include "support/ReceiverAnswers.h"
 #include "support/ValueText.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"
@@ -320,15 +321,8 @@ TEST_F(GenericOperatorsTest, EveryWayAnOperationSendsItsResultAnswersWhatTheRece
         {"an array function", 173, {}, 0},
         {"a comparison", 145, {f.makeInt(1), f.makeInt(1)}, 2},
     };
-    enum class Receiver
-    {
-        accepts,
-        refuses,
-        pastTheLimit
-    };
-
     for (const auto& c : cases)
-        for (const auto receiver : {Receiver::accepts, Receiver::refuses, Receiver::pastTheLimit})
+        for (const auto receiver : testsupport::everyReceiver)
         {
             SCOPED_TRACE(testing::Message() << c.name << ", receiver " << static_cast<int>(receiver));
             auto& op = make(c.type);
@@ -336,16 +330,15 @@ TEST_F(GenericOperatorsTest, EveryWayAnOperationSendsItsResultAnswersWhatTheRece
                 ASSERT_TRUE(op.receive(static_cast<int>(k), c.operands[k], state));
             sink.received.clear();
             sink.clearErrorFlags(0);
-            sink.refuses = receiver == Receiver::refuses;
-            // The operation takes the 256th nested receive, its receiver would take the 257th.
-            const int depth = receiver == Receiver::pastTheLimit ? 255 : 10;
+            sink.refuses = receiver == testsupport::Receiver::refuses;
+            const int depth = testsupport::startingDepthFor(receiver);
             state.depth = depth;
             const vm::Object* value = c.type == 173 ? ints({1, 2, 3}) : f.makeInt(0);
 
-            EXPECT_EQ(op.receive(c.trigger, value, state), receiver == Receiver::accepts);
+            EXPECT_EQ(op.receive(c.trigger, value, state), receiver == testsupport::Receiver::accepts);
 
             EXPECT_EQ(state.depth, depth);
-            if (receiver == Receiver::pastTheLimit)
+            if (receiver == testsupport::Receiver::pastTheLimit)
             {
                 EXPECT_TRUE(sink.received.empty());
                 EXPECT_TRUE(sink.hasError());
