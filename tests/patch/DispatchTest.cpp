@@ -339,6 +339,59 @@ TEST_F(DispatchTest, InstallingConnectionsReplacesTheListAndAnOutletWithoutAnEnt
     EXPECT_FALSE(source.isAnyOutletConnected());
 }
 
+namespace
+{
+/** Holds its first outlet as a member and makes its second; passes every value on from the first. */
+class HoldingProbe : public Operator
+{
+public:
+    HoldingProbe(Engine& engine, int id)
+        : Operator(id, id, 1, nullptr, engine.common), held(engine.common.factory, this, 0)
+    {
+        addHeldOutlet(held);
+        made = createOutlet(1);
+    }
+
+    bool doReceive(int, const vm::Object* value, dataflow::CallState& state) override
+    {
+        return held.sendLast(value, state);
+    }
+
+    Outlet held;
+    Outlet* made = nullptr;
+};
+} // namespace
+
+TEST_F(DispatchTest, AnOutletHeldByItsOperatorIsListedWiredSentFromAndEmptiedLikeOneItMade)
+{
+    Probe a(engine, 2), b(engine, 3), c(engine, 4);
+    HoldingProbe source(engine, 1);
+    Connection toA(patch::CableId(1, 0, 2, 0, 0), &source, &a);
+    Connection toB(patch::CableId(1, 0, 3, 1, 0), &source, &b);
+    Connection toC(patch::CableId(1, 1, 4, 2, 0), &source, &c);
+
+    ASSERT_EQ(source.getNumOutlets(), 2);
+    EXPECT_EQ(source.getOutlet(0), &source.held);
+    EXPECT_EQ(source.getOutlet(1), source.made);
+
+    source.installConnections({{0, {&toA, &toB}}, {1, {&toC}}});
+    EXPECT_EQ(source.held.getConnection(1), &toB);
+    EXPECT_TRUE(source.isAnyOutletConnected());
+
+    const auto* value = engine.factory.makeInt(7);
+    EXPECT_TRUE(source.receive(0, value, state));
+    EXPECT_TRUE(source.made->send(value, state));
+    ASSERT_EQ(a.received.size(), 1u);
+    ASSERT_EQ(b.received.size(), 1u);
+    ASSERT_EQ(c.received.size(), 1u);
+    EXPECT_EQ(b.received[0].inlet, 1);
+    EXPECT_EQ(c.received[0].inlet, 2);
+
+    source.cleanRunState();
+    EXPECT_FALSE(source.held.isConnected());
+    EXPECT_FALSE(source.made->isConnected());
+}
+
 TEST_F(DispatchTest, TheErrorTableHoldsFifteenFixedTexts)
 {
     EXPECT_STREQ(dataflow::errorText(0), "array is not homogeneous");

@@ -240,12 +240,14 @@ private:
     void refreshTargets() noexcept;
     void freeSpread() noexcept;
 
-    // What send() reads comes first, to share a cache line.
+    // What a send to a lone cable reads comes first, within 40 bytes: an operator that holds its
+    // outlet beside its own fields (Operator::addHeldOutlet) reads one cache line for its receive
+    // and its send.
     int count = 0;
+    vm::ObjectFactory* const factory;
     Target lone{};
     // The targets when the list holds two or more; null otherwise.
     Target* spread = nullptr;
-    vm::ObjectFactory* const factory;
     Operator* const owner;
     const int index;
 };

@@ -132,7 +132,7 @@ template <int numOperands, typename Descriptor>
 ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators::TypeId type,
                                                   Operator* parent, const CommonOpObjs& common,
                                                   const Descriptor& descriptorToUse)
-    : Operator(id, serial, type, parent, common), descriptor(descriptorToUse)
+    : Operator(id, serial, type, parent, common), descriptor(descriptorToUse), callLine(common.factory, this)
 {
     setGraphFlags(static_cast<std::uint8_t>(getGraphFlags() | hasArguments));
     getPropertiesSettings()->addDefaultOpenGroup("Argument Defaults");
@@ -156,7 +156,7 @@ ArgumentVOp<numOperands, Descriptor>::ArgumentVOp(int id, int serial, operators:
 
     getInlets()->addPin(numOperands, "call", 0, true);
     getOutlets()->addPin(0, descriptor.outletName(), 0, false);
-    outlet = createOutlet(0);
+    addHeldOutlet(callLine.outlet);
 }
 
 template <int numOperands, typename Descriptor>
@@ -169,13 +169,13 @@ bool ArgumentVOp<numOperands, Descriptor>::doReceive(int inlet, const vm::Object
 template <int numOperands, typename Descriptor>
 void ArgumentVOp<numOperands, Descriptor>::argumentChanged(int inlet, const vm::Object* value)
 {
-    if (static_cast<unsigned>(inlet) >= integers.size())
+    if (static_cast<unsigned>(inlet) >= callLine.integers.size())
         return;
 
     const auto bit = static_cast<std::uint8_t>(1u << inlet);
     if (const auto* integer = vm::objectCast<vm::IntObj>(value))
     {
-        integers[static_cast<std::size_t>(inlet)] = integer->getValue();
+        callLine.integers[static_cast<std::size_t>(inlet)] = integer->getValue();
         integerOperands = static_cast<std::uint8_t>(integerOperands | bit);
     }
     else
@@ -183,7 +183,7 @@ void ArgumentVOp<numOperands, Descriptor>::argumentChanged(int inlet, const vm::
         integerOperands = static_cast<std::uint8_t>(integerOperands & ~bit);
     }
 
-    integerCall = numOperands == 2 && integerOperands == bothIntegers ? numOperands : noInlet;
+    callLine.integerCall = numOperands == 2 && integerOperands == bothIntegers ? numOperands : noInlet;
 }
 
 template <typename Kernel>
@@ -224,14 +224,14 @@ bool ArgumentVOp<numOperands, Descriptor>::receiveOtherwise(int inlet, const vm:
         if (combiner != nullptr)
         {
             result = combiner(operands[0], operands[1], factory, descriptor, raiser);
-            return result != nullptr && outlet->sendLast(result, state);
+            return result != nullptr && getOutlet()->sendLast(result, state);
         }
     }
 
     result = callElementwise<numOperands>(operands, factory,
                                           [&](const std::array<const vm::Object*, numOperands>& x)
                                           { return invoke(descriptor, x, factory, raiser); });
-    return result != nullptr && outlet->sendLast(result, state);
+    return result != nullptr && getOutlet()->sendLast(result, state);
 }
 
 std::unique_ptr<BinaryVOp> makeBinaryVOp(int id, int serial, operators::TypeId type, Operator* parent,

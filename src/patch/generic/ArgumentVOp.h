@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patch/cables/Outlet.h"
 #include "patch/generic/GenericOpDescriptors.h"
 #include "patch/operators/Operator.h"
 #include "patch/pins/Arguments.h"
@@ -35,13 +36,16 @@ protected:
     /** doReceive() for everything but an arithmetic call on two integers. */
     [[gnu::noinline]] bool receiveOtherwise(int inlet, const vm::Object* value, dataflow::CallState& state);
 
-    Outlet* getOutlet() const noexcept { return outlet; }
+    Outlet* getOutlet() noexcept { return &callLine.outlet; }
 
     /** The trigger inlet while both operands of a two-operand function are integers, integerOperand()
         giving each, else no inlet at all: kept as the argument store sets them, so that one comparison
         tells a call on two integers from everything else, and such a call reads nothing more. */
-    int integerCallInlet() const noexcept { return integerCall; }
-    std::int64_t integerOperand(int inlet) const noexcept { return integers[static_cast<std::size_t>(inlet)]; }
+    int integerCallInlet() const noexcept { return callLine.integerCall; }
+    std::int64_t integerOperand(int inlet) const noexcept
+    {
+        return callLine.integers[static_cast<std::size_t>(inlet)];
+    }
 
 private:
     void argumentChanged(int inlet, const vm::Object* value) override;
@@ -49,14 +53,13 @@ private:
     void releaseRunState() override
     {
         integerOperands = 0;
-        integerCall = noInlet;
+        callLine.integerCall = noInlet;
     }
 
     using Combiner = const vm::Object* (*)(const vm::Object*, const vm::Object*, vm::ObjectFactory&,
                                            const BinaryDescriptor&, console::ErrorRaiser&);
 
     const Descriptor& descriptor;
-    Outlet* outlet = nullptr;
     // Two operands whose descriptor names a kernel: its inline computation of the pair, else null.
     Combiner combiner = nullptr;
     // Where the argument store keeps each operand: read on every call without a look-up.
@@ -65,9 +68,18 @@ private:
     static constexpr std::uint8_t bothIntegers = 3;
     static constexpr int noInlet = -1;
     std::uint8_t integerOperands = 0;
-    // integerCallInlet(): beside the mask, in what would be padding.
-    int integerCall = noInlet;
-    std::array<std::int64_t, 2> integers{};
+
+    // What a call on two integers reads, the outlet's lone cable included, on one cache line of
+    // its own: a chain of such calls then reads two lines of each operator, this and its first.
+    struct alignas(64) CallLine
+    {
+        CallLine(vm::ObjectFactory* factory, Operator* owner) noexcept : outlet(factory, owner, 0) {}
+
+        int integerCall = noInlet;
+        std::array<std::int64_t, 2> integers{};
+        Outlet outlet;
+    };
+    CallLine callLine;
 };
 
 class BinaryVOp : public ArgumentVOp<2, BinaryDescriptor>

@@ -238,8 +238,16 @@ const char* Operator::getInletLabel(int inlet) const
 
 Outlet* Operator::createOutlet(int index)
 {
-    outlets.push_back(std::make_unique<Outlet>(factory, this, index));
-    return outlets.back().get();
+    madeOutlets.push_back(std::make_unique<Outlet>(factory, this, index));
+    outlets.push_back(madeOutlets.back().get());
+    return outlets.back();
+}
+
+Outlet* Operator::addHeldOutlet(Outlet& held)
+{
+    jassert(held.getOwner() == this);
+    outlets.push_back(&held);
+    return &held;
 }
 
 Outlet* Operator::getOutlet(int position) const
@@ -247,7 +255,7 @@ Outlet* Operator::getOutlet(int position) const
     if (position < 0 || position >= (int)outlets.size())
         throw boost::bad_index("'at()' out of bounds");
 
-    return outlets[(size_t)position].get();
+    return outlets[(size_t)position];
 }
 
 void Operator::setAnyOutletConnected(bool connected) noexcept

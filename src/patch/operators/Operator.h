@@ -261,6 +261,10 @@ public:
 
     /** Appends an outlet with the given index; the operator owns it. */
     Outlet* createOutlet(int index);
+    /** Appends an outlet that a derived operator holds as a member, beside the fields its receive
+        reads, so that a receive and its send share cache lines (an outlet of its own would be a
+        block of its own, away from the operator). The member must be made for this operator. */
+    Outlet* addHeldOutlet(Outlet& held);
     /** Throws boost::bad_index out of range. */
     Outlet* getOutlet(int position) const;
     int getNumOutlets() const noexcept { return (int)outlets.size(); }
@@ -508,7 +512,9 @@ private:
     int moduleStyle = 0;
     std::atomic<bool> errorMarked{false};
     std::atomic<int> errorLevel{0};
-    std::vector<std::unique_ptr<Outlet>> outlets;
+    // Every outlet in the order of its making; those made by createOutlet() are owned here too.
+    std::vector<Outlet*> outlets;
+    std::vector<std::unique_ptr<Outlet>> madeOutlets;
     std::vector<juce::String> attributeNames;
     std::map<juce::String, AttributeRecord> attributes;
     AttrString* nameAttribute = nullptr;
