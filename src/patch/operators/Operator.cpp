@@ -11,6 +11,7 @@
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
 #include "patch/operators/OperatorList.h"
+#include "patch/operators/OperatorMemory.h"
 #include "patch/operators/SubComponentFactory.h"
 #include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
@@ -96,6 +97,26 @@ Operator::Operator(int id, int serial, operators::TypeId type, Operator* parent,
     graphBounds->addNotifier(std::make_unique<SyncNotifier>());
 
     persistables.insert(persistables.begin(), std::make_unique<AttrPersistable>(*this));
+}
+
+void* Operator::operator new(std::size_t bytes)
+{
+    return patch::OperatorMemory::forOperators().allocate(bytes);
+}
+
+void* Operator::operator new(std::size_t bytes, std::align_val_t alignment)
+{
+    return patch::OperatorMemory::forOperators().allocate(bytes, static_cast<std::size_t>(alignment));
+}
+
+void Operator::operator delete(void* block, std::size_t bytes) noexcept
+{
+    patch::OperatorMemory::forOperators().deallocate(block, bytes);
+}
+
+void Operator::operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept
+{
+    patch::OperatorMemory::forOperators().deallocate(block, bytes, static_cast<std::size_t>(alignment));
 }
 
 Operator::~Operator()

@@ -12,10 +12,12 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,12 @@ public:
     /** Builds every member; if a step throws, what was built is destroyed and the exception passes on. */
     Operator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
     ~Operator() override;
+
+    // Every operator is made in patch::OperatorMemory, right after the one made before it.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, std::align_val_t alignment);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
+    static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept;
 
     //==============================================================================
     int getId() const noexcept { return id; }

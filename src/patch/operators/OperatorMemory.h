@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace patch
+{
+
+/**
+    Where operator objects live: cut one after another from large chunks, so
+    that operators made in a row lie in a row, whatever their kinds and whatever
+    else their making allocates.
+
+    From the general heap, each operator's pins, attributes, strings and maps,
+    made between one operator and the next, spread a patch's operators a page
+    apart, and a chain of them passing values reads a page per operator: more
+    than the processor's address cache holds, which costs a chain of 100 a
+    third of its time. Here the same chain reads a few pages.
+
+    Blocks are whole cache lines, aligned to one. A freed block waits on the
+    list of its size for the next request of that size; the end of a chunk too
+    small for a request waits on its own size's list the same way. Larger
+    requests than largestBlock, and alignments beyond a cache line, go to the
+    general heap. Chunks stay until the memory is destroyed.
+
+    Thread-safe. Operators are made and destroyed on the message thread, never
+    on the audio thread.
+*/
+class OperatorMemory
+{
+public:
+    static constexpr std::size_t lineBytes = 64;
+    static constexpr std::size_t chunkBytes = 64 * 1024;
+    static constexpr std::size_t largestBlock = 8 * 1024;
+
+    OperatorMemory() = default;
+    /** Frees every chunk: no block of this memory may be used after it. */
+    ~OperatorMemory();
+
+    OperatorMemory(const OperatorMemory&) = delete;
+    OperatorMemory& operator=(const OperatorMemory&) = delete;
+
+    /** A block of at least `bytes`, aligned to `alignment` (a power of two). Throws std::bad_alloc. */
+    void* allocate(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t));
+
+    /** Gives back a block of allocate(), with the same size and alignment. Null does nothing. */
+    void deallocate(void* block, std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) noexcept;
+
+    /** The one every operator is made in. Never destroyed, so that operators freed during the
+        program's exit still find it. */
+    static OperatorMemory& forOperators();
+
+private:
+    static bool fitsChunks(std::size_t bytes, std::size_t alignment) noexcept
+    {
+        return bytes <= largestBlock && alignment <= lineBytes;
+    }
+
+    static std::size_t blockBytes(std::size_t bytes) noexcept
+    {
+        return bytes == 0 ? lineBytes : (bytes + lineBytes - 1) & ~(lineBytes - 1);
+    }
+
+    void* cut(std::size_t blockSize);
+    void keepFree(char* block, std::size_t blockSize) noexcept;
+
+    std::mutex lock;
+    std::vector<char*> chunks;
+    char* next = nullptr;
+    char* end = nullptr;
+    // freeBlocks[k]: the free blocks of k lines.
+    std::vector<std::vector<char*>> freeBlocks = std::vector<std::vector<char*>>(largestBlock / lineBytes + 1);
+};
+
+} // namespace patch
