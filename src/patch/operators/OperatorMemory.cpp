@@ -18,11 +18,28 @@ namespace patch
 
 OperatorMemory::~OperatorMemory()
 {
+    release();
+}
+
+void OperatorMemory::release() noexcept
+{
     for (auto* chunk : chunks)
     {
         TAV_UNPOISON(chunk, chunkBytes);
         ::operator delete(chunk, std::align_val_t(lineBytes));
     }
+
+    std::vector<char*>().swap(chunks);
+    for (auto& freed : freeBlocks)
+        std::vector<char*>().swap(freed);
+    next = end = nullptr;
+}
+
+void OperatorMemory::releaseIfUnused() noexcept
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (blocksInUse == 0)
+        release();
 }
 
 void* OperatorMemory::allocate(std::size_t bytes, std::size_t alignment)
@@ -44,6 +61,7 @@ void* OperatorMemory::allocate(std::size_t bytes, std::size_t alignment)
         block = static_cast<char*>(cut(blockSize));
     }
 
+    ++blocksInUse;
     TAV_UNPOISON(block, bytes);
     return block;
 }
@@ -60,6 +78,7 @@ void OperatorMemory::deallocate(void* block, std::size_t bytes, std::size_t alig
     }
 
     const std::lock_guard<std::mutex> guard(lock);
+    --blocksInUse;
     keepFree(static_cast<char*>(block), blockBytes(bytes));
 }
 
@@ -100,7 +119,17 @@ void OperatorMemory::keepFree(char* block, std::size_t blockSize) noexcept
 
 OperatorMemory& OperatorMemory::forOperators()
 {
-    static auto* memory = new OperatorMemory();
+    alignas(OperatorMemory) static unsigned char storage[sizeof(OperatorMemory)];
+    static auto* const memory = new (storage) OperatorMemory();
+
+    // Destroyed at the exit after every static object made after the first operator, and so after
+    // what they held: with no block left in use the chunks go back, and nothing of them is lost
+    // when a plug-in is unloaded.
+    static struct ReleaseAtExit
+    {
+        ~ReleaseAtExit() { memory->releaseIfUnused(); }
+    } releaseAtExit;
+
     return *memory;
 }
 

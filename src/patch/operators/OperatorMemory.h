@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -47,8 +48,9 @@ public:
     /** Gives back a block of allocate(), with the same size and alignment. Null does nothing. */
     void deallocate(void* block, std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) noexcept;
 
-    /** The one every operator is made in. Never destroyed, so that operators freed during the
-        program's exit still find it. */
+    /** The one every operator is made in. It is never destroyed, so that an operator deleted during
+        the program's exit still finds it whole; once the exit (or the unloading of the plug-in)
+        finds none of its blocks in use, it gives its chunks back. */
     static OperatorMemory& forOperators();
 
 private:
@@ -64,13 +66,18 @@ private:
 
     void* cut(std::size_t blockSize);
     void keepFree(char* block, std::size_t blockSize) noexcept;
+    /** Frees the chunks and the lists when no block is in use, leaving the memory empty and still
+        usable; with a block in use keeps everything. */
+    void releaseIfUnused() noexcept;
+    void release() noexcept;
 
     std::mutex lock;
     std::vector<char*> chunks;
     char* next = nullptr;
     char* end = nullptr;
+    std::size_t blocksInUse = 0;
     // freeBlocks[k]: the free blocks of k lines.
-    std::vector<std::vector<char*>> freeBlocks = std::vector<std::vector<char*>>(largestBlock / lineBytes + 1);
+    std::array<std::vector<char*>, largestBlock / lineBytes + 1> freeBlocks;
 };
 
 } // namespace patch
