@@ -190,3 +190,30 @@ TEST_F(OperatorsInMemory, OperatorsOfTheFactoryAreMadeOnCacheLinesOfTheirOwn)
     for (const auto& op : made)
         EXPECT_EQ(addressOf(op.get()) % line, 0u) << op->getType();
 }
+
+namespace operatormemorytest
+{
+
+/** Makes three outlets of its own. */
+class ThreeOutlets : public patchtest::PlainOp
+{
+public:
+    ThreeOutlets(int id, const CommonOpObjs& common) : PlainOp(id, id, 1, nullptr, common)
+    {
+        for (int index = 0; index < 3; ++index)
+            createOutlet(index);
+    }
+};
+
+} // namespace operatormemorytest
+
+TEST_F(OperatorsInMemory, TheOutletsAnOperatorMakesAreMadeThereToo)
+{
+    for (int id = 1; id <= 8; ++id)
+    {
+        const auto op = std::make_unique<ThreeOutlets>(id, common);
+        ASSERT_EQ(op->getNumOutlets(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(addressOf(op->getOutlet(k)) % line, 0u) << k;
+    }
+}

@@ -3,6 +3,7 @@
 #include "foundation/memory/MemoryPool.h"
 #include "patch/dataflow/DataflowErrors.h"
 #include "patch/operators/Operator.h"
+#include "patch/operators/OperatorMemory.h"
 #include "values/heap/ObjectFactory.h"
 
 Outlet::Outlet(vm::ObjectFactory* factoryToUse, Operator* ownerOperator, int outletIndex) noexcept
@@ -13,6 +14,16 @@ Outlet::Outlet(vm::ObjectFactory* factoryToUse, Operator* ownerOperator, int out
 Outlet::~Outlet()
 {
     disconnectAll();
+}
+
+void* Outlet::operator new(std::size_t bytes)
+{
+    return patch::OperatorMemory::forOperators().allocate(bytes);
+}
+
+void Outlet::operator delete(void* block, std::size_t bytes) noexcept
+{
+    patch::OperatorMemory::forOperators().deallocate(block, bytes);
 }
 
 bool Outlet::callLimitExceeded()

@@ -3,6 +3,7 @@
 #include "patch/cables/Connection.h"
 #include "values/heap/ObjectFactory.h"
 
+#include <cstddef>
 #include <vector>
 
 class Operator;
@@ -31,6 +32,11 @@ public:
 
     /** Frees the remaining nodes to the pool. */
     ~Outlet();
+
+    // Made in patch::OperatorMemory, as operators are: an outlet lies right after the operator that
+    // makes it, whatever else that operator's making takes from the general heap.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     Outlet(const Outlet&) = delete;
     Outlet& operator=(const Outlet&) = delete;

@@ -177,7 +177,7 @@ public:
     Operator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
     ~Operator() override;
 
-    // Every operator is made in patch::OperatorMemory, right after the one made before it.
+    // Every operator is made in patch::OperatorMemory, right after what was made there before it.
     static void* operator new(std::size_t bytes);
     static void* operator new(std::size_t bytes, std::align_val_t alignment);
     static void operator delete(void* block, std::size_t bytes) noexcept;

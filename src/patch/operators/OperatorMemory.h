@@ -9,9 +9,9 @@ namespace patch
 {
 
 /**
-    Where operator objects live: cut one after another from large chunks, so
-    that operators made in a row lie in a row, whatever their kinds and whatever
-    else their making allocates.
+    Where operator objects and their outlets live: cut one after another from
+    large chunks, so that operators made in a row lie in a row, each with its
+    outlets, whatever their kinds and whatever else their making allocates.
 
     From the general heap, each operator's pins, attributes, strings and maps,
     made between one operator and the next, spread a patch's operators a page
