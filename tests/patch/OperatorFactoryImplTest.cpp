@@ -10,26 +10,14 @@ using namespace patchtest;
 namespace
 {
 
-class OperatorFactoryImplTest : public PatchFixture
+class OperatorFactoryImplTest : public FactoryFixture
 {
 protected:
-    OperatorFactoryImplTest()
-    {
-        services.realTime.pool = &pool;
-        services.realTime.values = &values;
-        services.realTime.console = &console;
-        services.realTime.argumentsPending = &argumentsPending;
-        services.realTime.random = &random;
-    }
-
     static std::unique_ptr<Operator> makePlain(int id, int serial, operators::TypeId type, Operator* parent,
                                                const CommonOpObjs& common, const OperatorServices&)
     {
         return std::make_unique<PlainOp>(id, serial, type, parent, common);
     }
-
-    std::mt19937 random;
-    OperatorServices services;
 };
 
 } // namespace

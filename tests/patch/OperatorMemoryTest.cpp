@@ -152,26 +152,7 @@ TEST(OperatorMemory, ThreadsTakingAndGivingBackAtOnceNeverShareABlock)
             memory.deallocate(block, 200);
 }
 
-namespace operatormemorytest
-{
-
-class OperatorsInMemory : public patchtest::PatchFixture
-{
-protected:
-    OperatorsInMemory()
-    {
-        services.realTime.pool = &pool;
-        services.realTime.values = &values;
-        services.realTime.console = &console;
-        services.realTime.argumentsPending = &argumentsPending;
-        services.realTime.random = &random;
-    }
-
-    std::mt19937 random;
-    OperatorServices services;
-};
-
-} // namespace operatormemorytest
+using OperatorsInMemory = patchtest::FactoryFixture;
 
 TEST_F(OperatorsInMemory, OperatorsOfTheFactoryAreMadeOnCacheLinesOfTheirOwn)
 {

@@ -7,6 +7,7 @@
 #include "patch/operators/LevelViewPosition.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactory.h"
+#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/operators/OperatorList.h"
 #include "patch/pins/Pins.h"
 #include "values/heap/Heap.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,23 @@ protected:
 
     std::vector<int> idsIn(int parentId);
     std::vector<std::string> consoleTexts();
+};
+
+/** A PatchFixture with the real-time services that the built-in operator factory hands its operators. */
+class FactoryFixture : public PatchFixture
+{
+protected:
+    FactoryFixture()
+    {
+        services.realTime.pool = &pool;
+        services.realTime.values = &values;
+        services.realTime.console = &console;
+        services.realTime.argumentsPending = &argumentsPending;
+        services.realTime.random = &random;
+    }
+
+    std::mt19937 random;
+    OperatorServices services;
 };
 
 } // namespace patchtest
