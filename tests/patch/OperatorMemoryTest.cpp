@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -196,5 +197,41 @@ TEST_F(OperatorsInMemory, TheOutletsAnOperatorMakesAreMadeThereToo)
         ASSERT_EQ(op->getNumOutlets(), 3);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(addressOf(op->getOutlet(k)) % line, 0u) << k;
+    }
+}
+
+namespace operatormemorytest
+{
+
+/** Aligns a field to a cache line, as the generic operations do, and throws from its constructor
+    while `throws` is set, once it has noted where it was made. */
+class AlignedThrower : public patchtest::PlainOp
+{
+public:
+    AlignedThrower(const CommonOpObjs& common, bool throws) : PlainOp(1, 1, 1, nullptr, common)
+    {
+        madeAt = this;
+        if (throws)
+            throw std::runtime_error("refused");
+    }
+
+    static inline const void* madeAt = nullptr;
+    alignas(64) std::int64_t lineOfItsOwn = 0;
+};
+
+} // namespace operatormemorytest
+
+TEST_F(OperatorsInMemory, AnOperatorAlignedToALineWhoseMakingThrowsGivesItsBlockBack)
+{
+    EXPECT_THROW(std::make_unique<AlignedThrower>(common, true), std::runtime_error);
+    const auto* refused = AlignedThrower::madeAt;
+
+    const auto made = std::make_unique<AlignedThrower>(common, false);
+    EXPECT_EQ(addressOf(made.get()) % line, 0u);
+    // The block the refused one was made in is the first the next one of its size is given; the
+    // general heap serving them under the address sanitizer, its leak checker tells instead.
+    if constexpr (OperatorMemory::objectsInChunks)
+    {
+        EXPECT_EQ(made.get(), refused);
     }
 }

@@ -18,12 +18,12 @@ Outlet::~Outlet()
 
 void* Outlet::operator new(std::size_t bytes)
 {
-    return patch::OperatorMemory::forOperators().allocate(bytes);
+    return patch::OperatorMemory::allocateObject(bytes);
 }
 
 void Outlet::operator delete(void* block, std::size_t bytes) noexcept
 {
-    patch::OperatorMemory::forOperators().deallocate(block, bytes);
+    patch::OperatorMemory::deallocateObject(block, bytes);
 }
 
 bool Outlet::callLimitExceeded()

@@ -101,22 +101,12 @@ Operator::Operator(int id, int serial, operators::TypeId type, Operator* parent,
 
 void* Operator::operator new(std::size_t bytes)
 {
-    return patch::OperatorMemory::forOperators().allocate(bytes);
-}
-
-void* Operator::operator new(std::size_t bytes, std::align_val_t alignment)
-{
-    return patch::OperatorMemory::forOperators().allocate(bytes, static_cast<std::size_t>(alignment));
+    return patch::OperatorMemory::allocateObject(bytes);
 }
 
 void Operator::operator delete(void* block, std::size_t bytes) noexcept
 {
-    patch::OperatorMemory::forOperators().deallocate(block, bytes);
-}
-
-void Operator::operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept
-{
-    patch::OperatorMemory::forOperators().deallocate(block, bytes, static_cast<std::size_t>(alignment));
+    patch::OperatorMemory::deallocateObject(block, bytes);
 }
 
 Operator::~Operator()

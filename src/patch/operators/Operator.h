@@ -17,7 +17,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -177,11 +176,10 @@ public:
     Operator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common);
     ~Operator() override;
 
-    // Every operator is made in patch::OperatorMemory, right after what was made there before it.
+    // Every operator is made in patch::OperatorMemory, right after what was made there before it, on
+    // a cache line's start: a kind may align its fields to a line, not beyond.
     static void* operator new(std::size_t bytes);
-    static void* operator new(std::size_t bytes, std::align_val_t alignment);
     static void operator delete(void* block, std::size_t bytes) noexcept;
-    static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept;
 
     //==============================================================================
     int getId() const noexcept { return id; }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if TAV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 // A free block and the uncut end of a chunk are poisoned: the address sanitizer then reports an
 // operator used after its deletion here as it would on the general heap.
@@ -115,6 +115,22 @@ void OperatorMemory::keepFree(char* block, std::size_t blockSize) noexcept
     {
         // A list that cannot grow leaves the block unused: it alone is lost, nothing it held.
     }
+}
+
+void* OperatorMemory::allocateObject(std::size_t bytes)
+{
+    if constexpr (objectsInChunks)
+        return forOperators().allocate(bytes, lineBytes);
+    else
+        return ::operator new(bytes, std::align_val_t(lineBytes));
+}
+
+void OperatorMemory::deallocateObject(void* block, std::size_t bytes) noexcept
+{
+    if constexpr (objectsInChunks)
+        forOperators().deallocate(block, bytes, lineBytes);
+    else
+        ::operator delete(block, std::align_val_t(lineBytes));
 }
 
 OperatorMemory& OperatorMemory::forOperators()

@@ -5,6 +5,18 @@
 #include <mutex>
 #include <vector>
 
+// The address sanitizer, as either compiler tells it.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TAV_ADDRESS_SANITIZER
+#define TAV_ADDRESS_SANITIZER 0
+#endif
+
 namespace patch
 {
 
@@ -52,6 +64,22 @@ public:
         the program's exit still finds it whole; once the exit (or the unloading of the plug-in)
         finds none of its blocks in use, it gives its chunks back. */
     static OperatorMemory& forOperators();
+
+    /**
+        What the allocation functions of operators and outlets call: a block of forOperators() on a
+        cache line's start, whatever the type's alignment asks (up to a line), so that one pair of
+        sized functions serves every type, over-aligned ones included (a type's aligned pair is not
+        called when its constructor throws, and the block would be lost).
+
+        Under the address sanitizer the general heap serves these instead: the chunks, reachable
+        from here, would hide a leaked operator from its leak checker, and a freed block, taken
+        again by the next operator of its size, an operator used after its deletion.
+    */
+    static void* allocateObject(std::size_t bytes);
+    static void deallocateObject(void* block, std::size_t bytes) noexcept;
+
+    /** Whether allocateObject() takes its blocks from forOperators() in this build. */
+    static constexpr bool objectsInChunks = !TAV_ADDRESS_SANITIZER;
 
 private:
     static bool fitsChunks(std::size_t bytes, std::size_t alignment) noexcept
