@@ -1,7 +1,8 @@
 # Writes the dependency graph of our own targets for scripts/check_layers.py:
 # for each target its type, its source files, its include search path (as the
 # compiler sees it, usage requirements included), every library it links and
-# the ones it links PUBLIC. JUCE (tav_juce) is the platform, not a layer.
+# the ones it links PUBLIC; and the bands of folders in their order (TAV_BANDS,
+# top CMakeLists.txt). JUCE (tav_juce) is the platform, not a layer.
 
 function(tav_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -69,6 +70,12 @@ function(tav_write_layer_graph out)
     list(APPEND entries "${entry}")
   endforeach()
   list(JOIN entries ",\n" body)
+  set(bands)
+  foreach(band IN LISTS TAV_BANDS)
+    tav_json_list(folders_json ${TAV_BAND_${band}})
+    list(APPEND bands "    {\"name\": \"${band}\", \"folders\": ${folders_json}}")
+  endforeach()
+  list(JOIN bands ",\n" bands_body)
   file(GENERATE OUTPUT ${out} CONTENT
-    "{\n  \"root\": \"${CMAKE_SOURCE_DIR}\",\n  \"generated\": \"${CMAKE_BINARY_DIR}\",\n  \"targets\": [\n${body}\n  ]\n}\n")
+    "{\n  \"root\": \"${CMAKE_SOURCE_DIR}\",\n  \"generated\": \"${CMAKE_BINARY_DIR}\",\n  \"bands\": [\n${bands_body}\n  ],\n  \"targets\": [\n${body}\n  ]\n}\n")
 endfunction()

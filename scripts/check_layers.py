@@ -9,7 +9,7 @@ library links X PUBLIC only when one of its headers includes X. The order of
 the layers is the build's: a library can link only libraries defined before it.
 
 A header belongs to the target whose sources list it, wherever its folder is
-(src/editor/header is tav_editor_header, not tav_editor). A header no target lists, such
+(src/ui/pages/graph is tav_ui_pages_graph, not tav_ui). A header no target lists, such
 as a shared test rig, is read as part of each file that includes it.
 
 Input: the graph that CMake writes at configure time (cmake/LayerGraph.cmake).

@@ -1,7 +1,7 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "editor/window/UIEditor.h"
+#include "ui/window/UIEditor.h"
 #include "foundation/settings/Settings.h"
 #include "root/PluginProcess.h"
 

@@ -1,7 +1,7 @@
 #include "arrangement/ArrLanesSelection.h"
 
 #include "arrangement/ArrLanes.h"
-#include "editor/OpenModule.h"
+#include "patch/operators/OpenModule.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/window/PagesContainer.h"
-#include "editor/window/Sidebar.h"
+#include "ui/window/PagesContainer.h"
+#include "ui/window/Sidebar.h"
 
 #include <memory>
 

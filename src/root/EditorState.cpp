@@ -8,8 +8,8 @@
 #include "root/HostingParts.h"
 #include "root/RealTimeRuntime.h"
 #include "root/TeardownStack.h"
-#include "editor/OpenModule.h"
-#include "editor/UiState.h"
+#include "patch/operators/OpenModule.h"
+#include "core/document/UiState.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/settings/PropertiesXml.h"
@@ -23,7 +23,7 @@
 #include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/Patch.h"
-#include "editor/sequencer/SelectedPlayItems.h"
+#include "ui/pages/sequencer/SelectedPlayItems.h"
 
 /** Names the operator behind a console line's source serial. */
 class EditorState::PatchSourceNames : public console::Entries::SourceNames

@@ -1,10 +1,10 @@
 #include "ArrangementTestSupport.h"
-#include "editor/PatchRig.h"
+#include "support/PatchRig.h"
 
 #include "arrangement/ArrLanes.h"
 #include "arrangement/ArrLanesSelection.h"
 #include "arrangement/Lanes.h"
-#include "editor/OpenModule.h"
+#include "patch/operators/OpenModule.h"
 
 #include <gtest/gtest.h>
 

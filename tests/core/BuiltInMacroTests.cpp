@@ -1,7 +1,7 @@
 #include "BlockProcessingRig.h"
 #include "CoreRig.h"
 #include "root/EditorState.h"
-#include "editor/window/UIEditor.h"
+#include "ui/window/UIEditor.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"

@@ -1,5 +1,5 @@
 #include "CoreRig.h"
-#include "editor/UiState.h"
+#include "core/document/UiState.h"
 #include "foundation/settings/Settings.h"
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"

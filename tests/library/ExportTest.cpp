@@ -1,4 +1,4 @@
-#include "editor/PatchRig.h"
+#include "support/PatchRig.h"
 #include "support/TempFolder.h"
 
 #include "foundation/files/FileSystemImpl.h"

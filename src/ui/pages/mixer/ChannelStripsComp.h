@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/notification/Broadcaster.h"
+#include "foundation/notification/Disposer.h"
+#include "ui/pages/mixer/MixerFrame.h"
+
+#include <map>
+#include <memory>
+
+class ChannelStripComp;
+class LanesLayout;
+class MeterFrameDelay;
+class TrackMouseFocusListener;
+
+/**
+    The channel strip row of the mixer body: one strip per track in the
+    track's column, made on every mixer broadcast for new tracks, placed again
+    when the layout broadcasts and deleted (with its focus listener) when the
+    mixer disposes of its track. Owns the frame delay the strips' meters
+    share. Message thread.
+*/
+class ChannelStripsComp : public juce::Component,
+                          private Broadcaster::Listener,
+                          private Disposer<mixer::Track*>::Listener
+{
+public:
+    ChannelStripsComp(const MixerFrame::Services& services, LanesLayout& layout);
+    ~ChannelStripsComp() override;
+
+    void addMissingStrips();
+    void resized() override { placeStrips(); }
+
+    ChannelStripComp* findStrip(const mixer::Track* track) const;
+    int getNumStrips() const noexcept { return static_cast<int>(strips.size()); }
+    MeterFrameDelay& getFrameDelay() noexcept { return *frameDelay; }
+
+private:
+    void broadcasterChanged(Broadcaster& source) override;
+    void disposing(mixer::Track* track) override;
+    void placeStrips();
+
+    const MixerFrame::Services& services;
+    LanesLayout& layout;
+    std::unique_ptr<MeterFrameDelay> frameDelay;
+    std::map<mixer::Track*, std::unique_ptr<ChannelStripComp>> strips;
+    std::map<mixer::Track*, std::unique_ptr<TrackMouseFocusListener>> focusListeners;
+
+    JUCE_DECLARE_NON_COPYABLE(ChannelStripsComp)
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/pages/timeline/MetreChangesRow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+class Body;
+class VisibleTime;
+
+/**
+    The ruler's time-signature row (standalone program, or a plug-in with
+    internal sync): numerator over denominator at every change in view, cut
+    2 px before the next change's line. A left press on a signature, or a
+    double click, opens the time-signature dialog for its bar; any other
+    press moves the caret, and the right button offers "Add Time Signature",
+    or "Edit Time Signature" and "Remove Time Signature" (never at bar 0),
+    for the bar under the pointer.
+
+    Made by the ruler; the body outlives it. Message thread.
+*/
+class TimeSigChangesComp : public MetreChangesRow
+{
+public:
+    static constexpr int rowHeight = 32;
+
+    struct Item
+    {
+        int bar = 0;
+        std::int64_t tick = 0;
+        int x = 0;
+        int numerator = 4;
+        int denominator = 4;
+        int width = 0; // the wider of the two numbers' texts
+    };
+
+    TimeSigChangesComp(Body& body, VisibleTime& visibleTime);
+
+    const std::vector<Item>& getItems() const noexcept { return items; }
+
+private:
+    void rebuildItems() override;
+    size_t itemCount() const noexcept override { return items.size(); }
+    int barOf(size_t item) const noexcept override { return items[item].bar; }
+    /** 8 px wider than the item's text, without the bottom pixel row. */
+    juce::Rectangle<int> areaOf(size_t item) const noexcept override;
+    void paintItem(juce::Graphics&, size_t item) const override;
+    bool hasChangeAt(int bar) const override;
+    void removeChangeAt(int bar) override;
+    void showDialog(int bar, juce::Point<int> point) override;
+
+    std::vector<Item> items;
+
+    JUCE_DECLARE_NON_COPYABLE(TimeSigChangesComp)
+};
