@@ -1,9 +1,7 @@
 #pragma once
 
 #include "ui/window/ParametersContainer.h"
-#include "foundation/notification/Broadcaster.h"
-#include "widgets/layout/SplitterBar.h"
-#include "widgets/layout/SplitterLayout.h"
+#include "widgets/layout/CollapsiblePane.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +19,7 @@ class UiState;
     height lives in the layout's group "console"; dragging the divider below 30
     pixels hides the console. Message thread.
 */
-class DetailsContainer : public juce::Component, public Broadcaster::Listener, public SplitterBar::Listener
+class DetailsContainer : public CollapsiblePane
 {
 public:
     static constexpr int defaultHeight = 160;
@@ -32,31 +30,11 @@ public:
 
     DetailsContainer(Dictionary& layout, UiState& state, std::unique_ptr<juce::Component> console,
                      std::unique_ptr<ParametersContainer> parameters);
-    ~DetailsContainer() override;
 
-    juce::Component& getConsole() noexcept { return *console; }
-    ParametersContainer& getParameters() noexcept { return *parameters; }
-    SplitterBar& getBar() noexcept { return *bar; }
-    const SplitterLayout& getLayout() const noexcept { return layout; }
-
-    bool keyPressed(const juce::KeyPress&) override;
-    void resized() override;
-    void broadcasterChanged(Broadcaster&) override;
-    void splitterDragStarted(SplitterBar*) override {}
-    void splitterDragged(SplitterBar*, int requestedHeight) override;
-    void splitterDragEnded(SplitterBar*) override {}
+    juce::Component& getConsole() noexcept { return getPane(); }
+    ParametersContainer& getParameters() noexcept { return static_cast<ParametersContainer&>(getMain()); }
 
 private:
-    void showOrHideConsole();
-    void layOut();
-
-    Dictionary& group;
-    UiState& state;
-    SplitterLayout layout;
-    std::unique_ptr<juce::Component> console;
-    std::unique_ptr<ParametersContainer> parameters;
-    std::unique_ptr<SplitterBar> bar;
-
     JUCE_DECLARE_NON_COPYABLE(DetailsContainer)
 };
 

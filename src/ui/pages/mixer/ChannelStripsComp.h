@@ -3,14 +3,13 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "ui/pages/mixer/MixerFrame.h"
+#include "ui/pages/mixer/PerTrackRow.h"
 
-#include <map>
 #include <memory>
 
 class ChannelStripComp;
 class LanesLayout;
 class MeterFrameDelay;
-class TrackMouseFocusListener;
 
 /**
     The channel strip row of the mixer body: one strip per track in the
@@ -31,7 +30,7 @@ public:
     void resized() override { placeStrips(); }
 
     ChannelStripComp* findStrip(const mixer::Track* track) const;
-    int getNumStrips() const noexcept { return static_cast<int>(strips.size()); }
+    int getNumStrips() const noexcept { return strips.size(); }
     MeterFrameDelay& getFrameDelay() noexcept { return *frameDelay; }
 
 private:
@@ -42,8 +41,8 @@ private:
     const MixerFrame::Services& services;
     LanesLayout& layout;
     std::unique_ptr<MeterFrameDelay> frameDelay;
-    std::map<mixer::Track*, std::unique_ptr<ChannelStripComp>> strips;
-    std::map<mixer::Track*, std::unique_ptr<TrackMouseFocusListener>> focusListeners;
+    /** After the frame delay, which the strips' meters use. */
+    PerTrackRow<ChannelStripComp> strips;
 
     JUCE_DECLARE_NON_COPYABLE(ChannelStripsComp)
 };

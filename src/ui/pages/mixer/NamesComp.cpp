@@ -13,7 +13,6 @@
 #include "ui/pages/mixer/Reticle.h"
 #include "ui/pages/mixer/TrackDragOverlay.h"
 #include "ui/pages/mixer/TrackEdits.h"
-#include "ui/pages/mixer/TrackMouseFocusListener.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/factories/ComponentFactories.h"
@@ -199,7 +198,7 @@ void NamesComp::PreDragState::mouseDrag(const juce::MouseEvent& e)
 //==============================================================================
 NamesComp::NamesComp(const MixerFrame::Services& s, MouseSourceFilter& filter, LanesLayout& l,
                      TrackDragOverlay& o, MixerFrame::Controller& c, MixerFrame::Cursor& cur)
-    : services(s), mouseSource(filter), layout(l), overlay(o), controller(c),
+    : services(s), mouseSource(filter), layout(l), cells(*this, s.selection), overlay(o), controller(c),
       addButton(component::makeAddButton()), cursor(cur)
 {
     addAndMakeVisible(*addButton);
@@ -223,8 +222,6 @@ NamesComp::~NamesComp()
     state.reset();
     retired.reset();
     addButton.reset();
-    focusListeners.clear();
-    cells.clear();
 }
 
 void NamesComp::updateTooltip()
@@ -273,25 +270,13 @@ void NamesComp::mouseUp(const juce::MouseEvent& e)
 
 void NamesComp::updateNames()
 {
-    auto& mixer = services.mixer;
-    for (int i = 0; i < mixer.getNumTracks(); ++i)
-    {
-        auto* track = mixer.getTrack(i);
-        if (cells.count(track) != 0)
-            continue;
-        auto cell = std::make_unique<NameComp>(*track, services);
-        addAndMakeVisible(*cell);
-        auto listener = std::make_unique<TrackMouseFocusListener>(*track, *cell, services.selection);
-        cell->addMouseListener(listener.get(), true);
-        focusListeners.emplace(track, std::move(listener));
-        cells.emplace(track, std::move(cell));
-    }
+    cells.addMissing(services.mixer,
+                     [this](mixer::Track& track) { return std::make_unique<NameComp>(track, services); });
 }
 
 void NamesComp::layOutCells()
 {
-    for (auto& [track, cell] : cells)
-        cell->setBounds(layout.getLeft(track), 0, track->getWidth(), getHeight());
+    cells.place(layout, getHeight());
     addButton->setBounds(layout.getTotalWidth() - layout.getScrollOffset() + 4, (getHeight() - 20) / 2, 20,
                          20);
 }
@@ -315,11 +300,7 @@ void NamesComp::broadcasterChanged(Broadcaster& source)
 
 void NamesComp::disposing(mixer::Track* track)
 {
-    if (auto found = cells.find(track); found != cells.end())
-        if (auto listener = focusListeners.find(track); listener != focusListeners.end())
-            found->second->removeMouseListener(listener->second.get());
-    focusListeners.erase(track);
-    cells.erase(track);
+    cells.drop(track);
 }
 
 mixer::Track* NamesComp::findEdge(int x) const
@@ -357,8 +338,7 @@ int NamesComp::insertionIndexAt(int x) const
 
 NameComp* NamesComp::findCell(const mixer::Track* track) const
 {
-    const auto found = cells.find(const_cast<mixer::Track*>(track));
-    return found != cells.end() ? found->second.get() : nullptr;
+    return cells.find(track);
 }
 
 void NamesComp::addNewTrack()

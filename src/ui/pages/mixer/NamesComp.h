@@ -3,16 +3,15 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "ui/pages/mixer/MixerFrame.h"
+#include "ui/pages/mixer/PerTrackRow.h"
 #include "widgets/buttons/PushButton.h"
 
-#include <map>
 #include <memory>
 
 class LanesLayout;
 class MouseSourceFilter;
 class NameComp;
 class TrackDragOverlay;
-class TrackMouseFocusListener;
 namespace mivo
 {
 class SvgPushButton;
@@ -83,7 +82,7 @@ public:
     int insertionIndexAt(int x) const;
 
     NameComp* findCell(const mixer::Track* track) const;
-    int getNumCells() const noexcept { return static_cast<int>(cells.size()); }
+    int getNumCells() const noexcept { return cells.size(); }
     mivo::SvgPushButton& getAddButton() noexcept { return *addButton; }
     State& getState() noexcept { return *state; }
     MixerFrame::Controller& getController() noexcept { return controller; }
@@ -111,8 +110,7 @@ private:
     const MixerFrame::Services& services;
     MouseSourceFilter& mouseSource;
     LanesLayout& layout;
-    std::map<mixer::Track*, std::unique_ptr<NameComp>> cells;
-    std::map<mixer::Track*, std::unique_ptr<TrackMouseFocusListener>> focusListeners;
+    PerTrackRow<NameComp> cells;
     TrackDragOverlay& overlay;
     MixerFrame::Controller& controller;
     std::unique_ptr<mivo::SvgPushButton> addButton;

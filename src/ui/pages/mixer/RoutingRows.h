@@ -3,13 +3,10 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "ui/pages/mixer/MixerFrame.h"
-
-#include <map>
-#include <memory>
+#include "ui/pages/mixer/PerTrackRow.h"
 
 class LanesLayout;
 class RoutingComp;
-class TrackMouseFocusListener;
 
 /**
     A row of the mixer body with one routing panel per track in the track's
@@ -30,7 +27,7 @@ public:
 
     /** Null when the track has no panel. */
     RoutingComp* findCell(const mixer::Track* track) const;
-    int getNumCells() const noexcept { return static_cast<int>(cells.size()); }
+    int getNumCells() const noexcept { return cells.size(); }
 
 protected:
     RoutingsRow(bool inputs, const MixerFrame::Services& services, LanesLayout& layout);
@@ -43,8 +40,7 @@ private:
     const bool inputs;
     const MixerFrame::Services& services;
     LanesLayout& layout;
-    std::map<mixer::Track*, std::unique_ptr<RoutingComp>> cells;
-    std::map<mixer::Track*, std::unique_ptr<TrackMouseFocusListener>> focusListeners;
+    PerTrackRow<RoutingComp> cells;
 
     JUCE_DECLARE_NON_COPYABLE(RoutingsRow)
 };

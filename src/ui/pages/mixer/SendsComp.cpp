@@ -3,9 +3,9 @@
 #include "hosting/mixer/Mixer.h"
 #include "ui/pages/mixer/ChannelSendsComp.h"
 #include "ui/pages/mixer/LanesLayout.h"
-#include "ui/pages/mixer/TrackMouseFocusListener.h"
 
-SendsComp::SendsComp(const MixerFrame::Services& s, LanesLayout& l) : services(s), layout(l)
+SendsComp::SendsComp(const MixerFrame::Services& s, LanesLayout& l)
+    : services(s), layout(l), channels(*this, s.selection)
 {
     setInterceptsMouseClicks(false, true);
     updateChannels();
@@ -19,40 +19,22 @@ SendsComp::~SendsComp()
     layout.removeListener(this);
     services.mixer.removeDisposalListener(this);
     services.mixer.removeListener(this);
-    for (auto& [track, listener] : focusListeners)
-        if (auto found = channels.find(track); found != channels.end())
-            found->second->removeMouseListener(listener.get());
-    focusListeners.clear();
-    channels.clear();
 }
 
 void SendsComp::updateChannels()
 {
-    auto& mixer = services.mixer;
-    for (int i = 0; i < mixer.getNumTracks(); ++i)
-    {
-        auto* track = mixer.getTrack(i);
-        if (channels.count(track) != 0)
-            continue;
-        auto channel = std::make_unique<ChannelSendsComp>(*track, services);
-        addAndMakeVisible(*channel);
-        auto listener = std::make_unique<TrackMouseFocusListener>(*track, *channel, services.selection);
-        channel->addMouseListener(listener.get(), true);
-        focusListeners.emplace(track, std::move(listener));
-        channels.emplace(track, std::move(channel));
-    }
+    channels.addMissing(services.mixer, [this](mixer::Track& track)
+                        { return std::make_unique<ChannelSendsComp>(track, services); });
 }
 
 void SendsComp::resized()
 {
-    for (auto& [track, channel] : channels)
-        channel->setBounds(layout.getLeft(track), 0, track->getWidth(), getHeight());
+    channels.place(layout, getHeight());
 }
 
 ChannelSendsComp* SendsComp::findChannel(const mixer::Track* track) const
 {
-    const auto found = channels.find(const_cast<mixer::Track*>(track));
-    return found != channels.end() ? found->second.get() : nullptr;
+    return channels.find(track);
 }
 
 void SendsComp::broadcasterChanged(Broadcaster& source)
@@ -65,17 +47,11 @@ void SendsComp::broadcasterChanged(Broadcaster& source)
 void SendsComp::disposing(mixer::Track* track)
 {
     // Sends of other tracks may listen to the track as their destination.
-    for (auto& [other, channel] : channels)
-        if (other != track)
-            channel->trackDisposing(*track);
-
-    auto found = channels.find(track);
-    if (found == channels.end())
-        return;
-    if (auto listener = focusListeners.find(track); listener != focusListeners.end())
-    {
-        found->second->removeMouseListener(listener->second.get());
-        focusListeners.erase(listener);
-    }
-    channels.erase(found);
+    channels.forEach(
+        [track](mixer::Track* other, ChannelSendsComp& channel)
+        {
+            if (other != track)
+                channel.trackDisposing(*track);
+        });
+    channels.drop(track);
 }

@@ -3,13 +3,10 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "ui/pages/mixer/MixerFrame.h"
-
-#include <map>
-#include <memory>
+#include "ui/pages/mixer/PerTrackRow.h"
 
 class ChannelSendsComp;
 class LanesLayout;
-class TrackMouseFocusListener;
 
 /**
     The sends row of the mixer body: one ChannelSendsComp per track in the
@@ -30,7 +27,7 @@ public:
     void resized() override;
 
     ChannelSendsComp* findChannel(const mixer::Track* track) const;
-    int getNumChannels() const noexcept { return static_cast<int>(channels.size()); }
+    int getNumChannels() const noexcept { return channels.size(); }
 
 private:
     void disposing(mixer::Track* track) override;
@@ -38,8 +35,7 @@ private:
 
     const MixerFrame::Services& services;
     LanesLayout& layout;
-    std::map<mixer::Track*, std::unique_ptr<ChannelSendsComp>> channels;
-    std::map<mixer::Track*, std::unique_ptr<TrackMouseFocusListener>> focusListeners;
+    PerTrackRow<ChannelSendsComp> channels;
 
     JUCE_DECLARE_NON_COPYABLE(SendsComp)
 };
