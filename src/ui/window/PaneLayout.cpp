@@ -27,18 +27,4 @@ int readPaneSize(const Dictionary& group, const juce::String& key, int defaultVa
     return juce::jlimit(minimum, largestPaneSize, digits.getIntValue());
 }
 
-void showPane(juce::Component& parent, bool show, juce::Component& bar, juce::Component& pane)
-{
-    if (show)
-    {
-        parent.addAndMakeVisible(pane);
-        parent.addAndMakeVisible(bar);
-    }
-    else
-    {
-        parent.removeChildComponent(&bar);
-        parent.removeChildComponent(&pane);
-    }
-}
-
 } // namespace ui

@@ -11,7 +11,4 @@ namespace ui
     within minimum and a bound no screen reaches, so a damaged layout cannot hide or swamp a pane. */
 int readPaneSize(const Dictionary& group, const juce::String& key, int defaultValue, int minimum);
 
-/** Makes a pane and its divider bar children of the parent (the bar on top) or takes both out. */
-void showPane(juce::Component& parent, bool show, juce::Component& bar, juce::Component& pane);
-
 } // namespace ui
