@@ -4,24 +4,14 @@
 #include "ui/browsers/views/AudioPoolToolBar.h"
 #include "ui/browsers/views/AudioThumbnailFile.h"
 #include "ui/browsers/views/PoolDesktop.h"
-#include "ui/browsers/views/PoolZoom.h"
 #include "core/document/UiState.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
 #include "foundation/files/Locations.h"
-#include "foundation/resources/FontHolder.h"
-#include "foundation/settings/Shortcuts.h"
 #include "timing/pools/AudioFile.h"
 #include "timing/pools/AudioFormatManagerSingleton.h"
 #include "timing/pools/AudioPool.h"
-#include "widgets/controls/FlatSlider.h"
-#include "widgets/factories/ComponentFactories.h"
-#include "widgets/gfx/SvgComp.h"
-#include "widgets/gfx/TextBadges.h"
 #include "widgets/layout/TitleComp.h"
-#include "widgets/lookandfeel/ListBox.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/properties/EditorBase.h"
-#include "widgets/properties/PropertiesSourceList.h"
 
 #include <set>
 
@@ -32,19 +22,9 @@ namespace
 constexpr juce::uint32 thumbnailColour = 0xff038bd5;
 constexpr juce::uint32 missingColour = 0xff8f989c;
 
-juce::Font rowFont()
-{
-    static const auto font = FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1));
-    return font;
-}
-
 juce::File& lastExportFolder()
 {
-    static juce::File folder = []
-    {
-        const auto music = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
-        return music.isDirectory() ? music : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    }();
+    static juce::File folder = PoolViewBase::firstExportFolder();
     return folder;
 }
 
@@ -57,31 +37,6 @@ bool copyInto(const juce::File& audio, const juce::File& target)
     juce::TemporaryFile temporary(target);
     return audio.copyFileTo(temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
 }
-
-class AudioPoolListBox : public ryn::ListBox
-{
-public:
-    explicit AudioPoolListBox(AudioPool& p) : ryn::ListBox({}, nullptr), pool(p) {}
-
-    juce::ScaledImage createSnapshotOfRows(const juce::SparseSet<int>& rows, int& x, int& y) override
-    {
-        juce::String text(rows.size());
-
-        if (rows.size() == 1)
-            if (auto* file = pool.getFile(rows[0]))
-                text = file->getName();
-
-        // The badge is drawn to trail the pointer, so its corner sits on it.
-        const auto at = getMouseXYRelative();
-        x = at.x;
-        y = at.y;
-        const auto scale = getApproximateScaleFactorForComponent(this);
-        return juce::ScaledImage(makeBadgeImage(text, scale), scale);
-    }
-
-private:
-    AudioPool& pool;
-};
 } // namespace
 
 class AudioPoolUi::Contents : public juce::Component
@@ -97,57 +52,33 @@ public:
 };
 
 AudioPoolUi::AudioPoolPropertiesSource::AudioPoolPropertiesSource(AudioPool& p, PoolDesktop& d)
-    : PropertiesSource("audiopool"), pool(p), desktop(d)
+    : PoolSelectionSource("audiopool"), pool(p), desktop(d)
 {
 }
 
-std::shared_ptr<PropertiesProvider> AudioPoolUi::AudioPoolPropertiesSource::getProvider()
+bool AudioPoolUi::AudioPoolPropertiesSource::isInPool(const AudioFile* file) const
 {
-    if (files.size() != 1 || !pool.containsFile(files.front()))
-        return nullptr;
-
-    if (provider == nullptr || providerFile != files.front())
-    {
-        provider = makeAudioFileSheetProvider(*files.front(), desktop);
-        providerFile = files.front();
-    }
-
-    return provider;
+    return pool.containsFile(file);
 }
 
-void AudioPoolUi::AudioPoolPropertiesSource::setFiles(std::vector<AudioFile*> newFiles)
+std::shared_ptr<PropertiesProvider> AudioPoolUi::AudioPoolPropertiesSource::makeProvider(AudioFile& file)
 {
-    if (newFiles == files)
-        return;
-
-    files = std::move(newFiles);
-    // A file deleted meanwhile may share its address with a new one: a new selection gets a new provider.
-    provider = nullptr;
-    providerFile = nullptr;
-    broadcast();
+    return makeAudioFileSheetProvider(file, desktop);
 }
 
-AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s) : pool(p), services(s)
+AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s)
+    : PoolViewBase(s.editor, s.display, s.sources, s.desktop, p.getThumbnailHeight(),
+                   "Sets the height of the audio file thumbnail image"),
+      pool(p), services(s)
 {
     title = std::make_unique<TitleComp>();
     contents = std::make_unique<Contents>();
-    list = std::make_unique<AudioPoolListBox>(pool);
+    list = makeList();
     toolBar =
         std::make_unique<AudioPoolToolBar>(*this, pool, services.editor.getShortcuts(), *services.prompts,
                                            services.desktop, services.openRecordingSettings);
     source = std::make_unique<AudioPoolPropertiesSource>(pool, services.desktop);
-    searchIcon = component::makeSearchIcon();
-    slider = poolviews::makeZoomSlider(pool.getThumbnailHeight(),
-                                       "Sets the height of the audio file thumbnail image");
-    slider->addListener(this);
-
-    services.sources.add(source.get());
-
-    title->setTitle("Audio");
-    title->setSubtitle("Files");
-    // Both from the far end: the slider, inserted last at the front, sits at the far right.
-    title->addComponent(searchIcon.get(), RowLayout::ItemSpec(14, 14).setFromEnd(true).setGapAfter(2), 0);
-    title->addComponent(slider.get(), RowLayout::ItemSpec(100, 22).setFromEnd(true).setGapBefore(2), 0);
+    setUpShell(*title, "Audio", *list, *source);
 
     addAndMakeVisible(*title);
     addAndMakeVisible(*contents);
@@ -156,27 +87,16 @@ AudioPoolUi::AudioPoolUi(AudioPool& p, const Services& s) : pool(p), services(s)
 
     list->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list->setRowHeight(pool.getThumbnailHeight());
-    list->setModel(this);
-    list->setMultipleSelectionEnabled(true);
 
     updateThumbnails();
     restoreSelection();
     pool.addListener(this);
-    addMouseListener(this, true);
 }
 
 AudioPoolUi::~AudioPoolUi()
 {
-    // The sidebar's controller outlives the view: it must not keep following a source that goes.
-    if (services.display.getSource() == source.get())
-        services.display.setSource(nullptr);
-    services.sources.remove(source.get());
-    removeMouseListener(this);
+    releaseShell();
     pool.removeListener(this);
-    list->setModel(nullptr);
-    slider->removeListener(this);
-    slider.reset();
-    searchIcon.reset();
     source.reset();
 
     for (auto& [file, thumbnail] : thumbnails)
@@ -302,10 +222,9 @@ void AudioPoolUi::changeListenerCallback(juce::ChangeBroadcaster* sender)
 std::vector<AudioFile*> AudioPoolUi::selectedFiles() const
 {
     std::vector<AudioFile*> files;
-    const auto rows = list->getSelectedRows();
 
-    for (int i = 0; i < rows.size(); ++i)
-        if (auto* file = pool.getFile(rows[i]))
+    for (auto row : selectedRowList())
+        if (auto* file = pool.getFile(row))
             files.push_back(file);
 
     return files;
@@ -323,38 +242,8 @@ void AudioPoolUi::exportSelectedFile()
     if (!audio.existsAsFile())
         return;
 
-    const auto extension = audio.getFileExtension();
-    juce::Component::SafePointer<AudioPoolUi> alive(this);
-
-    services.desktop.chooseFileToSave(
-        "Save audio file", lastExportFolder().getChildFile(audio.getFileName()), "*" + extension,
-        [alive, audio, extension](const juce::Array<juce::File>& files)
-        {
-            if (alive == nullptr || files.isEmpty())
-                return;
-
-            const auto chosen = files.getFirst();
-            lastExportFolder() = chosen.getParentDirectory();
-            const auto target = chosen.withFileExtension(extension);
-            auto copy = [alive, audio, target]
-            {
-                if (alive != nullptr && !copyInto(audio, target))
-                    alive->services.desktop.showMessage("File could not be exported.", alive.getComponent());
-            };
-
-            // The dialog asked about the name chosen; a different, existing file is asked about here.
-            if (target != chosen && target != audio && target.exists())
-                alive->services.desktop.askYesNo(target.getFileName() +
-                                                     " already exists.\nDo you want to replace it?",
-                                                 alive.getComponent(),
-                                                 [copy](bool yes)
-                                                 {
-                                                     if (yes)
-                                                         copy();
-                                                 });
-            else
-                copy();
-        });
+    exportToChosenFile(lastExportFolder(), "Save audio file", audio.getFileName(), audio.getFileExtension(),
+                       audio, [audio](const juce::File& target) { return copyInto(audio, target); });
 }
 
 void AudioPoolUi::deleteSelectedFiles()
@@ -393,27 +282,11 @@ void AudioPoolUi::showSelectedFiles()
             services.desktop.reveal(juce::File(file->getPath()));
 }
 
-void AudioPoolUi::restoreSelection()
-{
-    juce::SparseSet<int> rows;
-
-    for (auto row : services.uiState.getAudioPoolSelection())
-        if (row >= 0 && row < pool.getNumFiles())
-            rows.addRange({row, row + 1});
-
-    if (!rows.isEmpty())
-        list->setSelectedRows(rows, juce::sendNotification);
-}
-
 juce::PopupMenu AudioPoolUi::makeRowMenu() const
 {
-    auto& keys = services.editor.getShortcuts();
     juce::PopupMenu menu;
     menu.addItem(showItem, filesystem::showDirectoryLabel());
-    menu.addSeparator();
-    keyboard::addMenuItem(menu, deleteItem, "Delete", keys.getKeyDescription("edit--delete"), true, false);
-    menu.addSeparator();
-    keyboard::addMenuItem(menu, exportItem, "Export...", keys.getKeyDescription("file--export"), true, false);
+    addDeleteAndExportItems(menu, deleteItem, exportItem);
     return menu;
 }
 
@@ -454,52 +327,25 @@ void AudioPoolUi::paintListBoxItem(int row, juce::Graphics& g, int width, int he
         thumbnail->drawChannels(g, area, 0.0, thumbnail->getTotalLength(), 1.0f);
     }
 
-    juce::Colour box, text;
-
-    if (selected)
-    {
-        const auto brightness =
-            std::max({background.getRed(), background.getGreen(), background.getBlue()}) / 255.0f;
-        box = brightness >= 0.4f ? juce::Colour(0xff383838) : juce::Colour(0xfff0f0f0);
-        text = brightness >= 0.4f ? juce::Colour(0xfff0f0f0) : juce::Colour(0xff383838);
-    }
-    else
-    {
-        box = Theme::shadeForContrast(background, 0.2f).withAlpha(0.9f);
-        text = Theme::contrastingTextColour(background);
-    }
-
-    const auto font = rowFont();
-    const auto name = file->getName() + (thumbnail == nullptr ? " (File Missing)" : "");
-    g.setColour(box);
-    g.fillRect(1, 0, std::min(width - 2, juce::roundToInt(font.getStringWidthFloat(name)) + 8), 19);
-    g.setColour(text);
-    g.setFont(font);
-    g.drawText(name, 4, 1, width - 6, 19, juce::Justification::topLeft, true);
+    paintRowLabel(g, file->getName() + (thumbnail == nullptr ? " (File Missing)" : ""), background, width,
+                  selected);
 }
 
-void AudioPoolUi::listBoxItemClicked(int row, const juce::MouseEvent& e)
+std::optional<juce::String> AudioPoolUi::nameOfRow(int row) const
 {
-    if (row < 0 || row >= pool.getNumFiles() || !e.mods.isPopupMenu())
-        return;
+    if (auto* file = pool.getFile(row))
+        return file->getName();
 
-    juce::Component::SafePointer<AudioPoolUi> alive(this);
-    makeRowMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
-                                [alive](int result)
-                                {
-                                    if (alive != nullptr)
-                                        alive->menuItemChosen(result);
-                                });
+    return std::nullopt;
 }
 
-void AudioPoolUi::selectedRowsChanged(int)
+std::vector<int> AudioPoolUi::rememberedSelection() const
 {
-    std::vector<int> rows;
-    const auto selection = list->getSelectedRows();
+    return services.uiState.getAudioPoolSelection();
+}
 
-    for (int i = 0; i < selection.size(); ++i)
-        rows.push_back(selection[i]);
-
+void AudioPoolUi::selectionChanged(const std::vector<int>& rows)
+{
     services.uiState.setAudioPoolSelection(rows);
     source->setFiles(selectedFiles());
 }
@@ -518,51 +364,23 @@ juce::var AudioPoolUi::getDragSourceDescription(const juce::SparseSet<int>& rows
     return paths;
 }
 
-bool AudioPoolUi::shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
-                                                       juce::StringArray& files, bool& canMoveFiles)
-{
-    if (auto* paths = details.description.getArray())
-        for (auto& path : *paths)
-            files.add(path.toString());
-
-    canMoveFiles = false;
-    return !files.isEmpty();
-}
-
 void AudioPoolUi::broadcasterChanged(Broadcaster&)
 {
     updateThumbnails();
-    slider->setValue(pool.getThumbnailHeight(), true);
-    list->updateContent();
-    list->repaint();
+    refreshList(pool.getThumbnailHeight());
     // A file that left the pool no longer counts as selected.
     source->setFiles(selectedFiles());
 }
 
-void AudioPoolUi::rotaryValueChanged(AbstractRotary*, double value)
+void AudioPoolUi::rowHeightChanged(int height)
 {
-    const auto height = static_cast<int>(value);
-    list->setRowHeight(height);
     pool.setThumbnailHeight(height);
 }
 
 bool AudioPoolUi::keyPressed(const juce::KeyPress& key)
 {
-    auto& keys = services.editor.getShortcuts();
-
-    if (keys.matches("file--export", key))
-        exportSelectedFile();
-    else if (keys.matches("edit--delete", key))
-        deleteSelectedFiles();
-    else if (!poolviews::handleZoomKey(keys, key, *slider))
-        return false;
-
-    return true;
-}
-
-void AudioPoolUi::mouseDown(const juce::MouseEvent&)
-{
-    services.display.setSource(source.get());
+    return performKeyCommand(key, {{"file--export", [this] { exportSelectedFile(); }},
+                                   {"edit--delete", [this] { deleteSelectedFiles(); }}});
 }
 
 void AudioPoolUi::resized()

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "ui/browsers/views/PoolSelectionSource.h"
+#include "ui/browsers/views/PoolViewBase.h"
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/controls/AbstractRotary.h"
-#include "widgets/properties/PropertiesSource.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EditorBase;
-class FlatSlider;
 class PoolDesktop;
 class PropertiesDisplayController;
 class PropertiesSourceList;
 class TitleComp;
 
-namespace mivo
-{
-class SvgComp;
-}
 namespace ui
 {
 class UiState;
@@ -52,12 +48,7 @@ class RecordingPrompts;
     recorder's thread under the message-manager lock, when a recording is
     added); thumbnails read audio on the cache's own thread.
 */
-class AudioPoolUi : public juce::Component,
-                    public juce::DragAndDropContainer,
-                    public juce::ListBoxModel,
-                    public Broadcaster::Listener,
-                    public juce::ChangeListener,
-                    public AbstractRotary::Listener
+class AudioPoolUi : public PoolViewBase, public juce::ChangeListener
 {
 public:
     struct Services
@@ -81,24 +72,21 @@ public:
     };
 
     /** The selected files in row order; the sheet of the one file when exactly one is selected. */
-    class AudioPoolPropertiesSource : public PropertiesSource, public Broadcaster::Listener
+    class AudioPoolPropertiesSource : public PoolSelectionSource<AudioFile, std::vector<AudioFile*>>
     {
     public:
         AudioPoolPropertiesSource(AudioPool& pool, PoolDesktop& desktop);
 
-        std::shared_ptr<PropertiesProvider> getProvider() override;
         /** Broadcasts when the list differs from the one held. */
-        void setFiles(std::vector<AudioFile*> files);
-        const std::vector<AudioFile*>& getFiles() const noexcept { return files; }
-
-        void broadcasterChanged(Broadcaster&) override { broadcast(); }
+        void setFiles(std::vector<AudioFile*> files) { select(std::move(files)); }
+        const std::vector<AudioFile*>& getFiles() const noexcept { return items; }
 
     private:
+        bool isInPool(const AudioFile* file) const override;
+        std::shared_ptr<PropertiesProvider> makeProvider(AudioFile& file) override;
+
         AudioPool& pool;
         PoolDesktop& desktop;
-        std::vector<AudioFile*> files;
-        std::shared_ptr<PropertiesProvider> provider;
-        AudioFile* providerFile = nullptr;
     };
 
     AudioPoolUi(AudioPool& pool, const Services& services);
@@ -108,16 +96,14 @@ public:
     void exportSelectedFile();
     void deleteSelectedFiles();
     void showSelectedFiles();
-    void restoreSelection();
+    using PoolViewBase::restoreSelection;
     void menuItemChosen(int result);
-    juce::PopupMenu makeRowMenu() const;
+    juce::PopupMenu makeRowMenu() const override;
 
     /** The file's waveform; null for a file shown as missing. */
     juce::AudioThumbnail* getThumbnail(const AudioFile* file) const;
     int getNumThumbnails() const noexcept { return static_cast<int>(thumbnails.size()); }
 
-    juce::ListBox& getList() noexcept { return *list; }
-    FlatSlider& getSlider() noexcept { return *slider; }
     AudioPoolToolBar& getToolBar() noexcept { return *toolBar; }
     AudioPoolPropertiesSource& getPropertiesSource() noexcept { return *source; }
     AudioPool& getPool() noexcept { return pool; }
@@ -125,24 +111,23 @@ public:
     // juce::ListBoxModel
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
-    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
-    void selectedRowsChanged(int lastRowSelected) override;
     void deleteKeyPressed(int) override { deleteSelectedFiles(); }
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
 
-    bool shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails&,
-                                              juce::StringArray& files, bool& canMoveFiles) override;
-
     void broadcasterChanged(Broadcaster&) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    void rotaryValueChanged(AbstractRotary*, double value) override;
 
     bool keyPressed(const juce::KeyPress& key) override;
-    void mouseDown(const juce::MouseEvent&) override;
     void resized() override;
 
 private:
     class Contents;
+
+    std::optional<juce::String> nameOfRow(int row) const override;
+    std::vector<int> rememberedSelection() const override;
+    void selectionChanged(const std::vector<int>& rows) override;
+    void rowHeightChanged(int height) override;
+    void rowMenuItemChosen(int result) override { menuItemChosen(result); }
 
     std::vector<AudioFile*> selectedFiles() const;
     void saveThumbnailFile(const AudioFile& file, const juce::AudioThumbnail& thumbnail);
@@ -156,8 +141,6 @@ private:
     std::unique_ptr<AudioPoolToolBar> toolBar;
     std::map<const AudioFile*, std::unique_ptr<juce::AudioThumbnail>> thumbnails;
     std::unique_ptr<AudioPoolPropertiesSource> source;
-    std::unique_ptr<mivo::SvgComp> searchIcon;
-    std::unique_ptr<FlatSlider> slider;
 
     JUCE_DECLARE_NON_COPYABLE(AudioPoolUi)
 };

@@ -4,11 +4,8 @@
 #include "ui/browsers/views/MidiPoolEdits.h"
 #include "ui/browsers/views/MidiPoolFiles.h"
 #include "ui/browsers/views/PoolDesktop.h"
-#include "ui/browsers/views/PoolZoom.h"
 #include "core/document/UiState.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
 #include "ui/sidebar/SheetProviders.h"
-#include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
@@ -17,58 +14,19 @@
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/factories/ComponentFactories.h"
-#include "widgets/gfx/SvgComp.h"
-#include "widgets/gfx/TextBadges.h"
 #include "widgets/layout/TitleContainerComp.h"
-#include "widgets/lookandfeel/ListBox.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/properties/EditorBase.h"
-#include "widgets/properties/PropertiesSourceList.h"
 
 namespace midi
 {
 namespace
 {
-juce::Font labelFont()
-{
-    static const auto font = FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1));
-    return font;
-}
-
 juce::File& lastExportFolder()
 {
-    static juce::File folder = []
-    {
-        const auto music = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
-        return music.isDirectory() ? music : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    }();
+    static juce::File folder = PoolViewBase::firstExportFolder();
     return folder;
 }
-
-/** The drag image: the element's name for one row, else the count. */
-class MidiPoolListBox : public ryn::ListBox
-{
-public:
-    MidiPoolListBox(Pool& p) : ryn::ListBox({}, nullptr), pool(p) {}
-
-    juce::ScaledImage createSnapshotOfRows(const juce::SparseSet<int>& rows, int& x, int& y) override
-    {
-        juce::String text(rows.size());
-
-        if (rows.size() == 1 && pool.isValidIndex(rows[0]))
-            text = pool.getElement(rows[0])->getName();
-
-        // The badge is drawn to trail the pointer, so its corner sits on it.
-        const auto at = getMouseXYRelative();
-        x = at.x;
-        y = at.y;
-        const auto scale = getApproximateScaleFactorForComponent(this);
-        return juce::ScaledImage(makeBadgeImage(text, scale), scale);
-    }
-
-private:
-    Pool& pool;
-};
 } // namespace
 
 class PoolUi::ToolBar : public juce::Component,
@@ -148,68 +106,35 @@ private:
 };
 
 PoolUi::MidiPoolPropertiesSource::MidiPoolPropertiesSource(Pool& p, SheetLookup& lookup)
-    : PropertiesSource("midipool"), pool(p), sheets(lookup)
+    : PoolSelectionSource("midipool"), pool(p), sheets(lookup)
 {
 }
 
-std::shared_ptr<PropertiesProvider> PoolUi::MidiPoolPropertiesSource::getProvider()
+bool PoolUi::MidiPoolPropertiesSource::isInPool(const PoolElement* element) const
 {
-    if (elements.size() != 1)
-        return nullptr;
-
-    auto* element = *elements.begin();
-    const auto index = pool.indexOf(element);
-
-    if (!pool.isValidIndex(index))
-        return nullptr;
-
-    // The same element keeps its provider, so the sidebar does not rebuild its sheet.
-    if (provider == nullptr || providerElement != element)
-    {
-        provider = makeMidiFileProvider(pool.getSharedElement(index), sheets);
-        providerElement = element;
-    }
-
-    return provider;
+    return pool.isValidIndex(pool.indexOf(element));
 }
 
-bool PoolUi::MidiPoolPropertiesSource::setElements(std::set<PoolElement*> newElements)
+std::shared_ptr<PropertiesProvider> PoolUi::MidiPoolPropertiesSource::makeProvider(PoolElement& element)
 {
-    if (newElements == elements)
-        return false;
-
-    elements = std::move(newElements);
-    provider = nullptr;
-    providerElement = nullptr;
-    broadcast();
-    return true;
+    return makeMidiFileProvider(pool.getSharedElement(pool.indexOf(&element)), sheets);
 }
 
-PoolUi::PoolUi(Pool& p, const Services& s) : pool(p), services(s)
+PoolUi::PoolUi(Pool& p, const Services& s)
+    : PoolViewBase(s.editor, s.display, s.sources, s.desktop, p.getPreviewHeight(),
+                   "Sets the height of the MIDI file preview graphics"),
+      pool(p), services(s)
 {
-    auto listBox = std::make_unique<MidiPoolListBox>(pool);
-    list = listBox.get();
+    auto listBox = makeList();
+    auto& list = *listBox;
     titled = std::make_unique<TitleContainerComp>(listBox.release());
     toolBar = std::make_unique<ToolBar>(*this, services.editor.getShortcuts());
     source = std::make_unique<MidiPoolPropertiesSource>(pool, services.sheets);
     cache = std::make_unique<ThumbnailCache>(*this, pool);
-    searchIcon = component::makeSearchIcon();
-    slider = poolviews::makeZoomSlider(pool.getPreviewHeight(),
-                                       "Sets the height of the MIDI file preview graphics");
-    slider->addListener(this);
-    services.sources.add(source.get());
+    setUpShell(*titled->getTitle(), "MIDI", list, *source);
 
-    auto* title = titled->getTitle();
-    title->setTitle("MIDI");
-    title->setSubtitle("Files");
-    // Both from the far end: the slider, inserted last at the front, sits at the far right.
-    title->addComponent(searchIcon.get(), RowLayout::ItemSpec(14, 14).setFromEnd(true).setGapAfter(2), 0);
-    title->addComponent(slider.get(), RowLayout::ItemSpec(100, 22).setFromEnd(true).setGapBefore(2), 0);
-
-    list->setColour(juce::ListBox::backgroundColourId, Theme::getInstance()->getColour(3));
-    list->setRowHeight(static_cast<int>(slider->getValue()));
-    list->setModel(this);
-    list->setMultipleSelectionEnabled(true);
+    list.setColour(juce::ListBox::backgroundColourId, Theme::getInstance()->getColour(3));
+    list.setRowHeight(static_cast<int>(getSlider().getValue()));
 
     addAndMakeVisible(*titled);
     addAndMakeVisible(*toolBar);
@@ -217,26 +142,17 @@ PoolUi::PoolUi(Pool& p, const Services& s) : pool(p), services(s)
     refresh();
     restoreSelection();
     pool.addListener(this);
-    addMouseListener(this, true);
 }
 
 PoolUi::~PoolUi()
 {
-    // The sidebar's controller outlives the view: it must not keep following a source that goes.
-    if (services.display.getSource() == source.get())
-        services.display.setSource(nullptr);
-    services.sources.remove(source.get());
-    removeMouseListener(this);
+    releaseShell();
     pool.removeListener(this);
 
     for (auto& weak : watched)
         if (auto element = weak.lock())
             element->removeListener(this);
 
-    list->setModel(nullptr);
-    slider->removeListener(this);
-    slider.reset();
-    searchIcon.reset();
     cache.reset();
     source.reset();
     toolBar.reset();
@@ -245,13 +161,8 @@ PoolUi::~PoolUi()
 
 std::set<int> PoolUi::selectedRows() const
 {
-    std::set<int> rows;
-    const auto selection = list->getSelectedRows();
-
-    for (int i = 0; i < selection.size(); ++i)
-        rows.insert(selection[i]);
-
-    return rows;
+    const auto rows = selectedRowList();
+    return std::set<int>(rows.begin(), rows.end());
 }
 
 void PoolUi::perform(const edits::Plan& plan)
@@ -320,7 +231,7 @@ void PoolUi::importFiles(const juce::StringArray& paths)
 
 void PoolUi::exportSelected()
 {
-    const auto row = list->getLastRowSelected();
+    const auto row = getList().getLastRowSelected();
 
     if (!pool.isValidIndex(row) || pool.getElement(row) == nullptr)
         return;
@@ -330,39 +241,11 @@ void PoolUi::exportSelected()
     if (element->getMidiFile() == nullptr)
         return;
 
-    const auto initial =
-        lastExportFolder().getChildFile(juce::File::createLegalFileName(element->getName()) + ".mid");
-    juce::Component::SafePointer<PoolUi> alive(this);
-
-    services.desktop.chooseFileToSave(
-        "Save MIDI file", initial, "*.mid",
-        [alive, element](const juce::Array<juce::File>& files)
-        {
-            if (alive == nullptr || files.isEmpty())
-                return;
-
-            const auto chosen = files.getFirst();
-            lastExportFolder() = chosen.getParentDirectory();
-            const auto target = chosen.withFileExtension(".mid");
-            auto write = [alive, element, target]
-            {
-                if (alive != nullptr && !poolfiles::writeType1(*element->getMidiFile(), target))
-                    alive->services.desktop.showMessage("File could not be exported.", alive.getComponent());
-            };
-
-            // The dialog asked about the name chosen; a different, existing file is asked about here.
-            if (target != chosen && target.exists())
-                alive->services.desktop.askYesNo(target.getFileName() +
-                                                     " already exists.\nDo you want to replace it?",
-                                                 alive.getComponent(),
-                                                 [write](bool yes)
-                                                 {
-                                                     if (yes)
-                                                         write();
-                                                 });
-            else
-                write();
-        });
+    // A pool element is no file on disk: every other existing file is asked about.
+    exportToChosenFile(lastExportFolder(), "Save MIDI file",
+                       juce::File::createLegalFileName(element->getName()) + ".mid", ".mid", juce::File(),
+                       [element](const juce::File& target)
+                       { return poolfiles::writeType1(*element->getMidiFile(), target); });
 }
 
 void PoolUi::deleteSelected()
@@ -376,7 +259,7 @@ void PoolUi::deleteSelected()
         services.editor.getActionHandler().performAction(edits::makeAction(pool, plan), false);
     }
 
-    list->deselectAllRows();
+    getList().deselectAllRows();
 }
 
 void PoolUi::duplicateSelected()
@@ -413,12 +296,13 @@ void PoolUi::selectMidiFiles(const std::set<const juce::MidiFile*>& files)
             element != nullptr && files.count(element->getMidiFile().get()) > 0)
             rows.addRange({i, i + 1});
 
-    list->setSelectedRows(rows, juce::sendNotification);
+    auto& list = getList();
+    list.setSelectedRows(rows, juce::sendNotification);
 
     if (!rows.isEmpty())
     {
-        list->scrollToEnsureRowIsOnscreen(rows[rows.size() - 1]);
-        list->scrollToEnsureRowIsOnscreen(rows[0]);
+        list.scrollToEnsureRowIsOnscreen(rows[rows.size() - 1]);
+        list.scrollToEnsureRowIsOnscreen(rows[0]);
     }
 }
 
@@ -434,10 +318,7 @@ juce::PopupMenu PoolUi::makeRowMenu() const
     menu.addSeparator();
     keyboard::addMenuItem(menu, splitTracksItem, "Split Tracks Into Files", {}, true, false);
     keyboard::addMenuItem(menu, splitChannelsItem, "Split Channels Into Files", {}, true, false);
-    menu.addSeparator();
-    keyboard::addMenuItem(menu, deleteItem, "Delete", keys.getKeyDescription("edit--delete"), true, false);
-    menu.addSeparator();
-    keyboard::addMenuItem(menu, exportItem, "Export...", keys.getKeyDescription("file--export"), true, false);
+    addDeleteAndExportItems(menu, deleteItem, exportItem);
     return menu;
 }
 
@@ -503,21 +384,7 @@ void PoolUi::refresh()
 {
     watchElements();
     cache->prune();
-    slider->setValue(pool.getPreviewHeight(), true);
-    list->updateContent();
-    list->repaint();
-}
-
-void PoolUi::restoreSelection()
-{
-    juce::SparseSet<int> rows;
-
-    for (auto row : services.uiState.getMidiPoolSelection())
-        if (pool.isValidIndex(row))
-            rows.addRange({row, row + 1});
-
-    if (!rows.isEmpty())
-        list->setSelectedRows(rows, juce::sendNotification);
+    refreshList(pool.getPreviewHeight());
 }
 
 void PoolUi::updatePropertiesSelection()
@@ -557,47 +424,25 @@ void PoolUi::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
         g.fillRect(1, 0, w, h);
     }
 
-    juce::Colour box, text;
-
-    if (selected)
-    {
-        const auto brightness = std::max({colour.getRed(), colour.getGreen(), colour.getBlue()}) / 255.0f;
-        box = brightness >= 0.4f ? juce::Colour(0xff383838) : juce::Colour(0xfff0f0f0);
-        text = brightness >= 0.4f ? juce::Colour(0xfff0f0f0) : juce::Colour(0xff383838);
-    }
-    else
-    {
-        box = Theme::shadeForContrast(colour, 0.2f).withAlpha(0.9f);
-        text = Theme::contrastingTextColour(colour);
-    }
-
-    const auto font = labelFont();
-    const auto& name = element->getName();
-    g.setColour(box);
-    g.fillRect(1, 0, std::min(width - 2, juce::roundToInt(font.getStringWidthFloat(name)) + 8), 19);
-    g.setColour(text);
-    g.setFont(font);
-    g.drawText(name, 4, 1, width - 6, 19, juce::Justification::topLeft, true);
+    paintRowLabel(g, element->getName(), colour, width, selected);
 }
 
-void PoolUi::listBoxItemClicked(int row, const juce::MouseEvent& e)
+std::optional<juce::String> PoolUi::nameOfRow(int row) const
 {
-    if (!e.mods.isPopupMenu() || !pool.isValidIndex(row))
-        return;
+    if (!pool.isValidIndex(row))
+        return std::nullopt;
 
-    juce::Component::SafePointer<PoolUi> alive(this);
-    makeRowMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
-                                [alive](int result)
-                                {
-                                    if (alive != nullptr)
-                                        alive->popupMenuResult(result);
-                                });
+    return pool.getElement(row)->getName();
 }
 
-void PoolUi::selectedRowsChanged(int)
+std::vector<int> PoolUi::rememberedSelection() const
 {
-    const auto rows = selectedRows();
-    services.uiState.setMidiPoolSelection(std::vector<int>(rows.begin(), rows.end()));
+    return services.uiState.getMidiPoolSelection();
+}
+
+void PoolUi::selectionChanged(const std::vector<int>& rows)
+{
+    services.uiState.setMidiPoolSelection(rows);
     updatePropertiesSelection();
 }
 
@@ -640,17 +485,6 @@ juce::var PoolUi::getDragSourceDescription(const juce::SparseSet<int>& rows)
     return paths;
 }
 
-bool PoolUi::shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
-                                                  juce::StringArray& files, bool& canMoveFiles)
-{
-    if (auto* paths = details.description.getArray())
-        for (auto& path : *paths)
-            files.add(path.toString());
-
-    canMoveFiles = false;
-    return !files.isEmpty();
-}
-
 bool PoolUi::isInterestedInFileDrag(const juce::StringArray& files)
 {
     for (auto& file : files)
@@ -671,39 +505,22 @@ void PoolUi::broadcasterChanged(Broadcaster& b)
         refresh();
     else if (auto* element = dynamic_cast<PoolElement*>(&b))
         for (auto row : rowsOf(element))
-            list->repaintRow(row);
+            getList().repaintRow(row);
 
     updatePropertiesSelection();
 }
 
-void PoolUi::rotaryValueChanged(AbstractRotary*, double value)
+void PoolUi::rowHeightChanged(int height)
 {
-    const auto height = static_cast<int>(value);
-    list->setRowHeight(height);
     pool.setPreviewHeight(height);
 }
 
 bool PoolUi::keyPressed(const juce::KeyPress& key)
 {
-    auto& keys = services.editor.getShortcuts();
-
-    if (keys.matches("file--import", key))
-        importWithChooser();
-    else if (keys.matches("file--export", key))
-        exportSelected();
-    else if (keys.matches("edit--delete", key))
-        deleteSelected();
-    else if (keys.matches("edit--duplicate", key))
-        duplicateSelected();
-    else if (!poolviews::handleZoomKey(keys, key, *slider))
-        return false;
-
-    return true;
-}
-
-void PoolUi::mouseDown(const juce::MouseEvent&)
-{
-    services.display.setSource(source.get());
+    return performKeyCommand(key, {{"file--import", [this] { importWithChooser(); }},
+                                   {"file--export", [this] { exportSelected(); }},
+                                   {"edit--delete", [this] { deleteSelected(); }},
+                                   {"edit--duplicate", [this] { duplicateSelected(); }}});
 }
 
 void PoolUi::resized()

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "ui/browsers/views/MidiThumbnail.h"
+#include "ui/browsers/views/PoolSelectionSource.h"
+#include "ui/browsers/views/PoolViewBase.h"
 #include "foundation/notification/Broadcaster.h"
-#include "widgets/controls/AbstractRotary.h"
-#include "widgets/properties/PropertiesSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 class ActionHandler;
 class DragOutFolder;
 class EditorBase;
-class FlatSlider;
 class PoolDesktop;
 class PropertiesDisplayController;
 class PropertiesSourceList;
@@ -25,10 +25,6 @@ class TitleContainerComp;
 namespace keyboard
 {
 class Shortcuts;
-}
-namespace mivo
-{
-class SvgComp;
 }
 namespace ui
 {
@@ -59,12 +55,7 @@ struct Plan;
     Everything borrowed must outlive the view. Message thread; thumbnails are
     analysed on the cache's own thread.
 */
-class PoolUi : public juce::Component,
-               public juce::DragAndDropContainer,
-               public juce::ListBoxModel,
-               public Broadcaster::Listener,
-               public juce::FileDragAndDropTarget,
-               public AbstractRotary::Listener
+class PoolUi : public PoolViewBase, public juce::FileDragAndDropTarget
 {
 public:
     struct Services
@@ -91,24 +82,21 @@ public:
     };
 
     /** The elements of the selected rows; a sheet when exactly one is selected. */
-    class MidiPoolPropertiesSource : public PropertiesSource, public Broadcaster::Listener
+    class MidiPoolPropertiesSource : public PoolSelectionSource<PoolElement, std::set<PoolElement*>>
     {
     public:
         MidiPoolPropertiesSource(Pool& pool, SheetLookup& sheets);
 
-        std::shared_ptr<PropertiesProvider> getProvider() override;
         /** False when the set is the one held. */
-        bool setElements(std::set<PoolElement*> elements);
-        const std::set<PoolElement*>& getElements() const noexcept { return elements; }
-
-        void broadcasterChanged(Broadcaster&) override { broadcast(); }
+        bool setElements(std::set<PoolElement*> elements) { return select(std::move(elements)); }
+        const std::set<PoolElement*>& getElements() const noexcept { return items; }
 
     private:
+        bool isInPool(const PoolElement* element) const override;
+        std::shared_ptr<PropertiesProvider> makeProvider(PoolElement& element) override;
+
         Pool& pool;
         SheetLookup& sheets;
-        std::set<PoolElement*> elements;
-        std::shared_ptr<PropertiesProvider> provider;
-        PoolElement* providerElement = nullptr;
     };
 
     /**
@@ -180,58 +168,50 @@ public:
     void popupMenuResult(int result);
     void refresh();
 
-    juce::ListBox& getList() noexcept { return *list; }
-    FlatSlider& getSlider() noexcept { return *slider; }
     MidiPoolPropertiesSource& getPropertiesSource() noexcept { return *source; }
     ThumbnailCache& getThumbnailCache() noexcept { return *cache; }
     juce::Component& getToolBar() noexcept;
     /** The row menu as it opens now. */
-    juce::PopupMenu makeRowMenu() const;
+    juce::PopupMenu makeRowMenu() const override;
     /** The rows showing the element. */
     std::vector<int> rowsOf(const PoolElement* element) const;
 
     // juce::ListBoxModel
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
-    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
-    void selectedRowsChanged(int lastRowSelected) override;
     void deleteKeyPressed(int) override { deleteSelected(); }
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
-
-    // juce::DragAndDropContainer
-    bool shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails&,
-                                              juce::StringArray& files, bool& canMoveFiles) override;
 
     // juce::FileDragAndDropTarget
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     void broadcasterChanged(Broadcaster& source) override;
-    void rotaryValueChanged(AbstractRotary*, double value) override;
 
     bool keyPressed(const juce::KeyPress& key) override;
-    void mouseDown(const juce::MouseEvent&) override;
     void resized() override;
 
 private:
     class ToolBar;
 
+    std::optional<juce::String> nameOfRow(int row) const override;
+    std::vector<int> rememberedSelection() const override;
+    void selectionChanged(const std::vector<int>& rows) override;
+    void rowHeightChanged(int height) override;
+    void rowMenuItemChosen(int result) override { popupMenuResult(result); }
+
     std::set<int> selectedRows() const;
     /** One undo step, then the new elements selected; an empty plan changes nothing. */
     void perform(const edits::Plan& plan);
     void updatePropertiesSelection();
-    void restoreSelection();
     void watchElements();
 
     Pool& pool;
     Services services;
     std::unique_ptr<TitleContainerComp> titled;
-    juce::ListBox* list = nullptr;
     std::unique_ptr<ToolBar> toolBar;
     std::unique_ptr<MidiPoolPropertiesSource> source;
     std::unique_ptr<ThumbnailCache> cache;
-    std::unique_ptr<mivo::SvgComp> searchIcon;
-    std::unique_ptr<FlatSlider> slider;
     std::vector<std::weak_ptr<PoolElement>> watched;
 
     JUCE_DECLARE_NON_COPYABLE(PoolUi)

@@ -1,5 +1,6 @@
 #include "ui/browsers/views/MidiPoolUi.h"
 
+#include "foundation/notification/ListenerList.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolElement.h"
 
@@ -10,7 +11,7 @@ namespace midi
 {
 namespace
 {
-/** Who hears of finished analyses; the thread tolerates removal while it walks the list. */
+/** Who hears of finished analyses, on the message thread. */
 class JobThreadListener
 {
 public:
@@ -32,20 +33,8 @@ public:
         cancelPendingUpdate();
     }
 
-    void addListener(JobThreadListener* listener) { listeners.push_back(listener); }
-
-    void removeListener(JobThreadListener* listener)
-    {
-        for (auto& l : listeners)
-            if (l == listener)
-            {
-                l = nullptr;
-                removedDuringWalk = true;
-            }
-
-        if (depth == 0)
-            compact();
-    }
+    void addListener(JobThreadListener* listener) { listeners.add(listener); }
+    void removeListener(JobThreadListener* listener) { listeners.remove(listener); }
 
     void request(std::shared_ptr<PoolElement> element)
     {
@@ -109,21 +98,9 @@ private:
             results.swap(finished);
         }
 
-        ++depth;
-
-        for (auto& [element, data] : results)
-            for (size_t i = 0; i < listeners.size(); ++i)
-                if (auto* listener = listeners[i])
-                    listener->thumbnailComputed(element.get(), data);
-
-        if (--depth == 0 && removedDuringWalk)
-            compact();
-    }
-
-    void compact()
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
-        removedDuringWalk = false;
+        for (auto& result : results)
+            listeners.call([&result](JobThreadListener& listener)
+                           { listener.thumbnailComputed(result.first.get(), result.second); });
     }
 
     std::mutex mutex;
@@ -131,9 +108,8 @@ private:
     // Shares keep a finished element alive until delivery, so its address cannot name another meanwhile.
     std::vector<std::pair<std::shared_ptr<PoolElement>, ThumbnailData>> finished;
     juce::WaitableEvent wake;
-    std::vector<JobThreadListener*> listeners;
-    int depth = 0;
-    bool removedDuringWalk = false;
+    // A listener added while results are handed out hears of them too.
+    ListenerList<JobThreadListener> listeners{ListenerAdditions::joinRunningPass};
 };
 
 /** Forwards the thread's results to the cache that owns it. */

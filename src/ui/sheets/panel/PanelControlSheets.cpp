@@ -11,6 +11,7 @@
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/panel/PanelSheet.h"
 #include "ui/sheets/panel/PanelValueControllers.h"
 #include "widgets/controls/StyledTextEditor.h"
@@ -118,10 +119,11 @@ private:
     PropertiesDisplay::Group* parameters = nullptr;
 };
 
-template <typename Sheet, typename Op>
-std::unique_ptr<ModuleProperties> make(Operator& op, PropertiesDisplay& display, ModuleSheetEditor& editor)
+/** The panel sheets are made from the display, the editor and the operator. */
+template <typename Sheet>
+std::unique_ptr<ModuleProperties> makePanelSheet(Operator& op, PropertiesDisplay& display,
+                                                 ModuleSheetEditor& editor)
 {
-    (void)dynamic_cast<Op&>(op);
     return std::make_unique<Sheet>(display, editor, op);
 }
 } // namespace
@@ -129,23 +131,24 @@ std::unique_ptr<ModuleProperties> make(Operator& op, PropertiesDisplay& display,
 std::unique_ptr<ModuleProperties> makeGridProperties(Operator& op, PropertiesDisplay& display,
                                                      ModuleSheetEditor& editor)
 {
-    return make<GridProperties, GridOperator>(op, display, editor);
+    return makeSheetOrBasic<GridOperator>(op, display, editor, makePanelSheet<GridProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makeUiRectProperties(Operator& op, PropertiesDisplay& display,
                                                        ModuleSheetEditor& editor)
 {
-    return make<UiRectProperties, UiRect>(op, display, editor);
+    return makeSheetOrBasic<UiRect>(op, display, editor, makePanelSheet<UiRectProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makeLedProperties(Operator& op, PropertiesDisplay& display,
                                                     ModuleSheetEditor& editor)
 {
-    return make<LedProperties, LedModule>(op, display, editor);
+    return makeSheetOrBasic<LedModule>(op, display, editor, makePanelSheet<LedProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makeConstantTypeProperties(Operator& op, PropertiesDisplay& display,
                                                              ModuleSheetEditor& editor)
 {
-    return make<ConstantTypeProperties, ConstantTypeOperator>(op, display, editor);
+    return makeSheetOrBasic<ConstantTypeOperator>(op, display, editor,
+                                                  makePanelSheet<ConstantTypeProperties>);
 }

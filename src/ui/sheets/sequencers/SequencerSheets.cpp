@@ -10,6 +10,7 @@
 #include "widgets/properties/TextProperty.h"
 #include "ui/sheets/choices/EnumerationRows.h"
 #include "ui/sheets/choices/ScaleDropDownController.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/sequencers/SeqProperties.h"
 #include "ui/sheets/sequencers/SequencerSheetEditor.h"
 #include "sequencers/AuxStepSequencerOperator.h"
@@ -250,15 +251,14 @@ protected:
     void refreshScaleRows() override {}
 };
 
-template <class Sheet, class Kind>
-std::unique_ptr<ModuleProperties> makeSheet(Operator& op, PropertiesDisplay& display,
-                                            ModuleSheetEditor& editor)
+/** The sequencer sheets read the launch grid's playlist: an editor without one gets none of them. */
+template <class Sheet>
+std::unique_ptr<ModuleProperties> makeSequencerSheet(Operator& op, PropertiesDisplay& display,
+                                                     SequencerSheetEditor& editor)
 {
-    auto* sequencerEditor = dynamic_cast<SequencerSheetEditor*>(&editor);
-    if (sequencerEditor == nullptr || sequencerEditor->getPlaylist() == nullptr ||
-        dynamic_cast<Kind*>(&op) == nullptr)
-        return makeBasicProperties(op, display, editor);
-    return std::make_unique<Sheet>(op, display, *sequencerEditor, getModuleHelpText(op));
+    if (editor.getPlaylist() == nullptr)
+        return nullptr;
+    return std::make_unique<Sheet>(op, display, editor, getModuleHelpText(op));
 }
 
 } // namespace
@@ -266,23 +266,27 @@ std::unique_ptr<ModuleProperties> makeSheet(Operator& op, PropertiesDisplay& dis
 std::unique_ptr<ModuleProperties> makeMonoNoteProperties(Operator& op, PropertiesDisplay& display,
                                                          ModuleSheetEditor& editor)
 {
-    return makeSheet<MonoNoteProperties, MonoStepSequencerOperator>(op, display, editor);
+    return makeSheetOrBasic<MonoStepSequencerOperator, SequencerSheetEditor>(
+        op, display, editor, makeSequencerSheet<MonoNoteProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makePolyNoteProperties(Operator& op, PropertiesDisplay& display,
                                                          ModuleSheetEditor& editor)
 {
-    return makeSheet<PolyNoteProperties, PolyStepSequencerOperator>(op, display, editor);
+    return makeSheetOrBasic<PolyStepSequencerOperator, SequencerSheetEditor>(
+        op, display, editor, makeSequencerSheet<PolyNoteProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makeGridSeqProperties(Operator& op, PropertiesDisplay& display,
                                                         ModuleSheetEditor& editor)
 {
-    return makeSheet<GridSeqProperties, GridStepSequencerOperator>(op, display, editor);
+    return makeSheetOrBasic<GridStepSequencerOperator, SequencerSheetEditor>(
+        op, display, editor, makeSequencerSheet<GridSeqProperties>);
 }
 
 std::unique_ptr<ModuleProperties> makeAuxSeqProperties(Operator& op, PropertiesDisplay& display,
                                                        ModuleSheetEditor& editor)
 {
-    return makeSheet<AuxSeqProperties, AuxStepSequencerOperator>(op, display, editor);
+    return makeSheetOrBasic<AuxStepSequencerOperator, SequencerSheetEditor>(
+        op, display, editor, makeSequencerSheet<AuxSeqProperties>);
 }
