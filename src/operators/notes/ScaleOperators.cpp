@@ -1,11 +1,11 @@
 #include "operators/notes/ScaleOperators.h"
 
-#include "patch/pins/Arguments.h"
-#include "patch/dataflow/DataflowErrors.h"
-#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/cables/Outlet.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/generic/ElementwiseCall.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
-#include "patch/pins/VectorArgument.h"
 #include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
@@ -174,14 +174,9 @@ bool DataForceToScaleOperator::doReceive(int inlet, const vm::Object* value, dat
         return f == vm::toInt(key) ? key : factory.makeInt(f);
     };
 
-    if (const auto* array = vm::objectCast<vm::ArrayObj>(keys))
-    {
-        auto* result = factory.makeArray(array->getCount());
-        for (int i = 0; i < array->getCount(); ++i)
-            result->set(i, forceOne(array->get(i)));
-        return outlet->send(result, state);
-    }
-    return outlet->send(forceOne(keys), state);
+    const auto* forcedKeys =
+        module::callElementwise<1>({keys}, factory, [&](const auto& key) { return forceOne(key[0]); });
+    return outlet->send(forcedKeys, state);
 }
 
 //==============================================================================
@@ -253,14 +248,9 @@ bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallStat
     auto inScale = [&](const vm::Object* key)
     { return factory.makeBool(forced(mask, tonic, key) == vm::toInt(key)); };
 
-    if (const auto* array = vm::objectCast<vm::ArrayObj>(value))
-    {
-        auto* result = factory.makeArray(array->getCount());
-        for (int i = 0; i < array->getCount(); ++i)
-            result->set(i, inScale(array->get(i)));
-        return outlet->send(result, state);
-    }
-    return outlet->send(inScale(value), state);
+    const auto* answers =
+        module::callElementwise<1>({value}, factory, [&](const auto& key) { return inScale(key[0]); });
+    return outlet->send(answers, state);
 }
 
 //==============================================================================
@@ -339,15 +329,9 @@ bool IncrementInScale::doReceive(int inlet, const vm::Object* value, dataflow::C
             static_cast<int>(steps)));
     };
 
-    const module::VectorArgument views[2] = {module::VectorArgument(keys), module::VectorArgument(amount)};
-    const int count = module::pairedLength(views);
-    if (count < 0)
-        return outlet->send(step(keys, amount), state);
-
-    auto* result = factory.makeArray(count);
-    for (int i = 0; i < count; ++i)
-        result->set(i, step(views[0].elementAt(i), views[1].elementAt(i)));
-    return outlet->send(result, state);
+    const auto* moved = module::callElementwise<2>({keys, amount}, factory,
+                                                   [&](const auto& pair) { return step(pair[0], pair[1]); });
+    return outlet->send(moved, state);
 }
 
 } // namespace operators
