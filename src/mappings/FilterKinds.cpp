@@ -86,6 +86,36 @@ constexpr int choicesThrough(int last, bool lastOffered) noexcept
     return lastOffered ? last + 1 : last;
 }
 
+/**
+    The choices every filter onto a boolean sink ends with, numbered from where the filter's own
+    choices stop; the last, toggle, is offered only where the sink has a state.
+*/
+enum StateAction
+{
+    setTrue = 0,
+    setFalse = 1,
+    toggle = 2
+};
+
+/** Carries out a state action; any other number does nothing. */
+void setStateAsChosen(BooleanResponse& response, int stateAction, dataflow::CallState& state)
+{
+    switch (stateAction)
+    {
+    case setTrue:
+        response.setState(true, state);
+        break;
+    case setFalse:
+        response.setState(false, state);
+        break;
+    case toggle:
+        response.setState(!response.getState(), state);
+        break;
+    default:
+        break;
+    }
+}
+
 /** Sets the farther of A and B from the sink's value; equal distances give B. */
 void toggleBetween(NumericResponse& response, double a, double b, dataflow::CallState& state)
 {
@@ -184,44 +214,29 @@ private:
 class NumericBooleanFilter : public FilterImpl
 {
 public:
-    /** Saved by number; the last, toggle, is offered only where the sink has a state. */
+    /** Saved by number, the state actions after these. */
     enum Action
     {
         direct = 0,
         invert = 1,
-        setTrue = 2,
-        setFalse = 3,
-        toggle = 4
+        stateActions = 2
     };
 
     NumericBooleanFilter(Source& s, Sink& k, BooleanResponse& r)
         : FilterImpl(s, k), response(r),
-          action(addChoice("action", choicesThrough(toggle, r.hasState()), direct))
+          action(addChoice("action", choicesThrough(stateActions + toggle, r.hasState()), direct))
     {
     }
 
     void handleNumeric(double x, dataflow::CallState& state) override
     {
-        switch (action.getValue())
-        {
-        case direct:
+        const int chosen = action.getValue();
+        if (chosen == direct)
             response.setState(x >= 0.5, state);
-            break;
-        case invert:
+        else if (chosen == invert)
             response.setState(x < 0.5, state);
-            break;
-        case setTrue:
-            response.setState(true, state);
-            break;
-        case setFalse:
-            response.setState(false, state);
-            break;
-        case toggle:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        else
+            setStateAsChosen(response, chosen - stateActions, state);
     }
 
 private:
@@ -243,40 +258,26 @@ private:
 class BooleanFilter : public FilterImpl
 {
 public:
-    /** Saved by number; the last, toggle, is offered only where the sink has a state. */
+    /** Saved by number, the state actions after these. */
     enum Action
     {
         doNothing = 0,
-        setTrue = 1,
-        setFalse = 2,
-        toggle = 3
+        stateActions = 1
     };
 
     BooleanFilter(Source& s, Sink& k, BooleanResponse& r)
         : FilterImpl(s, k), response(r),
-          trueAction(
-              addChoice("trueAction", choicesThrough(toggle, r.hasState()), r.hasState() ? toggle : setTrue)),
-          falseAction(addChoice("falseAction", choicesThrough(toggle, r.hasState()),
-                                r.hasState() ? doNothing : setFalse))
+          trueAction(addChoice("trueAction", choicesThrough(stateActions + toggle, r.hasState()),
+                               stateActions + (r.hasState() ? toggle : setTrue))),
+          falseAction(addChoice("falseAction", choicesThrough(stateActions + toggle, r.hasState()),
+                                r.hasState() ? doNothing : stateActions + setFalse))
     {
     }
 
     void handleBoolean(bool on, dataflow::CallState& state) override
     {
-        switch (on ? trueAction.getValue() : falseAction.getValue())
-        {
-        case setTrue:
-            response.setState(true, state);
-            break;
-        case setFalse:
-            response.setState(false, state);
-            break;
-        case toggle:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        setStateAsChosen(response, (on ? trueAction.getValue() : falseAction.getValue()) - stateActions,
+                         state);
     }
 
 private:
@@ -406,17 +407,10 @@ private:
     AttrEnum& action;
 };
 
+/** Its choices are the state actions alone. */
 class TriggerBooleanFilter : public FilterImpl
 {
 public:
-    /** Saved by number; the last, toggle, is offered only where the sink has a state. */
-    enum Action
-    {
-        setTrue = 0,
-        setFalse = 1,
-        toggle = 2
-    };
-
     TriggerBooleanFilter(Source& s, Sink& k, BooleanResponse& r)
         : FilterImpl(s, k), response(r),
           action(addChoice("action", choicesThrough(toggle, r.hasState()), r.hasState() ? toggle : setTrue))
@@ -425,20 +419,7 @@ public:
 
     void handleTrigger(dataflow::CallState& state) override
     {
-        switch (action.getValue())
-        {
-        case setTrue:
-            response.setState(true, state);
-            break;
-        case setFalse:
-            response.setState(false, state);
-            break;
-        case toggle:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        setStateAsChosen(response, action.getValue(), state);
     }
 
 private:
