@@ -168,15 +168,12 @@ bool DataForceToScaleOperator::doReceive(int inlet, const vm::Object* value, dat
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto forceOne = [&](const vm::Object* key) -> const vm::Object*
+    auto forceOne = [&](const auto& key) -> const vm::Object*
     {
-        const int f = forced(mask, tonic, key);
-        return f == vm::toInt(key) ? key : factory.makeInt(f);
+        const int f = forced(mask, tonic, key[0]);
+        return f == vm::toInt(key[0]) ? key[0] : factory.makeInt(f);
     };
-
-    const auto* forcedKeys =
-        module::callElementwise<1>({keys}, factory, [&](const auto& key) { return forceOne(key[0]); });
-    return outlet->send(forcedKeys, state);
+    return outlet->send(module::callElementwise<1>({keys}, factory, forceOne), state);
 }
 
 //==============================================================================
@@ -245,12 +242,9 @@ bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallStat
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto inScale = [&](const vm::Object* key)
-    { return factory.makeBool(forced(mask, tonic, key) == vm::toInt(key)); };
-
-    const auto* answers =
-        module::callElementwise<1>({value}, factory, [&](const auto& key) { return inScale(key[0]); });
-    return outlet->send(answers, state);
+    auto inScale = [&](const auto& key)
+    { return factory.makeBool(forced(mask, tonic, key[0]) == vm::toInt(key[0])); };
+    return outlet->send(module::callElementwise<1>({value}, factory, inScale), state);
 }
 
 //==============================================================================
@@ -321,17 +315,16 @@ bool IncrementInScale::doReceive(int inlet, const vm::Object* value, dataflow::C
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto step = [&](const vm::Object* key, const vm::Object* by)
+    auto step = [&](const auto& keyAndAmount)
     {
+        const auto* key = keyAndAmount[0];
+        const auto* by = keyAndAmount[1];
         const auto steps = std::clamp<std::int64_t>(vm::toInt(by), -(1 << 20), 1 << 20);
         return factory.makeInt(scale::stepInScale(
             mask, tonic, static_cast<int>(std::clamp<std::int64_t>(vm::toInt(key), -(1 << 20), 1 << 20)),
             static_cast<int>(steps)));
     };
-
-    const auto* moved = module::callElementwise<2>({keys, amount}, factory,
-                                                   [&](const auto& pair) { return step(pair[0], pair[1]); });
-    return outlet->send(moved, state);
+    return outlet->send(module::callElementwise<2>({keys, amount}, factory, step), state);
 }
 
 } // namespace operators
