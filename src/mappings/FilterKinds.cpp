@@ -12,7 +12,9 @@
 #include "values/attributes/SyncNotifier.h"
 
 #include <cmath>
+#include <cstddef>
 #include <map>
+#include <tuple>
 #include <typeinfo>
 
 namespace controller
@@ -78,6 +80,42 @@ private:
     std::map<juce::String, std::unique_ptr<PersistableAttribute>> settings;
 };
 
+/** How many choices a setting offers whose last choice, `last`, only some sinks can follow. */
+constexpr int choicesThrough(int last, bool lastOffered) noexcept
+{
+    return lastOffered ? last + 1 : last;
+}
+
+/**
+    The choices every filter onto a boolean sink ends with, numbered from where the filter's own
+    choices stop; the last, toggle, is offered only where the sink has a state.
+*/
+enum StateAction
+{
+    setTrue = 0,
+    setFalse = 1,
+    toggle = 2
+};
+
+/** Carries out a state action; any other number does nothing. */
+void setStateAsChosen(BooleanResponse& response, int stateAction, dataflow::CallState& state)
+{
+    switch (stateAction)
+    {
+    case setTrue:
+        response.setState(true, state);
+        break;
+    case setFalse:
+        response.setState(false, state);
+        break;
+    case toggle:
+        response.setState(!response.getState(), state);
+        break;
+    default:
+        break;
+    }
+}
+
 /** Sets the farther of A and B from the sink's value; equal distances give B. */
 void toggleBetween(NumericResponse& response, double a, double b, dataflow::CallState& state)
 {
@@ -88,8 +126,17 @@ void toggleBetween(NumericResponse& response, double a, double b, dataflow::Call
 class NumericFilter : public FilterImpl
 {
 public:
+    /** Saved by number. */
+    enum Mode
+    {
+        direct = 0,
+        invert = 1,
+        customRange = 2,
+        numModes = 3
+    };
+
     NumericFilter(Source& s, Sink& k, NumericResponse& r)
-        : FilterImpl(s, k), response(r), mode(addChoice("mode", 3, 0)),
+        : FilterImpl(s, k), response(r), mode(addChoice("mode", numModes, direct)),
           minimum(addNumber("minimum", r.getRange().getRange().minimum)),
           maximum(addNumber("maximum", r.getRange().getRange().maximum))
     {
@@ -111,9 +158,9 @@ private:
     {
         switch (mode.getValue())
         {
-        case 0:
+        case direct:
             return response.fromNormalised(x);
-        case 1:
+        case invert:
             return response.fromNormalised(1.0 - x);
         default:
             break;
@@ -136,8 +183,16 @@ private:
 class NumericActionsFilter : public FilterImpl
 {
 public:
+    /** Saved by number. */
+    enum Mode
+    {
+        oneAction = 0,
+        actionDependsOnValue = 1,
+        numModes = 2
+    };
+
     NumericActionsFilter(Source& s, Sink& k, ActionResponse& r)
-        : FilterImpl(s, k), response(r), mode(addChoice("mode", 2, 0)),
+        : FilterImpl(s, k), response(r), mode(addChoice("mode", numModes, oneAction)),
           trueAction(addChoice("trueAction", r.getActions().getNumActions(), r.getActions().getDefault(0))),
           falseAction(addChoice("falseAction", r.getActions().getNumActions(), r.getActions().getDefault(1)))
     {
@@ -145,8 +200,8 @@ public:
 
     void handleNumeric(double x, dataflow::CallState& state) override
     {
-        auto oneAction = mode.getValue() == 0;
-        response.performAction(oneAction || x >= 0.5 ? trueAction.getValue() : falseAction.getValue(), state);
+        auto single = mode.getValue() == oneAction;
+        response.performAction(single || x >= 0.5 ? trueAction.getValue() : falseAction.getValue(), state);
     }
 
 private:
@@ -159,33 +214,29 @@ private:
 class NumericBooleanFilter : public FilterImpl
 {
 public:
+    /** Saved by number, the state actions after these. */
+    enum Action
+    {
+        direct = 0,
+        invert = 1,
+        stateActions = 2
+    };
+
     NumericBooleanFilter(Source& s, Sink& k, BooleanResponse& r)
-        : FilterImpl(s, k), response(r), action(addChoice("action", r.hasState() ? 5 : 4, 0))
+        : FilterImpl(s, k), response(r),
+          action(addChoice("action", choicesThrough(stateActions + toggle, r.hasState()), direct))
     {
     }
 
     void handleNumeric(double x, dataflow::CallState& state) override
     {
-        switch (action.getValue())
-        {
-        case 0:
+        const int chosen = action.getValue();
+        if (chosen == direct)
             response.setState(x >= 0.5, state);
-            break;
-        case 1:
+        else if (chosen == invert)
             response.setState(x < 0.5, state);
-            break;
-        case 2:
-            response.setState(true, state);
-            break;
-        case 3:
-            response.setState(false, state);
-            break;
-        case 4:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        else
+            setStateAsChosen(response, chosen - stateActions, state);
     }
 
 private:
@@ -207,29 +258,26 @@ private:
 class BooleanFilter : public FilterImpl
 {
 public:
+    /** Saved by number, the state actions after these. */
+    enum Action
+    {
+        doNothing = 0,
+        stateActions = 1
+    };
+
     BooleanFilter(Source& s, Sink& k, BooleanResponse& r)
         : FilterImpl(s, k), response(r),
-          trueAction(addChoice("trueAction", r.hasState() ? 4 : 3, r.hasState() ? 3 : 1)),
-          falseAction(addChoice("falseAction", r.hasState() ? 4 : 3, r.hasState() ? 0 : 2))
+          trueAction(addChoice("trueAction", choicesThrough(stateActions + toggle, r.hasState()),
+                               stateActions + (r.hasState() ? toggle : setTrue))),
+          falseAction(addChoice("falseAction", choicesThrough(stateActions + toggle, r.hasState()),
+                                r.hasState() ? doNothing : stateActions + setFalse))
     {
     }
 
     void handleBoolean(bool on, dataflow::CallState& state) override
     {
-        switch (on ? trueAction.getValue() : falseAction.getValue())
-        {
-        case 1:
-            response.setState(true, state);
-            break;
-        case 2:
-            response.setState(false, state);
-            break;
-        case 3:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        setStateAsChosen(response, (on ? trueAction.getValue() : falseAction.getValue()) - stateActions,
+                         state);
     }
 
 private:
@@ -262,9 +310,18 @@ private:
 class BooleanNumericFilter : public FilterImpl
 {
 public:
+    /** Saved by number; the last, toggling, is offered only where the sink has a value. */
+    enum Action
+    {
+        nothing = 0,
+        setValue = 1,
+        toggleBetweenAAndB = 2
+    };
+
     BooleanNumericFilter(Source& s, Sink& k, NumericResponse& r)
-        : FilterImpl(s, k), response(r), onAction(addChoice("onAction", r.hasValue() ? 3 : 2, 1)),
-          offAction(addChoice("offAction", r.hasValue() ? 3 : 2, 1)),
+        : FilterImpl(s, k), response(r),
+          onAction(addChoice("onAction", choicesThrough(toggleBetweenAAndB, r.hasValue()), setValue)),
+          offAction(addChoice("offAction", choicesThrough(toggleBetweenAAndB, r.hasValue()), setValue)),
           onValue(addNumber("onValue", r.getRange().getRange().minimum)),
           offValue(addNumber("offValue", r.getRange().getRange().maximum)),
           onToggleA(addNumber("onToggleA", r.getRange().getRange().minimum)),
@@ -278,10 +335,10 @@ public:
     {
         switch (on ? onAction.getValue() : offAction.getValue())
         {
-        case 1:
+        case setValue:
             response.setValue(on ? onValue.getValue() : offValue.getValue(), state);
             break;
-        case 2:
+        case toggleBetweenAAndB:
             toggleBetween(response, on ? onToggleA.getValue() : offToggleA.getValue(),
                           on ? onToggleB.getValue() : offToggleB.getValue(), state);
             break;
@@ -305,15 +362,24 @@ private:
 class BooleanTriggerFilter : public FilterImpl
 {
 public:
+    /** Which states send the trigger; saved by number. */
+    enum SendOn
+    {
+        ifTrue = 0,
+        ifFalse = 1,
+        ifTrueOrFalse = 2,
+        numSendOns = 3
+    };
+
     BooleanTriggerFilter(Source& s, Sink& k, TriggerResponse& r)
-        : FilterImpl(s, k), response(r), sendOn(addChoice("sendOn", 3, 0))
+        : FilterImpl(s, k), response(r), sendOn(addChoice("sendOn", numSendOns, ifTrue))
     {
     }
 
     void handleBoolean(bool on, dataflow::CallState& state) override
     {
         auto when = sendOn.getValue();
-        if (when == 2 || (when == 0 && on) || (when == 1 && !on))
+        if (when == ifTrueOrFalse || (when == ifTrue && on) || (when == ifFalse && !on))
             response.trigger(state);
     }
 
@@ -341,31 +407,19 @@ private:
     AttrEnum& action;
 };
 
+/** Its choices are the state actions alone. */
 class TriggerBooleanFilter : public FilterImpl
 {
 public:
     TriggerBooleanFilter(Source& s, Sink& k, BooleanResponse& r)
         : FilterImpl(s, k), response(r),
-          action(addChoice("action", r.hasState() ? 3 : 2, r.hasState() ? 2 : 0))
+          action(addChoice("action", choicesThrough(toggle, r.hasState()), r.hasState() ? toggle : setTrue))
     {
     }
 
     void handleTrigger(dataflow::CallState& state) override
     {
-        switch (action.getValue())
-        {
-        case 0:
-            response.setState(true, state);
-            break;
-        case 1:
-            response.setState(false, state);
-            break;
-        case 2:
-            response.setState(!response.getState(), state);
-            break;
-        default:
-            break;
-        }
+        setStateAsChosen(response, action.getValue(), state);
     }
 
 private:
@@ -376,8 +430,16 @@ private:
 class TriggerNumericFilter : public FilterImpl
 {
 public:
+    /** Saved by number; the last, toggling, is offered only where the sink has a value. */
+    enum Mode
+    {
+        setValue = 0,
+        toggleBetweenAAndB = 1
+    };
+
     TriggerNumericFilter(Source& s, Sink& k, NumericResponse& r)
-        : FilterImpl(s, k), response(r), mode(addChoice("mode", r.hasValue() ? 2 : 1, 0)),
+        : FilterImpl(s, k), response(r),
+          mode(addChoice("mode", choicesThrough(toggleBetweenAAndB, r.hasValue()), setValue)),
           value(addNumber("value", r.getRange().getRange().minimum)),
           toggleA(addNumber("toggleA", r.getRange().getRange().minimum)),
           toggleB(addNumber("toggleB", r.getRange().getRange().maximum))
@@ -386,7 +448,7 @@ public:
 
     void handleTrigger(dataflow::CallState& state) override
     {
-        if (mode.getValue() == 0)
+        if (mode.getValue() == setValue)
             response.setValue(value.getValue(), state);
         else
             toggleBetween(response, toggleA.getValue(), toggleB.getValue(), state);
@@ -425,48 +487,55 @@ Response* claimed(Sink& sink, ResponseType type)
     return response;
 }
 
+/** What the sink claims, one entry per ResponseType in its order; null where it claims nothing. */
+using Claims = std::tuple<NumericResponse*, ActionResponse*, TriggerResponse*, BooleanResponse*>;
+
+/** An F over the sink's response of that type, when the sink claims it. */
+template <ResponseType type, class F>
+std::unique_ptr<Filter> makeOver(Source& source, Sink& sink, const Claims& claims)
+{
+    auto* response = std::get<static_cast<std::size_t>(type)>(claims);
+    if (response == nullptr)
+        return nullptr;
+    return std::make_unique<F>(source, sink, *response);
+}
+
+struct FilterKind
+{
+    SourceKind source;
+    std::unique_ptr<Filter> (*make)(Source&, Sink&, const Claims&);
+};
+
+/** For each kind of source, the filter over each response, the one wanted most first. */
+const FilterKind filterKinds[] = {
+    {SourceKind::numeric, makeOver<ResponseType::numeric, NumericFilter>},
+    {SourceKind::numeric, makeOver<ResponseType::action, NumericActionsFilter>},
+    {SourceKind::numeric, makeOver<ResponseType::boolean, NumericBooleanFilter>},
+    {SourceKind::numeric, makeOver<ResponseType::trigger, NumericTriggerFilter>},
+
+    {SourceKind::boolean, makeOver<ResponseType::boolean, BooleanFilter>},
+    {SourceKind::boolean, makeOver<ResponseType::action, BooleanActionsFilter>},
+    {SourceKind::boolean, makeOver<ResponseType::numeric, BooleanNumericFilter>},
+    {SourceKind::boolean, makeOver<ResponseType::trigger, BooleanTriggerFilter>},
+
+    {SourceKind::trigger, makeOver<ResponseType::action, TriggerActionsFilter>},
+    {SourceKind::trigger, makeOver<ResponseType::boolean, TriggerBooleanFilter>},
+    {SourceKind::trigger, makeOver<ResponseType::numeric, TriggerNumericFilter>},
+    {SourceKind::trigger, makeOver<ResponseType::trigger, TriggerFilter>},
+};
+
 std::unique_ptr<Filter> makeKind(Source& source, Sink& sink)
 {
-    auto* numeric = claimed<NumericResponse>(sink, ResponseType::numeric);
-    auto* actions = claimed<ActionResponse>(sink, ResponseType::action);
-    auto* trigger = claimed<TriggerResponse>(sink, ResponseType::trigger);
-    auto* boolean = claimed<BooleanResponse>(sink, ResponseType::boolean);
+    // Every claim is checked, in this order, before any is used: a false one throws whatever the source.
+    const Claims claims{claimed<NumericResponse>(sink, ResponseType::numeric),
+                        claimed<ActionResponse>(sink, ResponseType::action),
+                        claimed<TriggerResponse>(sink, ResponseType::trigger),
+                        claimed<BooleanResponse>(sink, ResponseType::boolean)};
 
-    switch (source.getKind())
-    {
-    case SourceKind::numeric:
-        if (numeric != nullptr)
-            return std::make_unique<NumericFilter>(source, sink, *numeric);
-        if (actions != nullptr)
-            return std::make_unique<NumericActionsFilter>(source, sink, *actions);
-        if (boolean != nullptr)
-            return std::make_unique<NumericBooleanFilter>(source, sink, *boolean);
-        if (trigger != nullptr)
-            return std::make_unique<NumericTriggerFilter>(source, sink, *trigger);
-        break;
-
-    case SourceKind::boolean:
-        if (boolean != nullptr)
-            return std::make_unique<BooleanFilter>(source, sink, *boolean);
-        if (actions != nullptr)
-            return std::make_unique<BooleanActionsFilter>(source, sink, *actions);
-        if (numeric != nullptr)
-            return std::make_unique<BooleanNumericFilter>(source, sink, *numeric);
-        if (trigger != nullptr)
-            return std::make_unique<BooleanTriggerFilter>(source, sink, *trigger);
-        break;
-
-    case SourceKind::trigger:
-        if (actions != nullptr)
-            return std::make_unique<TriggerActionsFilter>(source, sink, *actions);
-        if (boolean != nullptr)
-            return std::make_unique<TriggerBooleanFilter>(source, sink, *boolean);
-        if (numeric != nullptr)
-            return std::make_unique<TriggerNumericFilter>(source, sink, *numeric);
-        if (trigger != nullptr)
-            return std::make_unique<TriggerFilter>(source, sink, *trigger);
-        break;
-    }
+    for (const auto& kind : filterKinds)
+        if (kind.source == source.getKind())
+            if (auto filter = kind.make(source, sink, claims))
+                return filter;
 
     return nullptr;
 }

@@ -2,8 +2,11 @@
 #include "lua/values/ScriptValues.h"
 #include "lua/values/TypeSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace lua
@@ -178,107 +181,114 @@ const PinObject& checkPin(lua_State* L, const char* type, int required, const ch
     return *static_cast<const PinObject*>(luaL_checkudata(L, 1, type));
 }
 
-TavLuaEngine::Environment& inletEnvironment(lua_State* L, const PinObject& pin)
+/** What tells inlets and outlets apart, to Lua and in the environment. */
+struct PinDirection
+{
+    const char* type;
+    const char* word;
+    const char* typeMethod;
+    int (TavLuaEngine::Environment::*count)();
+    int (TavLuaEngine::Environment::*typeOf)(int);
+    juce::String (TavLuaEngine::Environment::*nameOf)(int);
+};
+
+constexpr PinDirection inlets{inletType,
+                              "inlet",
+                              "getInletType",
+                              &TavLuaEngine::Environment::getNumInlets,
+                              &TavLuaEngine::Environment::getInletType,
+                              &TavLuaEngine::Environment::getInletName};
+
+constexpr PinDirection outlets{outletType,
+                               "outlet",
+                               "getOutletType",
+                               &TavLuaEngine::Environment::getNumOutlets,
+                               &TavLuaEngine::Environment::getOutletType,
+                               &TavLuaEngine::Environment::getOutletName};
+
+TavLuaEngine::Environment& pinEnvironment(lua_State* L, const PinObject& pin, const PinDirection& direction)
 {
     auto& environment = environmentOf(L, *pin.engine);
 
-    if (pin.pin < 1 || pin.pin > environment.getNumInlets())
-        luaL_error(L, "module does not have this inlet");
+    if (pin.pin < 1 || pin.pin > (environment.*direction.count)())
+        luaL_error(L, "module does not have this %s", direction.word);
 
     return environment;
 }
 
-TavLuaEngine::Environment& outletEnvironment(lua_State* L, const PinObject& pin)
+template <const PinDirection& direction>
+int pinGetType(lua_State* L)
 {
-    auto& environment = environmentOf(L, *pin.engine);
-
-    if (pin.pin < 1 || pin.pin > environment.getNumOutlets())
-        luaL_error(L, "module does not have this outlet");
-
-    return environment;
-}
-
-int inletGetType(lua_State* L)
-{
-    checkPin(L, inletType, 1, "getType");
-    lua_pushliteral(L, "inlet");
+    checkPin(L, direction.type, 1, "getType");
+    lua_pushstring(L, direction.word);
     return 1;
 }
 
-int inletGetInletType(lua_State* L)
+template <const PinDirection& direction>
+int pinGetPinType(lua_State* L)
 {
-    const auto& pin = checkPin(L, inletType, 1, "getInletType");
-    lua_pushstring(L, inletEnvironment(L, pin).getInletType(pin.pin) != 0 ? "MIDI" : "data");
+    const auto& pin = checkPin(L, direction.type, 1, direction.typeMethod);
+    auto& environment = pinEnvironment(L, pin, direction);
+    lua_pushstring(L, (environment.*direction.typeOf)(pin.pin) != 0 ? "MIDI" : "data");
     return 1;
 }
 
-int inletGetName(lua_State* L)
+template <const PinDirection& direction>
+int pinGetName(lua_State* L)
 {
-    const auto& pin = checkPin(L, inletType, 1, "getName");
-    auto& environment = inletEnvironment(L, pin);
-    pushEnvironmentText(L, [&] { return environment.getInletName(pin.pin); });
+    const auto& pin = checkPin(L, direction.type, 1, "getName");
+    auto& environment = pinEnvironment(L, pin, direction);
+    pushEnvironmentText(L, [&] { return (environment.*direction.nameOf)(pin.pin); });
+    return 1;
+}
+
+template <const PinDirection& direction>
+int pinToString(lua_State* L)
+{
+    lua_pushstring(L, direction.word);
     return 1;
 }
 
 int inletGetDefault(lua_State* L)
 {
     const auto& pin = checkPin(L, inletType, 1, "getDefault");
-    inletEnvironment(L, pin).getDefault(L, pin.pin);
-    return 1;
-}
-
-int inletToString(lua_State* L)
-{
-    lua_pushliteral(L, "inlet");
-    return 1;
-}
-
-int outletGetType(lua_State* L)
-{
-    checkPin(L, outletType, 1, "getType");
-    lua_pushliteral(L, "outlet");
-    return 1;
-}
-
-int outletGetOutletType(lua_State* L)
-{
-    const auto& pin = checkPin(L, outletType, 1, "getOutletType");
-    lua_pushstring(L, outletEnvironment(L, pin).getOutletType(pin.pin) != 0 ? "MIDI" : "data");
-    return 1;
-}
-
-int outletGetName(lua_State* L)
-{
-    const auto& pin = checkPin(L, outletType, 1, "getName");
-    auto& environment = outletEnvironment(L, pin);
-    pushEnvironmentText(L, [&] { return environment.getOutletName(pin.pin); });
+    pinEnvironment(L, pin, inlets).getDefault(L, pin.pin);
     return 1;
 }
 
 int outletIsConnected(lua_State* L)
 {
     const auto& pin = checkPin(L, outletType, 1, "isConnected");
-    lua_pushboolean(L, outletEnvironment(L, pin).isOutletConnected(pin.pin));
+    lua_pushboolean(L, pinEnvironment(L, pin, outlets).isOutletConnected(pin.pin));
     return 1;
 }
 
 int outletSend(lua_State* L)
 {
     const auto& pin = checkPin(L, outletType, 2, "send");
-    auto& environment = outletEnvironment(L, pin);
+    auto& environment = pinEnvironment(L, pin, outlets);
     luaL_checkany(L, 2);
     environment.send(pin.pin, L, 2);
     return 0;
 }
 
-int outletToString(lua_State* L)
+/** Registers the pin type of a direction: the methods every pin has, its own ones, then "__tostring". */
+template <const PinDirection& direction, std::size_t numOwn>
+void registerPinType(lua_State* L, int tav, const luaL_Reg (&own)[numOwn])
 {
-    lua_pushliteral(L, "outlet");
-    return 1;
+    luaL_Reg methods[numOwn + 5] = {{"getType", pinGetType<direction>},
+                                    {direction.typeMethod, pinGetPinType<direction>},
+                                    {"getName", pinGetName<direction>}};
+    std::copy(std::begin(own), std::end(own), methods + 3);
+    methods[numOwn + 3] = {"__tostring", pinToString<direction>};
+    methods[numOwn + 4] = {nullptr, nullptr};
+    types::registerType(L, tav, direction.type, nullptr, methods, nullptr, true);
 }
 
-void pushPinList(lua_State* L, TavLuaEngine& engine, int count, const char* type)
+void pushPinList(lua_State* L, TavLuaEngine& engine, TavLuaEngine::Environment& environment,
+                 const PinDirection& direction)
 {
+    const int count = (environment.*direction.count)();
     lua_createtable(L, count, 0);
 
     for (int i = 1; i <= count; ++i)
@@ -286,7 +296,7 @@ void pushPinList(lua_State* L, TavLuaEngine& engine, int count, const char* type
         auto* pin = static_cast<PinObject*>(lua_newuserdata(L, sizeof(PinObject)));
         pin->pin = i;
         pin->engine = &engine;
-        luaL_setmetatable(L, type);
+        luaL_setmetatable(L, direction.type);
         lua_rawseti(L, -2, i);
     }
 }
@@ -307,16 +317,11 @@ int openTavModule(lua_State* L)
     lua_setfield(L, -2, "VERSION");
     lua_setmetatable(L, tav);
 
-    const luaL_Reg inletMethods[] = {{"getType", inletGetType},     {"getInletType", inletGetInletType},
-                                     {"getName", inletGetName},     {"getDefault", inletGetDefault},
-                                     {"__tostring", inletToString}, {nullptr, nullptr}};
-    types::registerType(L, tav, inletType, nullptr, inletMethods, nullptr, true);
+    const luaL_Reg inletMethods[] = {{"getDefault", inletGetDefault}};
+    registerPinType<inlets>(L, tav, inletMethods);
 
-    const luaL_Reg outletMethods[] = {{"getType", outletGetType}, {"getOutletType", outletGetOutletType},
-                                      {"getName", outletGetName}, {"isConnected", outletIsConnected},
-                                      {"send", outletSend},       {"__tostring", outletToString},
-                                      {nullptr, nullptr}};
-    types::registerType(L, tav, outletType, nullptr, outletMethods, nullptr, true);
+    const luaL_Reg outletMethods[] = {{"isConnected", outletIsConnected}, {"send", outletSend}};
+    registerPinType<outlets>(L, tav, outletMethods);
 
     registerTypes(L, tav);
 
@@ -344,9 +349,9 @@ int openTavModule(lua_State* L)
     lua_pushlightuserdata(L, &engine);
     lua_pushcclosure(L, moduleGetName, 1);
     lua_setfield(L, -2, "getName");
-    pushPinList(L, engine, environment.getNumInlets(), inletType);
+    pushPinList(L, engine, environment, inlets);
     lua_setfield(L, -2, "inlets");
-    pushPinList(L, engine, environment.getNumOutlets(), outletType);
+    pushPinList(L, engine, environment, outlets);
     lua_setfield(L, -2, "outlets");
     lua_setfield(L, tav, "module");
 

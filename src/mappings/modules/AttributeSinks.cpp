@@ -4,6 +4,7 @@
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
+#include "mappings/modules/SinkFactoryOf.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/CnPodAttrBase.h"
 #include "values/attributes/PodAttrBase.h"
@@ -180,46 +181,10 @@ private:
 };
 
 template <class AttributeType>
-class BasicTypeSinkFactory final : public SinkFactory
-{
-public:
-    BasicTypeSinkFactory(const juce::String& label, AttributeType& attribute,
-                         const LexicalConverter<double>* converter)
-        : label(label), attribute(attribute), converter(converter)
-    {
-    }
+using BasicTypeSinkFactory = SinkFactoryOf<BasicTypeSink<AttributeType>, ProviderLink::appended, juce::String,
+                                           AttributeType&, const LexicalConverter<double>*>;
 
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<BasicTypeSink<AttributeType>>(tag, label, attribute, converter, link);
-    }
-
-    void adoptLink(std::shared_ptr<SinkLink> linkToUse) override { link = std::move(linkToUse); }
-
-private:
-    juce::String label;
-    AttributeType& attribute;
-    const LexicalConverter<double>* converter;
-    std::shared_ptr<SinkLink> link;
-};
-
-class BoolSinkFactory final : public SinkFactory
-{
-public:
-    BoolSinkFactory(const juce::String& label, AttrBool& attribute) : label(label), attribute(attribute) {}
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<BoolSink>(tag, label, attribute, link);
-    }
-
-    void adoptLink(std::shared_ptr<SinkLink> linkToUse) override { link = std::move(linkToUse); }
-
-private:
-    juce::String label;
-    AttrBool& attribute;
-    std::shared_ptr<SinkLink> link;
-};
+using BoolSinkFactory = SinkFactoryOf<BoolSink, ProviderLink::appended, juce::String, AttrBool&>;
 } // namespace
 
 SinkMatcher* makeAttrMatcher(const juce::String& attributeName)

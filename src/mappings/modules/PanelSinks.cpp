@@ -6,7 +6,7 @@
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
-#include "mappings/modules/SinkFactory.h"
+#include "mappings/modules/SinkFactoryOf.h"
 #include "mappings/modules/SinkMatcher.h"
 #include "values/attributes/ArrayAttribute.h"
 #include "values/attributes/PodAttrBase.h"
@@ -68,8 +68,8 @@ class RangedPanelSink : public PanelSink, public controller::NumericResponse
 {
 public:
     RangedPanelSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
-                    const juce::String& nameToUse, signals::SignalReceiver& receiverToUse,
-                    Attribute& valueToUse, const controller::Range& rangeToUse)
+                    signals::SignalReceiver& receiverToUse, Attribute& valueToUse,
+                    const controller::Range& rangeToUse, const juce::String& nameToUse)
         : PanelSink(tag, std::move(linkToUse), nameToUse), receiver(receiverToUse), value(valueToUse),
           range(rangeToUse), kept(copyOf(rangeToUse))
     {
@@ -101,211 +101,137 @@ private:
 };
 
 //==============================================================================
-class UiOperatorDoubleSinkFactory final : public SinkFactory
+class UiDoubleSink final : public RangedPanelSink<AttrDouble>
 {
 public:
-    UiOperatorDoubleSinkFactory(std::shared_ptr<SinkLink> linkToUse, signals::SignalReceiver& receiverToUse,
-                                AttrDouble& valueToUse, controller::Range& rangeToUse,
-                                const juce::String& nameToUse)
-        : link(std::move(linkToUse)), receiver(receiverToUse), value(valueToUse), range(rangeToUse),
-          name(nameToUse)
+    using RangedPanelSink::RangedPanelSink;
+
+    const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
+
+    void setValue(double x, dataflow::CallState&) override
     {
+        if (!live())
+            return;
+
+        const double snapped = snapInto(range, x);
+        if (std::abs(snapped - getValue()) < sameValueTolerance)
+            return;
+
+        value.setValue(snapped);
+        receiver.receiveSignal();
     }
-
-    class TheSink final : public RangedPanelSink<AttrDouble>
-    {
-    public:
-        TheSink(const controller::Tag& tag, const UiOperatorDoubleSinkFactory& factory)
-            : RangedPanelSink(tag, factory.link, factory.name, factory.receiver, factory.value, factory.range)
-        {
-        }
-
-        const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
-
-        void setValue(double x, dataflow::CallState&) override
-        {
-            if (!live())
-                return;
-
-            const double snapped = snapInto(range, x);
-            if (std::abs(snapped - getValue()) < sameValueTolerance)
-                return;
-
-            value.setValue(snapped);
-            receiver.receiveSignal();
-        }
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<TheSink>(tag, *this);
-    }
-
-private:
-    std::shared_ptr<SinkLink> link;
-    signals::SignalReceiver& receiver;
-    AttrDouble& value;
-    controller::Range& range;
-    juce::String name;
 };
 
+using UiOperatorDoubleSinkFactory =
+    SinkFactoryOf<UiDoubleSink, ProviderLink::ignored, std::shared_ptr<SinkLink>, signals::SignalReceiver&,
+                  AttrDouble&, const controller::Range&, juce::String>;
+
 //==============================================================================
-class UiOperatorBoolSinkFactory final : public SinkFactory
+class UiBoolSink final : public PanelSink, public controller::BooleanResponse
 {
 public:
-    UiOperatorBoolSinkFactory(std::shared_ptr<SinkLink> linkToUse, signals::SignalReceiver& receiverToUse,
-                              AttrBool& valueToUse, const juce::String& nameToUse)
-        : link(std::move(linkToUse)), receiver(receiverToUse), value(valueToUse), name(nameToUse)
+    UiBoolSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
+               signals::SignalReceiver& receiverToUse, AttrBool& valueToUse, const juce::String& nameToUse)
+        : PanelSink(tag, std::move(linkToUse), nameToUse), receiver(receiverToUse), value(valueToUse)
     {
     }
 
-    class TheSink final : public PanelSink, public controller::BooleanResponse
+    bool supportsResponse(controller::ResponseType type) const override
     {
-    public:
-        TheSink(const controller::Tag& tag, const UiOperatorBoolSinkFactory& factory)
-            : PanelSink(tag, factory.link, factory.name), receiver(factory.receiver), value(factory.value)
-        {
-        }
+        return type == controller::ResponseType::boolean;
+    }
 
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::boolean;
-        }
+    bool hasState() const override { return true; }
+    bool getState() const override { return live() && value.getValue(); }
 
-        bool hasState() const override { return true; }
-        bool getState() const override { return live() && value.getValue(); }
-
-        void setState(bool state, dataflow::CallState&) override
-        {
-            if (!live() || state == value.getValue())
-                return;
-
-            value.setValue(state);
-            receiver.receiveSignal();
-        }
-
-    private:
-        signals::SignalReceiver& receiver;
-        AttrBool& value;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    void setState(bool state, dataflow::CallState&) override
     {
-        return std::make_unique<TheSink>(tag, *this);
+        if (!live() || state == value.getValue())
+            return;
+
+        value.setValue(state);
+        receiver.receiveSignal();
     }
 
 private:
-    std::shared_ptr<SinkLink> link;
     signals::SignalReceiver& receiver;
     AttrBool& value;
-    juce::String name;
 };
 
+using UiOperatorBoolSinkFactory = SinkFactoryOf<UiBoolSink, ProviderLink::ignored, std::shared_ptr<SinkLink>,
+                                                signals::SignalReceiver&, AttrBool&, juce::String>;
+
 //==============================================================================
-class SignalButtonSinkFactor final : public SinkFactory
+class SignalButtonSink final : public PanelSink, public controller::BooleanResponse
 {
 public:
-    SignalButtonSinkFactor(std::shared_ptr<SinkLink> linkToUse, PressTarget& buttonToUse,
-                           const juce::String& nameToUse)
-        : link(std::move(linkToUse)), button(buttonToUse), name(nameToUse)
+    SignalButtonSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
+                     PressTarget& buttonToUse, const juce::String& nameToUse)
+        : PanelSink(tag, std::move(linkToUse), nameToUse), button(buttonToUse)
     {
     }
 
-    class TheSink final : public PanelSink, public controller::BooleanResponse
+    bool supportsResponse(controller::ResponseType type) const override
     {
-    public:
-        TheSink(const controller::Tag& tag, const SignalButtonSinkFactor& factory)
-            : PanelSink(tag, factory.link, factory.name), button(factory.button)
-        {
-        }
+        return type == controller::ResponseType::boolean;
+    }
 
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::boolean;
-        }
+    bool hasState() const override { return true; }
+    bool getState() const override { return live() && button.isDown(); }
 
-        bool hasState() const override { return true; }
-        bool getState() const override { return live() && button.isDown(); }
-
-        void setState(bool state, dataflow::CallState&) override
-        {
-            if (!live() || state == button.isDown())
-                return;
-
-            if (state)
-                button.press();
-            else
-                button.release();
-        }
-
-    private:
-        PressTarget& button;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    void setState(bool state, dataflow::CallState&) override
     {
-        return std::make_unique<TheSink>(tag, *this);
+        if (!live() || state == button.isDown())
+            return;
+
+        if (state)
+            button.press();
+        else
+            button.release();
     }
 
 private:
-    std::shared_ptr<SinkLink> link;
     PressTarget& button;
-    juce::String name;
 };
 
+using SignalButtonSinkFactor = SinkFactoryOf<SignalButtonSink, ProviderLink::ignored,
+                                             std::shared_ptr<SinkLink>, PressTarget&, juce::String>;
+
 //==============================================================================
-class ComboSinkFactory final : public SinkFactory
+class ComboSink final : public RangedPanelSink<AttrInt>
 {
 public:
-    ComboSinkFactory(std::shared_ptr<SinkLink> linkToUse, signals::SignalReceiver& receiverToUse,
-                     AttrInt& valueToUse, const controller::Range& rangeToUse,
-                     const LexicalConverter<double>& optionsToUse)
-        : link(std::move(linkToUse)), receiver(receiverToUse), value(valueToUse), range(rangeToUse),
+    ComboSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
+              signals::SignalReceiver& receiverToUse, AttrInt& valueToUse,
+              const controller::Range& rangeToUse, const LexicalConverter<double>& optionsToUse)
+        : RangedPanelSink(tag, std::move(linkToUse), receiverToUse, valueToUse, rangeToUse, "value"),
           options(optionsToUse)
     {
     }
 
-    class TheSink final : public RangedPanelSink<AttrInt>
+    const LexicalConverter<double>* getConverter() const override
     {
-    public:
-        TheSink(const controller::Tag& tag, const ComboSinkFactory& factory)
-            : RangedPanelSink(tag, factory.link, "value", factory.receiver, factory.value, factory.range),
-              options(factory.options)
-        {
-        }
+        return live() ? &options : lexical::decimal();
+    }
 
-        const LexicalConverter<double>* getConverter() const override
-        {
-            return live() ? &options : lexical::decimal();
-        }
-
-        void setValue(double x, dataflow::CallState&) override
-        {
-            if (!live() || x == getValue())
-                return;
-
-            const auto index = static_cast<int>(juce::jlimit(-2147483648.0, 2147483647.0, std::trunc(x)));
-            if (index != value.getValue())
-                value.setValue(index);
-            receiver.receiveSignal();
-        }
-
-    private:
-        const LexicalConverter<double>& options;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    void setValue(double x, dataflow::CallState&) override
     {
-        return std::make_unique<TheSink>(tag, *this);
+        if (!live() || x == getValue())
+            return;
+
+        const auto index = static_cast<int>(juce::jlimit(-2147483648.0, 2147483647.0, std::trunc(x)));
+        if (index != value.getValue())
+            value.setValue(index);
+        receiver.receiveSignal();
     }
 
 private:
-    std::shared_ptr<SinkLink> link;
-    signals::SignalReceiver& receiver;
-    AttrInt& value;
-    const controller::Range& range;
     const LexicalConverter<double>& options;
 };
+
+using ComboSinkFactory =
+    SinkFactoryOf<ComboSink, ProviderLink::ignored, std::shared_ptr<SinkLink>, signals::SignalReceiver&,
+                  AttrInt&, const controller::Range&, const LexicalConverter<double>&>;
 
 //==============================================================================
 class ElementMatcher final : public SinkMatcher
@@ -318,118 +244,97 @@ public:
     }
 };
 
-class ElementSinkFactory final : public SinkFactory
+class ElementSink final : public PanelSink,
+                          public controller::NumericResponse,
+                          public controller::BooleanResponse
 {
 public:
-    ElementSinkFactory(std::shared_ptr<SinkLink> linkToUse, signals::SignalReceiver& receiverToUse,
-                       attr::ArrayAttribute& arrayToUse, const controller::Range& rangeToUse, bool isNumeric)
-        : link(std::move(linkToUse)), receiver(receiverToUse), array(arrayToUse), range(rangeToUse),
-          numeric(isNumeric)
+    ElementSink(const controller::Tag& tag, std::shared_ptr<SinkLink> linkToUse,
+                signals::SignalReceiver& receiverToUse, attr::ArrayAttribute& arrayToUse,
+                const controller::Range& rangeToUse, bool isNumeric)
+        : PanelSink(tag, std::move(linkToUse), "element"), receiver(receiverToUse), array(arrayToUse),
+          range(rangeToUse), numeric(isNumeric), index(tag.getInt("Step")), kept(copyOf(rangeToUse))
     {
     }
 
-    class TheSink final : public PanelSink,
-                          public controller::NumericResponse,
-                          public controller::BooleanResponse
+    bool supportsResponse(controller::ResponseType type) const override
     {
-    public:
-        TheSink(const controller::Tag& tag, const ElementSinkFactory& factory)
-            : PanelSink(tag, factory.link, "element"), receiver(factory.receiver), array(factory.array),
-              range(factory.range), numeric(factory.numeric), index(tag.getInt("Step")),
-              kept(copyOf(factory.range))
+        return type == (numeric ? controller::ResponseType::numeric : controller::ResponseType::boolean);
+    }
+
+    bool hasValue() const override { return true; }
+
+    double getValue() const override
+    {
+        if (!live())
+            return kept->getRange().minimum;
+
+        const auto r = range.getRange();
+        double element = r.minimum;
         {
-        }
-
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == (numeric ? controller::ResponseType::numeric : controller::ResponseType::boolean);
-        }
-
-        bool hasValue() const override { return true; }
-
-        double getValue() const override
-        {
-            if (!live())
-                return kept->getRange().minimum;
-
-            const auto r = range.getRange();
-            double element = r.minimum;
-            {
-                attr::ArrayAttribute::ScopedWrite view(array);
-                if (index < view.getSize())
-                    element = snapToInterval(view.get(index), r.minimum, r.maximum, r.interval);
-            }
-            return element;
-        }
-
-        const controller::Range& getRange() const override { return live() ? range : *kept; }
-        const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
-        double fromNormalised(double proportion) const override
-        {
-            return fromProportion(getRange(), proportion);
-        }
-
-        void setValue(double x, dataflow::CallState&) override
-        {
-            if (!live() || x == getValue())
-                return;
-
-            const auto r = range.getRange();
-            store(snapToInterval(x, r.minimum, r.maximum, r.interval));
-        }
-
-        bool hasState() const override { return true; }
-
-        bool getState() const override
-        {
-            if (!live())
-                return false;
-
             attr::ArrayAttribute::ScopedWrite view(array);
-            return index < view.getSize() && view.get(index) != 0.0;
+            if (index < view.getSize())
+                element = snapToInterval(view.get(index), r.minimum, r.maximum, r.interval);
         }
+        return element;
+    }
 
-        void setState(bool state, dataflow::CallState&) override
-        {
-            if (!live() || state == getState())
-                return;
+    const controller::Range& getRange() const override { return live() ? range : *kept; }
+    const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
+    double fromNormalised(double proportion) const override { return fromProportion(getRange(), proportion); }
 
-            store(state ? 1.0 : 0.0);
-        }
-
-    private:
-        void store(double element)
-        {
-            {
-                attr::ArrayAttribute::ScopedWrite view(array);
-                if (index >= view.getSize())
-                    return;
-                view.set(index, element);
-            }
-            array.notifyChanged();
-            receiver.receiveSignal();
-        }
-
-        signals::SignalReceiver& receiver;
-        attr::ArrayAttribute& array;
-        const controller::Range& range;
-        const bool numeric;
-        const int index;
-        std::unique_ptr<controller::Range> kept;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    void setValue(double x, dataflow::CallState&) override
     {
-        return std::make_unique<TheSink>(tag, *this);
+        if (!live() || x == getValue())
+            return;
+
+        const auto r = range.getRange();
+        store(snapToInterval(x, r.minimum, r.maximum, r.interval));
+    }
+
+    bool hasState() const override { return true; }
+
+    bool getState() const override
+    {
+        if (!live())
+            return false;
+
+        attr::ArrayAttribute::ScopedWrite view(array);
+        return index < view.getSize() && view.get(index) != 0.0;
+    }
+
+    void setState(bool state, dataflow::CallState&) override
+    {
+        if (!live() || state == getState())
+            return;
+
+        store(state ? 1.0 : 0.0);
     }
 
 private:
-    std::shared_ptr<SinkLink> link;
+    void store(double element)
+    {
+        {
+            attr::ArrayAttribute::ScopedWrite view(array);
+            if (index >= view.getSize())
+                return;
+            view.set(index, element);
+        }
+        array.notifyChanged();
+        receiver.receiveSignal();
+    }
+
     signals::SignalReceiver& receiver;
     attr::ArrayAttribute& array;
     const controller::Range& range;
     const bool numeric;
+    const int index;
+    std::unique_ptr<controller::Range> kept;
 };
+
+using ElementSinkFactory =
+    SinkFactoryOf<ElementSink, ProviderLink::ignored, std::shared_ptr<SinkLink>, signals::SignalReceiver&,
+                  attr::ArrayAttribute&, const controller::Range&, bool>;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "mappings/base/ActionResponse.h"
 #include "mappings/base/TriggerResponse.h"
+#include "mappings/modules/SinkFactoryOf.h"
 #include "mappings/sinks/FixedActionsList.h"
 #include "patterns/Patterns.h"
 
@@ -64,8 +65,8 @@ class PlayPatternSink final : public controller::Sink,
                               public controller::TriggerResponse
 {
 public:
-    PlayPatternSink(const controller::Tag& tag, SequencerLink s)
-        : Sink(tag), sequencer(std::move(s)), slot(tag.getInt("Slot"))
+    PlayPatternSink(const controller::Tag& tag, Sequencer& s, std::shared_ptr<SinkLink> link)
+        : Sink(tag), sequencer(s, std::move(link)), slot(tag.getInt("Slot"))
     {
     }
 
@@ -115,7 +116,10 @@ private:
 class StopPatternSink final : public controller::Sink, public controller::TriggerResponse
 {
 public:
-    StopPatternSink(const controller::Tag& tag, SequencerLink s) : Sink(tag), sequencer(std::move(s)) {}
+    StopPatternSink(const controller::Tag& tag, Sequencer& s, std::shared_ptr<SinkLink> link)
+        : Sink(tag), sequencer(s, std::move(link))
+    {
+    }
 
     juce::String getName() const override { return "stop"; }
 
@@ -135,22 +139,7 @@ private:
 };
 
 template <class TheSink>
-class PatternSinkFactory final : public SinkFactory
-{
-public:
-    explicit PatternSinkFactory(Sequencer& s) : sequencer(s) {}
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<TheSink>(tag, SequencerLink(sequencer, link));
-    }
-
-    void adoptLink(std::shared_ptr<SinkLink> linkToUse) override { link = std::move(linkToUse); }
-
-private:
-    Sequencer& sequencer;
-    std::shared_ptr<SinkLink> link;
-};
+using PatternSinkFactory = SinkFactoryOf<TheSink, ProviderLink::appended, Sequencer&>;
 
 } // namespace
 

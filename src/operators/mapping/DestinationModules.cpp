@@ -6,7 +6,7 @@
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
 #include "mappings/base/TriggerResponse.h"
-#include "mappings/modules/SinkFactory.h"
+#include "mappings/modules/SinkFactoryOf.h"
 #include "mappings/modules/SinkMatcher.h"
 #include "patch/cables/Outlet.h"
 #include "patch/pins/Pins.h"
@@ -29,160 +29,128 @@ void sendThrough(DestinationLink& link, const vm::Object* (*make)(vm::ObjectFact
         outlet->send(make(link.factory, value), state);
 }
 
-class NumericMappingDestSinkFactory final : public module::SinkFactory
+class NumericDestinationSink final : public controller::Sink, public controller::NumericResponse
 {
 public:
-    explicit NumericMappingDestSinkFactory(std::shared_ptr<DestinationLink> linkToUse) : link(std::move(linkToUse)) {}
-
-    class TheSink final : public controller::Sink, public controller::NumericResponse
+    NumericDestinationSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
+        : Sink(tag), link(std::move(linkToUse))
     {
-    public:
-        TheSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
-            : Sink(tag), link(std::move(linkToUse))
+        if (auto* range = link->range.load())
         {
-            if (auto* range = link->range.load())
-            {
-                const auto values = range->getRange();
-                lastRange = std::make_unique<controller::Range>(values.minimum, values.maximum, values.interval);
-            }
-            else
-            {
-                lastRange = std::make_unique<controller::Range>(0.0, 100.0, 1.0);
-            }
+            const auto values = range->getRange();
+            lastRange = std::make_unique<controller::Range>(values.minimum, values.maximum, values.interval);
         }
-
-        juce::String getName() const override { return "target"; }
-        bool supportsResponse(controller::ResponseType type) const override
+        else
         {
-            return type == controller::ResponseType::numeric;
+            lastRange = std::make_unique<controller::Range>(0.0, 100.0, 1.0);
         }
+    }
 
-        bool hasValue() const override { return false; }
-        double getValue() const override { return 0.0; }
-
-        const controller::Range& getRange() const override
-        {
-            // Once the module is gone its range is too: the values it had when the sink was made stand in.
-            auto* range = link->range.load(std::memory_order_seq_cst);
-            return range != nullptr ? *range : *lastRange;
-        }
-
-        const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
-
-        double fromNormalised(double proportion) const override
-        {
-            const auto r = getRange().getRange();
-            return proportionToSnappedValue(proportion, r.minimum, r.maximum, r.interval);
-        }
-
-        void setValue(double value, dataflow::CallState& state) override
-        {
-            auto* range = link->range.load(std::memory_order_seq_cst);
-            if (range == nullptr)
-                return;
-            const auto r = range->getRange();
-            sendThrough(
-                *link, [](vm::ObjectFactory& f, double v) -> const vm::Object* { return f.makeFloat(v); },
-                snapToInterval(value, r.minimum, r.maximum, r.interval), state);
-        }
-
-    private:
-        std::shared_ptr<DestinationLink> link;
-        std::unique_ptr<controller::Range> lastRange;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    juce::String getName() const override { return "target"; }
+    bool supportsResponse(controller::ResponseType type) const override
     {
-        return std::make_unique<TheSink>(tag, link);
+        return type == controller::ResponseType::numeric;
+    }
+
+    bool hasValue() const override { return false; }
+    double getValue() const override { return 0.0; }
+
+    const controller::Range& getRange() const override
+    {
+        // Once the module is gone its range is too: the values it had when the sink was made stand in.
+        auto* range = link->range.load(std::memory_order_seq_cst);
+        return range != nullptr ? *range : *lastRange;
+    }
+
+    const LexicalConverter<double>* getConverter() const override { return lexical::decimal(); }
+
+    double fromNormalised(double proportion) const override
+    {
+        const auto r = getRange().getRange();
+        return proportionToSnappedValue(proportion, r.minimum, r.maximum, r.interval);
+    }
+
+    void setValue(double value, dataflow::CallState& state) override
+    {
+        auto* range = link->range.load(std::memory_order_seq_cst);
+        if (range == nullptr)
+            return;
+        const auto r = range->getRange();
+        sendThrough(
+            *link, [](vm::ObjectFactory& f, double v) -> const vm::Object* { return f.makeFloat(v); },
+            snapToInterval(value, r.minimum, r.maximum, r.interval), state);
+    }
+
+private:
+    std::shared_ptr<DestinationLink> link;
+    std::unique_ptr<controller::Range> lastRange;
+};
+
+class BooleanDestinationSink final : public controller::Sink, public controller::BooleanResponse
+{
+public:
+    BooleanDestinationSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
+        : Sink(tag), link(std::move(linkToUse))
+    {
+    }
+
+    juce::String getName() const override { return "target"; }
+    bool supportsResponse(controller::ResponseType type) const override
+    {
+        return type == controller::ResponseType::boolean;
+    }
+
+    bool hasState() const override { return false; }
+    bool getState() const override { return false; }
+
+    void setState(bool state, dataflow::CallState& callState) override
+    {
+        sendThrough(
+            *link, [](vm::ObjectFactory& f, double v) -> const vm::Object* { return f.makeBool(v != 0.0); },
+            state ? 1.0 : 0.0, callState);
     }
 
 private:
     std::shared_ptr<DestinationLink> link;
 };
 
-class BooleanMappingDestSinkFactory final : public module::SinkFactory
+class TriggerDestinationSink final : public controller::Sink, public controller::TriggerResponse
 {
 public:
-    explicit BooleanMappingDestSinkFactory(std::shared_ptr<DestinationLink> linkToUse) : link(std::move(linkToUse)) {}
-
-    class TheSink final : public controller::Sink, public controller::BooleanResponse
+    TriggerDestinationSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
+        : Sink(tag), link(std::move(linkToUse))
     {
-    public:
-        TheSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
-            : Sink(tag), link(std::move(linkToUse))
-        {
-        }
+    }
 
-        juce::String getName() const override { return "target"; }
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::boolean;
-        }
-
-        bool hasState() const override { return false; }
-        bool getState() const override { return false; }
-
-        void setState(bool state, dataflow::CallState& callState) override
-        {
-            sendThrough(
-                *link, [](vm::ObjectFactory& f, double v) -> const vm::Object* { return f.makeBool(v != 0.0); },
-                state ? 1.0 : 0.0, callState);
-        }
-
-    private:
-        std::shared_ptr<DestinationLink> link;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
+    juce::String getName() const override { return "target"; }
+    bool supportsResponse(controller::ResponseType type) const override
     {
-        return std::make_unique<TheSink>(tag, link);
+        return type == controller::ResponseType::trigger;
+    }
+
+    void trigger(dataflow::CallState& state) override
+    {
+        sendThrough(
+            *link, [](vm::ObjectFactory& f, double) -> const vm::Object* { return f.makeSignal(); }, 0.0,
+            state);
     }
 
 private:
     std::shared_ptr<DestinationLink> link;
 };
 
-class TriggerMappingDestSinkFactory final : public module::SinkFactory
-{
-public:
-    explicit TriggerMappingDestSinkFactory(std::shared_ptr<DestinationLink> linkToUse) : link(std::move(linkToUse)) {}
+// The module's own link stands in for the provider's: the sinks outlive the module through it.
+template <class TheSink>
+using DestinationSinkFactory =
+    module::SinkFactoryOf<TheSink, module::ProviderLink::ignored, std::shared_ptr<DestinationLink>>;
 
-    class TheSink final : public controller::Sink, public controller::TriggerResponse
-    {
-    public:
-        TheSink(const controller::Tag& tag, std::shared_ptr<DestinationLink> linkToUse)
-            : Sink(tag), link(std::move(linkToUse))
-        {
-        }
-
-        juce::String getName() const override { return "target"; }
-        bool supportsResponse(controller::ResponseType type) const override
-        {
-            return type == controller::ResponseType::trigger;
-        }
-
-        void trigger(dataflow::CallState& state) override
-        {
-            sendThrough(
-                *link, [](vm::ObjectFactory& f, double) -> const vm::Object* { return f.makeSignal(); }, 0.0, state);
-        }
-
-    private:
-        std::shared_ptr<DestinationLink> link;
-    };
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<TheSink>(tag, link);
-    }
-
-private:
-    std::shared_ptr<DestinationLink> link;
-};
+using NumericMappingDestSinkFactory = DestinationSinkFactory<NumericDestinationSink>;
+using BooleanMappingDestSinkFactory = DestinationSinkFactory<BooleanDestinationSink>;
+using TriggerMappingDestSinkFactory = DestinationSinkFactory<TriggerDestinationSink>;
 } // namespace
 
-DestinationModule::DestinationModule(int id, int serial, TypeId type, Operator* parent, const CommonOpObjs& common,
-                                     Kind kind, AsyncBroadcaster* refresh)
+DestinationModule::DestinationModule(int id, int serial, TypeId type, Operator* parent,
+                                     const CommonOpObjs& common, Kind kind, AsyncBroadcaster* refresh)
     : Operator(id, serial, type, parent, common)
 {
     setIconNumber(destinationIcon);

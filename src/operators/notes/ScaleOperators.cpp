@@ -1,11 +1,11 @@
 #include "operators/notes/ScaleOperators.h"
 
-#include "patch/pins/Arguments.h"
-#include "patch/dataflow/DataflowErrors.h"
-#include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/cables/Outlet.h"
+#include "patch/dataflow/DataflowErrors.h"
+#include "patch/generic/ElementwiseCall.h"
+#include "patch/operators/OperatorFactoryImpl.h"
+#include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
-#include "patch/pins/VectorArgument.h"
 #include "timing/scales/ScalesConduit.h"
 #include "values/attributes/AsyncNotifier.h"
 #include "values/attributes/AttrEnum.h"
@@ -168,20 +168,12 @@ bool DataForceToScaleOperator::doReceive(int inlet, const vm::Object* value, dat
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto forceOne = [&](const vm::Object* key) -> const vm::Object*
+    auto forceOne = [&](const auto& key) -> const vm::Object*
     {
-        const int f = forced(mask, tonic, key);
-        return f == vm::toInt(key) ? key : factory.makeInt(f);
+        const int f = forced(mask, tonic, key[0]);
+        return f == vm::toInt(key[0]) ? key[0] : factory.makeInt(f);
     };
-
-    if (const auto* array = vm::objectCast<vm::ArrayObj>(keys))
-    {
-        auto* result = factory.makeArray(array->getCount());
-        for (int i = 0; i < array->getCount(); ++i)
-            result->set(i, forceOne(array->get(i)));
-        return outlet->send(result, state);
-    }
-    return outlet->send(forceOne(keys), state);
+    return outlet->send(module::callElementwise<1>({keys}, factory, forceOne), state);
 }
 
 //==============================================================================
@@ -250,17 +242,9 @@ bool IsInScale::doReceive(int inlet, const vm::Object* value, dataflow::CallStat
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto inScale = [&](const vm::Object* key)
-    { return factory.makeBool(forced(mask, tonic, key) == vm::toInt(key)); };
-
-    if (const auto* array = vm::objectCast<vm::ArrayObj>(value))
-    {
-        auto* result = factory.makeArray(array->getCount());
-        for (int i = 0; i < array->getCount(); ++i)
-            result->set(i, inScale(array->get(i)));
-        return outlet->send(result, state);
-    }
-    return outlet->send(inScale(value), state);
+    auto inScale = [&](const auto& key)
+    { return factory.makeBool(forced(mask, tonic, key[0]) == vm::toInt(key[0])); };
+    return outlet->send(module::callElementwise<1>({value}, factory, inScale), state);
 }
 
 //==============================================================================
@@ -331,23 +315,16 @@ bool IncrementInScale::doReceive(int inlet, const vm::Object* value, dataflow::C
 
     auto& factory = *getFactory();
     const int tonic = currentTonic();
-    auto step = [&](const vm::Object* key, const vm::Object* by)
+    auto step = [&](const auto& keyAndAmount)
     {
+        const auto* key = keyAndAmount[0];
+        const auto* by = keyAndAmount[1];
         const auto steps = std::clamp<std::int64_t>(vm::toInt(by), -(1 << 20), 1 << 20);
         return factory.makeInt(scale::stepInScale(
             mask, tonic, static_cast<int>(std::clamp<std::int64_t>(vm::toInt(key), -(1 << 20), 1 << 20)),
             static_cast<int>(steps)));
     };
-
-    const module::VectorArgument views[2] = {module::VectorArgument(keys), module::VectorArgument(amount)};
-    const int count = module::pairedLength(views);
-    if (count < 0)
-        return outlet->send(step(keys, amount), state);
-
-    auto* result = factory.makeArray(count);
-    for (int i = 0; i < count; ++i)
-        result->set(i, step(views[0].elementAt(i), views[1].elementAt(i)));
-    return outlet->send(result, state);
+    return outlet->send(module::callElementwise<2>({keys, amount}, factory, step), state);
 }
 
 } // namespace operators

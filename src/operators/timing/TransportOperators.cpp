@@ -5,6 +5,7 @@
 #include "mappings/modules/ModuleSinkProvider.h"
 #include "patch/cables/Outlet.h"
 #include "patch/dataflow/DataflowErrors.h"
+#include "patch/generic/ElementwiseCall.h"
 #include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/pins/Arguments.h"
 #include "patch/pins/Pins.h"
@@ -397,15 +398,14 @@ SecondsToTicks::SecondsToTicks(int id, int serial, TypeId type, Operator* parent
 bool SecondsToTicks::doReceive(int, const vm::Object* value, dataflow::CallState& state)
 {
     const double bpm = signatures.getSignature().bpm;
+    // A lone number goes out through sendInt(), which makes no value for an outlet without cables.
+    if (vm::objectCast<vm::ArrayObj>(value) == nullptr)
+        return outlet->sendInt(secondsToTicks(vm::toDouble(value), bpm), state);
+
     auto& factory = *getFactory();
-    if (const auto* array = vm::objectCast<vm::ArrayObj>(value))
-    {
-        auto* result = factory.makeArray(array->getCount());
-        for (int i = 0; i < array->getCount(); ++i)
-            result->set(i, factory.makeInt(secondsToTicks(vm::toDouble(array->get(i)), bpm)));
-        return outlet->send(result, state);
-    }
-    return outlet->sendInt(secondsToTicks(vm::toDouble(value), bpm), state);
+    auto toTicks = [&](const auto& seconds)
+    { return factory.makeInt(secondsToTicks(vm::toDouble(seconds[0]), bpm)); };
+    return outlet->send(module::callElementwise<1>({value}, factory, toTicks), state);
 }
 
 //==============================================================================

@@ -130,14 +130,4 @@ const CnAttrInt* SeqLoopHandler::steps() const noexcept
     return pattern != nullptr ? pattern->steps() : nullptr;
 }
 
-std::unique_ptr<controller::Sink> SeqLoopHandler::Factory::createSink(const controller::Tag& tag)
-{
-    return std::make_unique<SeqLoopHandler>(tag, resolver, link);
-}
-
-std::unique_ptr<controller::Sink> ArpLoopHandler::Factory::createSink(const controller::Tag& tag)
-{
-    return std::make_unique<ArpLoopHandler>(tag, pointAttr, stepsAttr, link);
-}
-
 } // namespace module

@@ -5,7 +5,7 @@
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
 #include "mappings/base/Sink.h"
-#include "mappings/modules/SinkFactory.h"
+#include "mappings/modules/SinkFactoryOf.h"
 
 #include <memory>
 
@@ -108,35 +108,13 @@ private:
     std::shared_ptr<SinkLink> link;
 };
 
+/** Made of the label, the resolver, the getter, the range's minimum, maximum and interval, and the converter.
+ */
 template <class T, class P>
-class PatternAttrTypeSinkFactory final : public SinkFactory
-{
-public:
-    using Getter = typename PatternAttrTypeSink<T, P>::Getter;
-
-    PatternAttrTypeSinkFactory(const juce::String& label, const PatternResolver& resolver, Getter getter,
-                               double minimum, double maximum, double interval,
-                               const LexicalConverter<double>* converter)
-        : label(label), resolver(resolver), getter(getter), minimum(minimum), maximum(maximum),
-          interval(interval), converter(converter)
-    {
-    }
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<PatternAttrTypeSink<T, P>>(tag, label, resolver, getter, minimum, maximum,
-                                                           interval, converter, link);
-    }
-    void adoptLink(std::shared_ptr<SinkLink> providerLink) override { link = std::move(providerLink); }
-
-private:
-    juce::String label;
-    const PatternResolver& resolver;
-    Getter getter;
-    double minimum, maximum, interval;
-    const LexicalConverter<double>* converter;
-    std::shared_ptr<SinkLink> link;
-};
+using PatternAttrTypeSinkFactory =
+    SinkFactoryOf<PatternAttrTypeSink<T, P>, ProviderLink::appended, juce::String, const PatternResolver&,
+                  typename PatternAttrTypeSink<T, P>::Getter, double, double, double,
+                  const LexicalConverter<double>*>;
 
 /** An on/off setting of the resolved pattern ("resume"); an unchanged state notifies nobody. */
 template <class P>
@@ -175,29 +153,11 @@ private:
     std::shared_ptr<SinkLink> link;
 };
 
+/** Made of the label, the resolver and the getter. */
 template <class P>
-class PatternBoolAttrTypeSinkFactory final : public SinkFactory
-{
-public:
-    using Getter = typename PatternBoolAttrTypeSink<P>::Getter;
-
-    PatternBoolAttrTypeSinkFactory(const juce::String& label, const PatternResolver& resolver, Getter getter)
-        : label(label), resolver(resolver), getter(getter)
-    {
-    }
-
-    std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override
-    {
-        return std::make_unique<PatternBoolAttrTypeSink<P>>(tag, label, resolver, getter, link);
-    }
-    void adoptLink(std::shared_ptr<SinkLink> providerLink) override { link = std::move(providerLink); }
-
-private:
-    juce::String label;
-    const PatternResolver& resolver;
-    Getter getter;
-    std::shared_ptr<SinkLink> link;
-};
+using PatternBoolAttrTypeSinkFactory =
+    SinkFactoryOf<PatternBoolAttrTypeSink<P>, ProviderLink::appended, juce::String, const PatternResolver&,
+                  typename PatternBoolAttrTypeSink<P>::Getter>;
 
 //==============================================================================
 /**
@@ -239,17 +199,7 @@ private:
 class SeqLoopHandler final : public LoopPointSink
 {
 public:
-    class Factory final : public SinkFactory
-    {
-    public:
-        explicit Factory(const PatternResolver& resolver) : resolver(resolver) {}
-        std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override;
-        void adoptLink(std::shared_ptr<SinkLink> providerLink) override { link = std::move(providerLink); }
-
-    private:
-        const PatternResolver& resolver;
-        std::shared_ptr<SinkLink> link;
-    };
+    using Factory = SinkFactoryOf<SeqLoopHandler, ProviderLink::appended, const PatternResolver&>;
 
     SeqLoopHandler(const controller::Tag& tag, const PatternResolver& resolver,
                    std::shared_ptr<SinkLink> link)
@@ -268,18 +218,8 @@ private:
 class ArpLoopHandler final : public LoopPointSink
 {
 public:
-    class Factory final : public SinkFactory
-    {
-    public:
-        Factory(CnAttrInt& point, CnAttrInt& steps) : pointAttr(point), stepsAttr(steps) {}
-        std::unique_ptr<controller::Sink> createSink(const controller::Tag& tag) override;
-        void adoptLink(std::shared_ptr<SinkLink> providerLink) override { link = std::move(providerLink); }
-
-    private:
-        CnAttrInt& pointAttr;
-        CnAttrInt& stepsAttr;
-        std::shared_ptr<SinkLink> link;
-    };
+    /** Made of the point and the step count, in that order. */
+    using Factory = SinkFactoryOf<ArpLoopHandler, ProviderLink::appended, CnAttrInt&, CnAttrInt&>;
 
     ArpLoopHandler(const controller::Tag& tag, CnAttrInt& point, CnAttrInt& steps,
                    std::shared_ptr<SinkLink> link)
