@@ -28,3 +28,13 @@ std::unique_ptr<ModuleProperties> makeSheetOrBasic(Operator& op, PropertiesDispl
 
     return sheet != nullptr ? std::move(sheet) : makeBasicProperties(op, display, editor);
 }
+
+/** The usual case: the sheet is built from the display, the editor and the typed operator. */
+template <typename Op, typename Sheet>
+std::unique_ptr<ModuleProperties> makeTypedSheetOrBasic(Operator& op, PropertiesDisplay& display,
+                                                        ModuleSheetEditor& editor)
+{
+    return makeSheetOrBasic<Op>(op, display, editor,
+                                [](Op& typed, PropertiesDisplay& d, ModuleSheetEditor& e)
+                                { return std::make_unique<Sheet>(d, e, typed); });
+}

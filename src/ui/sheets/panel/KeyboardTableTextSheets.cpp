@@ -4,19 +4,20 @@
 #include "operators/panel/DecorationOperators.h"
 #include "operators/panel/MidiKeyboardOperator.h"
 #include "operators/panel/TableOperator.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
+#include "patch/operators/Operator.h"
+#include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
+#include "ui/sheets/panel/PanelSheet.h"
+#include "ui/sheets/panel/PanelValueControllers.h"
+#include "widgets/controls/StyledTextEditor.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SliderController.h"
 #include "widgets/properties/SpinnerControllers.h"
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "ui/sheets/modules/ModuleSheetEditor.h"
-#include "ui/sheets/panel/PanelSheet.h"
-#include "ui/sheets/panel/PanelValueControllers.h"
-#include "widgets/controls/StyledTextEditor.h"
-#include "widgets/factories/ComponentFactories.h"
 
 namespace
 {
@@ -184,22 +185,22 @@ template <typename Op>
 std::unique_ptr<ModuleProperties> makeText(Operator& op, PropertiesDisplay& display,
                                            ModuleSheetEditor& editor, TextProperties::Form form)
 {
-    (void)dynamic_cast<Op&>(op);
-    return std::make_unique<TextProperties>(display, editor, op, form);
+    return makeSheetOrBasic<Op>(op, display, editor,
+                                [form](Op& typed, PropertiesDisplay& d, ModuleSheetEditor& e)
+                                { return std::make_unique<TextProperties>(d, e, typed, form); });
 }
 } // namespace
 
 std::unique_ptr<ModuleProperties> makeMidiKeyboardProperties(Operator& op, PropertiesDisplay& display,
                                                              ModuleSheetEditor& editor)
 {
-    (void)dynamic_cast<MidiKeyboardOperator&>(op);
-    return std::make_unique<MidiKeyboardProperties>(display, editor, op);
+    return makeTypedSheetOrBasic<MidiKeyboardOperator, MidiKeyboardProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeTableProperties(Operator& op, PropertiesDisplay& display,
                                                       ModuleSheetEditor& editor)
 {
-    return std::make_unique<TableProperties>(display, editor, dynamic_cast<TableOperator&>(op));
+    return makeTypedSheetOrBasic<TableOperator, TableProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeGraphTextProperties(Operator& op, PropertiesDisplay& display,

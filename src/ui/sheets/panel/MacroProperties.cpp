@@ -4,13 +4,14 @@
 #include "operators/MacroOperator.h"
 #include "patch/Patch.h"
 #include "patch/pins/Pins.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/panel/PanelSheets.h"
 #include "ui/sheets/panel/PanelValueControllers.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/StyledTextEditor.h"
+#include "widgets/properties/TextProperty.h"
 
 MacroProperties::MacroProperties(PropertiesDisplay& display, ModuleSheetEditor& editor, MacroOperator& macro)
     : PanelSheet(display, editor, macro), macro(macro), inlets(*macro.getInlets())
@@ -76,5 +77,5 @@ void MacroProperties::broadcasterChanged(Broadcaster& source)
 std::unique_ptr<ModuleProperties> makeMacroProperties(Operator& op, PropertiesDisplay& display,
                                                       ModuleSheetEditor& editor)
 {
-    return std::make_unique<MacroProperties>(display, editor, dynamic_cast<MacroOperator&>(op));
+    return makeTypedSheetOrBasic<MacroOperator, MacroProperties>(op, display, editor);
 }

@@ -3,19 +3,19 @@
 #include "operators/panel/ConstantTypeOperator.h"
 #include "operators/panel/DecorationOperators.h"
 #include "operators/panel/GridOperator.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/ColourSwatchProperty.h"
-#include "widgets/properties/ReturnCommitsTextProperty.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/panel/PanelSheet.h"
 #include "ui/sheets/panel/PanelValueControllers.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/ReturnCommitsTextProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 namespace
 {
@@ -118,37 +118,28 @@ public:
 private:
     PropertiesDisplay::Group* parameters = nullptr;
 };
-
-/** The panel sheets are made from the display, the editor and the operator. */
-template <typename Sheet>
-std::unique_ptr<ModuleProperties> makePanelSheet(Operator& op, PropertiesDisplay& display,
-                                                 ModuleSheetEditor& editor)
-{
-    return std::make_unique<Sheet>(display, editor, op);
-}
 } // namespace
 
 std::unique_ptr<ModuleProperties> makeGridProperties(Operator& op, PropertiesDisplay& display,
                                                      ModuleSheetEditor& editor)
 {
-    return makeSheetOrBasic<GridOperator>(op, display, editor, makePanelSheet<GridProperties>);
+    return makeTypedSheetOrBasic<GridOperator, GridProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeUiRectProperties(Operator& op, PropertiesDisplay& display,
                                                        ModuleSheetEditor& editor)
 {
-    return makeSheetOrBasic<UiRect>(op, display, editor, makePanelSheet<UiRectProperties>);
+    return makeTypedSheetOrBasic<UiRect, UiRectProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeLedProperties(Operator& op, PropertiesDisplay& display,
                                                     ModuleSheetEditor& editor)
 {
-    return makeSheetOrBasic<LedModule>(op, display, editor, makePanelSheet<LedProperties>);
+    return makeTypedSheetOrBasic<LedModule, LedProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeConstantTypeProperties(Operator& op, PropertiesDisplay& display,
                                                              ModuleSheetEditor& editor)
 {
-    return makeSheetOrBasic<ConstantTypeOperator>(op, display, editor,
-                                                  makePanelSheet<ConstantTypeProperties>);
+    return makeTypedSheetOrBasic<ConstantTypeOperator, ConstantTypeProperties>(op, display, editor);
 }

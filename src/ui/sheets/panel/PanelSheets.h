@@ -13,9 +13,8 @@ class PropertiesDisplay;
     showProperties() to the caller, who owns the sheet; the sheet must not
     outlive the operator. The groups stand "General", "Events", "Reference",
     "Graph", "Panel" (for the controls that sit on the panel), then the
-    sheet's own. An operator of another kind gets the basic sheet from the
-    grid, rectangle, LED and data makers (makeSheetOrBasic) and throws
-    std::bad_cast from the others. Message thread.
+    sheet's own. An operator of another kind gets the basic sheet
+    (makeSheetOrBasic). Message thread.
 */
 
 /** Grid (161): "Parameters" ("Rows", "Columns", 1 to 32), "Style". */

@@ -2,22 +2,23 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/TargetTags.h"
-#include "ui/mappings/MappableFactories.h"
 #include "operators/panel/ButtonOperators.h"
 #include "operators/panel/ComboOperator.h"
 #include "operators/panel/RotaryOperators.h"
 #include "operators/panel/XyPad1Operator.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
+#include "ui/mappings/MappableFactories.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/panel/PanelSheet.h"
 #include "ui/sheets/panel/PanelValueControllers.h"
 #include "ui/sheets/panel/SignalButtonValueProperty.h"
 #include "widgets/controls/StyledTextEditor.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 namespace
 {
@@ -335,16 +336,20 @@ template <typename Op>
 std::unique_ptr<ModuleProperties> makeRotaryKind(Operator& op, PropertiesDisplay& display,
                                                  ModuleSheetEditor& editor, std::vector<StyleRow> style)
 {
-    (void)dynamic_cast<Op&>(op);
-    return std::make_unique<BaseRotaryProperties>(display, editor, op, std::move(style));
+    return makeSheetOrBasic<Op>(
+        op, display, editor,
+        [&style](Op& typed, PropertiesDisplay& d, ModuleSheetEditor& e)
+        { return std::make_unique<BaseRotaryProperties>(d, e, typed, std::move(style)); });
 }
 
 template <typename Op>
 std::unique_ptr<ModuleProperties> makeTwoStateKind(Operator& op, PropertiesDisplay& display,
                                                    ModuleSheetEditor& editor, std::vector<StyleRow> style)
 {
-    (void)dynamic_cast<Op&>(op);
-    return std::make_unique<TwoStateProperties>(display, editor, op, std::move(style));
+    return makeSheetOrBasic<Op>(
+        op, display, editor,
+        [&style](Op& typed, PropertiesDisplay& d, ModuleSheetEditor& e)
+        { return std::make_unique<TwoStateProperties>(d, e, typed, std::move(style)); });
 }
 } // namespace
 
@@ -369,8 +374,7 @@ std::unique_ptr<ModuleProperties> makeNumericValueProperties(Operator& op, Prope
 std::unique_ptr<ModuleProperties> makeXyPad1Properties(Operator& op, PropertiesDisplay& display,
                                                        ModuleSheetEditor& editor)
 {
-    (void)dynamic_cast<XyPad1Operator&>(op);
-    return std::make_unique<XyPad1Properties>(display, editor, op);
+    return makeTypedSheetOrBasic<XyPad1Operator, XyPad1Properties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeCheckboxProperties(Operator& op, PropertiesDisplay& display,
@@ -388,11 +392,11 @@ std::unique_ptr<ModuleProperties> makeToggleButtonProperties(Operator& op, Prope
 std::unique_ptr<ModuleProperties> makeSignalButtonProperties(Operator& op, PropertiesDisplay& display,
                                                              ModuleSheetEditor& editor)
 {
-    return std::make_unique<SignalButtonProperties>(display, editor, dynamic_cast<SignalButtonOperator&>(op));
+    return makeTypedSheetOrBasic<SignalButtonOperator, SignalButtonProperties>(op, display, editor);
 }
 
 std::unique_ptr<ModuleProperties> makeComboProperties(Operator& op, PropertiesDisplay& display,
                                                       ModuleSheetEditor& editor)
 {
-    return std::make_unique<ComboProperties>(display, editor, dynamic_cast<ComboOperator&>(op));
+    return makeTypedSheetOrBasic<ComboOperator, ComboProperties>(op, display, editor);
 }

@@ -2,20 +2,21 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "patch/Patch.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "widgets/properties/SpinnerControllers.h"
-#include "ui/sheets/modules/RangeSpinnerControllers.h"
-#include "widgets/properties/SpinnerProperty.h"
+#include "sequencers/ArpeggiatorOperator.h"
 #include "ui/sheets/choices/EnumerationRows.h"
 #include "ui/sheets/choices/ScaleDropDownController.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/PinRows.h"
+#include "ui/sheets/modules/RangeSpinnerControllers.h"
+#include "ui/sheets/modules/SheetOrBasic.h"
 #include "ui/sheets/sequencers/ArpRows.h"
 #include "ui/sheets/sequencers/SequencerSheetEditor.h"
-#include "sequencers/ArpeggiatorOperator.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/SpinnerControllers.h"
+#include "widgets/properties/SpinnerProperty.h"
 
 namespace
 {
@@ -172,8 +173,8 @@ private:
 std::unique_ptr<ModuleProperties> makeArpeggiatorProperties(Operator& op, PropertiesDisplay& display,
                                                             ModuleSheetEditor& editor)
 {
-    auto* sequencerEditor = dynamic_cast<SequencerSheetEditor*>(&editor);
-    if (sequencerEditor == nullptr || dynamic_cast<ArpeggiatorOperator*>(&op) == nullptr)
-        return makeBasicProperties(op, display, editor);
-    return std::make_unique<ArpeggiatorProperties>(op, display, *sequencerEditor, getModuleHelpText(op));
+    return makeSheetOrBasic<ArpeggiatorOperator, SequencerSheetEditor>(
+        op, display, editor,
+        [](ArpeggiatorOperator& arp, PropertiesDisplay& d, SequencerSheetEditor& e)
+        { return std::make_unique<ArpeggiatorProperties>(arp, d, e, getModuleHelpText(arp)); });
 }
