@@ -24,8 +24,19 @@
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
+#include "ui/library/LibraryGuiImpl.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/popup/ShowAlertMessage.h"
+
+namespace
+{
+/** The models that show something declare what they ask of the GUI; this program's GUI answers.
+    Process-wide, so every instance installs the same. */
+void installModelGui()
+{
+    library::LibraryGuiImpl::install();
+}
+} // namespace
 
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {
@@ -42,6 +53,7 @@ PluginProcess::PluginProcess()
       editor(*this, runtime, document, hosting)
 {
     RYNLookAndFeel::makeDefault();
+    installModelGui();
 
     try
     {
