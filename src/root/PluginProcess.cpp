@@ -25,6 +25,7 @@
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
 #include "ui/library/LibraryGuiImpl.h"
+#include "ui/sheets/transforms/TransformPanels.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
@@ -35,6 +36,7 @@ namespace
 void installModelGui()
 {
     library::LibraryGuiImpl::install();
+    transform::setSettingsDialogMaker(&transform::makePanelFactory);
 }
 } // namespace
 
