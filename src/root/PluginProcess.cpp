@@ -17,6 +17,7 @@
 #include "hosting/mixer/nodes/CvOutNode.h"
 #include "library/RecentPresets.h"
 #include "mappings/ControllerMappings.h"
+#include "operators/panel/TableOperator.h"
 #include "patch/cables/CableCleanupJob.h"
 #include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/operators/SubComponentFactory.h"
@@ -27,6 +28,7 @@
 #include "ui/library/LibraryGuiImpl.h"
 #include "ui/sheets/transforms/TransformPanels.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
+#include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 namespace
@@ -37,6 +39,14 @@ void installModelGui()
 {
     library::LibraryGuiImpl::install();
     transform::setSettingsDialogMaker(&transform::makePanelFactory);
+    TableOperator::setGridColourSource(
+        []
+        {
+            constexpr int edgeSlot = 8, oddSlot = 9, evenSlot = 10;
+            const auto* theme = Theme::getInstance();
+            return TableOperator::GridColours{theme->getColour(edgeSlot), theme->getColour(oddSlot),
+                                              theme->getColour(evenSlot)};
+        });
 }
 } // namespace
 
