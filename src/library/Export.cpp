@@ -3,8 +3,8 @@
 #include "arrangement/Lanes.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/undo/ActionHandler.h"
-#include "library/ExportDescriptionDialog.h"
 #include "library/ExportHost.h"
+#include "library/LibraryGui.h"
 #include "patch/operators/Operator.h"
 #include "patch/PatchActions.h"
 #include "values/attributes/AttrString.h"
@@ -23,12 +23,12 @@ juce::String infoOf(const Operator& op)
 } // namespace
 
 /** Carries on when the user confirms the description. */
-class Export::DlgCallback : public ExportDescriptionDialog::Listener
+class Export::DlgCallback : public library::LibraryGui::ExportListener
 {
 public:
     explicit DlgCallback(Export& owner) : exporter(owner) {}
 
-    void exportRequested(ExportDescriptionDialog&, const std::set<int>& selection, const juce::String& path,
+    void exportRequested(const std::set<int>& selection, const juce::String& path,
                          const juce::String& description, ExportHost& host) override
     {
         exporter.descriptionChosen(description);
@@ -60,9 +60,13 @@ Export::Export(Patch& p) : patch(p), dialogCallback(std::make_unique<DlgCallback
 
 void Export::exportSelection(const std::set<int>& selection, ExportHost& host)
 {
+    auto* gui = library::LibraryGui::get();
+    if (gui == nullptr)
+        return;
+
     const auto offer = offerFor(selection);
-    auto dialog = std::make_unique<ExportDescriptionDialog>(selection, offer.path, offer.description, host);
-    dialog->addListener(dialogCallback.get());
+    auto dialog =
+        gui->makeExportDescriptionDialog(selection, offer.path, offer.description, host, *dialogCallback);
 
     auto& main = host.getMainComponent();
     const auto bounds = dialog->getBounds().withCentre(main.getLocalBounds().getCentre());

@@ -61,7 +61,8 @@ public:
         "OK" remembers the text, offers proposeFile()'s file in the host's save
         dialog ("Export module(s)", "*.frag") and exports into the chosen file
         (exportToFile()); a failure is shown through the host. Cancelling
-        either dialog writes nothing.
+        either dialog writes nothing. The dialog is the installed library
+        GUI's (LibraryGui); without one the command does nothing.
     */
     void exportSelection(const std::set<int>& selection, ExportHost& host);
 

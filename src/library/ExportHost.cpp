@@ -1,14 +1,17 @@
 #include "library/ExportHost.h"
 
-#include "widgets/popup/ShowAlertMessage.h"
-#include "widgets/popup/HoverBox.h"
+#include "library/FragmentImport.h"
+#include "library/LibraryGui.h"
 
 namespace module
 {
 
 void ExportHost::showHoverBox(juce::Component* content, juce::Rectangle<int> target)
 {
-    HoverBox::show(content, &getMainComponent(), target, false);
+    // Taken either way: without a GUI nobody shows it, and it goes here.
+    std::unique_ptr<juce::Component> shown(content);
+    if (auto* gui = library::LibraryGui::get())
+        gui->showHoverBox(shown.release(), getMainComponent(), target);
 }
 
 void ExportHost::chooseFileToSave(const juce::String& title, const juce::File& initialFile,
@@ -23,8 +26,7 @@ void ExportHost::chooseFileToSave(const juce::String& title, const juce::File& i
 
 void ExportHost::showFailure(const juce::String& message)
 {
-    constexpr int warningIcon = 2;
-    showAlertMessage(warningIcon, message, nullptr, nullptr);
+    showFailureAlert(message);
 }
 
 } // namespace module

@@ -43,7 +43,8 @@ public:
     /** The editor's main component, over which the description dialog is centred. */
     virtual juce::Component& getMainComponent() = 0;
 
-    /** Shows the content, which it takes, in a hover box at target (relative to the main component). */
+    /** Shows the content, which it takes, in a hover box at target (relative to the main component);
+        the library GUI's hover box by default. */
     virtual void showHoverBox(juce::Component* content, juce::Rectangle<int> target);
 
     /**
@@ -54,7 +55,7 @@ public:
     virtual void chooseFileToSave(const juce::String& title, const juce::File& initialFile,
                                   const juce::String& pattern, std::function<void(const juce::File&)> chosen);
 
-    /** The warning alert titled with the product name by default. */
+    /** The warning alert titled with the product name (showFailureAlert) by default. */
     virtual void showFailure(const juce::String& message);
 
 private:

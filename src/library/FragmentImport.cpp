@@ -6,9 +6,9 @@
 #include "foundation/undo/CompoundAction.h"
 #include "library/FragmentReader.h"
 #include "library/FreeSpot.h"
+#include "library/LibraryGui.h"
 #include "patch/Patch.h"
 #include "patch/operators/OperatorSelection.h"
-#include "widgets/popup/ShowAlertMessage.h"
 
 #include <stdexcept>
 
@@ -17,8 +17,8 @@ namespace module
 
 void showFailureAlert(const juce::String& message)
 {
-    constexpr int warningIcon = 2;
-    showAlertMessage(warningIcon, message, nullptr, nullptr);
+    if (auto* gui = library::LibraryGui::get())
+        gui->showWarning(message);
 }
 
 bool isFragmentFileTooLarge(const juce::File& file)

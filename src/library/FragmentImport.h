@@ -68,7 +68,7 @@ InsertResult importFragment(const juce::String& documentText, int parentId, cons
                             const FailureAlert& alert = nullptr, const juce::String& documentName = {},
                             const RefusalLog& log = nullptr);
 
-/** The product's warning alert with the message. */
+/** The product's warning alert with the message, through the installed library GUI (LibraryGui). */
 void showFailureAlert(const juce::String& message);
 
 /** The largest fragment the program takes, from a file or from the clipboard: 16 MiB. */

@@ -3,7 +3,7 @@
 #include "foundation/files/OutsideXml.h"
 #include "foundation/resources/SharedResources.h"
 #include "library/FragmentReader.h"
-#include "library/LibIcons.h"
+#include "library/LibraryGui.h"
 #include "library/LibraryItems.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ public:
     BuiltInFolder(LibFolder* parent, const juce::String& folderName) : LibFolder(parent), name(folderName) {}
 
     juce::String getName() const override { return name; }
-    juce::Drawable* getIcon() const override { return LibIcons::get(LibIcons::folder); }
+    juce::Drawable* getIcon() const override { return LibraryGui::findIcon(LibraryGui::Icon::folder); }
     bool canShowDirectory() const override { return false; }
     void showDirectory() override {}
     void refresh() override {}
@@ -148,7 +148,7 @@ public:
     }
 
     juce::String getName() const override { return name; }
-    juce::Drawable* getIcon() const override { return LibIcons::get(LibIcons::folder); }
+    juce::Drawable* getIcon() const override { return LibraryGui::findIcon(LibraryGui::Icon::folder); }
     bool canShowDirectory() const override { return true; }
     void showDirectory() override { revealInFileManager(juce::File(directory)); }
     int getNumFolders() const override { return (int)folders.size(); }
@@ -213,7 +213,7 @@ void Library::addFolder(std::unique_ptr<LibFolder> folder)
 
 juce::Drawable* Library::getIcon() const
 {
-    return LibIcons::get(LibIcons::folder);
+    return LibraryGui::findIcon(LibraryGui::Icon::folder);
 }
 
 bool isOfferedType(int type)

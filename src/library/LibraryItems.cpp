@@ -5,7 +5,7 @@
 #include "foundation/undo/ActionHandler.h"
 #include "library/FragmentImport.h"
 #include "library/FragmentReader.h"
-#include "library/LibIcons.h"
+#include "library/LibraryGui.h"
 #include "library/ModuleActions.h"
 #include "patch/descriptors/FixedModuleInformation.h"
 #include "patch/operators/Operator.h"
@@ -135,7 +135,7 @@ operators::ModuleSize Monolith::getPanelSize() const
 
 juce::Drawable* Monolith::getIcon() const
 {
-    return LibIcons::get(LibIcons::module);
+    return LibraryGui::findIcon(LibraryGui::Icon::module);
 }
 
 bool Monolith::canCreateIn(int parentId) const
@@ -238,7 +238,7 @@ operators::ModuleSize BuiltInMacro::getPanelSize() const
 
 juce::Drawable* BuiltInMacro::getIcon() const
 {
-    return LibIcons::get(LibIcons::macro);
+    return LibraryGui::findIcon(LibraryGui::Icon::macro);
 }
 
 module::InsertResult BuiltInMacro::create(const module::Placement& placement, Patch& patch,
@@ -316,7 +316,7 @@ void ExternalFragment::showDirectory() const
 
 juce::Drawable* ExternalFragment::getIcon() const
 {
-    return LibIcons::get(LibIcons::macro);
+    return LibraryGui::findIcon(LibraryGui::Icon::macro);
 }
 
 module::InsertResult ExternalFragment::create(const module::Placement& placement, Patch& patch,

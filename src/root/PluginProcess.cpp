@@ -17,6 +17,7 @@
 #include "hosting/mixer/nodes/CvOutNode.h"
 #include "library/RecentPresets.h"
 #include "mappings/ControllerMappings.h"
+#include "operators/panel/TableOperator.h"
 #include "patch/cables/CableCleanupJob.h"
 #include "patch/operators/OperatorFactoryImpl.h"
 #include "patch/operators/SubComponentFactory.h"
@@ -24,8 +25,30 @@
 #include "timing/midi/MidiSourceRegistry.h"
 #include "timing/pools/AudioPool.h"
 #include "ugen/engine/UgEngine.h"
+#include "ui/library/LibraryGuiImpl.h"
+#include "ui/sheets/transforms/TransformPanels.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
+#include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/ShowAlertMessage.h"
+
+namespace
+{
+/** The models that show something declare what they ask of the GUI; this program's GUI answers.
+    Process-wide, so every instance installs the same. */
+void installModelGui()
+{
+    library::LibraryGuiImpl::install();
+    transform::setSettingsDialogMaker(&transform::makePanelFactory);
+    TableOperator::setGridColourSource(
+        []
+        {
+            constexpr int edgeSlot = 8, oddSlot = 9, evenSlot = 10;
+            const auto* theme = Theme::getInstance();
+            return TableOperator::GridColours{theme->getColour(edgeSlot), theme->getColour(oddSlot),
+                                              theme->getColour(evenSlot)};
+        });
+}
+} // namespace
 
 juce::AudioProcessor::BusesProperties PluginProcess::makeBusesProperties()
 {
@@ -42,6 +65,7 @@ PluginProcess::PluginProcess()
       editor(*this, runtime, document, hosting)
 {
     RYNLookAndFeel::makeDefault();
+    installModelGui();
 
     try
     {

@@ -17,7 +17,6 @@
 #include "values/heap/ValueFunctions.h"
 #include "values/literals/ChangesParser.h"
 #include "values/types/TypeMatcher.h"
-#include "widgets/lookandfeel/Theme.h"
 
 namespace
 {
@@ -28,9 +27,16 @@ constexpr int valueOutlet = 0;
 constexpr int changeOutlet = 1;
 constexpr int undefinedKind = 0; // the kind numbers of vm::makeTypeMatcher
 constexpr int signalKind = 1;
-constexpr int edgeThemeColour = 8;
-constexpr int oddThemeColour = 9;
-constexpr int evenThemeColour = 10;
+
+std::atomic<TableOperator::GridColourSource> gridColourSource{nullptr};
+
+TableOperator::GridColours newTableGridColours()
+{
+    if (const auto source = gridColourSource.load(std::memory_order_acquire))
+        return source();
+    // The panel theme's sequencer grid colours as it starts.
+    return {juce::Colour(0xffc2c2c2), juce::Colour(0xffe5e5e5), juce::Colour(0xffededed)};
+}
 
 /** Writes the elements of a changes value, holding the array's lock for the whole walk. */
 class TableWriter final : public attributes::N1ChangesParserCallback
@@ -78,12 +84,17 @@ std::unique_ptr<vm::TypeMatcher> makeReadMatcher()
 }
 } // namespace
 
+void TableOperator::setGridColourSource(GridColourSource source) noexcept
+{
+    gridColourSource.store(source, std::memory_order_release);
+}
+
 TableOperator::TableOperator(int id, int serial, operators::TypeId type, Operator* parent,
                              const CommonOpObjs& common, AsyncBroadcaster* refresh, bool isNumeric)
     : UiValueOperator(id, serial, type, parent, common, false), numeric(isNumeric)
 {
     using namespace panel;
-    auto* theme = Theme::getInstance();
+    const auto grid = newTableGridColours();
     addSync(*this, "viewTransform", std::make_unique<ui::ViewTransform>(10.0, 0.0));
     range = addAsync(*this, "range", std::make_unique<controller::Range>(0.0, 100.0, 1.0), refresh);
     if (!numeric)
@@ -98,9 +109,9 @@ TableOperator::TableOperator(int id, int serial, operators::TypeId type, Operato
     addSync(*this, "type", std::make_unique<AttrEnum>(4, 0));
     addColour(*this, "rulerColour", 0xff455a64);
     addColour(*this, "borderColour", 0xff808080);
-    addSync(*this, "edgeColour", std::make_unique<ColourProperty>(theme->getColour(edgeThemeColour)));
-    addSync(*this, "oddColour", std::make_unique<ColourProperty>(theme->getColour(oddThemeColour)));
-    addSync(*this, "evenColour", std::make_unique<ColourProperty>(theme->getColour(evenThemeColour)));
+    addSync(*this, "edgeColour", std::make_unique<ColourProperty>(grid.edge));
+    addSync(*this, "oddColour", std::make_unique<ColourProperty>(grid.odd));
+    addSync(*this, "evenColour", std::make_unique<ColourProperty>(grid.even));
     addColour(*this, "triggerOffColour", 0xffc0c0c0);
     addColour(*this, "highlightColour", 0xffba68c8);
     buffer = addAsync(*this, "buffer", std::make_unique<attr::ArrayAttribute>(), refresh);

@@ -4,6 +4,8 @@
 #include "operators/panel/UiValueOperator.h"
 #include "patch/pins/Arguments.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -47,6 +49,21 @@ public:
 
     TableOperator(int id, int serial, operators::TypeId type, Operator* parent, const CommonOpObjs& common,
                   AsyncBroadcaster* refresh, bool numeric);
+
+    /** What a new table starts with in "edgeColour", "oddColour" and "evenColour". */
+    struct GridColours
+    {
+        juce::Colour edge, odd, even;
+    };
+
+    /**
+        Where new tables take their grid colours from. The program installs the
+        panel theme's sequencer grid colours, so that a table starts as the
+        grids look when it is made; without a source a table starts in the
+        theme's initial ones. Null takes the source out. Any thread.
+    */
+    using GridColourSource = GridColours (*)();
+    static void setGridColourSource(GridColourSource source) noexcept;
 
     bool isNumeric() const noexcept { return numeric; }
     attr::ArrayAttribute& getBuffer() const noexcept { return *buffer; }

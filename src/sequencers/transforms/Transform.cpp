@@ -5,9 +5,25 @@
 #include "sequencers/transforms/TransformSettingsDialog.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace transform
 {
+namespace
+{
+std::atomic<SettingsDialogMaker> settingsDialogMaker{nullptr};
+} // namespace
+
+void setSettingsDialogMaker(SettingsDialogMaker maker) noexcept
+{
+    settingsDialogMaker.store(maker, std::memory_order_release);
+}
+
+std::unique_ptr<CreateSettingsDialog> makeSettingsDialogFactory(SettingsPanel panel)
+{
+    const auto maker = settingsDialogMaker.load(std::memory_order_acquire);
+    return maker != nullptr ? maker(panel) : nullptr;
+}
 
 bool CanPaste::canApply(const juce::String& clipboard) const
 {

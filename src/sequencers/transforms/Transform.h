@@ -129,6 +129,28 @@ public:
     virtual std::unique_ptr<TransformSettingsDialog> make(Transform* transform) const = 0;
 };
 
+/** The options panels of the transforms that have options. */
+enum class SettingsPanel
+{
+    value,  ///< "Set", "Add" and "Multiply"
+    amount, ///< the shifts and rolls
+    shuffle,
+};
+
+/**
+    Makes the factory of an options panel. The panels belong to the GUI
+    (ui/sheets/transforms), which the program installs at start-up with
+    setSettingsDialogMaker(); transforms made while none is installed have no
+    panel. Message thread.
+*/
+using SettingsDialogMaker = std::unique_ptr<CreateSettingsDialog> (*)(SettingsPanel panel);
+
+/** Null takes the maker out. */
+void setSettingsDialogMaker(SettingsDialogMaker maker) noexcept;
+
+/** The installed maker's factory for the panel; null without one. */
+std::unique_ptr<CreateSettingsDialog> makeSettingsDialogFactory(SettingsPanel panel);
+
 class Transform
 {
 public:

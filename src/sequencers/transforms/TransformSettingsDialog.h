@@ -13,7 +13,8 @@ namespace transform
     The options panel of a transform. It broadcasts whenever the user changes
     one of its controls; the editor then stores getSettings() under the
     transform's name. Restoring with setSettings() never broadcasts. The
-    editor's transform panel sizes it. Message thread.
+    editor's transform panel sizes it. The panels themselves are the GUI's
+    (ui/sheets/transforms, see setSettingsDialogMaker). Message thread.
 */
 class TransformSettingsDialog : public juce::Component, public Broadcaster
 {

@@ -4,8 +4,9 @@
 #include "sequencers/transforms/OrderTransforms.h"
 #include "sequencers/transforms/SelectionTransforms.h"
 #include "sequencers/transforms/SequenceData.h"
-#include "sequencers/transforms/TransformPanels.h"
 #include "sequencers/transforms/ValueTransforms.h"
+
+#include <optional>
 
 namespace transform
 {
@@ -27,23 +28,25 @@ std::unique_ptr<CellFilter> expand(const RowGroups& groups)
     return std::make_unique<cell::Expand>(groups);
 }
 
-template <class Function, class Panel = void>
+template <class Function>
 class PlainFactory : public Factory
 {
 public:
-    explicit PlainFactory(const RowGroups& groups) noexcept : groups(groups) {}
+    explicit PlainFactory(const RowGroups& groups, std::optional<SettingsPanel> panel = std::nullopt) noexcept
+        : groups(groups), panel(panel)
+    {
+    }
 
     std::unique_ptr<Transform> create() const override
     {
-        std::unique_ptr<CreateSettingsDialog> panel;
-        if constexpr (!std::is_void_v<Panel>)
-            panel = std::make_unique<Panel>();
         return std::make_unique<CustomTransform>(expand(groups), nullptr, std::make_unique<Function>(),
-                                                 std::move(panel), std::make_unique<AlwaysCanApply>());
+                                                 panel ? makeSettingsDialogFactory(*panel) : nullptr,
+                                                 std::make_unique<AlwaysCanApply>());
     }
 
 private:
     const RowGroups& groups;
+    const std::optional<SettingsPanel> panel;
 };
 
 class CopyFactory : public Factory
@@ -98,7 +101,8 @@ private:
     const RowGroups& groups;
 };
 
-template <class Function, class Panel>
+/** The shifts and rolls: a direction, and the "Amount:" panel. */
+template <class Function>
 class DirectionFactory : public Factory
 {
 public:
@@ -106,7 +110,7 @@ public:
     std::unique_ptr<Transform> create() const override
     {
         return std::make_unique<CustomTransform>(expand(groups), nullptr, std::make_unique<Function>(left),
-                                                 std::make_unique<Panel>(),
+                                                 makeSettingsDialogFactory(SettingsPanel::amount),
                                                  std::make_unique<AlwaysCanApply>());
     }
 
@@ -210,16 +214,16 @@ void addTransforms(TransformsImpl& list, const RowGroups& groups, MakeDeleteRout
     list.add("Paste", std::make_unique<PasteFactory>(groups));
     list.add("Reset", std::make_unique<PlainFactory<ResetFunc>>(groups));
     list.add("Delete", std::make_unique<DeleteFactory>(makeDeleteRoutes, groups));
-    list.add("Set", std::make_unique<PlainFactory<SetFunc, NumericPanelFactory>>(groups));
-    list.add("Add", std::make_unique<PlainFactory<AddFunc, NumericPanelFactory>>(groups));
-    list.add("Multiply", std::make_unique<PlainFactory<MultiplyFunc, NumericPanelFactory>>(groups));
+    list.add("Set", std::make_unique<PlainFactory<SetFunc>>(groups, SettingsPanel::value));
+    list.add("Add", std::make_unique<PlainFactory<AddFunc>>(groups, SettingsPanel::value));
+    list.add("Multiply", std::make_unique<PlainFactory<MultiplyFunc>>(groups, SettingsPanel::value));
     list.add("Invert", std::make_unique<PlainFactory<InvertFunc>>(groups));
     list.add("Reverse", std::make_unique<PlainFactory<ReverseFunc>>(groups));
-    list.add("Left Shift", std::make_unique<DirectionFactory<ShiftFunc, AmountPanelFactory>>(groups, true));
-    list.add("Right Shift", std::make_unique<DirectionFactory<ShiftFunc, AmountPanelFactory>>(groups, false));
-    list.add("Left Roll", std::make_unique<DirectionFactory<RollFunc, AmountPanelFactory>>(groups, true));
-    list.add("Right Roll", std::make_unique<DirectionFactory<RollFunc, AmountPanelFactory>>(groups, false));
-    list.add("Shuffle", std::make_unique<PlainFactory<ShuffleFunc, ShufflePanelFactory>>(groups));
+    list.add("Left Shift", std::make_unique<DirectionFactory<ShiftFunc>>(groups, true));
+    list.add("Right Shift", std::make_unique<DirectionFactory<ShiftFunc>>(groups, false));
+    list.add("Left Roll", std::make_unique<DirectionFactory<RollFunc>>(groups, true));
+    list.add("Right Roll", std::make_unique<DirectionFactory<RollFunc>>(groups, false));
+    list.add("Shuffle", std::make_unique<PlainFactory<ShuffleFunc>>(groups, SettingsPanel::shuffle));
     list.add("Select All", std::make_unique<PlainFactory<SelectAllFunc>>(groups));
     list.add("Deselect All", std::make_unique<PlainFactory<DeselectFunc>>(groups));
     list.add("Invert Selection", std::make_unique<InvertSelectionFactory>());

@@ -32,4 +32,7 @@ public:
     std::unique_ptr<TransformSettingsDialog> make(Transform* transform) const override;
 };
 
+/** The factory of the panel: the maker that the program installs (setSettingsDialogMaker). */
+std::unique_ptr<CreateSettingsDialog> makePanelFactory(SettingsPanel panel);
+
 } // namespace transform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/notification/ListenerList.h"
+#include "library/LibraryGui.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,14 +25,8 @@ class ExportDescriptionDialog : public juce::Component,
                                 public juce::TextEditor::Listener
 {
 public:
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void exportRequested(ExportDescriptionDialog& dialog, const std::set<int>& selection,
-                                     const juce::String& path, const juce::String& description,
-                                     ExportHost& host) = 0;
-    };
+    /** The export (library/Export) listens, through the model's side of the library GUI. */
+    using Listener = library::LibraryGui::ExportListener;
 
     /** 400 × 310, showing the description; the host must outlive the dialog. */
     ExportDescriptionDialog(const std::set<int>& selection, const juce::String& path,

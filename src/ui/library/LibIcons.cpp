@@ -1,4 +1,4 @@
-#include "library/LibIcons.h"
+#include "ui/library/LibIcons.h"
 
 #include "widgets/gfx/Icons.h"
 #include "widgets/lookandfeel/StyleColours.h"

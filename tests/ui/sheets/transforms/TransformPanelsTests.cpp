@@ -2,6 +2,7 @@
 #include "sequencers/transforms/SequencerRowGroups.h"
 #include "sequencers/transforms/TransformSettingsDialog.h"
 #include "sequencers/transforms/TransformsImpl.h"
+#include "ui/sheets/transforms/TransformPanels.h"
 #include "widgets/controls/Checkbox.h"
 #include "widgets/controls/Spinner.h"
 
@@ -35,6 +36,8 @@ class TransformPanels : public testsupport::GuiFixture
 protected:
     TransformPanels()
     {
+        // The panels the program's transforms get.
+        setSettingsDialogMaker(&makePanelFactory);
         seq::addCommonRowGroups(groups);
         seq::addTransforms(transforms, groups, &makeAuxDeleteRoutes);
     }

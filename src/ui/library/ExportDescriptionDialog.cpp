@@ -1,4 +1,4 @@
-#include "library/ExportDescriptionDialog.h"
+#include "ui/library/ExportDescriptionDialog.h"
 
 #include "library/ExportHost.h"
 #include "widgets/controls/StyledTextEditor.h"
@@ -56,7 +56,7 @@ void ExportDescriptionDialog::buttonClicked(juce::Button* button)
     if (button == ok.get())
     {
         const auto text = description->getText();
-        listeners.call([this, &text](Listener& l) { l.exportRequested(*this, selection, path, text, host); });
+        listeners.call([this, &text](Listener& l) { l.exportRequested(selection, path, text, host); });
     }
     close();
 }

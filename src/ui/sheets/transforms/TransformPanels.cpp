@@ -1,4 +1,4 @@
-#include "sequencers/transforms/TransformPanels.h"
+#include "ui/sheets/transforms/TransformPanels.h"
 
 #include "foundation/files/XmlHelpers.h"
 #include "widgets/controls/Checkbox.h"
@@ -135,6 +135,20 @@ std::unique_ptr<TransformSettingsDialog> AmountPanelFactory::make(Transform*) co
 std::unique_ptr<TransformSettingsDialog> ShufflePanelFactory::make(Transform*) const
 {
     return std::make_unique<ShufflePanel>();
+}
+
+std::unique_ptr<CreateSettingsDialog> makePanelFactory(SettingsPanel panel)
+{
+    switch (panel)
+    {
+    case SettingsPanel::value:
+        return std::make_unique<NumericPanelFactory>();
+    case SettingsPanel::amount:
+        return std::make_unique<AmountPanelFactory>();
+    case SettingsPanel::shuffle:
+        return std::make_unique<ShufflePanelFactory>();
+    }
+    return nullptr;
 }
 
 } // namespace transform
