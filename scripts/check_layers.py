@@ -12,6 +12,12 @@ A header belongs to the target whose sources list it, wherever its folder is
 (src/ui/pages/graph is tav_ui_pages_graph, not tav_ui). A header no target lists, such
 as a shared test rig, is read as part of each file that includes it.
 
+Where the graph names its bands of folders (foundation, values, widgets, the
+models, ui, root, bottom up), two more rules hold: no library of the models
+links a library of the widgets or ui bands (so none reaches one, since the
+bands below the models link none either), and no two top folders of src/
+interleave in the layer list, so that each top folder holds one stretch of it.
+
 Input: the graph that CMake writes at configure time (cmake/LayerGraph.cmake).
 Exit status 1 and one line per fault when the tree breaks the rule.
 """
@@ -49,7 +55,8 @@ def load_graph(path):
             "links": set(t["links"]),
             "public_links": set(t["public_links"]),
         }
-    return root, generated, targets
+    bands = [(b["name"], list(b["folders"])) for b in graph.get("bands", [])]
+    return root, generated, targets, bands
 
 
 def read_includes(path):
@@ -66,7 +73,61 @@ def resolve(kind, name, including_file, include_dirs):
     return None
 
 
-def check(root, generated, targets):
+GUI_BANDS = ("widgets", "ui")
+MODEL_BAND = "models"
+
+
+def band_faults(root, targets, bands):
+    """The models link no GUI library; the top folders do not interleave."""
+    faults = []
+    band_of = {}
+    for name, folders in bands:
+        for folder in folders:
+            band_of[folder] = name
+
+    def folder_of(target):
+        """The deepest band folder that holds the library's sources."""
+        best = None
+        for source in target["sources"]:
+            rel = os.path.relpath(source, os.path.join(root, "src")).replace(os.sep, "/")
+            if rel.startswith(".."):
+                continue
+            for folder in band_of:
+                if rel.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+                    best = folder
+        return best
+
+    library_band = {}
+    for t in targets.values():
+        if t["type"] in LIBRARY_TYPES:
+            folder = folder_of(t)
+            if folder is not None:
+                library_band[t["name"]] = band_of[folder]
+    for name, band in sorted(library_band.items()):
+        if band != MODEL_BAND:
+            continue
+        for dep in sorted(targets[name]["links"]):
+            if library_band.get(dep) in GUI_BANDS:
+                faults.append(f"{name} is a library of the models and links {dep} of the {library_band[dep]} band: "
+                              f"a model links no widget or sheet library")
+
+    order = [folder for _, folders in bands for folder in folders]
+    spans = {}
+    for index, folder in enumerate(order):
+        top = folder.split("/")[0]
+        first, last = spans.get(top, (index, index))
+        spans[top] = (min(first, index), max(last, index))
+    tops = sorted(spans, key=lambda top: spans[top])
+    for i, a in enumerate(tops):
+        for b in tops[i + 1:]:
+            (a_first, a_last), (b_first, b_last) = spans[a], spans[b]
+            if a_first < b_first <= a_last < b_last:
+                faults.append(f"src/{a} and src/{b} interleave in the layer list: "
+                              f"{', '.join(f for f in order[a_first:b_last + 1] if f.split('/')[0] in (a, b))}")
+    return faults
+
+
+def check(root, generated, targets, bands=()):
     owners = {}
     for t in targets.values():
         for s in t["sources"]:
@@ -122,6 +183,7 @@ def check(root, generated, targets):
             if dep in targets and (t["name"], dep) not in public_needs:
                 faults.append(f"{t['name']} links {dep} PUBLIC, but none of its headers includes {dep}: "
                               f"link it PRIVATE")
+    faults.extend(band_faults(root, targets, bands))
     return sorted(set(faults))
 
 
@@ -129,8 +191,8 @@ def main(argv):
     if len(argv) != 2:
         print(f"usage: {argv[0]} <layer-graph.json>", file=sys.stderr)
         return 2
-    root, generated, targets = load_graph(argv[1])
-    faults = check(root, generated, targets)
+    root, generated, targets, bands = load_graph(argv[1])
+    faults = check(root, generated, targets, bands)
     for fault in faults:
         print(fault)
     if faults:

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """scripts/check_layers.py on a tiny tree (data/): tav_low, tav_high above it,
 tav_high_base in a sub-folder of high/ as a library of its own, a model
-library (tav_model) below the sheets that show it (tav_sheets), and a test
-program whose rig header (Rig.h) no target lists."""
+library (tav_model) below the sheets that show it (tav_sheets), a widget
+library (tav_widgets) below the models, and a test program whose rig header
+(Rig.h) no target lists. The graph's bands put widgets/ below the models
+(low/, high/, model/) and sheets/ in the ui band above them."""
 
 import json
 import os
@@ -39,6 +41,21 @@ def link(target, dep, public):
     return change
 
 
+def both(*changes):
+    def change(tree, graph):
+        for c in changes:
+            c(tree, graph)
+    return change
+
+
+def bands(**folders):
+    def change(tree, graph):
+        for band in graph["bands"]:
+            if band["name"] in folders:
+                band["folders"] = folders[band["name"]]
+    return change
+
+
 CASES = [
     ("a lower library includes a higher one's header",
      add_include("src/low/Low.cpp", "high/High.h"),
@@ -61,6 +78,13 @@ CASES = [
     ("a model library that includes a sheet header, as a model class deriving a sheet base would",
      add_include("src/model/Model.h", "sheets/Sheet.h"),
      ["src/model/Model.h includes sheets/Sheet.h of tav_sheets, but tav_model does not link tav_sheets"]),
+    ("a model library that includes a widget header, linking the widgets to do so",
+     both(link("tav_model", "tav_widgets", public=True), add_include("src/model/Model.h", "widgets/Widget.h")),
+     ["tav_model is a library of the models and links tav_widgets of the widgets band: "
+      "a model links no widget or sheet library"]),
+    ("two top folders that interleave in the layer list",
+     bands(models=["low", "high", "model", "high/base", "model/more"]),
+     ["src/high and src/model interleave in the layer list: high, model, high/base, model/more"]),
     ("a PUBLIC link that no header needs",
      link("tav_high_base", "tav_low", public=True),
      ["tav_high_base links tav_low PUBLIC, but none of its headers includes tav_low: link it PRIVATE"]),

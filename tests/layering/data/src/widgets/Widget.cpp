@@ -1,0 +1,3 @@
+#include "widgets/Widget.h"
+
+int widget() { return 1; }
