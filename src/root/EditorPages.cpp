@@ -77,6 +77,43 @@ void chooseFragmentFile(UIEditor& window, std::function<void(const juce::File&)>
                          });
 }
 
+/** The timeline's record over the window's services and the core's lanes view and lane selection. */
+TimelineContext makeTimelineContext(UIEditor& window, arrange::ArrLanes& lanes,
+                                    arrange::ArrLanesSelection& laneSelection)
+{
+    const auto& core = window.getServices();
+    auto& process = window.getProcess();
+    return TimelineContext{window.getPatch(),
+                           window.getLanes(),
+                           window.getAutomationCurves(),
+                           window.getControllerMappings(),
+                           core.metre,
+                           core.arrangerSettings,
+                           core.transportSettings,
+                           window.getRackSettings(),
+                           process.getDocumentState(),
+                           process.getModifiedFlag(),
+                           lanes,
+                           laneSelection,
+                           core.transportInfo,
+                           core.signatures,
+                           window.getActionHandler(),
+                           window.getShortcuts(),
+                           window.getClipboard(),
+                           window.getAttributeSubscriptions(),
+                           window.getPatternThumbnails(),
+                           window.getAsyncButler(),
+                           window.getLocalMappings(),
+                           window.getPerFrame(),
+                           window.getUiState(),
+                           window.getSidebarContainer().getController(),
+                           window.getPropertiesSources(),
+                           window.getSheets(),
+                           window.getMainComponent(),
+                           [&window](std::unique_ptr<juce::Component> content, juce::Rectangle<int> target)
+                           { window.showHoverBox(content.release(), target, 1); }};
+}
+
 } // namespace
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
@@ -174,11 +211,7 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[2].handedOut = makers[2].chosen;
 
     makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
-    {
-        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
-                                              window.getPropertiesSources(), window.getUiState(), lanes,
-                                              laneSelection);
-    };
+    { return std::make_unique<ArrangeFrame>(makeTimelineContext(window, lanes, laneSelection)); };
     makers[ui::timelinePage].chosen = [](juce::Component& page)
     { static_cast<ArrangeFrame&>(page).pageShown(); };
     makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
