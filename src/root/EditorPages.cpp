@@ -17,7 +17,9 @@
 #include "ui/pages/graph/RoutingFrame.h"
 #include "library/Export.h"
 #include "library/Library.h"
+#include "ui/options/PluginsPageSettings.h"
 #include "ui/pages/mixer/MixerPage.h"
+#include "ui/pages/mixer/PluginFileScan.h"
 #include "ui/pages/panel/DashboardFrame.h"
 #include "ui/pages/panel/PanelServices.h"
 #include "ui/pages/panel/SubComponentFactoryImpl.h"
@@ -112,6 +114,51 @@ TimelineContext makeTimelineContext(UIEditor& window, arrange::ArrLanes& lanes,
                            window.getMainComponent(),
                            [&window](std::unique_ptr<juce::Component> content, juce::Rectangle<int> target)
                            { window.showHoverBox(content.release(), target, 1); }};
+}
+
+/** The mixer's services over the window's and the instance's mixer selection. */
+MixerFrame::Services makeMixerServices(UIEditor& window, mixer::Selection& selection)
+{
+    const auto& core = window.getServices();
+    return MixerFrame::Services{
+        window.getActionHandler(),
+        window.getShortcuts(),
+        core.layout.getGroup("mixer"),
+        window.getSidebarContainer().getController(),
+        window.getPropertiesSources(),
+        window.getSheets(),
+        window.getMixer(),
+        selection,
+        window.getMixerSettings(),
+        window.getPatch(),
+        window.getControllerMappings(),
+        window.getClipboard(),
+        window.getPerFrame(),
+        window.getDpiUnawarePlugins(),
+        window.getAudioPool(),
+        [&window] { window.markModified(); },
+        [&window]
+        {
+            if (window.getServices().openOptions)
+                window.getServices().openOptions(window, 3);
+        },
+        {},
+        nullptr,
+        &window.getLocalMappings(),
+        [&window]
+        {
+            if (window.getServices().openOptions)
+                window.getServices().openOptions(window, 2);
+        },
+        [&window](juce::AudioPluginFormat& format, const juce::String& path, std::function<void()> finished)
+        {
+            auto* scanner = window.getServices().pluginScanner;
+            if (scanner == nullptr)
+                return false;
+            const bool separate = ui::PluginsPageSettings::read(window.getSettings(), {}).useSeparateProcess;
+            return pluginfilescan::start(*scanner, format, path, separate, &window.getFileSystem(),
+                                         window.getInstanceLog(), std::move(finished));
+        }};
 }
 
 } // namespace
@@ -217,7 +264,8 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
 
     // The mixer selection is the instance's, so that it outlives any one window.
-    makers[5] = mixerpage::makeMaker(window, process.getEditorState().getMixerSelection());
+    makers[5] = mixerpage::makeMaker([&window, &selection = process.getEditorState().getMixerSelection()]
+                                     { return makeMixerServices(window, selection); });
     return makers;
 }
 
