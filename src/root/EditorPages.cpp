@@ -17,7 +17,9 @@
 #include "ui/pages/graph/RoutingFrame.h"
 #include "library/Export.h"
 #include "library/Library.h"
+#include "ui/options/PluginsPageSettings.h"
 #include "ui/pages/mixer/MixerPage.h"
+#include "ui/pages/mixer/PluginFileScan.h"
 #include "ui/pages/panel/DashboardFrame.h"
 #include "ui/pages/panel/PanelServices.h"
 #include "ui/pages/panel/SubComponentFactoryImpl.h"
@@ -75,6 +77,88 @@ void chooseFragmentFile(UIEditor& window, std::function<void(const juce::File&)>
                              if (file != juce::File())
                                  chosen(file);
                          });
+}
+
+/** The timeline's record over the window's services and the core's lanes view and lane selection. */
+TimelineContext makeTimelineContext(UIEditor& window, arrange::ArrLanes& lanes,
+                                    arrange::ArrLanesSelection& laneSelection)
+{
+    const auto& core = window.getServices();
+    auto& process = window.getProcess();
+    return TimelineContext{window.getPatch(),
+                           window.getLanes(),
+                           window.getAutomationCurves(),
+                           window.getControllerMappings(),
+                           core.metre,
+                           core.arrangerSettings,
+                           core.transportSettings,
+                           window.getRackSettings(),
+                           process.getDocumentState(),
+                           process.getModifiedFlag(),
+                           lanes,
+                           laneSelection,
+                           core.transportInfo,
+                           core.signatures,
+                           window.getActionHandler(),
+                           window.getShortcuts(),
+                           window.getClipboard(),
+                           window.getAttributeSubscriptions(),
+                           window.getPatternThumbnails(),
+                           window.getAsyncButler(),
+                           window.getLocalMappings(),
+                           window.getPerFrame(),
+                           window.getUiState(),
+                           window.getSidebarContainer().getController(),
+                           window.getPropertiesSources(),
+                           window.getSheets(),
+                           window.getMainComponent(),
+                           [&window](std::unique_ptr<juce::Component> content, juce::Rectangle<int> target)
+                           { window.showHoverBox(content.release(), target, 1); }};
+}
+
+/** The mixer's services over the window's and the instance's mixer selection. */
+MixerFrame::Services makeMixerServices(UIEditor& window, mixer::Selection& selection)
+{
+    const auto& core = window.getServices();
+    return MixerFrame::Services{
+        window.getActionHandler(),
+        window.getShortcuts(),
+        core.layout.getGroup("mixer"),
+        window.getSidebarContainer().getController(),
+        window.getPropertiesSources(),
+        window.getSheets(),
+        window.getMixer(),
+        selection,
+        window.getMixerSettings(),
+        window.getPatch(),
+        window.getControllerMappings(),
+        window.getClipboard(),
+        window.getPerFrame(),
+        window.getDpiUnawarePlugins(),
+        window.getAudioPool(),
+        [&window] { window.markModified(); },
+        [&window]
+        {
+            if (window.getServices().openOptions)
+                window.getServices().openOptions(window, 3);
+        },
+        {},
+        nullptr,
+        &window.getLocalMappings(),
+        [&window]
+        {
+            if (window.getServices().openOptions)
+                window.getServices().openOptions(window, 2);
+        },
+        [&window](juce::AudioPluginFormat& format, const juce::String& path, std::function<void()> finished)
+        {
+            auto* scanner = window.getServices().pluginScanner;
+            if (scanner == nullptr)
+                return false;
+            const bool separate = ui::PluginsPageSettings::read(window.getSettings(), {}).useSeparateProcess;
+            return pluginfilescan::start(*scanner, format, path, separate, &window.getFileSystem(),
+                                         window.getInstanceLog(), std::move(finished));
+        }};
 }
 
 } // namespace
@@ -174,17 +258,14 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
     makers[2].handedOut = makers[2].chosen;
 
     makers[ui::timelinePage].make = [&window, &lanes, &laneSelection]() -> std::unique_ptr<juce::Component>
-    {
-        return std::make_unique<ArrangeFrame>(window, window.getSidebarContainer().getController(),
-                                              window.getPropertiesSources(), window.getUiState(), lanes,
-                                              laneSelection);
-    };
+    { return std::make_unique<ArrangeFrame>(makeTimelineContext(window, lanes, laneSelection)); };
     makers[ui::timelinePage].chosen = [](juce::Component& page)
     { static_cast<ArrangeFrame&>(page).pageShown(); };
     makers[ui::timelinePage].handedOut = makers[ui::timelinePage].chosen;
 
     // The mixer selection is the instance's, so that it outlives any one window.
-    makers[5] = mixerpage::makeMaker(window, process.getEditorState().getMixerSelection());
+    makers[5] = mixerpage::makeMaker([&window, &selection = process.getEditorState().getMixerSelection()]
+                                     { return makeMixerServices(window, selection); });
     return makers;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/pages/mixer/PluginInstanceComponent.h"
 
-#include "ui/window/UIEditor.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
@@ -128,7 +127,8 @@ void PluginInstanceComponent::openEditor()
     if (processor == nullptr)
         return;
     const bool dpiUnaware = services.dpiUnaware.contains(config.getPluginId());
-    auto* editor = findParentComponentOfClass<UIEditor>();
+    // The keys the plug-in's window leaves go to the editor window the slot is shown in.
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
     auto& graph = services.mixer.getFilterGraph();
     graph.showEditor(graph.getNodeIdForProcessor(processor), editor, !dpiUnaware);
 }

@@ -11,7 +11,6 @@
 #include "core/WrapperType.h"
 #include "ui/sidebar/ArrPropertiesSource.h"
 #include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/window/UIEditor.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
@@ -19,10 +18,9 @@
 class ArrangeFrame::Content : public juce::Component
 {
 public:
-    Content(UIEditor& editor, ArrangeFrame::Operations& operations, arrange::ArrLanes& lanes,
-            arrange::ArrLanesSelection& laneSelection)
-        : layout(editor.getServices().arrangerSettings, editor.getServices().transportSettings),
-          body(std::make_unique<Body>(editor, lanes, laneSelection, layout, filter)),
+    Content(const TimelineContext& context, ArrangeFrame::Operations& operations)
+        : layout(context.arrangerSettings, context.transportSettings),
+          body(std::make_unique<Body>(context, layout, filter)),
           header(std::make_unique<Header>(*body, layout, operations))
     {
         operations.setBody(body.get());
@@ -64,12 +62,10 @@ private:
 class ArrangeFrame::Inner : public juce::Component
 {
 public:
-    Inner(UIEditor& editor, ArrangeFrame::Operations& operations, arrange::ArrLanes& lanes,
-          arrange::ArrLanesSelection& laneSelection)
-        : toolbar(std::make_unique<ArrToolbar>(editor.getServices().arrangerSettings,
-                                               editor.getActionHandler(), operations, editor.getShortcuts(),
-                                               isStandaloneWrapper())),
-          content(std::make_unique<Content>(editor, operations, lanes, laneSelection))
+    Inner(const TimelineContext& context, ArrangeFrame::Operations& operations)
+        : toolbar(std::make_unique<ArrToolbar>(context.arrangerSettings, context.actions, operations,
+                                               context.shortcuts, isStandaloneWrapper())),
+          content(std::make_unique<Content>(context, operations))
     {
         addAndMakeVisible(*toolbar);
         addAndMakeVisible(*content);
@@ -96,17 +92,13 @@ private:
     std::unique_ptr<Content> content;
 };
 
-ArrangeFrame::ArrangeFrame(UIEditor& e, PropertiesDisplayController& displayController,
-                           PropertiesSourceList& sourceList, ui::UiState& uiState, arrange::ArrLanes& l,
-                           arrange::ArrLanesSelection& s)
-    : editor(e), sidebar(displayController), sources(sourceList), lanes(l), laneSelection(s),
-      source(std::make_unique<ArrPropertiesSource>(editor.getAutomationCurves(), laneSelection,
-                                                   editor.getPatch(), editor.getSheets())),
-      operations(std::make_unique<Operations>(editor, uiState, lanes, laneSelection)),
-      inner(std::make_unique<Inner>(editor, *operations, lanes, laneSelection))
+ArrangeFrame::ArrangeFrame(TimelineContext c)
+    : context(std::move(c)), source(std::make_unique<ArrPropertiesSource>(
+                                 context.curves, context.laneSelection, context.patch, context.sheets)),
+      operations(std::make_unique<Operations>(context)), inner(std::make_unique<Inner>(context, *operations))
 {
     setName("timeline");
-    sources.add(source.get());
+    context.sources.add(source.get());
     addAndMakeVisible(*inner);
     addMouseListener(this, true);
     setWantsKeyboardFocus(false);
@@ -114,9 +106,9 @@ ArrangeFrame::ArrangeFrame(UIEditor& e, PropertiesDisplayController& displayCont
 
 ArrangeFrame::~ArrangeFrame()
 {
-    if (sidebar.getSource() == source.get())
-        sidebar.setSource(nullptr);
-    sources.remove(source.get());
+    if (context.sidebar.getSource() == source.get())
+        context.sidebar.setSource(nullptr);
+    context.sources.remove(source.get());
     removeMouseListener(this);
     inner.reset();
     operations.reset();
@@ -145,12 +137,12 @@ juce::Component& ArrangeFrame::getContent() noexcept
 
 void ArrangeFrame::pageShown()
 {
-    sidebar.setSource(source.get());
+    context.sidebar.setSource(source.get());
 }
 
 void ArrangeFrame::mouseDown(const juce::MouseEvent&)
 {
-    sidebar.setSource(source.get());
+    context.sidebar.setSource(source.get());
 }
 
 bool ArrangeFrame::keyPressed(const juce::KeyPress& key)

@@ -1,25 +1,13 @@
 #pragma once
 
+#include "ui/pages/timeline/TimelineContext.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 class ArrPropertiesSource;
 class Body;
-class PropertiesDisplayController;
-class PropertiesSourceList;
-class UIEditor;
-
-namespace arrange
-{
-class ArrLanes;
-class ArrLanesSelection;
-} // namespace arrange
-
-namespace ui
-{
-class UiState;
-}
 
 /**
     The timeline page (page 4 of the editor window): the toolbar across the
@@ -30,8 +18,8 @@ class UiState;
     page's focused children leave go through the page's command table.
 
     Made by the editor window the first time page 4 is shown and kept for the
-    window's life. The lanes view and the lane selection belong to the
-    processor core and outlive it. Message thread.
+    window's life, over the context it is handed (whose lanes view and lane
+    selection belong to the processor core and outlive it). Message thread.
 */
 class ArrangeFrame : public juce::Component
 {
@@ -41,8 +29,7 @@ public:
     static constexpr int toolbarHeight = 30;
     static constexpr int headerWidth = 164;
 
-    ArrangeFrame(UIEditor& editor, PropertiesDisplayController& sidebar, PropertiesSourceList& sources,
-                 ui::UiState& uiState, arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection);
+    explicit ArrangeFrame(TimelineContext context);
     ~ArrangeFrame() override;
 
     /** Points the sidebar at the page's source; the window calls it whenever it shows the page. */
@@ -63,11 +50,7 @@ private:
     class Inner;
     class Content;
 
-    UIEditor& editor;
-    PropertiesDisplayController& sidebar;
-    PropertiesSourceList& sources;
-    arrange::ArrLanes& lanes;
-    arrange::ArrLanesSelection& laneSelection;
+    const TimelineContext context;
     std::unique_ptr<ArrPropertiesSource> source;
     std::unique_ptr<Operations> operations;
     std::unique_ptr<Inner> inner;

@@ -17,7 +17,6 @@
 #include "ui/pages/timeline/TimeSignatureDialog.h"
 #include "core/WrapperType.h"
 #include "core/document/UiState.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
@@ -57,9 +56,8 @@ std::shared_ptr<AbstractAction> makeSetAttribute(Patch& patch, int operatorId, c
 }
 } // namespace
 
-ArrangeFrame::Operations::Operations(UIEditor& e, ui::UiState& state, arrange::ArrLanes& l,
-                                     arrange::ArrLanesSelection& s)
-    : editor(e), uiState(state), actions(e.getActionHandler()), lanes(l), laneSelection(s)
+ArrangeFrame::Operations::Operations(const TimelineContext& c)
+    : context(c), uiState(c.uiState), actions(c.actions), lanes(c.lanes), laneSelection(c.laneSelection)
 {
 }
 
@@ -106,7 +104,7 @@ void ArrangeFrame::Operations::reveal(arrange::Lane* lane)
 
 bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
 {
-    auto& shortcuts = editor.getShortcuts();
+    auto& shortcuts = context.shortcuts;
     const bool shift = key.getModifiers().isShiftDown();
 
     if (shortcuts.matches("modules--add-mono-seq", key))
@@ -126,10 +124,10 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
     else if (shortcuts.matches("arrangement--toggle-power", key))
         togglePower();
     else if (shortcuts.matches("arrangement--toggle-auto-scroll", key))
-        setFollow(!editor.getServices().arrangerSettings.isFollow());
+        setFollow(!context.arrangerSettings.isFollow());
     else if (shortcuts.matches("edit--paste", key))
     {
-        if (body == nullptr || !clipboard::hasKind(editor.getClipboard(), "ARRANGE//"))
+        if (body == nullptr || !clipboard::hasKind(context.clipboard, "ARRANGE//"))
             return false;
         timeline::pasteAt(*body, body->getCaretPosition());
     }
@@ -162,8 +160,7 @@ bool ArrangeFrame::Operations::keyPressed(const juce::KeyPress& key)
     }
     else if (shortcuts.matches("arrangement--add-time-sig", key))
     {
-        if (body == nullptr ||
-            !(isStandaloneWrapper() || editor.getServices().transportSettings.isInternalSync()))
+        if (body == nullptr || !(isStandaloneWrapper() || context.transportSettings.isInternalSync()))
             return false;
         const auto centre = body->getLocalBounds().getCentre();
         showTimeSignatureDialog(body->getBarTimeline().barIndexAt(body->getCaretPosition()),
@@ -265,13 +262,13 @@ void ArrangeFrame::Operations::extendRangeSelection(std::int64_t oldCaret, std::
 
 void ArrangeFrame::Operations::addSequencerLane(int operatorType)
 {
-    auto& patch = editor.getPatch();
-    auto& laneSection = editor.getLanes();
+    auto& patch = context.patch;
+    auto& laneSection = context.laneSection;
     const int id = patch.nextFreeId();
 
     auto compound = std::make_shared<CompoundAction>();
     std::shared_ptr<const module::Initialiser> conduct = module::makeSeqConductInitialiser(timelineConduct);
-    compound->add(module::makeCreateModuleAction(id, operatorType, patch, editor.getRackSettings().getLayer(),
+    compound->add(module::makeCreateModuleAction(id, operatorType, patch, context.rackSettings.getLayer(),
                                                  module::Placement{}, conduct));
     compound->add(makeNotifyAction(
         laneSection, module::makeAddLaneAction(laneSection, arrange::Lane::sequencerLane, id, -1)));
@@ -288,8 +285,8 @@ void ArrangeFrame::Operations::addSequencerLane(int operatorType)
 
 void ArrangeFrame::Operations::addLaneForSequencer(Operator& sequencer)
 {
-    auto& patch = editor.getPatch();
-    auto& laneSection = editor.getLanes();
+    auto& patch = context.patch;
+    auto& laneSection = context.laneSection;
     auto* conduct = dynamic_cast<AttrEnum*>(sequencer.findPersistable("patternConduct"));
 
     auto compound = std::make_shared<CompoundAction>();
@@ -303,8 +300,8 @@ void ArrangeFrame::Operations::addLaneForSequencer(Operator& sequencer)
 
 void ArrangeFrame::Operations::addAutomationLane()
 {
-    auto& curves = editor.getAutomationCurves();
-    auto& laneSection = editor.getLanes();
+    auto& curves = context.curves;
+    auto& laneSection = context.laneSection;
     const int id = curves.freeId();
 
     auto compound = std::make_shared<CompoundAction>();
@@ -321,12 +318,12 @@ void ArrangeFrame::Operations::addAutomationLane()
 
 void ArrangeFrame::Operations::togglePower()
 {
-    auto& editorPatch = editor.getPatch();
+    auto& editorPatch = context.patch;
     std::vector<std::unique_ptr<arrange::EnablementProxy>> proxies;
 
     for (auto* lane : laneSelection.getSelected())
-        if (auto proxy = arrange::makeEnablementProxy(lane, editorPatch, editor.getAutomationCurves(),
-                                                      editor.getAttributeSubscriptions()))
+        if (auto proxy =
+                arrange::makeEnablementProxy(lane, editorPatch, context.curves, context.subscriptions))
             proxies.push_back(std::move(proxy));
 
     const bool target =
@@ -343,10 +340,10 @@ void ArrangeFrame::Operations::togglePower()
 
 void ArrangeFrame::Operations::deleteLanes(const std::vector<arrange::Lane*>& lanesToDelete)
 {
-    auto& patch = editor.getPatch();
-    auto& laneSection = editor.getLanes();
-    auto& curves = editor.getAutomationCurves();
-    auto& mappings = editor.getControllerMappings();
+    auto& patch = context.patch;
+    auto& laneSection = context.laneSection;
+    auto& curves = context.curves;
+    auto& mappings = context.mappings;
     auto lanesPart = std::make_shared<CompoundAction>(), curvesPart = std::make_shared<CompoundAction>(),
          mappingsPart = std::make_shared<CompoundAction>(),
          referencesPart = std::make_shared<CompoundAction>();
@@ -400,7 +397,7 @@ void ArrangeFrame::Operations::deleteLanes(const std::vector<arrange::Lane*>& la
 
 void ArrangeFrame::Operations::setFollow(bool follow)
 {
-    auto& settings = editor.getServices().arrangerSettings;
+    auto& settings = context.arrangerSettings;
     changeSetting<bool>(
         follow, [&settings] { return settings.isFollow(); },
         [&settings](bool value) { settings.setFollow(value); }, actions);

@@ -42,8 +42,8 @@ public:
         virtual void revealLane(arrange::Lane* lane) = 0;
     };
 
-    Operations(UIEditor& editor, ui::UiState& uiState, arrange::ArrLanes& lanes,
-               arrange::ArrLanesSelection& laneSelection);
+    /** The context must outlive the operations. */
+    explicit Operations(const TimelineContext& context);
     ~Operations();
 
     void setBody(Body* lanesArea) noexcept { body = lanesArea; }
@@ -81,7 +81,7 @@ private:
     void moveCaret(bool left, bool extend);
     void reveal(arrange::Lane* lane);
 
-    UIEditor& editor;
+    const TimelineContext& context;
     ui::UiState& uiState;
     ActionHandler& actions;
     arrange::ArrLanes& lanes;

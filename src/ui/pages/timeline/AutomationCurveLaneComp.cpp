@@ -7,7 +7,6 @@
 #include "ui/pages/timeline/ClipEdits.h"
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 
@@ -91,9 +90,9 @@ void AutomationCurveLaneComp::resized()
 void AutomationCurveLaneComp::showMenu()
 {
     auto& body = getBody();
-    auto& editor = body.getEditor();
-    auto& shortcuts = editor.getShortcuts();
-    const bool payload = clipboard::hasKind(editor.getClipboard(), "ARRANGE//");
+    const auto& context = body.getContext();
+    auto& shortcuts = context.shortcuts;
+    const bool payload = clipboard::hasKind(context.clipboard, "ARRANGE//");
     const auto target = body.getPressedCurveTarget();
     juce::PopupMenu menu;
 

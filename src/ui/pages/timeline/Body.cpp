@@ -16,7 +16,6 @@
 #include "core/WrapperType.h"
 #include "core/document/DocumentState.h"
 #include "core/transport/TransportInfoSource.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "patch/Patch.h"
@@ -124,14 +123,14 @@ class Body::ModelWatch : public Patch::OpCollectionListener, public Disposer<arr
 public:
     explicit ModelWatch(Body& b) : body(b)
     {
-        body.editor.getPatch().addOpCollectionListener(this);
-        body.editor.getAutomationCurves().getDisposer().addListener(this);
+        body.context.patch.addOpCollectionListener(this);
+        body.context.curves.getDisposer().addListener(this);
     }
 
     ~ModelWatch() override
     {
-        body.editor.getPatch().removeOpCollectionListener(this);
-        body.editor.getAutomationCurves().getDisposer().removeListener(this);
+        body.context.patch.removeOpCollectionListener(this);
+        body.context.curves.getDisposer().removeListener(this);
     }
 
     void operatorAdded(Operator*) override { body.syncLaneComponents(); }
@@ -143,15 +142,13 @@ private:
 };
 
 //==============================================================================
-Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Layout& lay,
-           MouseSourceFilter& f)
-    : editor(e), filter(f), lanes(l), laneSelection(s), arrangerSettings(e.getServices().arrangerSettings),
-      transportSettings(e.getServices().transportSettings), layout(lay),
+Body::Body(const TimelineContext& c, Layout& lay, MouseSourceFilter& f)
+    : context(c), filter(f), lanes(c.lanes), laneSelection(c.laneSelection),
+      arrangerSettings(c.arrangerSettings), transportSettings(c.transportSettings), layout(lay),
       scrollBar(std::make_unique<juce::ScrollBar>(true)), visibleTime(std::make_unique<VisibleTime>()),
       clipArea(std::make_unique<ClipArea>()), ruler(std::make_unique<RulerComp>(*this, lay, *visibleTime)),
       caret(std::make_unique<ArrCaret>()),
-      objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)),
-      transportInfo(&e.getServices().transportInfo)
+      objectSelection(std::make_unique<arrange::ArrObjectSelection>(lanes)), transportInfo(&c.transportInfo)
 {
     zoom.setZoom(defaultZoom, false);
     setWantsKeyboardFocus(true);
@@ -167,15 +164,15 @@ Body::Body(UIEditor& e, arrange::ArrLanes& l, arrange::ArrLanesSelection& s, Lay
 
     arrangerSettings.addListener(this);
     transportSettings.addListener(this);
-    editor.getServices().metre.addListener(this);
-    currentSignature = editor.getServices().signatures.getSignature();
+    context.metre.addListener(this);
+    currentSignature = context.signatures.getSignature();
     rebuildTimeline();
 
     addAndMakeVisible(*caret);
     placeCaret();
 
-    editor.getProcess().getDocumentState().addListener(this);
-    editor.getPerFrame().addListener(this);
+    context.document.addListener(this);
+    context.frames.addListener(this);
     zoom.addListener(this);
     lanes.Broadcaster::addListener(this);
     lanes.Disposer<arrange::Lane*>::addListener(this);
@@ -193,11 +190,11 @@ Body::~Body()
     lanes.Broadcaster::removeListener(this);
     layout.removeListener(this);
     zoom.removeListener(this);
-    editor.getPerFrame().removeListener(this);
-    editor.getProcess().getDocumentState().removeListener(this);
+    context.frames.removeListener(this);
+    context.document.removeListener(this);
     arrangerSettings.removeListener(this);
     transportSettings.removeListener(this);
-    editor.getServices().metre.removeListener(this);
+    context.metre.removeListener(this);
 
     tip.reset();
     dropState.reset();
@@ -344,7 +341,7 @@ void Body::autoScroll(int x, int y)
 std::map<int, metre::TimeSignature> Body::currentTimeSignatures() const
 {
     if (isStandalone() || transportSettings.isInternalSync())
-        return editor.getServices().metre.getTimeSignatures();
+        return context.metre.getTimeSignatures();
 
     return {{0, metre::TimeSignature(currentSignature.numerator, currentSignature.denominator)}};
 }
@@ -365,7 +362,7 @@ void Body::updateVisibleTime()
     view.width = getWidth();
     view.bars = &barTimeline;
     view.signatures = &signatures;
-    view.tempos = &editor.getServices().metre.getTempos();
+    view.tempos = &context.metre.getTempos();
     visibleTime->fill(view);
     visibleTime->broadcast();
 }
@@ -387,8 +384,8 @@ std::vector<LaneComp*> Body::getLaneComponents() const
 
 void Body::syncLaneComponents()
 {
-    auto& patch = editor.getPatch();
-    auto& curves = editor.getAutomationCurves();
+    auto& patch = context.patch;
+    auto& curves = context.curves;
 
     for (int i = 0; i < lanes.size(); ++i)
     {
@@ -521,12 +518,12 @@ void Body::broadcasterChanged(Broadcaster& source)
     {
         syncLaneComponents();
     }
-    else if (&source == static_cast<Broadcaster*>(&editor.getServices().metre) ||
+    else if (&source == static_cast<Broadcaster*>(&context.metre) ||
              &source == static_cast<Broadcaster*>(&transportSettings))
         rebuildTimeline();
     else if (&source == static_cast<Broadcaster*>(&arrangerSettings))
         readGridDivision();
-    else if (&source == static_cast<Broadcaster*>(&editor.getProcess().getDocumentState()))
+    else if (&source == static_cast<Broadcaster*>(&context.document))
         documentLoaded();
     else if (&source == &zoom)
     {
@@ -648,7 +645,7 @@ void Body::selectAll()
 
 bool Body::keyPressed(const juce::KeyPress& key)
 {
-    auto& shortcuts = editor.getShortcuts();
+    auto& shortcuts = context.shortcuts;
 
     if (shortcuts.matches("edit--delete", key))
         timeline::deleteSelection(*this);
@@ -676,7 +673,7 @@ void Body::onFrame()
 {
     if (!isStandalone() && !transportSettings.isInternalSync())
     {
-        const auto signature = editor.getServices().signatures.getSignature();
+        const auto signature = context.signatures.getSignature();
 
         if (signature.numerator != currentSignature.numerator ||
             signature.denominator != currentSignature.denominator || signature.bpm != currentSignature.bpm)

@@ -2,6 +2,7 @@
 
 #include "arrangement/ArrObjectSelection.h"
 #include "arrangement/Lane.h"
+#include "ui/pages/timeline/TimelineContext.h"
 #include "ui/pages/timeline/VisibleTime.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
@@ -25,7 +26,6 @@ class LaneComp;
 class MouseSourceFilter;
 class Operator;
 class TransportSettings;
-class UIEditor;
 class ArrCaret;
 class ClipArea;
 class ClipBlock;
@@ -146,9 +146,9 @@ public:
     static constexpr double followPoint = 0.85;
     static constexpr int markerWidth = 16;
 
-    /** The lanes view, the lane selection, the layout and the filter must outlive the body. */
-    Body(UIEditor& editor, arrange::ArrLanes& lanes, arrange::ArrLanesSelection& laneSelection,
-         Layout& layout, MouseSourceFilter& filter);
+    /** The context (with its lanes view and lane selection), the layout and the filter must outlive the
+        body. */
+    Body(const TimelineContext& context, Layout& layout, MouseSourceFilter& filter);
     ~Body() override;
 
     /** The caret division in ticks of an arranger "Quantize" index; an index outside 0..14 reads as 0. */
@@ -206,7 +206,7 @@ public:
     arrange::ArrLanes& getLanes() noexcept { return lanes; }
     arrange::ArrLanesSelection& getLaneSelection() noexcept { return laneSelection; }
     arrange::ArrObjectSelection& getObjectSelection() noexcept { return *objectSelection; }
-    UIEditor& getEditor() noexcept { return editor; }
+    const TimelineContext& getContext() const noexcept { return context; }
     ArrangerSettings& getArrangerSettings() noexcept { return arrangerSettings; }
 
     // The children.
@@ -322,7 +322,7 @@ private:
     void documentLoaded();
     bool isStandalone() const;
 
-    UIEditor& editor;
+    const TimelineContext& context;
     MouseSourceFilter& filter;
     ZoomScroll zoom{minimumZoom, maximumZoom};
     arrange::ArrLanes& lanes;

@@ -10,7 +10,6 @@
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "ui/pages/timeline/StepSeqLaneComp.h"
 #include "core/document/UiState.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "mappings/ControllerMappings.h"
@@ -78,7 +77,7 @@ std::int64_t snappedTick(Body& body, int bodyX)
 /** A point's value as the first mapping driven by the curve words it, else as a percentage. */
 juce::String valueText(Body& body, int curveId, double value)
 {
-    auto& mappings = body.getEditor().getControllerMappings();
+    auto& mappings = body.getContext().mappings;
     const auto found = mappings.findBySource(controller::makeAutomationCurveSourceTag(curveId));
     if (!found.empty())
         if (auto* mapping = mappings.getMapping(found.front()))
@@ -157,7 +156,7 @@ public:
         curves.clear();
         targetTime = 0;
 
-        auto& allCurves = body.getEditor().getAutomationCurves();
+        auto& allCurves = body.getContext().curves;
         std::map<int, std::vector<Element>> byCurve;
         for (const auto& element : body.getObjectSelection().getCurveElements())
             byCurve[element.curveId].push_back(element);
@@ -256,7 +255,7 @@ public:
     void mouseUp(const juce::MouseEvent&) override
     {
         body.showTip({}, {});
-        auto& allCurves = body.getEditor().getAutomationCurves();
+        auto& allCurves = body.getContext().curves;
         auto outer = std::make_shared<CompoundAction>();
 
         for (auto* curve : curves)
@@ -271,7 +270,7 @@ public:
         }
 
         if (outer->size() > 0)
-            body.getEditor().getActionHandler().addToHistory(outer, false);
+            body.getContext().actions.addToHistory(outer, false);
 
         items.clear();
         curves.clear();
@@ -299,12 +298,12 @@ public:
         const arrange::CurveSegment inserted{value, 0.5,
                                              std::max<std::int64_t>(0, segment.length - (tick - s))};
 
-        auto& allCurves = body.getEditor().getAutomationCurves();
+        auto& allCurves = body.getContext().curves;
         auto edits = std::make_shared<CompoundAction>();
         edits->add(arrange::makeEditSegmentAction(allCurves, curve.getId(), segment, shortened, i));
         edits->add(arrange::makeInsertSegmentAction(allCurves, curve.getId(), inserted, i + 1));
 
-        if (!body.getEditor().getActionHandler().performAction(
+        if (!body.getContext().actions.performAction(
                 arrange::makeCurveNotifyAction(allCurves, curve.getId(), edits), false))
             return;
 
@@ -453,7 +452,7 @@ public:
         if (ghost == nullptr)
             return;
 
-        auto& patch = body.getEditor().getPatch();
+        auto& patch = body.getContext().patch;
         std::map<int, std::map<arrange::ClipData, arrange::ClipData>> changes;
 
         for (const auto& [block, data] : ghost->getProposals())
@@ -474,7 +473,7 @@ public:
         }
 
         if (compound->size() > 0)
-            body.getEditor().getActionHandler().performAction(compound, false);
+            body.getContext().actions.performAction(compound, false);
     }
 
     /** The extents the selected clips would get for a drag of delta ticks. */
@@ -768,7 +767,7 @@ public:
 
         if (clipAt(body, hovered, e.getPosition()) != nullptr ||
             (hovered != nullptr && hovered->asStepSeqLaneComp() != nullptr))
-            body.getEditor().getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
+            body.getContext().uiState.showPageBeside(ui::timelinePage, ui::contextPage);
     }
 
     void disposing(arrange::Lane* lane) override

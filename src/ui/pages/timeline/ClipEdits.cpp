@@ -6,7 +6,6 @@
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "ui/pages/timeline/StepSeqLaneComp.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
@@ -38,7 +37,7 @@ constexpr size_t maxPayloadBytes = 16 * 1024 * 1024;
 
 std::shared_ptr<ArrangementAccessor> arrangementOf(Body& body, int operatorId)
 {
-    return std::make_shared<ArrangementAccessor>(body.getEditor().getPatch(), operatorId);
+    return std::make_shared<ArrangementAccessor>(body.getContext().patch, operatorId);
 }
 
 /** Makes the pattern the one open for editing, then selects the clip made at the position. */
@@ -70,7 +69,7 @@ void cutSelection(Body& body)
 
 void pasteAt(Body& body, std::int64_t position)
 {
-    const auto& text = body.getEditor().getClipboard();
+    const auto& text = body.getContext().clipboard;
 
     if (!clipboard::hasKind(text, juce::String(clipboardKind) + "//") ||
         text.getNumBytesAsUTF8() > maxPayloadBytes)
@@ -107,7 +106,7 @@ void pasteAt(Body& body, std::int64_t position)
 
 void deleteSelection(Body& body)
 {
-    auto& curves = body.getEditor().getAutomationCurves();
+    auto& curves = body.getContext().curves;
     auto& selection = body.getObjectSelection();
     auto all = std::make_shared<CompoundAction>();
 
@@ -168,7 +167,7 @@ void deleteSelection(Body& body)
     }
 
     if (all->size() > 0)
-        body.getEditor().getActionHandler().performAction(all, false);
+        body.getContext().actions.performAction(all, false);
 }
 
 std::int64_t defaultClipLength(Body& body, int operatorId, std::int64_t position, std::int64_t wanted)
@@ -195,14 +194,14 @@ void newPatternAt(Body& body, StepSeqLaneComp& lane, std::int64_t position)
     if (index < 0 || index > Patterns::maxPatternIndex)
         return;
 
-    auto container = std::make_shared<PatternsAccessor>(body.getEditor().getPatch(), operatorId);
+    auto container = std::make_shared<PatternsAccessor>(body.getContext().patch, operatorId);
     auto access = arrangementOf(body, operatorId);
     auto compound = std::make_shared<CompoundAction>();
     compound->add(makePatternsBroadcastAction(container, makeAddPatternAction(container, index, nullptr)));
     compound->add(arrange::makeBroadcastArrangementChangeAction(
         access, arrange::makeAddClipsAction(arrange::ClipData{index, position, length}, access)));
 
-    if (body.getEditor().getActionHandler().performAction(compound, false))
+    if (body.getContext().actions.performAction(compound, false))
         selectMade(body, lane, index, position);
 }
 
@@ -213,14 +212,14 @@ void insertClipAt(Body& body, StepSeqLaneComp& lane, int patternIndex, std::int6
         return;
 
     // The pattern's own length: a thumbnail measures it only later, on the message loop.
-    auto& editor = body.getEditor();
+    const auto& context = body.getContext();
     const int operatorId = lane.getSequencer().getId();
     const auto length = defaultClipLength(body, operatorId, position, (std::int64_t)pattern->lengthInTicks());
     if (!roomAt(lane, position, length))
         return;
 
     auto access = arrangementOf(body, operatorId);
-    if (editor.getActionHandler().performAction(
+    if (context.actions.performAction(
             arrange::makeBroadcastArrangementChangeAction(
                 access,
                 arrange::makeAddClipsAction(arrange::ClipData{patternIndex, position, length}, access)),
@@ -295,7 +294,7 @@ void convertAliasesToNewPatterns(Body& body)
     if (byModule.empty())
         return;
 
-    auto& patch = body.getEditor().getPatch();
+    auto& patch = body.getContext().patch;
     auto all = std::make_shared<CompoundAction>();
     struct Converted
     {
@@ -332,7 +331,7 @@ void convertAliasesToNewPatterns(Body& body)
         converted.push_back({&blocks.front()->getOwner(), starts, copies.begin()->second});
     }
 
-    if (all->size() == 0 || !body.getEditor().getActionHandler().performAction(all, false))
+    if (all->size() == 0 || !body.getContext().actions.performAction(all, false))
         return;
 
     arrange::ArrObjectSelection::ClipBlocks made;
@@ -360,7 +359,7 @@ void replacePattern(Body& body, StepSeqLaneComp& lane, int patternIndex)
 
     auto action = repatternAction(body, lane.getSequencer().getId(), blocks,
                                   [patternIndex](int) { return patternIndex; });
-    if (action == nullptr || !body.getEditor().getActionHandler().performAction(action, false))
+    if (action == nullptr || !body.getContext().actions.performAction(action, false))
         return;
 
     selectClipsAt(body, lane, starts);
@@ -380,13 +379,13 @@ void replaceWithNewPattern(Body& body, StepSeqLaneComp& lane)
     for (auto* block : blocks)
         starts.insert(block->getClip().getStart());
 
-    auto container = std::make_shared<PatternsAccessor>(body.getEditor().getPatch(), operatorId);
+    auto container = std::make_shared<PatternsAccessor>(body.getContext().patch, operatorId);
     auto compound = std::make_shared<CompoundAction>();
     compound->add(makePatternsBroadcastAction(container, makeAddPatternAction(container, index, nullptr)));
     if (auto update = repatternAction(body, operatorId, blocks, [index](int) { return index; }))
         compound->add(std::move(update));
 
-    if (!body.getEditor().getActionHandler().performAction(compound, false))
+    if (!body.getContext().actions.performAction(compound, false))
         return;
 
     selectClipsAt(body, lane, starts);

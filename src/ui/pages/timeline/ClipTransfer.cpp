@@ -7,7 +7,6 @@
 #include "ui/pages/timeline/AutomationCurveLaneComp.h"
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/StepSeqLaneComp.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
@@ -124,7 +123,7 @@ ArrangeCells selectionToCells(Body& body)
                           std::max(it->second.second, element.index)};
     }
 
-    auto& curves = body.getEditor().getAutomationCurves();
+    auto& curves = body.getContext().curves;
     for (const auto& [curveId, span] : spans)
     {
         auto* curve = curves.find(curveId);
@@ -171,8 +170,7 @@ void copySelection(Body& body)
     if (selection.getClips().empty() && selection.getCurveElements().empty())
         return;
 
-    clipboard::makeText(body.getEditor().getClipboard(), "ARRANGE",
-                        pattern::cellsToJson(selectionToCells(body)));
+    clipboard::makeText(body.getContext().clipboard, "ARRANGE", pattern::cellsToJson(selectionToCells(body)));
 }
 
 void duplicateSelection(Body& body)
@@ -291,9 +289,9 @@ void selectPlacedClips(Body& body, const Cells& cells,
 
 bool pasteArrangeData(Body& body, ArrangeCells data, bool intoHoveredLane)
 {
-    auto& editor = body.getEditor();
-    auto& curves = editor.getAutomationCurves();
-    auto& patch = editor.getPatch();
+    const auto& context = body.getContext();
+    auto& curves = context.curves;
+    auto& patch = context.patch;
 
     if (data.cells.size() > maxTransferCells ||
         data.curves.size() > (size_t)arrange::AutomationCurves::maxCurves)
@@ -413,7 +411,7 @@ bool pasteArrangeData(Body& body, ArrangeCells data, bool intoHoveredLane)
         if (compound->size() == 0)
             return false;
 
-        if (!editor.getActionHandler().performAction(compound, false))
+        if (!context.actions.performAction(compound, false))
             return false; // undone by the compound: nothing was made, nothing to select
 
         selectPlacedClips(body, accepted, made);

@@ -6,7 +6,6 @@
 #include "ui/pages/timeline/ClipEdits.h"
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "ui/pages/timeline/StepSeqLaneComp.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "patch/Patch.h"
@@ -327,7 +326,7 @@ void Body::itemDropped(const SourceDetails&)
     if (!drop->valid)
         return;
 
-    auto& patch = editor.getPatch();
+    auto& patch = context.patch;
     auto compound = std::make_shared<CompoundAction>();
 
     if (drop->copy)
@@ -362,6 +361,6 @@ void Body::itemDropped(const SourceDetails&)
         }
     }
 
-    if (compound->size() > 0 && editor.getActionHandler().performAction(compound, false))
+    if (compound->size() > 0 && context.actions.performAction(compound, false))
         timeline::selectPlacedClips(*this, drop->currentCells, {});
 }

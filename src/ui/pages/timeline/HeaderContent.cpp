@@ -9,7 +9,6 @@
 #include "core/PluginCore.h"
 #include "core/document/ModifiedFlag.h"
 #include "core/document/UiState.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "library/LaneActions.h"
@@ -152,7 +151,7 @@ public:
     {
         // Heights are saved with the document but are no undo steps: closing must still ask about them.
         if (changed)
-            content.getBody().getEditor().getProcess().getModifiedFlag().set(true);
+            content.getBody().getContext().modified.set(true);
         heights.clear();
         lane = nullptr;
         changed = false;
@@ -267,7 +266,7 @@ public:
 
         // Committed on every release, even when the order stays, so a drop is always one step.
         if (!moved.empty())
-            content.getBody().getEditor().getActionHandler().performAction(
+            content.getBody().getContext().actions.performAction(
                 module::makeReorderLaneAction(content.getLaneSection(), std::move(moved), index), false);
         lane = nullptr;
     }
@@ -298,14 +297,14 @@ private:
 
 //==============================================================================
 Header::Content::Content(Body& b, ArrangeFrame::Operations& o)
-    : body(b), operations(o), laneSection(b.getEditor().getLanes()), lanes(b.getLanes()),
+    : body(b), operations(o), laneSection(b.getContext().laneSection), lanes(b.getLanes()),
       selection(b.getLaneSelection()), scrollBar(b.getScrollBar()),
       selectionState(std::make_unique<SelectionState>(*this)),
       dragSplitterState(std::make_unique<DragSplitterState>(*this)),
       preDragHeaderState(std::make_unique<PreDragHeaderState>(*this)),
       dragHeaderState(std::make_unique<DragHeaderState>(*this)), current(selectionState.get()),
-      patch(b.getEditor().getPatch()), curves(b.getEditor().getAutomationCurves()),
-      addButton(component::makeAddButton()), shortcuts(b.getEditor().getShortcuts())
+      patch(b.getContext().patch), curves(b.getContext().curves), addButton(component::makeAddButton()),
+      shortcuts(b.getContext().shortcuts)
 {
     setWantsKeyboardFocus(true);
     addButton->setTooltip("Add a new lane to the timeline");
@@ -536,7 +535,7 @@ void Header::Content::mouseDoubleClick(const juce::MouseEvent& e)
 {
     auto* lane = laneAt(e.getEventRelativeTo(this).y);
     if (lane != nullptr && lane->getType() == arrange::Lane::sequencerLane)
-        body.getEditor().getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
+        body.getContext().uiState.showPageBeside(ui::timelinePage, ui::contextPage);
 }
 
 bool Header::Content::keyPressed(const juce::KeyPress& key)

@@ -6,7 +6,6 @@
 #include "arrangement/Lane.h"
 #include "ui/pages/timeline/HeaderContent.h"
 #include "ui/mappings/MappableFactories.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
@@ -144,7 +143,7 @@ std::unique_ptr<Header::ColourWatcher> Header::LaneHeader::makeColourWatcher(arr
 
 Header::LaneHeader::LaneHeader(arrange::Lane& l, Content& c)
     : lane(l), proxy(arrange::makeEnablementProxy(&l, c.getPatch(), c.getCurves(),
-                                                  c.getBody().getEditor().getAttributeSubscriptions())),
+                                                  c.getBody().getContext().subscriptions)),
       nameWatcher(makeNameWatcher(&l, c)), colourWatcher(makeColourWatcher(&l, c)), content(c),
       name(nameWatcher->getName()), colour(colourWatcher->getColour()),
       selected(c.getSelection().isSelected(&l)), closeButton(component::makeCloseButton())
@@ -155,8 +154,8 @@ Header::LaneHeader::LaneHeader(arrange::Lane& l, Content& c)
 
     if (proxy != nullptr)
     {
-        auto& editor = content.getBody().getEditor();
-        auto power = component::makeMappablePowerButton(proxy->getMappingTarget(), editor.getLocalMappings(),
+        const auto& context = content.getBody().getContext();
+        auto power = component::makeMappablePowerButton(proxy->getMappingTarget(), context.localMappings,
                                                         content.getShortcuts());
         power->setToggleState(proxy->isEnabled(), false);
         power->addListener(this);
@@ -275,5 +274,5 @@ void Header::LaneHeader::toggleStateChanged(mivo::ToggleButton*, bool on)
         return;
 
     if (auto action = proxy->makeSetEnabledAction(on))
-        content.getBody().getEditor().getActionHandler().performAction(action, false);
+        content.getBody().getContext().actions.performAction(action, false);
 }

@@ -2,7 +2,6 @@
 
 #include "ui/pages/timeline/RulerComp.h"
 #include "core/WrapperType.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/settings/Shortcuts.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/factories/ComponentFactories.h"
@@ -58,11 +57,11 @@ Header::MeterPanels::MeterPanels(Body& body, Body::Layout& l, ArrangeFrame::Oper
           "Time Signature", "Add a time signature change at the current cursor position",
           "arrangement--add-time-sig",
           [&operations](int bar, juce::Point<int> at) { operations.showTimeSignatureDialog(bar, at); }, body,
-          body.getEditor().getShortcuts())),
+          body.getContext().shortcuts)),
       tempo(std::make_unique<Panel>(
           "Tempo", "Add a tempo change at the current cursor position", "arrangement--add-tempo",
           [&operations](int bar, juce::Point<int> at) { operations.showTempoDialog(bar, at); }, body,
-          body.getEditor().getShortcuts()))
+          body.getContext().shortcuts))
 {
     setInterceptsMouseClicks(false, true);
     addChildComponent(*timeSignature);

@@ -4,7 +4,6 @@
 #include "arrangement/Lane.h"
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/resources/FontHolder.h"
 #include "widgets/lookandfeel/Theme.h"
 
@@ -14,9 +13,8 @@ LaneComp::LaneComp(arrange::Lane& l, Body& b, VisibleTime& time)
     : visibleTime(time), font(FontHolder::getInstance()->getSemiboldFont().withHeight(fontSizeForStep(-1))),
       lane(l), body(b)
 {
-    auto& editor = body.getEditor();
-    enablement = arrange::makeEnablementProxy(&lane, editor.getPatch(), editor.getAutomationCurves(),
-                                              editor.getAttributeSubscriptions());
+    const auto& context = body.getContext();
+    enablement = arrange::makeEnablementProxy(&lane, context.patch, context.curves, context.subscriptions);
     setOpaque(true);
     setInterceptsMouseClicks(false, false);
     visibleTime.addListener(this);

@@ -2,7 +2,6 @@
 
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "ui/window/UIEditor.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/ChangeSettingsAction.h"
 #include "timing/time/MusicalTime.h"
@@ -127,7 +126,7 @@ void LoopRow::mouseUp(const juce::MouseEvent& e)
     if (mode != Mode::none && now != rangeAtPress)
     {
         auto& section = settings;
-        body.getEditor().getActionHandler().performAction(
+        body.getContext().actions.performAction(
             std::make_shared<ChangeSettingsAction<ArrangerSettings::Range>>(
                 [&section](ArrangerSettings::Range r) { section.setLoopRange(r); }, rangeAtPress, now),
             false);

@@ -1,7 +1,6 @@
 #include "ui/pages/timeline/MetreDialog.h"
 
 #include "ui/pages/timeline/Body.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/settings/Shortcuts.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/Theme.h"
@@ -9,7 +8,7 @@
 
 juce::Rectangle<int> metreDialogBounds(Body& body, juce::Point<int> point, int width, int height)
 {
-    auto& main = body.getEditor().getMainComponent();
+    auto& main = body.getContext().mainComponent;
     const auto at = main.getLocalPoint(&body, point);
     const auto area = main.getLocalBounds();
     const int w = std::min(width, area.getWidth()), h = std::min(height, area.getHeight());
@@ -23,7 +22,7 @@ void MetreDialog::showForBody(Body& body, std::unique_ptr<MetreDialog> dialog, j
     body.hold();
     auto* shown = dialog.get();
     const auto bounds = metreDialogBounds(body, point, shown->getWidth(), shown->getHeight());
-    body.getEditor().showHoverBox(dialog.release(), bounds, 1);
+    body.getContext().showHoverBox(std::move(dialog), bounds);
     shown->grabKeyboardFocus();
 }
 

@@ -6,7 +6,6 @@
 #include "ui/pages/timeline/ClipEdits.h"
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "core/document/UiState.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
@@ -45,9 +44,9 @@ enum LaneMenuItem
 };
 
 /** The clipboard holds clips or curve extracts of the timeline. */
-bool hasArrangePayload(UIEditor& editor)
+bool hasArrangePayload(const TimelineContext& context)
 {
-    return clipboard::hasKind(editor.getClipboard(), "ARRANGE//");
+    return clipboard::hasKind(context.clipboard, "ARRANGE//");
 }
 } // namespace
 
@@ -55,7 +54,7 @@ bool hasArrangePayload(UIEditor& editor)
 ClipBlock::ClipBlock(StepSeqLaneComp& o, arrange::Clip& c, Pattern* p)
     : owner(o), selection(o.getBody().getObjectSelection()), clip(c), pattern(p), relay(*this)
 {
-    auto& editor = owner.getBody().getEditor();
+    const auto& context = owner.getBody().getContext();
 
     if (pattern != nullptr)
     {
@@ -69,12 +68,11 @@ ClipBlock::ClipBlock(StepSeqLaneComp& o, arrange::Clip& c, Pattern* p)
             // An attribute without a synchronous notifier is only repainted with the lane.
         }
 
-        thumbnail = editor.getPatternThumbnails().getThumbnail(pattern, editor.getAttributeSubscriptions(),
-                                                               editor.getAsyncButler());
+        thumbnail = context.thumbnails.getThumbnail(pattern, context.subscriptions, context.asyncButler);
         if (thumbnail != nullptr)
         {
             thumbnail->addObserver(this);
-            editor.getPatternThumbnails().getDisposer().addListener(this);
+            context.thumbnails.getDisposer().addListener(this);
         }
     }
 
@@ -92,7 +90,7 @@ ClipBlock::~ClipBlock()
     if (thumbnail != nullptr)
     {
         thumbnail->removeObserver(this);
-        body.getEditor().getPatternThumbnails().getDisposer().removeListener(this);
+        body.getContext().thumbnails.getDisposer().removeListener(this);
     }
 
     auto without = [this](arrange::ArrObjectSelection::ClipBlocks blocks)
@@ -146,7 +144,7 @@ void ClipBlock::disposing(PatternThumbnail* gone)
         return;
 
     thumbnail->removeObserver(this);
-    owner.getBody().getEditor().getPatternThumbnails().getDisposer().removeListener(this);
+    owner.getBody().getContext().thumbnails.getDisposer().removeListener(this);
     thumbnail = nullptr;
 }
 
@@ -388,8 +386,8 @@ void StepSeqLaneComp::paintBlock(juce::Graphics& g, ClipBlock& block, bool enabl
 void StepSeqLaneComp::showMenu()
 {
     auto& body = getBody();
-    auto& editor = body.getEditor();
-    auto& shortcuts = editor.getShortcuts();
+    const auto& context = body.getContext();
+    auto& shortcuts = context.shortcuts;
     auto* patterns = sequencer.getPatterns();
     auto* block = body.getPressedClip();
     juce::PopupMenu menu;
@@ -400,8 +398,8 @@ void StepSeqLaneComp::showMenu()
         for (int index : patterns->getIndices())
         {
             auto* pattern = patterns->find(index);
-            auto* thumbnail = editor.getPatternThumbnails().getThumbnail(
-                pattern, editor.getAttributeSubscriptions(), editor.getAsyncButler());
+            auto* thumbnail =
+                context.thumbnails.getThumbnail(pattern, context.subscriptions, context.asyncButler);
             const bool current = index == patterns->getSelectedIndex();
             if (thumbnail != nullptr)
                 into.addCustomItem(index + 1, PatternItem::create(thumbnail, current), nullptr);
@@ -438,10 +436,10 @@ void StepSeqLaneComp::showMenu()
                            {
                                if (self == nullptr || chosen == 0)
                                    return;
-                               auto& editor = self->getBody().getEditor();
+                               const auto& context = self->getBody().getContext();
 
                                if (chosen == viewPattern)
-                                   editor.getUiState().showPageBeside(ui::timelinePage, ui::contextPage);
+                                   context.uiState.showPageBeside(ui::timelinePage, ui::contextPage);
                                else if (chosen == deleteClips)
                                    timeline::deleteSelection(self->getBody());
                                else if (chosen == copyClips)
@@ -472,7 +470,7 @@ void StepSeqLaneComp::showMenu()
     menu.addSubMenu("Add", add, free);
     menu.addSeparator();
     keyboard::addMenuItem(menu, pasteHere, "Paste", shortcuts.getKeyDescription("edit--paste"),
-                          free && hasArrangePayload(editor), false);
+                          free && hasArrangePayload(context), false);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
                        [self, caret](int chosen)
                        {

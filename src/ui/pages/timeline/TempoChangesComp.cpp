@@ -5,7 +5,6 @@
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/TempoDialog.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
@@ -37,13 +36,13 @@ void TempoChangesComp::paintItem(juce::Graphics& g, size_t index) const
 
 bool TempoChangesComp::hasChangeAt(int bar) const
 {
-    return body.getEditor().getServices().metre.getTempos().count(bar) != 0;
+    return body.getContext().metre.getTempos().count(bar) != 0;
 }
 
 void TempoChangesComp::removeChangeAt(int bar)
 {
-    body.getEditor().getActionHandler().performAction(
-        metre::makeRemoveTempoAction(body.getEditor().getServices().metre, bar), false);
+    body.getContext().actions.performAction(metre::makeRemoveTempoAction(body.getContext().metre, bar),
+                                            false);
 }
 
 void TempoChangesComp::showDialog(int bar, juce::Point<int> point)

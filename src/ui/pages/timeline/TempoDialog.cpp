@@ -1,7 +1,6 @@
 #include "ui/pages/timeline/TempoDialog.h"
 
 #include "ui/pages/timeline/Body.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
@@ -12,7 +11,7 @@
 
 double TempoDialog::initialTempo(Body& body, int bar)
 {
-    const auto& tempos = body.getEditor().getServices().metre.getTempos();
+    const auto& tempos = body.getContext().metre.getTempos();
     const auto found = tempos.find(bar);
     return found != tempos.end() ? found->second : 120.0;
 }
@@ -47,6 +46,6 @@ void TempoDialog::record(Body& b)
     // The spinner's grid of 0.01 steps from 1 lands a hair off most hundredths (97.35 + 1e-14):
     // the tempo stored is the hundredth the user saw.
     const double bpm = metre::clampTempo(std::round(spinner->getValue() * 100.0) / 100.0);
-    b.getEditor().getActionHandler().performAction(
-        metre::makeSetTempoAction(b.getEditor().getServices().metre, getBar(), bpm), false);
+    b.getContext().actions.performAction(metre::makeSetTempoAction(b.getContext().metre, getBar(), bpm),
+                                         false);
 }

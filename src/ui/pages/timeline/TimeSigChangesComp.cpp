@@ -5,7 +5,6 @@
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/TimeSignatureDialog.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
@@ -43,13 +42,13 @@ void TimeSigChangesComp::paintItem(juce::Graphics& g, size_t index) const
 
 bool TimeSigChangesComp::hasChangeAt(int bar) const
 {
-    return body.getEditor().getServices().metre.getTimeSignatures().count(bar) != 0;
+    return body.getContext().metre.getTimeSignatures().count(bar) != 0;
 }
 
 void TimeSigChangesComp::removeChangeAt(int bar)
 {
-    body.getEditor().getActionHandler().performAction(
-        metre::makeRemoveTimeSigAction(body.getEditor().getServices().metre, bar), false);
+    body.getContext().actions.performAction(metre::makeRemoveTimeSigAction(body.getContext().metre, bar),
+                                            false);
 }
 
 void TimeSigChangesComp::showDialog(int bar, juce::Point<int> point)

@@ -1,7 +1,6 @@
 #include "ui/pages/timeline/TimeSignatureDialog.h"
 
 #include "ui/pages/timeline/Body.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
@@ -10,7 +9,7 @@
 
 metre::TimeSignature TimeSignatureDialog::initialSignature(Body& body, int bar)
 {
-    const auto& signatures = body.getEditor().getServices().metre.getTimeSignatures();
+    const auto& signatures = body.getContext().metre.getTimeSignatures();
     const auto found = signatures.find(bar);
     return found != signatures.end() ? found->second : metre::TimeSignature(4, 4);
 }
@@ -52,6 +51,6 @@ void TimeSignatureDialog::record(Body& b)
     numerator->commitText();
     const metre::TimeSignature signature(metre::clampNumerator((int)numerator->getValue()),
                                          metre::roundDenominator(denominator->getSelectedId()));
-    b.getEditor().getActionHandler().performAction(
-        metre::makeSetTimeSigAction(b.getEditor().getServices().metre, getBar(), signature), false);
+    b.getContext().actions.performAction(
+        metre::makeSetTimeSigAction(b.getContext().metre, getBar(), signature), false);
 }
