@@ -8,11 +8,12 @@
 
 /**
     The document's undo: performs actions, records them in the history (melding
-    when allowed), and undoes and redoes them, with one rule for the lock. Perform,
-    undo and redo each run under the document mutex; the history itself, the
-    modified flag and the flags canUndo() and canRedo() read are touched outside
-    it. The editor's undo buttons and every edit of the document reach this one
-    object, so that both sides keep the same order of locking and flagging.
+    when allowed), and undoes and redoes them. An action's perform, and each undo
+    and redo step, run under the document mutex; recording an action, marking the
+    document modified after an edit, clearing the history and asking canUndo() or
+    canRedo() happen outside it. Every edit of the document and the editor's undo
+    buttons reach this one object, so the two sides cannot drift apart in how
+    they lock and flag.
 
     An action whose perform() returns false is not recorded and leaves the
     modified flag alone; an exception from it passes on with the lock released
