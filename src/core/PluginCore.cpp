@@ -10,11 +10,11 @@
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/ProductInfo.h"
 #include "foundation/settings/Settings.h"
-#include "foundation/undo/AbstractAction.h"
 #include "ugen/engine/UgEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 PluginCore::PluginCore(int numInputs, int numOutputs, bool addToOutputsFlag, const BusesProperties& buses)
     : juce::AudioProcessor(buses), instanceLog(std::make_unique<logging::InstanceLog>()),
@@ -210,30 +210,17 @@ void PluginCore::changeParameter(int index, int samplePos, float value)
 
 bool PluginCore::performAction(std::shared_ptr<AbstractAction> action, bool allowMeld)
 {
-    {
-        const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-        if (!action->perform())
-            return false;
-    }
-    addToHistory(action, allowMeld);
-    return true;
+    return documentUndo.performAction(std::move(action), allowMeld);
 }
 
 bool PluginCore::performWithoutHistory(const std::shared_ptr<AbstractAction>& action)
 {
-    {
-        const std::lock_guard<std::recursive_mutex> lock(documentMutex);
-        if (!action->perform())
-            return false;
-    }
-    modifiedFlag.set(true);
-    return true;
+    return documentUndo.performWithoutHistory(action);
 }
 
 void PluginCore::addToHistory(std::shared_ptr<AbstractAction> action, bool allowMeld)
 {
-    modifiedFlag.set(true);
-    undoHistory.add(action, allowMeld);
+    documentUndo.addToHistory(std::move(action), allowMeld);
 }
 
 void PluginCore::suspendProcessing(bool shouldSuspend)
@@ -248,7 +235,7 @@ void PluginCore::prepareForNewDocument()
 
 void PluginCore::clearUndoHistory()
 {
-    undoHistory.clear();
+    documentUndo.clearHistory();
 }
 
 void PluginCore::updateHostDisplay()

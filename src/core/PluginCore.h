@@ -19,6 +19,7 @@
 #include "foundation/parameters/ParameterChanger.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
+#include "foundation/undo/DocumentUndo.h"
 #include "foundation/undo/UndoHistory.h"
 #include "timing/midi/MidiIndicators.h"
 
@@ -133,6 +134,8 @@ public:
     PresetReader& getPresetReader() noexcept { return *presetReader; }
     PartsetRegistry& getPartsetRegistry() noexcept { return *partsetRegistry; }
     UndoHistory& getUndoHistory() noexcept { return undoHistory; }
+    /** Performing, undoing and redoing over that history: the ActionHandler and UndoHandler forward here. */
+    DocumentUndo& getDocumentUndo() noexcept { return documentUndo; }
     ModifiedFlag& getModifiedFlag() noexcept { return modifiedFlag; }
     AsyncBroadcaster& getParameterBroadcaster() noexcept { return parameterBroadcaster; }
     AsyncBroadcaster& getStatusBroadcaster() noexcept { return statusBroadcaster; }
@@ -243,7 +246,7 @@ public:
     void endParameterChangeGesture(int index) override;
     void changeParameter(int index, int samplePos, float value) override;
 
-    // ActionHandler: performs under the document mutex and records what succeeded.
+    // ActionHandler: the document undo performs under the document mutex and records what succeeded.
     bool performAction(std::shared_ptr<AbstractAction> action, bool allowMeld) override;
     void addToHistory(std::shared_ptr<AbstractAction> action, bool allowMeld) override;
     bool performWithoutHistory(const std::shared_ptr<AbstractAction>& action);
@@ -296,6 +299,7 @@ private:
     std::unique_ptr<FactoryPresets> factoryPresets;
     std::unique_ptr<PartsetRegistry> partsetRegistry;
     UndoHistory undoHistory{modifiedFlag};
+    DocumentUndo documentUndo{undoHistory, documentMutex, modifiedFlag};
     std::unique_ptr<PresetReader> presetReader;
     std::unique_ptr<PresetWriter> presetWriter;
     std::unique_ptr<DocumentState> document;

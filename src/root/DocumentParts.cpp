@@ -314,24 +314,22 @@ void DocumentParts::releaseFactoryAndRegistry()
 
 bool DocumentParts::canUndo() const
 {
-    return core.getUndoHistory().canUndo();
+    return core.getDocumentUndo().canUndo();
 }
 
 bool DocumentParts::canRedo() const
 {
-    return core.getUndoHistory().canRedo();
+    return core.getDocumentUndo().canRedo();
 }
 
 void DocumentParts::undo()
 {
-    const std::lock_guard<std::recursive_mutex> lock(core.getDocumentMutex());
-    core.getUndoHistory().undo();
+    core.getDocumentUndo().undo();
 }
 
 void DocumentParts::redo()
 {
-    const std::lock_guard<std::recursive_mutex> lock(core.getDocumentMutex());
-    core.getUndoHistory().redo();
+    core.getDocumentUndo().redo();
 }
 
 void DocumentParts::flushAutomation()

@@ -176,7 +176,7 @@ public:
     /** Message thread: hands the metre's current tempos and signatures to the audio thread. */
     void rebuildMetreSnapshot();
 
-    // UndoHandler: steps of the core's undo history, each under the document lock.
+    // UndoHandler: the core's document undo, which takes each step under the document lock.
     bool canUndo() const override;
     bool canRedo() const override;
     void undo() override;

@@ -2,8 +2,9 @@
 
 /**
     Undo and redo of the document as the editor's buttons and keys reach
-    them: the core's document part answers from the undo history and performs
-    each step under the document lock. Message thread.
+    them: the core's document part forwards to the core's document undo, which
+    answers from the undo history and takes each step under the document lock.
+    Message thread.
 */
 class UndoHandler
 {

@@ -5,8 +5,8 @@ class MeldableAction;
 /**
     An undoable edit of the document.
 
-    Made unperformed by a factory function and held by shared pointer. The core's
-    action handler performs it once under the document mutex; when that succeeds
+    Made unperformed by a factory function and held by shared pointer. The
+    document undo performs it once under the document mutex; when that succeeds
     the undo history keeps it and from then on alternates undo() and perform().
     Message thread only.
 

@@ -5,10 +5,11 @@
 class AbstractAction;
 
 /**
-    Where edits are performed and recorded: the processor core implements it by
-    performing the action under the document mutex and, when that succeeded,
-    adding it to the undo history (melding when allowed); a gesture that changed
-    the model live is only recorded. Message thread.
+    Where edits are performed and recorded: the document undo (DocumentUndo),
+    which the processor core forwards to, performs the action under the document
+    mutex and, when that succeeded, adds it to the undo history (melding when
+    allowed); a gesture that changed the model live is only recorded. Message
+    thread.
 */
 class ActionHandler
 {

@@ -11,8 +11,8 @@
     The document's linear list of performed actions, with a cursor between what can
     be undone and what can be redone.
 
-    The core's action handler performs an action and, when it succeeded, adds it
-    here. A new action melds into the newest one when the caller allows it, nothing
+    The document undo (DocumentUndo) performs an action and, when it succeeded,
+    adds it here. A new action melds into the newest one when the caller allows it, nothing
     waits to be redone, both are meldable, the newest accepts it and at most 500 ms
     have passed since the previous add. The history keeps the document's modified
     flag in step with undo and redo, and can save and restore a snapshot of itself.
@@ -20,7 +20,8 @@
     An undo or redo that fails (false) or throws leaves the cursor, the flags and
     the modified flag as they were, and tells its caller.
 
-    Message thread only; the caller holds the document mutex around undo and redo.
+    Message thread only; the caller (the document undo) holds the document mutex
+    around undo and redo.
 */
 class UndoHistory
 {
