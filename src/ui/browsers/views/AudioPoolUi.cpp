@@ -8,6 +8,7 @@
 #include "core/document/UiState.h"
 #include "ui/sidebar/PropertiesDisplayController.h"
 #include "foundation/files/Locations.h"
+#include "foundation/files/ReplaceWhole.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "timing/pools/AudioFile.h"
@@ -54,8 +55,13 @@ bool copyInto(const juce::File& audio, const juce::File& target)
     if (target == audio)
         return true;
 
-    juce::TemporaryFile temporary(target);
-    return audio.copyFileTo(temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    return filesystem::replaceWhole(target,
+                                    [&audio](juce::OutputStream& out)
+                                    {
+                                        juce::FileInputStream in(audio);
+                                        return audio.exists() &&
+                                               out.writeFromInputStream(in, -1) == audio.getSize();
+                                    });
 }
 
 class AudioPoolListBox : public ryn::ListBox
@@ -260,22 +266,12 @@ void AudioPoolUi::saveThumbnailFile(const AudioFile& file, const juce::AudioThum
     if (thumb.exists() || !pool.isTrustedFile(file.getPath()))
         return;
 
-    juce::TemporaryFile temporary(thumb);
-
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-
-        if (!out.openedOk())
-            return;
-
-        thumbnail.saveTo(out);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return;
-    }
-
-    temporary.overwriteTargetFileWithTemporary();
+    filesystem::replaceWhole(thumb,
+                             [&thumbnail](juce::OutputStream& out)
+                             {
+                                 thumbnail.saveTo(out);
+                                 return true;
+                             });
 }
 
 void AudioPoolUi::changeListenerCallback(juce::ChangeBroadcaster* sender)
