@@ -15,13 +15,13 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/panel/CanvasViewKeys.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cctype>
 
 namespace
 {
-constexpr double zoomStep = 0.1;
 constexpr int defaultPaletteWidth = 240;
 } // namespace
 
@@ -286,21 +286,12 @@ bool RoutingFrame::keyPressed(const juce::KeyPress& key)
     auto& settings = services.settings;
     auto& transaction = editor.getTransactionFlag();
 
+    // Locking or unlocking from the keys completes an open transaction first.
     if (keys.matches("view--toggle-lock", key))
-    {
-        // Locking or unlocking from the keys completes an open transaction first.
         transaction.set(false);
-        settings.setEditMode(settings.getEditMode() == 1 ? 0 : 1);
-    }
-    else if (keys.matches("view--toggle-snap-to-grid", key))
-        settings.setSnapToGrid(!settings.isSnapToGrid());
-    else if (keys.matches("view--zoom-default", key))
-        settings.setZoom(1.0);
-    else if (keys.matches("view--zoom-in", key))
-        settings.setZoom(settings.getZoom() + zoomStep);
-    else if (keys.matches("view--zoom-out", key))
-        settings.setZoom(settings.getZoom() - zoomStep);
-    else if (keys.matches("graph--toggle-object-palette", key))
+    if (applyCanvasViewKey(keys, key, settings))
+        return true;
+    if (keys.matches("graph--toggle-object-palette", key))
         prefs->setVisible(!prefs->isVisible());
     else if (keys.matches("modules--send-to-back", key))
         restack(false);

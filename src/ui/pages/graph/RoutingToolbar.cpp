@@ -72,7 +72,7 @@ RoutingFrame::Toolbar::Toolbar(RoutingFrame& owner, library::BuildingBlocksPanel
     setOpaque(true);
     zoom->setMinimum(RackSettings::minZoom, false);
     zoom->setMaximum(RackSettings::maxZoom, false);
-    zoom->setInterval(0.1, false);
+    zoom->setInterval(RackSettings::zoomStep, false);
     zoom->setDefaultValue(1.0);
     zoom->setTooltip("Set the magnification level of the graph");
     followSettings();
