@@ -1,5 +1,6 @@
 #include "library/FragmentWriter.h"
 
+#include "foundation/files/ReplaceWhole.h"
 #include "foundation/files/XmlHelpers.h"
 #include "foundation/text/ScopedCLocale.h"
 #include "patch/operators/Operator.h"
@@ -154,17 +155,7 @@ juce::String exportFragmentToFile(Patch& patch, const std::set<int>& selection, 
         const auto fragment = writeFragment(patch, selection, hasLane, playlist, description);
 
         // The old file stays whole until the new one is complete.
-        juce::TemporaryFile temporary(file);
-        bool written = false;
-
-        if (auto out = temporary.getFile().createOutputStream(32768))
-        {
-            written = out->writeText(fragment.text, false, false, nullptr);
-            out->flush();
-            written = written && out->getStatus().wasOk();
-        }
-
-        if (!written || !temporary.overwriteTargetFileWithTemporary())
+        if (!filesystem::replaceWhole(file, fragment.text.toRawUTF8(), fragment.text.getNumBytesAsUTF8()))
             throw std::runtime_error("the requested output file could not be created");
 
         return {};

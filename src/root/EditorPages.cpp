@@ -161,6 +161,39 @@ MixerFrame::Services makeMixerServices(UIEditor& window, mixer::Selection& selec
         }};
 }
 
+/** The window's graph locator for the graph pages that offer themselves: it brings a box into view on the
+    page that offered itself last, and leaves the window once that page goes. */
+class PageLocator : public ui::GraphLocator
+{
+public:
+    explicit PageLocator(UIEditor& editor) : window(editor) {}
+
+    void offer(RoutingFrame& page, bool offered)
+    {
+        if (offered)
+        {
+            shown = &page;
+            window.setGraphLocator(this);
+        }
+        else if (shown == &page)
+        {
+            shown = nullptr;
+            if (window.getGraphLocator() == this)
+                window.setGraphLocator(nullptr);
+        }
+    }
+
+    void scrollToModule(Operator& module) override
+    {
+        if (shown != nullptr)
+            shown->showModule(module.getId());
+    }
+
+private:
+    UIEditor& window;
+    RoutingFrame* shown = nullptr;
+};
+
 } // namespace
 
 ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents& cableEvents,
@@ -201,9 +234,13 @@ ui::PageMakers editorpages::makePages(UIEditor& window, patch::CableChangeEvents
                               }};
         services.transactionFlag = &window.getTransactionFlag();
         services.uiState = &window.getUiState();
+        services.debugger = &window.getDebugger();
+        // Every copy of the services (the page keeps one) shares the locator, which lives as long as they do.
+        services.offerLocator = [locator = std::make_shared<PageLocator>(window)](
+                                    RoutingFrame& page, bool offered) { locator->offer(page, offered); };
         auto& sidebar = window.getSidebarContainer();
-        return std::make_unique<RoutingFrame>(window, services, layout.getGroup("graph"),
-                                              sidebar.getController(), sidebar.getModuleSource());
+        return std::make_unique<RoutingFrame>(services, layout.getGroup("graph"), sidebar.getController(),
+                                              sidebar.getModuleSource());
     };
     makers[1].chosen = [](juce::Component& page) { static_cast<RoutingFrame&>(page).activate(); };
     // The panel page keeps its palette in the window's layout and exports through the document's exporter.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "foundation/files/ReplaceWhole.h"
 
-#include <functional>
-#include <memory>
+#include <juce_core/juce_core.h>
 
 /**
     Writes a preset element to its file as XML text without a declaration
@@ -21,7 +20,7 @@ public:
         "Preset could not be saved because Tavrelion cannot write to the specified file.";
 
     /** Opens the stream a temporary file is written through; null when it cannot be opened. */
-    using StreamOpener = std::function<std::unique_ptr<juce::OutputStream>(const juce::File&)>;
+    using StreamOpener = filesystem::StreamOpener;
 
     /** Without an opener, files are opened with a 32 KiB buffer. */
     explicit PresetWriter(StreamOpener opener = {});

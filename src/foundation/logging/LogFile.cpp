@@ -1,5 +1,6 @@
 #include "foundation/logging/LogFile.h"
 
+#include "foundation/files/ReplaceWhole.h"
 #include "foundation/settings/BaseFolders.h"
 #include "foundation/memory/LazyInstance.h"
 #include "foundation/settings/ProductInfo.h"
@@ -75,15 +76,13 @@ void LogFile::cutToTail(const juce::File& file, juce::int64 limit)
     if (length <= limit)
         return;
 
-    juce::TemporaryFile temp(file);
     juce::FileInputStream source(file);
     juce::BufferedInputStream in(source, 16384);
 
+    const auto writeTail = [&](juce::OutputStream& out)
     {
-        juce::FileOutputStream out(temp.getFile(), 16384);
-
-        if (!source.openedOk() || !out.openedOk())
-            return;
+        if (!source.openedOk())
+            return false;
 
         in.setPosition(length - limit);
         char lineBreak = 0;
@@ -103,17 +102,14 @@ void LogFile::cutToTail(const juce::File& file, juce::int64 limit)
         }
 
         if (lineBreak == 0)
-            return;
+            return false;
 
         out.writeByte(lineBreak);
         out.writeFromInputStream(in, -1);
-        out.flush();
+        return true;
+    };
 
-        if (out.getStatus().failed())
-            return;
-    }
-
-    temp.overwriteTargetFileWithTemporary();
+    filesystem::replaceWhole(file, writeTail);
 }
 
 LogFile::LogFile(const juce::File& configFolder, Clock clockToUse, const SystemFacts& facts)

@@ -1,5 +1,6 @@
 #include "hosting/graph/PluginProgramFile.h"
 
+#include "foundation/files/ReplaceWhole.h"
 #include "foundation/settings/ProductInfo.h"
 
 #include <cstring>
@@ -116,16 +117,7 @@ bool saveToFile(juce::AudioProcessor* processor, const juce::File& file, bool ba
         instance->getCurrentProgramStateInformation(data);
     juce::VSTPluginFormat::saveToFXBFile(instance, data, bank);
 
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-        if (!out.openedOk() || !out.write(data.getData(), data.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return filesystem::replaceWhole(file, data.getData(), data.getSize());
 }
 } // namespace programfile
 

@@ -1,12 +1,10 @@
 #include "patch/settings/DashboardSettings.h"
 
 #include "foundation/files/XmlHelpers.h"
-#include "foundation/text/ScopedCLocale.h"
 #include "patch/operators/Operator.h"
 #include "values/attributes/PropertiesSettings.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -14,32 +12,6 @@ namespace
 int snap(int value)
 {
     return (int)std::floor((value + 5) / 10.0) * 10;
-}
-
-// NaN passes jlimit unchanged, and a zoom of NaN would poison every coordinate the panel maps.
-double sanitiseZoom(double value)
-{
-    return std::isnan(value) ? 1.0
-                             : juce::jlimit(DashboardSettings::minZoom, DashboardSettings::maxZoom, value);
-}
-
-// Text that is not wholly a number ("nan", "abc", "2x") loads as the default zoom.
-double readZoom(const juce::XmlElement& element)
-{
-    const auto text = xml::getChildText(element, "Zoom", {}).trim().toStdString();
-    char* end = nullptr;
-    // Written with a point whatever the user's locale: read it the same way.
-    text::ScopedCLocale numbers;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size())
-        return 1.0;
-    return sanitiseZoom(value);
-}
-
-// Only 0 (locked) and 1 (editing) mean anything; any other number reads as editing.
-int sanitiseEditMode(int value)
-{
-    return value == 0 ? 0 : 1;
 }
 
 // Only what the section writes, "0x" and one to eight hex digits, is a colour; anything else
@@ -68,53 +40,19 @@ DashboardSettings::~DashboardSettings()
     patch.removeOpCollectionListener(this);
 }
 
-void DashboardSettings::setZoom(double value)
-{
-    value = sanitiseZoom(value);
-
-    if (value != zoom)
-    {
-        zoom = value;
-        broadcast();
-    }
-}
-
-void DashboardSettings::setSnapToGrid(bool value)
-{
-    if (value != snapToGrid)
-    {
-        snapToGrid = value;
-        broadcast();
-    }
-}
-
-void DashboardSettings::setEditMode(int value)
-{
-    value = sanitiseEditMode(value);
-    if (value != editMode)
-    {
-        editMode = value;
-        broadcast();
-    }
-}
-
 void DashboardSettings::setBackgroundColour(juce::Colour value)
 {
-    if (value != background)
-    {
-        background = value;
-        broadcast();
-    }
+    store(background, value);
 }
 
 void DashboardSettings::setGridOffset(juce::Point<int> value)
 {
-    offset = snapToGrid ? juce::Point<int>(snap(value.x), snap(value.y)) : value;
+    offset = isSnapToGrid() ? juce::Point<int>(snap(value.x), snap(value.y)) : value;
 }
 
 void DashboardSettings::setInsertionPosition(juce::Point<int> position)
 {
-    insertionPosition = snapToGrid ? juce::Point<int>(snap(position.x), snap(position.y)) : position;
+    insertionPosition = isSnapToGrid() ? juce::Point<int>(snap(position.x), snap(position.y)) : position;
 }
 
 void DashboardSettings::setInsertionPoint(int parentId, juce::Point<int> position)
@@ -159,9 +97,9 @@ void DashboardSettings::broadcasterChanged(Broadcaster&)
 
 bool DashboardSettings::doSave(juce::XmlElement& element)
 {
-    xml::addChildText(element, "Zoom", zoom);
-    xml::addChildText(element, "EditMode", editMode);
-    xml::addChildText(element, "SnapToGrid", snapToGrid);
+    saveZoom(element);
+    saveEditMode(element);
+    saveSnapToGrid(element);
     xml::addChildText(element, "BackgroundColour",
                       "0x" + juce::String::toHexString((juce::int64)background.getARGB()));
     properties->saveToXml(*element.createNewChildElement("OpenProperties"));
@@ -170,9 +108,7 @@ bool DashboardSettings::doSave(juce::XmlElement& element)
 
 bool DashboardSettings::doLoad(const juce::XmlElement& element)
 {
-    zoom = element.getChildByName("Zoom") != nullptr ? readZoom(element) : 1.0;
-    editMode = sanitiseEditMode(xml::getChildInt(element, "EditMode", 1));
-    snapToGrid = xml::getChildBool(element, "SnapToGrid", true);
+    loadCanvas(element);
     background = readBackground(xml::getChildText(element, "BackgroundColour", {}));
     returnToTopLevel();
     resetInsertionPoint();
@@ -187,9 +123,7 @@ bool DashboardSettings::doLoad(const juce::XmlElement& element)
 
 void DashboardSettings::doSetDefault()
 {
-    zoom = 1.0;
-    editMode = 1;
-    snapToGrid = true;
+    resetCanvas();
     background = juce::Colour(defaultBackground);
     properties->resetToDefaults();
     returnToTopLevel();

@@ -2,7 +2,7 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "patch/Patch.h"
-#include "values/attributes/Section.h"
+#include "patch/settings/CanvasSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,34 +11,24 @@
 class PropertiesSettings;
 
 /**
-    The document section "PanelSettings": how the panel editor shows the panel.
-    Besides the saved values it keeps, unsaved, the macro whose panel is shown and
-    the view offset; it returns to the top level when that macro leaves the patch
-    or stops showing itself on the panel. Setters announce only a change.
-    Message thread.
+    The document section "PanelSettings": how the panel editor shows the panel,
+    the canvas's zoom, snapping and lock with the panel's background and open
+    properties. Besides the saved values it keeps, unsaved, the macro whose
+    panel is shown and the view offset; it returns to the top level when that
+    macro leaves the patch or stops showing itself on the panel. Setters
+    announce only a change. Message thread.
 */
-class DashboardSettings : public Section,
-                          public Broadcaster,
+class DashboardSettings : public CanvasSettings,
                           public Patch::OpCollectionListener,
                           private Broadcaster::Listener
 {
 public:
-    static constexpr double minZoom = 0.2;
-    static constexpr double maxZoom = 4.0;
     static constexpr juce::uint32 defaultBackground = 0xfff0f8ff;
 
     /** Listens to the patch's removals and to the core's panel-layout changes until destroyed. */
     DashboardSettings(Patch& patch, Broadcaster& dashboardChange);
     ~DashboardSettings() override;
 
-    double getZoom() const noexcept { return zoom; }
-    /** Clamps to 0.2 to 4.0 first; not a number: 1. */
-    void setZoom(double value);
-    bool isSnapToGrid() const noexcept { return snapToGrid; }
-    void setSnapToGrid(bool value);
-    int getEditMode() const noexcept { return editMode; }
-    /** 0 locks the panel; any other value edits it (1). */
-    void setEditMode(int value);
     juce::Colour getBackgroundColour() const noexcept { return background; }
     void setBackgroundColour(juce::Colour value);
     /** Snapped to multiples of 10 while snap to grid is on; not announced. */
@@ -73,9 +63,6 @@ private:
 
     Patch& patch;
     Broadcaster& dashboardChange;
-    double zoom = 1.0;
-    int editMode = 1;
-    bool snapToGrid = true;
     juce::Colour background{defaultBackground};
     std::unique_ptr<PropertiesSettings> properties;
     int shownMacro = 0;

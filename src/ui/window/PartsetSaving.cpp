@@ -2,8 +2,8 @@
 
 #include "core/document/DocumentState.h"
 #include "core/presets/PartsetDescriptor.h"
+#include "foundation/files/ReplaceWhole.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -116,27 +116,6 @@ bool writeReplacing(const juce::XmlElement& element, const juce::File& file)
     juce::MemoryOutputStream text;
     element.writeTo(text, juce::XmlElement::TextFormat());
 
-    // Beside the target, so that the rename below stays inside one file system.
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream stream(temporary.getFile(), 32768);
-        if (!stream.openedOk() || !stream.write(text.getData(), text.getDataSize()))
-            return false;
-
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    // The stream does not notice a short write (a full disk, a file size limit): only a file of the full
-    // size may take the old one's place.
-    if (temporary.getFile().getSize() != (juce::int64)text.getDataSize())
-        return false;
-
-    // rename() puts the complete new file in the old one's place in one step; JUCE's own replacing deletes
-    // the old file first, which loses it when the move then fails.
-    return std::rename(temporary.getFile().getFullPathName().toRawUTF8(),
-                       file.getFullPathName().toRawUTF8()) == 0;
+    return filesystem::replaceWhole(file, text.getData(), text.getDataSize());
 }
 } // namespace partset

@@ -6,6 +6,7 @@
 #include "ui/browsers/views/PoolDesktop.h"
 #include "core/document/UiState.h"
 #include "foundation/files/Locations.h"
+#include "foundation/files/ReplaceWhole.h"
 #include "timing/pools/AudioFile.h"
 #include "timing/pools/AudioFormatManagerSingleton.h"
 #include "timing/pools/AudioPool.h"
@@ -34,8 +35,13 @@ bool copyInto(const juce::File& audio, const juce::File& target)
     if (target == audio)
         return true;
 
-    juce::TemporaryFile temporary(target);
-    return audio.copyFileTo(temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    return filesystem::replaceWhole(target,
+                                    [&audio](juce::OutputStream& out)
+                                    {
+                                        juce::FileInputStream in(audio);
+                                        return audio.exists() &&
+                                               out.writeFromInputStream(in, -1) == audio.getSize();
+                                    });
 }
 } // namespace
 
@@ -180,22 +186,12 @@ void AudioPoolUi::saveThumbnailFile(const AudioFile& file, const juce::AudioThum
     if (thumb.exists() || !pool.isTrustedFile(file.getPath()))
         return;
 
-    juce::TemporaryFile temporary(thumb);
-
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-
-        if (!out.openedOk())
-            return;
-
-        thumbnail.saveTo(out);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return;
-    }
-
-    temporary.overwriteTargetFileWithTemporary();
+    filesystem::replaceWhole(thumb,
+                             [&thumbnail](juce::OutputStream& out)
+                             {
+                                 thumbnail.saveTo(out);
+                                 return true;
+                             });
 }
 
 void AudioPoolUi::changeListenerCallback(juce::ChangeBroadcaster* sender)

@@ -1,5 +1,7 @@
 #include "ui/browsers/views/MidiPoolFiles.h"
 
+#include "foundation/files/ReplaceWhole.h"
+
 namespace midi::poolfiles
 {
 bool hasMidiExtension(const juce::String& path)
@@ -64,21 +66,8 @@ ReadResult readForPool(const juce::File& path, juce::int64 maxBytes)
 
 bool writeType1(const juce::MidiFile& file, const juce::File& target)
 {
-    juce::TemporaryFile temporary(target);
-
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-
-        if (!out.openedOk() || !file.writeTo(out, 1))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return filesystem::replaceWhole(target,
+                                    [&file](juce::OutputStream& out) { return file.writeTo(out, 1); });
 }
 
 juce::StringArray dragOutFileNames(const juce::StringArray& elementNames)

@@ -1,6 +1,7 @@
 #include "ui/browsers/views/ScaleFiles.h"
 
 #include "foundation/files/OutsideXml.h"
+#include "foundation/files/ReplaceWhole.h"
 
 namespace scale
 {
@@ -60,21 +61,7 @@ bool writeScaleFile(const Scale& scale, const juce::File& file)
     format.lineWrapLength = 60;
     const auto text = element->toString(format);
 
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-
-    {
-        juce::FileOutputStream out(temporary.getFile(), 32768);
-
-        if (out.openedOk())
-        {
-            written = out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-    }
-
-    return written && temporary.overwriteTargetFileWithTemporary();
+    return filesystem::replaceWhole(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 juce::File proposedScaleFile(const juce::File& folder, const juce::String& scaleName)

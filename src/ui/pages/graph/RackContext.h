@@ -43,6 +43,7 @@ class SubComponentFactory;
 namespace patch
 {
 class CableChangeEvents;
+class Debugger;
 }
 namespace types
 {
@@ -103,6 +104,12 @@ struct RackContext
     /** The editor's layout state, through which "View Object" shows the context page beside the graph;
         without it that action does nothing. */
     ui::UiState* uiState = nullptr;
+    /** The patch's debugger, which the page's toolbar switches on and off; the page needs it. */
+    patch::Debugger* debugger = nullptr;
+    /** Lets the rest of the window bring a module's box into view through the page: the page offers itself
+        (true) once it is made and withdraws (false) as it goes; a withdrawal leaves alone a page that has
+        offered itself since. Without it nothing outside the page brings a box into view. */
+    std::function<void(RoutingFrame& page, bool offered)> offerLocator = {};
     /** The page's canvas, set by the page once the canvas exists. */
     Rack* canvas = nullptr;
     RoutingFrame* page = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/pages/graph/RoutingFrame.h"
 
 #include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/notification/BroadcastFlag.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
@@ -12,16 +11,15 @@
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "patch/Patch.h"
-#include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/panel/CanvasViewKeys.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cctype>
 
 namespace
 {
-constexpr double zoomStep = 0.1;
 constexpr int defaultPaletteWidth = 240;
 } // namespace
 
@@ -181,43 +179,29 @@ void RoutingFrame::Contents::splitterDragged(SplitterBar*, int requestedPosition
 }
 
 //==============================================================================
-/** Lets the rest of the window bring a module's box into view while the page exists. */
-class RoutingFrame::Locator : public ui::GraphLocator
-{
-public:
-    explicit Locator(RoutingFrame& owner) : page(owner) { page.editor.setGraphLocator(this); }
-
-    ~Locator() override
-    {
-        if (page.editor.getGraphLocator() == this)
-            page.editor.setGraphLocator(nullptr);
-    }
-
-    void scrollToModule(Operator& module) override { page.showModule(module.getId()); }
-
-private:
-    RoutingFrame& page;
-};
-
-RoutingFrame::RoutingFrame(UIEditor& owner, const RackContext& rackServices, Dictionary& graph,
+RoutingFrame::RoutingFrame(const RackContext& rackServices, Dictionary& graph,
                            PropertiesDisplayController& displayController, PropertiesSource* propertiesSource)
-    : editor(owner), services(rackServices), graphGroup(graph), paletteGroup(graph.getGroup("palette")),
+    : services(rackServices), graphGroup(graph), paletteGroup(graph.getGroup("palette")),
       display(displayController), source(propertiesSource),
       prefs(std::make_unique<library::BuildingBlocksPanelPrefs>(graph))
 {
+    jassert(services.transactionFlag != nullptr && services.debugger != nullptr &&
+            services.shortcuts != nullptr && services.library != nullptr && services.editor != nullptr);
     services.page = this;
     toolbar = std::make_unique<Toolbar>(*this, *prefs);
     contents = std::make_unique<Contents>(paletteGroup, *prefs, services, insertPoint,
-                                          editor.getTransactionFlag(), editor.getLibrary());
+                                          *services.transactionFlag, *services.library);
     addAndMakeVisible(*toolbar);
     addAndMakeVisible(*contents);
     addMouseListener(this, true);
-    locator = std::make_unique<Locator>(*this);
+    if (services.offerLocator)
+        services.offerLocator(*this, true);
 }
 
 RoutingFrame::~RoutingFrame()
 {
-    locator.reset();
+    if (services.offerLocator)
+        services.offerLocator(*this, false);
     removeMouseListener(this);
     contents.reset();
     toolbar.reset();
@@ -275,32 +259,23 @@ void RoutingFrame::restack(bool toFront)
 
 bool RoutingFrame::addBoundBlock(const juce::KeyPress& key)
 {
-    auto* fragment = library::findFragmentForKey(editor.getShortcuts(), key, editor.getLibrary());
+    auto* fragment = library::findFragmentForKey(*services.shortcuts, key, *services.library);
     auto& rack = getRack();
     return fragment != nullptr && rack.addFromSearch(fragment, rack.getLevel(), insertPoint.position);
 }
 
 bool RoutingFrame::keyPressed(const juce::KeyPress& key)
 {
-    auto& keys = editor.getShortcuts();
+    auto& keys = *services.shortcuts;
     auto& settings = services.settings;
-    auto& transaction = editor.getTransactionFlag();
+    auto& transaction = *services.transactionFlag;
 
+    // Locking or unlocking from the keys completes an open transaction first.
     if (keys.matches("view--toggle-lock", key))
-    {
-        // Locking or unlocking from the keys completes an open transaction first.
         transaction.set(false);
-        settings.setEditMode(settings.getEditMode() == 1 ? 0 : 1);
-    }
-    else if (keys.matches("view--toggle-snap-to-grid", key))
-        settings.setSnapToGrid(!settings.isSnapToGrid());
-    else if (keys.matches("view--zoom-default", key))
-        settings.setZoom(1.0);
-    else if (keys.matches("view--zoom-in", key))
-        settings.setZoom(settings.getZoom() + zoomStep);
-    else if (keys.matches("view--zoom-out", key))
-        settings.setZoom(settings.getZoom() - zoomStep);
-    else if (keys.matches("graph--toggle-object-palette", key))
+    if (applyCanvasViewKey(keys, key, settings))
+        return true;
+    if (keys.matches("graph--toggle-object-palette", key))
         prefs->setVisible(!prefs->isVisible());
     else if (keys.matches("modules--send-to-back", key))
         restack(false);

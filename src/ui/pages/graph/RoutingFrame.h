@@ -14,7 +14,6 @@
 class Dictionary;
 class PropertiesDisplayController;
 class PropertiesSource;
-class UIEditor;
 namespace library
 {
 class BuildingBlocksPanelPrefs;
@@ -106,10 +105,11 @@ public:
     static constexpr int minimumPaletteWidth = 240;
     static constexpr int hidePaletteBelow = 60;
 
-    /** The editor, its "graph" settings group, the sidebar's controller and the source it shows on the
-        graph page must outlive the page; so must everything the services name. */
-    RoutingFrame(UIEditor& editor, const RackContext& context, Dictionary& graphGroup,
-                 PropertiesDisplayController& display, PropertiesSource* source);
+    /** The "graph" settings group, the sidebar's controller and the source it shows on the graph page must
+        outlive the page; so must everything the services name. Besides what the canvas needs, the page
+        needs the services' transaction flag, debugger, key bindings, library and editor. */
+    RoutingFrame(const RackContext& context, Dictionary& graphGroup, PropertiesDisplayController& display,
+                 PropertiesSource* source);
     ~RoutingFrame() override;
 
     Rack& getRack() noexcept;
@@ -119,7 +119,6 @@ public:
     LeftPane& getLeftPane() noexcept;
     library::BuildingBlocksPanelPrefs& getPalettePrefs() noexcept { return *prefs; }
     RackInsertPoint& getInsertPoint() noexcept { return insertPoint; }
-    UIEditor& getEditor() noexcept { return editor; }
     const RackContext& getServices() const noexcept { return services; }
 
     /** The sidebar shows the graph's properties source; the pages container calls it whenever page 1 is
@@ -135,11 +134,9 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
 
 private:
-    class Locator;
     bool addBoundBlock(const juce::KeyPress& key);
     void restack(bool toFront);
 
-    UIEditor& editor;
     /** The page's own copy of the record the canvas and its tools share. */
     RackContext services;
     Dictionary& graphGroup;
@@ -150,7 +147,6 @@ private:
     RackInsertPoint insertPoint;
     std::unique_ptr<Toolbar> toolbar;
     std::unique_ptr<Contents> contents;
-    std::unique_ptr<Locator> locator;
 };
 
 /**

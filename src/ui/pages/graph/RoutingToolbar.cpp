@@ -1,6 +1,5 @@
 #include "ui/pages/graph/RoutingToolbar.h"
 
-#include "ui/window/UIEditor.h"
 #include "foundation/notification/BroadcastFlag.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
@@ -21,6 +20,7 @@
 #include "widgets/lookandfeel/StyleColours.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/HoverBox.h"
+#include "widgets/properties/EditorBase.h"
 
 namespace
 {
@@ -50,8 +50,8 @@ constexpr ButtonTip cableEditTip{"graph--cable-edit-mode",
 
 RoutingFrame::Toolbar::Toolbar(RoutingFrame& owner, library::BuildingBlocksPanelPrefs& preferences)
     : page(owner), prefs(preferences), settings(owner.getServices().settings),
-      transactionFlag(owner.getEditor().getTransactionFlag()), debugger(owner.getEditor().getDebugger()),
-      shortcuts(owner.getEditor().getShortcuts()),
+      transactionFlag(*owner.getServices().transactionFlag), debugger(*owner.getServices().debugger),
+      shortcuts(*owner.getServices().shortcuts),
       palette(component::makeSvgToggleButton("plugin/left-properties.svg")),
       transaction(component::makeSvgToggleButton("plugin/freeze.svg", juce::Colour(0xffff8a65))),
       debug(component::makeSvgToggleButton("plugin/debug.svg", juce::Colour(0xff26a69a))),
@@ -72,7 +72,7 @@ RoutingFrame::Toolbar::Toolbar(RoutingFrame& owner, library::BuildingBlocksPanel
     setOpaque(true);
     zoom->setMinimum(RackSettings::minZoom, false);
     zoom->setMaximum(RackSettings::maxZoom, false);
-    zoom->setInterval(0.1, false);
+    zoom->setInterval(RackSettings::zoomStep, false);
     zoom->setDefaultValue(1.0);
     zoom->setTooltip("Set the magnification level of the graph");
     followSettings();
@@ -199,7 +199,7 @@ void RoutingFrame::Toolbar::resized()
 
 void RoutingFrame::Toolbar::pushButtonClicked(mivo::PushButton* button)
 {
-    auto& editor = page.getEditor();
+    auto& editor = *page.getServices().editor;
     auto& main = editor.getMainComponent();
     if (button == options.get())
     {

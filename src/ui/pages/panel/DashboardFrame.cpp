@@ -11,6 +11,7 @@
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "mappings/LocalMappings.h"
+#include "ui/pages/panel/CanvasViewKeys.h"
 #include "ui/pages/panel/DashboardPropertiesSource.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
@@ -32,7 +33,6 @@ namespace panel
 {
 namespace
 {
-constexpr double zoomStep = 0.1;
 constexpr int buttonSize = 22;
 
 struct ButtonTip
@@ -66,7 +66,7 @@ DashboardFrame::Toolbar::Toolbar(DashboardFrame& owner, const DashboardServices&
 {
     zoom->setMinimum(DashboardSettings::minZoom, false);
     zoom->setMaximum(DashboardSettings::maxZoom, false);
-    zoom->setInterval(zoomStep, false);
+    zoom->setInterval(DashboardSettings::zoomStep, false);
     zoom->setDefaultValue(1.0);
     zoom->setTooltip("Set the magnification level of the panel");
     followSettings();
@@ -334,17 +334,9 @@ bool DashboardFrame::keyPressed(const juce::KeyPress& key)
     auto& settings = services.settings;
     auto& canvas = *dashboard;
 
-    if (keys.matches("view--toggle-lock", key))
-        settings.setEditMode(settings.getEditMode() == 1 ? 0 : 1);
-    else if (keys.matches("view--toggle-snap-to-grid", key))
-        settings.setSnapToGrid(!settings.isSnapToGrid());
-    else if (keys.matches("view--zoom-default", key))
-        settings.setZoom(1.0);
-    else if (keys.matches("view--zoom-in", key))
-        settings.setZoom(settings.getZoom() + zoomStep);
-    else if (keys.matches("view--zoom-out", key))
-        settings.setZoom(settings.getZoom() - zoomStep);
-    else if (keys.matches("edit--copy", key))
+    if (applyCanvasViewKey(keys, key, settings))
+        return true;
+    if (keys.matches("edit--copy", key))
         canvas.copy();
     else if (keys.matches("edit--select-all", key))
         canvas.selectAll();

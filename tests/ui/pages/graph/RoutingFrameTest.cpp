@@ -60,7 +60,7 @@ private:
 struct AnsweredPage
 {
     AnsweredPage(UIEditor& editor, const RackContext& services)
-        : frame(editor, withChooser(services), group, editor.getSidebarContainer().getController(),
+        : frame(withChooser(services), group, editor.getSidebarContainer().getController(),
                 editor.getSidebarContainer().getModuleSource())
     {
         frame.setBounds(0, 0, 800, 600);
