@@ -9,6 +9,7 @@
 #include "ui/library/BuildingBlocksPanelPrefs.h"
 #include "patch/dataflow/Debugger.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/panel/CanvasViewKeys.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgRadioButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
@@ -26,25 +27,16 @@ namespace
 {
 constexpr int buttonSize = 22;
 
-struct ButtonTip
-{
-    const char* command;
-    const char* text;
-};
 // "will be not be" and "cables nodes" are the tooltips' wording as users know it.
-constexpr ButtonTip paletteTip{"graph--toggle-object-palette", "Show or hide the object palette"};
-constexpr ButtonTip transactionTip{"graph--start-or-complete-transaction",
+constexpr CanvasButtonTip transactionTip{"graph--start-or-complete-transaction",
                                    "%BOLD%Start or complete a transaction.\n\n%NORMAL%Any graph changes made "
                                    "during a transaction will be not be "
                                    "committed until the transaction is completed."};
-constexpr ButtonTip debugTip{"debugger--toggle", "Enable or disable debug mode"};
-constexpr ButtonTip addTip{"modules--add-object-from-search", "Add object from search"};
-constexpr ButtonTip lockTip{"view--toggle-lock", "Lock or unlock the graph"};
-constexpr ButtonTip gridTip{"view--toggle-snap-to-grid", "Enable or disable snap to grid"};
-constexpr ButtonTip nodeEditTip{
+constexpr CanvasButtonTip debugTip{"debugger--toggle", "Enable or disable debug mode"};
+constexpr CanvasButtonTip nodeEditTip{
     "graph--node-edit-mode",
     "%BOLD%Node Edit Mode\n\n%NORMAL%Manually edit cables nodes for custom routings."};
-constexpr ButtonTip cableEditTip{"graph--cable-edit-mode",
+constexpr CanvasButtonTip cableEditTip{"graph--cable-edit-mode",
                                  "%BOLD%Cable Edit Mode\n\n%NORMAL%Select cables as single curves."};
 } // namespace
 
@@ -169,16 +161,14 @@ void RoutingFrame::Toolbar::followSettings()
 
 void RoutingFrame::Toolbar::setTooltips()
 {
-    const auto tip = [this](mivo::Button& b, const ButtonTip& t)
-    { b.setTooltip(keyboard::appendKeyDescription(t.text, shortcuts, t.command)); };
-    tip(*palette, paletteTip);
-    tip(*transaction, transactionTip);
-    tip(*debug, debugTip);
-    tip(*add, addTip);
-    tip(*lock, lockTip);
-    tip(*grid, gridTip);
-    tip(*nodeEdit, nodeEditTip);
-    tip(*cableEdit, cableEditTip);
+    setCanvasButtonTip(*palette, shortcuts, canvastips::palette);
+    setCanvasButtonTip(*transaction, shortcuts, transactionTip);
+    setCanvasButtonTip(*debug, shortcuts, debugTip);
+    setCanvasButtonTip(*add, shortcuts, canvastips::add);
+    setCanvasButtonTip(*lock, shortcuts, canvastips::lock);
+    setCanvasButtonTip(*grid, shortcuts, canvastips::snap);
+    setCanvasButtonTip(*nodeEdit, shortcuts, nodeEditTip);
+    setCanvasButtonTip(*cableEdit, shortcuts, cableEditTip);
     options->setTooltip("Show the graph settings");
 }
 

@@ -19,3 +19,9 @@ bool applyCanvasViewKey(const keyboard::Shortcuts& keys, const juce::KeyPress& k
         return false;
     return true;
 }
+
+void setCanvasButtonTip(juce::SettableTooltipClient& button, const keyboard::Shortcuts& keys,
+                        const CanvasButtonTip& tip)
+{
+    button.setTooltip(keyboard::appendKeyDescription(tip.text, keys, tip.command));
+}

@@ -35,19 +35,10 @@ namespace
 {
 constexpr int buttonSize = 22;
 
-struct ButtonTip
-{
-    const char* command;
-    const char* text;
-};
-constexpr ButtonTip paletteTip{"graph--toggle-object-palette", "Show or hide the object palette"};
-constexpr ButtonTip addTip{"modules--add-object-from-search", "Add object from search"};
-constexpr ButtonTip lockTip{"view--toggle-lock", "Lock or unlock the graph"};
-constexpr ButtonTip snapTip{"view--toggle-snap-to-grid", "Enable or disable snap to grid"};
-constexpr ButtonTip parentTip{"dashboard--select-parent", "Move selection to parent"};
-constexpr ButtonTip childTip{"dashboard--select-child", "Move selection to child"};
-constexpr ButtonTip previousTip{"dashboard--select-prev-sibling", "Move selection to previous sibling"};
-constexpr ButtonTip nextTip{"dashboard--select-next-sibling", "Move selection to next sibling"};
+constexpr CanvasButtonTip parentTip{"dashboard--select-parent", "Move selection to parent"};
+constexpr CanvasButtonTip childTip{"dashboard--select-child", "Move selection to child"};
+constexpr CanvasButtonTip previousTip{"dashboard--select-prev-sibling", "Move selection to previous sibling"};
+constexpr CanvasButtonTip nextTip{"dashboard--select-next-sibling", "Move selection to next sibling"};
 } // namespace
 
 //==============================================================================
@@ -135,16 +126,15 @@ void DashboardFrame::Toolbar::followSettings()
 
 void DashboardFrame::Toolbar::setTooltips()
 {
-    const auto tip = [this](mivo::Button& b, const ButtonTip& t)
-    { b.setTooltip(keyboard::appendKeyDescription(t.text, services.shortcuts, t.command)); };
-    tip(*palette, paletteTip);
-    tip(*add, addTip);
-    tip(*lock, lockTip);
-    tip(*snap, snapTip);
-    tip(*parent, parentTip);
-    tip(*child, childTip);
-    tip(*previous, previousTip);
-    tip(*next, nextTip);
+    const auto& keys = services.shortcuts;
+    setCanvasButtonTip(*palette, keys, canvastips::palette);
+    setCanvasButtonTip(*add, keys, canvastips::add);
+    setCanvasButtonTip(*lock, keys, canvastips::lock);
+    setCanvasButtonTip(*snap, keys, canvastips::snap);
+    setCanvasButtonTip(*parent, keys, parentTip);
+    setCanvasButtonTip(*child, keys, childTip);
+    setCanvasButtonTip(*previous, keys, previousTip);
+    setCanvasButtonTip(*next, keys, nextTip);
 }
 
 void DashboardFrame::Toolbar::broadcasterChanged(Broadcaster& source)
