@@ -1,9 +1,9 @@
 #include "StandaloneAppWindow.h"
 
 #include "core/PluginCore.h"
-#include "ui/window/UIEditor.h"
 #include "foundation/settings/Settings.h"
 #include "root/PluginProcess.h"
+#include "ui/window/UIEditor.h"
 
 namespace
 {

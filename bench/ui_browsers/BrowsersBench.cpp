@@ -3,13 +3,13 @@
 
 #include "BrowserRig.h"
 
+#include "foundation/settings/Shortcuts.h"
+#include "library/FindPresets.h"
+#include "library/RecentPresets.h"
 #include "ui/browsers/FoundPresetsList.h"
 #include "ui/browsers/ListWrapper.h"
 #include "ui/browsers/PresetManagerComponent.h"
 #include "ui/browsers/TiledListWrapper.h"
-#include "foundation/settings/Shortcuts.h"
-#include "library/FindPresets.h"
-#include "library/RecentPresets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 #include "support/RecordingEditor.h"
 #include "support/TempFolder.h"
 
+#include "timing/scales/Scales.h"
 #include "ui/browsers/views/ScaleFileChooser.h"
 #include "ui/browsers/views/ScaleFiles.h"
 #include "ui/browsers/views/ScalesUi.h"
-#include "timing/scales/Scales.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,9 @@
 // One frame tick of a header of ten widgets when nothing they show has
 // changed: every widget polls its source and none repaints. Goal: under 20 us.
 
+#include "core/document/UndoHandler.h"
 #include "core/runtime/AudioState.h"
 #include "core/runtime/ProcessCoreCallback.h"
-#include "core/document/UndoHandler.h"
-#include "widgets/perframe/PerFrame.h"
 #include "ui/header/CPUMeterWidget.h"
 #include "ui/header/HeaderWidgets.h"
 #include "ui/header/MidiIndicator.h"
@@ -12,6 +11,7 @@
 #include "ui/header/TempoWidget.h"
 #include "ui/header/WidgetFactories.h"
 #include "ui/header/WidgetManager.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <benchmark/benchmark.h>
 

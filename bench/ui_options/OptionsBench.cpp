@@ -5,11 +5,11 @@
 
 #include "OptionsRig.h"
 
+#include "foundation/settings/Shortcuts.h"
 #include "ui/options/KeyBindingsDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/PluginOptionGroups.h"
 #include "ui/options/ShortcutEditor.h"
-#include "foundation/settings/Shortcuts.h"
 #include "widgets/lookandfeel/ListBox.h"
 #include "widgets/lookandfeel/RYNTreeView.h"
 

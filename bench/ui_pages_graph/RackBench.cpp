@@ -1,10 +1,6 @@
 #include "EditorRig.h"
 #include "PointerInput.h"
 #include "foundation/notification/BroadcastFlag.h"
-#include "ui/pages/graph/CableNest.h"
-#include "ui/pages/graph/Rack.h"
-#include "ui/pages/graph/RackOverlay.h"
-#include "ui/pages/graph/RoutingFrame.h"
 #include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/pins/Pins.h"
@@ -12,6 +8,10 @@
 #include "root/DocumentParts.h"
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
+#include "ui/pages/graph/CableNest.h"
+#include "ui/pages/graph/Rack.h"
+#include "ui/pages/graph/RackOverlay.h"
+#include "ui/pages/graph/RoutingFrame.h"
 #include "values/attributes/AreaAttribute.h"
 
 #include <benchmark/benchmark.h>

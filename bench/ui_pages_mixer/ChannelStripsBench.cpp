@@ -7,10 +7,10 @@
 
 #include "EditorRig.h"
 
-#include "ui/window/PagesContainer.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Track.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
+#include "support/HeapCounter.h"
 #include "ui/pages/mixer/BodyComp.h"
 #include "ui/pages/mixer/ChannelStripComp.h"
 #include "ui/pages/mixer/ChannelStripsComp.h"
@@ -18,7 +18,7 @@
 #include "ui/pages/mixer/MixerFrame.h"
 #include "ui/pages/mixer/MixerFrameContents.h"
 #include "ui/pages/mixer/MixerFrameController.h"
-#include "support/HeapCounter.h"
+#include "ui/window/PagesContainer.h"
 #include "widgets/perframe/PerFrame.h"
 
 #include <benchmark/benchmark.h>

@@ -6,14 +6,14 @@
 #include "EditorRig.h"
 
 #include "core/document/UndoHandler.h"
-#include "ui/window/PagesContainer.h"
 #include "foundation/undo/ActionHandler.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Selection.h"
 #include "hosting/mixer/TrackActions.h"
+#include "root/EditorState.h"
 #include "ui/pages/mixer/MixerFrame.h"
 #include "ui/pages/mixer/MixerFrameController.h"
-#include "root/EditorState.h"
+#include "ui/window/PagesContainer.h"
 
 #include <benchmark/benchmark.h>
 

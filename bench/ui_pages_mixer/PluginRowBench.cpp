@@ -5,7 +5,6 @@
 #include "EditorRig.h"
 #include "ui/window/PointerInput.h"
 
-#include "ui/window/PagesContainer.h"
 #include "foundation/undo/ActionHandler.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/TrackActions.h"
@@ -15,6 +14,7 @@
 #include "ui/pages/mixer/MixerFrameContents.h"
 #include "ui/pages/mixer/MixerFrameController.h"
 #include "ui/pages/mixer/PluginsComp.h"
+#include "ui/window/PagesContainer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,6 @@
 
 #include "EditorRig.h"
 
-#include "ui/window/PagesContainer.h"
 #include "ui/pages/mixer/MixerFrame.h"
 #include "ui/pages/mixer/MixerFrameConfiguration.h"
 #include "ui/pages/mixer/MixerFrameContents.h"
@@ -14,6 +13,7 @@
 #include "ui/pages/mixer/PluginsBrowser.h"
 #include "ui/pages/mixer/PluginsBrowserFilterButtons.h"
 #include "ui/pages/mixer/PluginsBrowserFilterPanel.h"
+#include "ui/window/PagesContainer.h"
 
 #include <benchmark/benchmark.h>
 

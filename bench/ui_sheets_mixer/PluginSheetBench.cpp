@@ -14,9 +14,9 @@
 #include "mappings/ControllerMappings.h"
 #include "mappings/LocalMappings.h"
 #include "mappings/base/SourceProviders.h"
-#include "widgets/properties/PropertiesDisplay.h"
 #include "ui/sheets/mixer/PluginSheetEditor.h"
 #include "ui/sheets/mixer/PluginSheetRig.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 // The mixer harness reads no fixture here.
 #define TAV_TEST_DATA_DIR ""

@@ -12,22 +12,22 @@
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
 #include "operators/BuiltInOperators.h"
+#include "patch/Patch.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/Patch.h"
 #include "patch/settings/RackSettings.h"
-#include "widgets/properties/PropertiesDisplay.h"
-#include "ui/sheets/catalog/ModuleSheets.h"
-#include "ui/sheets/modules/ModuleProperties.h"
-#include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "timing/scales/Scales.h"
 #include "timing/scales/ScalesConduit.h"
 #include "timing/time/Signature.h"
+#include "ui/sheets/catalog/ModuleSheets.h"
+#include "ui/sheets/modules/ModuleProperties.h"
+#include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "values/attributes/AttributeSubscriptions.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
-#include "ui/sheets/modules/ModuleSheetRig.h"
 #include "support/OperatorEngine.h"
+#include "ui/sheets/modules/ModuleSheetRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,6 @@
 // waits for the running script; the worst frame stays in the microseconds.
 
 #include "core/runtime/GraphOrder.h"
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/queues/InnerEventQueue.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
@@ -15,21 +14,22 @@
 #include "mappings/LocalMappings.h"
 #include "mappings/base/SinkProviders.h"
 #include "mappings/base/SourceProviders.h"
+#include "patch/Patch.h"
 #include "patch/dataflow/CallState.h"
 #include "patch/operators/OperatorFactoryImpl.h"
-#include "patch/Patch.h"
 #include "patch/settings/RackSettings.h"
-#include "widgets/properties/PropertiesDisplay.h"
-#include "widgets/properties/TextProperty.h"
+#include "timing/scales/Scales.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
-#include "timing/scales/Scales.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/AttributeSubscriptions.h"
+#include "widgets/perframe/PerFrame.h"
+#include "widgets/properties/PropertiesDisplay.h"
+#include "widgets/properties/TextProperty.h"
 
-#include "ui/sheets/modules/ModuleSheetRig.h"
 #include "support/OperatorEngine.h"
+#include "ui/sheets/modules/ModuleSheetRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 
 #include "support/PatchRig.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
-#include "ui/window/PagesContainer.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
+#include "patch/operators/OpenModule.h"
 #include "support/MessageLoop.h"
+#include "ui/window/PagesContainer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,12 +6,12 @@
 
 #include "support/PatchRig.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
+#include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
+#include "support/MessageLoop.h"
 #include "ui/window/DetailsContainer.h"
 #include "ui/window/ParametersContainer.h"
-#include "foundation/settings/Dictionary.h"
-#include "support/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
 

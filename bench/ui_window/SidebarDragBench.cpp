@@ -2,15 +2,15 @@
 // sidebar: the body lays out again and the sheet's display (sixty rows in
 // three open groups) follows the new width. Goal: well within one 16 ms frame.
 
-#include "support/PatchRig.h"
 #include "support/LocalMappingsRig.h"
+#include "support/PatchRig.h"
 #include "support/RecordingEditor.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
+#include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
 #include "ui/sidebar/PropertiesDisplayController.h"
 #include "ui/window/SidebarContainer.h"
-#include "foundation/settings/Dictionary.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/PropertiesSource.h"

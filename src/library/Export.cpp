@@ -5,8 +5,8 @@
 #include "foundation/undo/ActionHandler.h"
 #include "library/ExportHost.h"
 #include "library/LibraryGui.h"
-#include "patch/operators/Operator.h"
 #include "patch/PatchActions.h"
+#include "patch/operators/Operator.h"
 #include "values/attributes/AttrString.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "foundation/files/ReplaceWhole.h"
 #include "foundation/files/XmlHelpers.h"
 #include "foundation/text/ScopedCLocale.h"
+#include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorList.h"
-#include "patch/Patch.h"
 #include "patterns/Playlist.h"
 #include "values/attributes/AreaAttribute.h"
 

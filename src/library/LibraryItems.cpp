@@ -7,10 +7,10 @@
 #include "library/FragmentReader.h"
 #include "library/LibraryGui.h"
 #include "library/ModuleActions.h"
+#include "patch/Patch.h"
 #include "patch/descriptors/FixedModuleInformation.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
-#include "patch/Patch.h"
 #include "values/attributes/AreaAttribute.h"
 
 #include <stdexcept>

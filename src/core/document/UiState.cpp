@@ -1,7 +1,7 @@
 #include "core/document/UiState.h"
 
-#include "patch/operators/OpenModule.h"
 #include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
 
 namespace ui
 {

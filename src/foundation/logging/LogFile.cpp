@@ -1,8 +1,8 @@
 #include "foundation/logging/LogFile.h"
 
 #include "foundation/files/ReplaceWhole.h"
-#include "foundation/settings/BaseFolders.h"
 #include "foundation/memory/LazyInstance.h"
+#include "foundation/settings/BaseFolders.h"
 #include "foundation/settings/ProductInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

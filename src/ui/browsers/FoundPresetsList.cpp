@@ -1,14 +1,14 @@
 #include "ui/browsers/FoundPresetsList.h"
 
-#include "ui/browsers/ListWrapper.h"
-#include "ui/browsers/PresetManagerComponent.h"
-#include "ui/browsers/TiledListWrapper.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
 #include "foundation/settings/Settings.h"
 #include "foundation/settings/Shortcuts.h"
 #include "library/FindPresets.h"
 #include "library/LibFolder.h"
+#include "ui/browsers/ListWrapper.h"
+#include "ui/browsers/PresetManagerComponent.h"
+#include "ui/browsers/TiledListWrapper.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 #include <algorithm>

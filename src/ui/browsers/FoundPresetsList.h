@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/browsers/PresetView.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/browsers/PresetView.h"
 
 #include <memory>
 #include <optional>

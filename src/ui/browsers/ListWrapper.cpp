@@ -1,10 +1,10 @@
 #include "ui/browsers/ListWrapper.h"
 
-#include "ui/browsers/PresetBrowserSettings.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/text/NumericHelpers.h"
 #include "foundation/text/TimeAndSizeText.h"
 #include "library/FindPresets.h"
+#include "ui/browsers/PresetBrowserSettings.h"
 #include "widgets/gfx/Icons.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/StyleColours.h"

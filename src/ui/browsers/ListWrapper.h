@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/files/URLs.h"
 #include "ui/browsers/PresetView.h"
 #include "ui/browsers/SortedPresets.h"
-#include "foundation/files/URLs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

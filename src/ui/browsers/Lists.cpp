@@ -1,11 +1,11 @@
 #include "ui/browsers/Lists.h"
 
+#include "core/presets/PresetReader.h"
+#include "foundation/settings/Shortcuts.h"
 #include "ui/browsers/FoundPresetsList.h"
 #include "ui/browsers/PresetBrowserSettings.h"
 #include "ui/browsers/PresetTreeView.h"
 #include "ui/browsers/PresetTreeViewItem.h"
-#include "core/presets/PresetReader.h"
-#include "foundation/settings/Shortcuts.h"
 #include "widgets/buttons/SvgRadioButton.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/layout/TitleContainerComp.h"

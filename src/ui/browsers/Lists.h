@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/browsers/PresetManagerComponent.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/browsers/PresetManagerComponent.h"
 #include "widgets/buttons/RadioButton.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/SplitterLayout.h"

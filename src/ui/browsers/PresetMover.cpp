@@ -1,11 +1,11 @@
 #include "ui/browsers/PresetMover.h"
 
-#include "ui/browsers/FoundPresetsList.h"
 #include "core/presets/PresetReader.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
 #include "library/FindPresets.h"
 #include "library/FolderPresets.h"
+#include "ui/browsers/FoundPresetsList.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // The commands of the preset tree's context menu.
 
-#include "ui/browsers/PresetManagerComponent.h"
-#include "ui/browsers/PresetNameValidators.h"
-#include "ui/browsers/PresetTreeView.h"
-#include "ui/browsers/PresetTreeViewItem.h"
 #include "core/presets/PresetCategoryList.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
 #include "foundation/settings/Settings.h"
 #include "library/LibFolder.h"
+#include "ui/browsers/PresetManagerComponent.h"
+#include "ui/browsers/PresetNameValidators.h"
+#include "ui/browsers/PresetTreeView.h"
+#include "ui/browsers/PresetTreeViewItem.h"
 #include "widgets/lookandfeel/GenericNameDialog.h"
 #include "widgets/lookandfeel/ModalDialogCallback.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"

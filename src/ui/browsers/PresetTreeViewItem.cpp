@@ -1,8 +1,5 @@
 #include "ui/browsers/PresetTreeViewItem.h"
 
-#include "ui/browsers/FoundPresetsList.h"
-#include "ui/browsers/PresetManagerComponent.h"
-#include "ui/browsers/PresetMover.h"
 #include "core/presets/PresetReader.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/resources/FontHolder.h"
@@ -11,6 +8,9 @@
 #include "library/FindPresets.h"
 #include "library/FolderPresets.h"
 #include "library/RecentPresets.h"
+#include "ui/browsers/FoundPresetsList.h"
+#include "ui/browsers/PresetManagerComponent.h"
+#include "ui/browsers/PresetMover.h"
 #include "widgets/gfx/Icons.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/RYNTreeView.h"

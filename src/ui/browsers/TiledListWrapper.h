@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/browsers/PresetView.h"
 #include "foundation/files/URLs.h"
+#include "ui/browsers/PresetView.h"
 #include "widgets/lists/TiledList.h"
 
 #include <memory>

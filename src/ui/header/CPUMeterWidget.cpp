@@ -1,8 +1,8 @@
 #include "ui/header/CPUMeterWidget.h"
 
 #include "core/runtime/AudioState.h"
-#include "widgets/gfx/Icons.h"
 #include "ui/header/MeterLayout.h"
+#include "widgets/gfx/Icons.h"
 
 CPUMeterWidget::CPUMeterWidget(PerFrame& frames, AudioState& state)
     : perFrame(frames),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "timing/time/Signature.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <memory>
 

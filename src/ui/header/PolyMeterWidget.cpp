@@ -1,8 +1,8 @@
 #include "ui/header/PolyMeterWidget.h"
 
 #include "core/runtime/ProcessCoreCallback.h"
-#include "widgets/gfx/Icons.h"
 #include "ui/header/MeterLayout.h"
+#include "widgets/gfx/Icons.h"
 
 PolyMeterWidget::PolyMeterWidget(PerFrame& frames)
     : perFrame(frames), icon(loadIcon("framework/voices.svg", juce::Colour(0xff202020))), font(meterlayout::font())

@@ -2,8 +2,8 @@
 
 #include "foundation/resources/FontHolder.h"
 #include "foundation/text/NumericHelpers.h"
-#include "widgets/gfx/Icons.h"
 #include "ui/header/MeterLayout.h"
+#include "widgets/gfx/Icons.h"
 
 TempoWidget::TempoWidget(PerFrame& frames, PlayerControl& playerControl)
     : perFrame(frames), player(playerControl), font(meterlayout::font())

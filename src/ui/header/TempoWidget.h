@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "ui/header/PlayerControl.h"
 #include "ui/header/Widget.h"
+#include "widgets/perframe/PerFrame.h"
 #include "widgets/text/InlineEditor.h"
 
 #include <memory>

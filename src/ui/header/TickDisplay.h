@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/transport/TransportInfoSource.h"
-#include "ui/header/HeaderReadout.h"
-#include "ui/header/PlayerControl.h"
 #include "foundation/notification/Broadcaster.h"
 #include "timing/time/BarTimeline.h"
 #include "timing/time/Signature.h"
+#include "ui/header/HeaderReadout.h"
+#include "ui/header/PlayerControl.h"
 
 class Metre;
 

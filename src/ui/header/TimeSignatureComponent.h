@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/header/HeaderReadout.h"
 #include "timing/time/Signature.h"
+#include "ui/header/HeaderReadout.h"
 
 class ActionHandler;
 class Metre;

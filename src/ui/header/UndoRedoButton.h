@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "ui/header/CommandButtonBase.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
-#include "widgets/viewrange/ViewRange.h"
 #include "widgets/buttons/MouseSourceFilter.h"
+#include "widgets/viewrange/ViewRange.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -8,16 +8,16 @@
 #include "mappings/base/BooleanResponse.h"
 #include "mappings/base/NumericResponse.h"
 #include "mappings/base/Range.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/EditorBase.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "widgets/properties/Properties.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/AttributeRelay.h"
 #include "values/attributes/PodAttrBase.h"
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/EditorBase.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/Properties.h"
 
 #include <cmath>
 #include <map>

@@ -5,10 +5,10 @@
 #include "ui/mappings/MappingsContent.h"
 #include "ui/mappings/MappingsEditor.h"
 #include "ui/mappings/NewMappingDialog.h"
-#include "widgets/properties/EditorBase.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/StyleColours.h"
 #include "widgets/lookandfeel/Theme.h"
+#include "widgets/properties/EditorBase.h"
 
 MappingToolbar::MappingToolbar(MappingsContent& c)
     : content(c), addButton(component::makeFullAddButton()), removeButton(component::makeRemoveButton()),

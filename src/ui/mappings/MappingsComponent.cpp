@@ -4,8 +4,8 @@
 #include "ui/mappings/MappingsContent.h"
 #include "ui/mappings/MappingsEditor.h"
 #include "ui/mappings/MappingsPropertiesSource.h"
-#include "widgets/properties/PropertiesSourceList.h"
 #include "ui/sidebar/PropertiesDisplayController.h"
+#include "widgets/properties/PropertiesSourceList.h"
 
 MappingsComponent::MappingsComponent(MappingsEditor& editor, PropertiesDisplayController& display,
                                      PropertiesSourceList& sources)

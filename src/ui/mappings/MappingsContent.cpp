@@ -12,11 +12,11 @@
 #include "ui/mappings/MappingsEditor.h"
 #include "ui/mappings/MappingsPropertiesSource.h"
 #include "ui/mappings/NewMappingDialog.h"
-#include "widgets/properties/EditorBase.h"
 #include "widgets/gfx/Icons.h"
 #include "widgets/lookandfeel/RYNLookAndFeel.h"
 #include "widgets/lookandfeel/StyleColours.h"
 #include "widgets/lookandfeel/Theme.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <algorithm>
 

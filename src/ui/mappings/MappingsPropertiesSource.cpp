@@ -1,8 +1,8 @@
 #include "ui/mappings/MappingsPropertiesSource.h"
 
-#include "ui/mappings/FilterSheets.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/Mapping.h"
+#include "ui/mappings/FilterSheets.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/properties/Properties.h"
 

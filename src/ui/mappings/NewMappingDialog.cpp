@@ -1,15 +1,15 @@
 #include "ui/mappings/NewMappingDialog.h"
 
-#include "widgets/popup/ShowAlertMessage.h"
 #include "core/document/UiState.h"
 #include "foundation/undo/ActionHandler.h"
 #include "mappings/ControllerMapper.h"
 #include "ui/mappings/ManualMapper.h"
 #include "ui/mappings/MappingsEditor.h"
-#include "widgets/properties/EditorBase.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/Theme.h"
+#include "widgets/popup/ShowAlertMessage.h"
+#include "widgets/properties/EditorBase.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ui/options/AppearanceDialog.h"
 
-#include "ui/options/OptionsEditor.h"
 #include "foundation/text/LexicalConverters.h"
+#include "ui/options/OptionsEditor.h"
 #include "widgets/controls/FlatSlider.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/factories/ComponentFactories.h"

@@ -1,7 +1,7 @@
 #include "ui/options/KeyBindingsDialog.h"
 
-#include "ui/options/ShortcutEditor.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/options/ShortcutEditor.h"
 
 namespace ui
 {

@@ -1,8 +1,8 @@
 #include "ui/options/PluginsOptionsDialog.h"
 
+#include "foundation/resources/FontHolder.h"
 #include "ui/options/PluginOptionGroups.h"
 #include "ui/options/PluginsPageSettings.h"
-#include "foundation/resources/FontHolder.h"
 #include "widgets/controls/PathChooser.h"
 #include "widgets/controls/ProgressBar.h"
 #include "widgets/factories/ComponentFactories.h"

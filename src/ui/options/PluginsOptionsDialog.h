@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/options/ExpandableView.h"
 #include "hosting/mixer/PluginScanner.h"
+#include "ui/options/ExpandableView.h"
 #include "widgets/perframe/PerFrame.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

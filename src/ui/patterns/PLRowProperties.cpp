@@ -4,8 +4,8 @@
 #include "foundation/undo/ActionHandler.h"
 #include "patterns/PLRow.h"
 #include "patterns/Playlist.h"
-#include "widgets/properties/EditorBase.h"
 #include "widgets/controls/StyledTextEditor.h"
+#include "widgets/properties/EditorBase.h"
 
 namespace pattern
 {

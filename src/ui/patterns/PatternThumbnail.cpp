@@ -1,8 +1,8 @@
 #include "ui/patterns/PatternThumbnail.h"
 
 #include "foundation/text/NumericHelpers.h"
-#include "patch/operators/Operator.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/operators/Operator.h"
 #include "patterns/PatternKinds.h"
 #include "timing/steps/PitchRange.h"
 #include "timing/steps/StepDurations.h"

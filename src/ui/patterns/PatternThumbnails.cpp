@@ -2,9 +2,9 @@
 
 #include "patch/descriptors/ModuleTypeInfo.h"
 #include "patch/operators/Operator.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "patterns/Patterns.h"
 #include "patterns/RtPlaylist.h"
+#include "ui/patterns/PatternThumbnail.h"
 
 #include <vector>
 

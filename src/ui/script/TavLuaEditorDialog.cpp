@@ -3,7 +3,6 @@
 #include "foundation/undo/ActionHandler.h"
 #include "lua/module/ScriptEnvironments.h"
 #include "patch/Patch.h"
-#include "widgets/properties/EditorBase.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/AttrString.h"
 #include "values/attributes/PodAttrBase.h"
@@ -11,6 +10,7 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/StyleColours.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <typeinfo>
 

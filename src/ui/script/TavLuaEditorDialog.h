@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/script/LuaEditorDlg.h"
 #include "lua/module/LuaScriptOperator.h"
+#include "ui/script/LuaEditorDlg.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "arrangement/ArrLanesSelection.h"
 #include "arrangement/AutomationCurves.h"
-#include "ui/sidebar/SheetProviders.h"
 #include "patch/Patch.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "ui/sidebar/SheetProviders.h"
 
 ArrPropertiesSource::ArrPropertiesSource(arrange::AutomationCurves& c, arrange::ArrLanesSelection& s,
                                          Patch& p, SheetLookup& lookup)

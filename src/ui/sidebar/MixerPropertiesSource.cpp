@@ -1,8 +1,8 @@
 #include "ui/sidebar/MixerPropertiesSource.h"
 
-#include "ui/sidebar/SheetProviders.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/Selection.h"
+#include "ui/sidebar/SheetProviders.h"
 
 MixerPropertiesSource::MixerPropertiesSource(mixer::Mixer& m, mixer::Selection& s, SheetLookup& lookup)
     : PropertiesSource(sourceName), mixer(m), selection(s), sheets(lookup)

@@ -1,8 +1,8 @@
 #include "ui/sidebar/ModulePropertiesSource.h"
 
-#include "ui/sidebar/SheetProviders.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
+#include "ui/sidebar/SheetProviders.h"
 
 ModulePropertiesSource::ModulePropertiesSource(Patch& p, InspectedModule& module, SheetLookup& lookup)
     : PropertiesSource(sourceName), patch(p), inspected(module), sheets(lookup)

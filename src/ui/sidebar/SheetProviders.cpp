@@ -2,7 +2,6 @@
 
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/Curve.h"
-#include "ui/sidebar/SheetLookup.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/Track.h"
@@ -14,6 +13,7 @@
 #include "timing/pools/AudioPool.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolElement.h"
+#include "ui/sidebar/SheetLookup.h"
 #include "widgets/properties/Properties.h"
 
 namespace

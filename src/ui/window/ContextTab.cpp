@@ -1,11 +1,11 @@
 #include "ui/window/ContextTab.h"
 
-#include "patch/operators/OpenModule.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/sidebar/SheetProviders.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/operators/OpenModule.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
+#include "ui/sidebar/SheetProviders.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
 /** Holds the factory's controller and shows its editor over the whole page. */

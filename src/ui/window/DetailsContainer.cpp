@@ -1,8 +1,8 @@
 #include "ui/window/DetailsContainer.h"
 
 #include "core/document/UiState.h"
-#include "ui/window/PaneLayout.h"
 #include "foundation/settings/Dictionary.h"
+#include "ui/window/PaneLayout.h"
 
 namespace ui
 {

@@ -3,10 +3,10 @@
 #include "core/WrapperType.h"
 #include "core/document/ModifiedFlag.h"
 #include "core/presets/PresetAttributes.h"
+#include "foundation/files/FileSystemImpl.h"
 #include "ui/header/HeaderWidgets.h"
 #include "ui/header/MidiIndicator.h"
 #include "ui/header/ProgramNameComponent.h"
-#include "foundation/files/FileSystemImpl.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/lookandfeel/HeaderComponent.h"
 

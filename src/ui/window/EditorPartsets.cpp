@@ -1,11 +1,11 @@
 #include "ui/window/EditorBaseImpl.h"
 
-#include "ui/browsers/PartsetBrowserComponent.h"
 #include "core/document/DocumentState.h"
 #include "core/presets/PartsetRegistry.h"
-#include "ui/window/PartsetSaving.h"
 #include "foundation/files/FileSystem.h"
 #include "foundation/files/Locations.h"
+#include "ui/browsers/PartsetBrowserComponent.h"
+#include "ui/window/PartsetSaving.h"
 #include "widgets/lookandfeel/GenericNameDialog.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 #include "widgets/popup/HoverBox.h"

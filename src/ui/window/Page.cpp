@@ -1,8 +1,8 @@
 #include "ui/window/Page.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
 #include "foundation/settings/Shortcuts.h"
+#include "patch/operators/OpenModule.h"
 
 namespace ui
 {

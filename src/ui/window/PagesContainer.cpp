@@ -1,9 +1,9 @@
 #include "ui/window/PagesContainer.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
-#include "ui/window/PaneLayout.h"
 #include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
+#include "ui/window/PaneLayout.h"
 
 namespace ui
 {

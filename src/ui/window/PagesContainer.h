@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
 #include "ui/window/Page.h"
 #include "ui/window/PanelBar.h"
-#include "foundation/notification/Broadcaster.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/SplitterLayout.h"
 

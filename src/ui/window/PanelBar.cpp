@@ -1,8 +1,8 @@
 #include "ui/window/PanelBar.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
 #include "foundation/settings/Shortcuts.h"
+#include "patch/operators/OpenModule.h"
 #include "patch/operators/Operator.h"
 #include "sequencers/StepSequencerOperator.h"
 #include "values/attributes/AttrString.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/window/MainPageButton.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
+#include "ui/window/MainPageButton.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/buttons/PushButton.h"
 #include "widgets/buttons/RadioButton.h"

@@ -1,10 +1,10 @@
 #include "ui/window/Sidebar.h"
 
 #include "core/document/UiState.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/window/PaneLayout.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
+#include "ui/window/PaneLayout.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/ShadowBar.h"
 #include "widgets/factories/ComponentFactories.h"

@@ -1,9 +1,9 @@
 #include "ui/window/SidebarContainer.h"
 
 #include "core/document/UiState.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
 #include "foundation/settings/Dictionary.h"
 #include "mappings/ControllerMapper.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
 #include "widgets/properties/PropertiesSource.h"
 #include "widgets/properties/PropertiesSourceList.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/window/Sidebar.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/window/Sidebar.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/SplitterLayout.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/transport/TransportInfoSource.h"
-#include "ui/mappings/MappableComponent.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/mappings/MappableComponent.h"
 #include "widgets/buttons/PushButton.h"
 #include "widgets/perframe/PerFrame.h"
 

@@ -1,9 +1,9 @@
-#include "support/PatchRig.h"
 #include "support/BroadcastCounter.h"
+#include "support/PatchRig.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
 #include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
 
 #include <gtest/gtest.h>
 

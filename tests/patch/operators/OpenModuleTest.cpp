@@ -1,5 +1,5 @@
-#include "support/PatchRig.h"
 #include "support/BroadcastCounter.h"
+#include "support/PatchRig.h"
 
 #include "patch/operators/OpenModule.h"
 

@@ -1,9 +1,9 @@
 #include "support/WindowFixture.h"
 
-#include "ui/browsers/ListWrapper.h"
-#include "ui/browsers/PresetBrowserSettings.h"
 #include "foundation/text/TimeAndSizeText.h"
 #include "library/FindPresets.h"
+#include "ui/browsers/ListWrapper.h"
+#include "ui/browsers/PresetBrowserSettings.h"
 
 namespace
 {

@@ -5,15 +5,15 @@
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
+#include "foundation/settings/Shortcuts.h"
+#include "library/FindPresets.h"
+#include "library/RecentPresets.h"
 #include "ui/browsers/FoundPresetsList.h"
 #include "ui/browsers/ListWrapper.h"
 #include "ui/browsers/Lists.h"
 #include "ui/browsers/PresetManagerComponent.h"
 #include "ui/browsers/PresetTreeView.h"
 #include "ui/browsers/PresetTreeViewItem.h"
-#include "foundation/settings/Shortcuts.h"
-#include "library/FindPresets.h"
-#include "library/RecentPresets.h"
 
 #include <cstdlib>
 #include <memory>

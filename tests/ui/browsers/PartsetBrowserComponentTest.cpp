@@ -3,8 +3,8 @@
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
 
-#include "ui/browsers/PartsetBrowserComponent.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/browsers/PartsetBrowserComponent.h"
 #include "widgets/popup/HoverBox.h"
 #include "widgets/properties/EditorBase.h"
 

@@ -1,7 +1,7 @@
 #include "ManagerFixture.h"
 
-#include "ui/browsers/PresetManagerContents.h"
 #include "core/presets/PresetWriter.h"
+#include "ui/browsers/PresetManagerContents.h"
 
 namespace
 {

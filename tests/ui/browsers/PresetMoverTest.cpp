@@ -1,7 +1,7 @@
 #include "ManagerFixture.h"
 
-#include "ui/browsers/PresetMover.h"
 #include "core/document/HostState.h"
+#include "ui/browsers/PresetMover.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/transport/TransportInfoSource.h"
 #include "core/WrapperType.h"
+#include "core/transport/TransportInfoSource.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "support/WindowFixture.h"

@@ -3,9 +3,9 @@
 #include "support/XErrors.h"
 
 #include "foundation/settings/Dictionary.h"
+#include "library/Library.h"
 #include "ui/library/BuildingBlocksPanel.h"
 #include "ui/library/BuildingBlocksPanelPrefs.h"
-#include "library/Library.h"
 #include "widgets/buttons/ToggleButton.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/TitleContainerComp.h"

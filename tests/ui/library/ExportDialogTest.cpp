@@ -1,5 +1,5 @@
-#include "support/PatchRig.h"
 #include "support/MessageLoop.h"
+#include "support/PatchRig.h"
 #include "support/TempFolder.h"
 #include "support/XErrors.h"
 

@@ -1,12 +1,12 @@
 #include "PanelRig.h"
 
 #include "ui/mappings/FilterSheets.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "widgets/properties/Properties.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/PodAttrBase.h"
 #include "values/attributes/PropertiesSettings.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/Properties.h"
 
 #include <gtest/gtest.h>
 

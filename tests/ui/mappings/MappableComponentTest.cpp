@@ -1,7 +1,7 @@
 #include "GuiWorld.h"
 
-#include "ui/mappings/MappableFactories.h"
 #include "support/WindowFixture.h"
+#include "ui/mappings/MappableFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "PanelRig.h"
 
+#include "support/WindowFixture.h"
 #include "ui/mappings/MappableFactories.h"
 #include "ui/mappings/MappingsComponent.h"
 #include "ui/mappings/NewMappingDialog.h"
-#include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "PanelRig.h"
 
+#include "support/WindowFixture.h"
 #include "ui/mappings/MappingToolbar.h"
 #include "ui/mappings/MappingsComponent.h"
 #include "ui/mappings/MappingsContent.h"
 #include "ui/mappings/MappingsPresenter.h"
 #include "ui/mappings/MappingsPropertiesSource.h"
-#include "support/WindowFixture.h"
 #include "widgets/popup/HoverBox.h"
 
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 
 #include "GuiWorld.h"
 
-#include "patch/operators/OpenModule.h"
-#include "support/PatchRig.h"
 #include "core/document/UiState.h"
 #include "foundation/settings/Dictionary.h"
+#include "patch/operators/OpenModule.h"
+#include "support/PatchRig.h"
 #include "ui/mappings/ManualMapper.h"
 #include "ui/mappings/MappingsEditor.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
+#include "widgets/layout/TitleComp.h"
 #include "widgets/properties/EditorBase.h"
 #include "widgets/properties/PropertiesDisplay.h"
 #include "widgets/properties/PropertiesSourceList.h"
-#include "ui/sidebar/PropertiesDisplayController.h"
-#include "widgets/layout/TitleComp.h"
 
 namespace guiworld
 {

@@ -1,7 +1,7 @@
 #include "OptionsRig.h"
 
-#include "ui/options/AudioPoolAppSettingsDialog.h"
 #include "foundation/settings/PropertiesXml.h"
+#include "ui/options/AudioPoolAppSettingsDialog.h"
 #include "widgets/controls/RoundedDropDown.h"
 
 #include <gtest/gtest.h>

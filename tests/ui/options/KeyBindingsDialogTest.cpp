@@ -1,8 +1,8 @@
 #include "OptionsRig.h"
 
+#include "foundation/settings/Shortcuts.h"
 #include "ui/options/KeyBindingsDialog.h"
 #include "ui/options/ShortcutEditor.h"
-#include "foundation/settings/Shortcuts.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/controls/KeyMapDisplay.h"
 #include "widgets/lookandfeel/RYNTreeView.h"

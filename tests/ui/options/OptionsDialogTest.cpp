@@ -1,7 +1,7 @@
 #include "OptionsRig.h"
 
-#include "ui/options/AudioDeviceSelectorComponent.h"
 #include "ui/options/AppearanceDialog.h"
+#include "ui/options/AudioDeviceSelectorComponent.h"
 #include "ui/options/AudioPoolAppSettingsDialog.h"
 #include "ui/options/KeyBindingsDialog.h"
 #include "ui/options/OptionsDialog.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "../window/EditorRig.h"
-#include "ui/options/OptionsServices.h"
 #include "hosting/mixer/MixerAppSettings.h"
 #include "hosting/mixer/PluginScanner.h"
 #include "timing/pools/AudioPoolAppSettings.h"
+#include "ui/options/OptionsServices.h"
 #include "widgets/controls/Checkbox.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -5,11 +5,11 @@
 
 #include "OptionsRig.h"
 
-#include "ui/options/OptionsDialog.h"
-#include "ui/options/PluginsOptionsDialog.h"
 #include "support/PngFile.h"
 #include "support/TempFolder.h"
 #include "timing/midi/SyncSources.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/options/PluginsOptionsDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "OptionsRig.h"
 
+#include "support/TempFolder.h"
 #include "ui/options/PluginOptionGroups.h"
 #include "ui/options/PluginsOptionsDialog.h"
-#include "support/TempFolder.h"
 #include "widgets/controls/PathChooser.h"
 #include "widgets/controls/ProgressBar.h"
 #include "widgets/lookandfeel/ListBox.h"

@@ -1,8 +1,8 @@
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "patterns/PatternKinds.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "support/SequencerPatch.h"
+#include "ui/patterns/PatternThumbnail.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include <juce_graphics/juce_graphics.h>

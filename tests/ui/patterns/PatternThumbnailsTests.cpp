@@ -1,8 +1,8 @@
 #include "foundation/notification/AsyncButler.h"
+#include "support/SequencerPatch.h"
 #include "ui/patterns/PatternItem.h"
 #include "ui/patterns/PatternThumbnail.h"
 #include "ui/patterns/PatternThumbnails.h"
-#include "support/SequencerPatch.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
 #include "patterns/PLRow.h"
-#include "ui/patterns/PLRowProperties.h"
 #include "patterns/Playlist.h"
 #include "support/BroadcastCounter.h"
+#include "ui/patterns/PLRowProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "lua/LuaRig.h"
 
 #include "foundation/settings/Shortcuts.h"
-#include "ui/script/LuaEditorComp.h"
 #include "support/WindowFixture.h"
+#include "ui/script/LuaEditorComp.h"
 #include "widgets/buttons/PushButton.h"
 
 #include <gtest/gtest.h>

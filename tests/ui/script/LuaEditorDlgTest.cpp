@@ -1,17 +1,17 @@
-#include "ui/window/FullWindowContent.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/ActionHandler.h"
-#include "ui/script/TavLuaEditorDialog.h"
 #include "lua/module/LuaScriptOperator.h"
-#include "patch/operators/OperatorFactory.h"
 #include "patch/Patch.h"
-#include "widgets/properties/EditorBase.h"
+#include "patch/operators/OperatorFactory.h"
 #include "support/OperatorEngine.h"
 #include "support/RecordingEditor.h"
 #include "support/WindowFixture.h"
+#include "ui/script/TavLuaEditorDialog.h"
+#include "ui/window/FullWindowContent.h"
 #include "values/attributes/AttrString.h"
+#include "widgets/properties/EditorBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ui/window/AboutDialogComponent.h"
 #include "foundation/settings/ProductInfo.h"
 #include "support/PngFile.h"
 #include "support/WindowFixture.h"
+#include "ui/window/AboutDialogComponent.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 
 #include <gtest/gtest.h>

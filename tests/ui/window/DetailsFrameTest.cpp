@@ -1,7 +1,6 @@
 #include "EditorRig.h"
 
 #include "core/document/UiState.h"
-#include "ui/window/DetailsFrame.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/settings/Shortcuts.h"
 #include "lua/module/LuaScriptOperator.h"
@@ -9,6 +8,7 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "root/EditorState.h"
+#include "ui/window/DetailsFrame.h"
 #include "ui/window/UIEditor.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"

@@ -1,13 +1,13 @@
 #include "EditorRig.h"
 #include "foundation/settings/ProductInfo.h"
 
-#include "ui/browsers/PresetManagerComponent.h"
 #include "core/WrapperType.h"
 #include "foundation/files/FileSystemImpl.h"
 #include "foundation/files/URLs.h"
 #include "foundation/undo/AbstractAction.h"
 #include "library/PresetNavigator.h"
 #include "support/XErrors.h"
+#include "ui/browsers/PresetManagerComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "EditorRig.h"
 
-#include "ui/header/HeaderWidgets.h"
-#include "ui/header/MidiIndicator.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/notification/AsyncSubject.h"
 #include "library/RecentPresets.h"
+#include "ui/header/HeaderWidgets.h"
+#include "ui/header/MidiIndicator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "root/PluginProcess.h"
-#include "ui/window/UIEditor.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 #include "support/WindowFixture.h"
+#include "ui/window/UIEditor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

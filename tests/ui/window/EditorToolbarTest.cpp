@@ -4,10 +4,10 @@
 #include "library/PresetNavigator.h"
 #include "root/EditorState.h"
 
-#include "ui/browsers/PresetManagerComponent.h"
 #include "core/WrapperType.h"
 #include "support/PngFile.h"
 #include "support/XErrors.h"
+#include "ui/browsers/PresetManagerComponent.h"
 #include "widgets/lookandfeel/HeaderComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "EditorRig.h"
 #include "WindowSheetsRig.h"
 
-#include "ui/script/TavLuaEditorDialog.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/Patch.h"
+#include "ui/script/TavLuaEditorDialog.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/properties/Properties.h"

@@ -1,17 +1,17 @@
-#include "support/PatchRig.h"
 #include "BarDrag.h"
+#include "support/PatchRig.h"
 
-#include "patch/operators/OpenModule.h"
 #include "core/document/UiState.h"
-#include "ui/window/DetailsContainer.h"
-#include "ui/window/PagesContainer.h"
-#include "ui/window/UiBody.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
+#include "patch/operators/OpenModule.h"
 #include "support/MessageLoop.h"
 #include "support/PngFile.h"
 #include "support/XErrors.h"
+#include "ui/window/DetailsContainer.h"
+#include "ui/window/PagesContainer.h"
+#include "ui/window/UiBody.h"
 #include "widgets/perframe/PerFrame.h"
 
 #include <gtest/gtest.h>

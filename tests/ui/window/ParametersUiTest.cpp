@@ -1,11 +1,11 @@
 #include "EditorRig.h"
 
-#include "ui/mappings/MappableFactories.h"
-#include "ui/window/ParametersUi.h"
 #include "foundation/parameters/ParameterChanger.h"
 #include "foundation/undo/UndoHistory.h"
 #include "mappings/sinks/ExternalParameterSinkProvider.h"
 #include "support/LocalMappingsRig.h"
+#include "ui/mappings/MappableFactories.h"
+#include "ui/window/ParametersUi.h"
 #include "widgets/controls/AbstractRotary.h"
 #include "widgets/layout/TitleContainerComp.h"
 

@@ -6,8 +6,8 @@
 #include "core/document/DocumentState.h"
 #include "core/document/ModifiedFlag.h"
 #include "core/presets/PartsetDescriptor.h"
-#include "ui/window/PartsetSaving.h"
 #include "foundation/parameters/ParameterChanger.h"
+#include "ui/window/PartsetSaving.h"
 #include "widgets/lookandfeel/ShowModalDialog.h"
 
 #include <stdexcept>

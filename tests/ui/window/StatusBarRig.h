@@ -1,11 +1,11 @@
 #pragma once
 
 #include "EditorRig.h"
-#include "ui/window/EditorBaseImpl.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "hosting/mixer/PluginScanner.h"
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
+#include "ui/window/EditorBaseImpl.h"
 #include "widgets/popup/HoverBox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "ui/window/StatusBar.h"
 #include "core/WrapperType.h"
-#include "core/runtime/AudioState.h"
 #include "core/document/UiState.h"
+#include "core/runtime/AudioState.h"
 #include "foundation/logging/ConsoleEntries.h"
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/PluginScanner.h"

@@ -1,8 +1,8 @@
 #include "EditorRig.h"
 
-#include "ui/window/StatusBar.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/Patch.h"
+#include "ui/window/StatusBar.h"
 #include "ui/window/UIEditor.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 
 #include "EditorRig.h"
 
-#include "ui/window/WindowSheetEditors.h"
 #include "mappings/LocalMappings.h"
-#include "ui/patterns/PatternThumbnails.h"
-#include "ui/sheets/catalog/SheetCatalog.h"
 #include "root/DocumentParts.h"
 #include "root/EditorState.h"
 #include "root/HostingParts.h"
+#include "ui/patterns/PatternThumbnails.h"
+#include "ui/sheets/catalog/SheetCatalog.h"
+#include "ui/window/WindowSheetEditors.h"
 #include "values/attributes/AttributeSubscriptions.h"
 
 #include <optional>

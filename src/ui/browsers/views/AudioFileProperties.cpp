@@ -1,10 +1,10 @@
 #include "ui/browsers/views/AudioFileProperties.h"
 
-#include "ui/browsers/views/PoolDesktop.h"
 #include "foundation/files/Locations.h"
 #include "foundation/text/TimeAndSizeText.h"
 #include "timing/pools/AudioFile.h"
 #include "timing/pools/AudioPool.h"
+#include "ui/browsers/views/PoolDesktop.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/properties/ButtonProperty.h"

@@ -1,10 +1,10 @@
 #include "ui/browsers/views/AudioPoolToolBar.h"
 
-#include "ui/browsers/views/AudioPoolUi.h"
-#include "ui/browsers/views/PoolDesktop.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/text/ElideMiddle.h"
 #include "timing/pools/AudioPool.h"
+#include "ui/browsers/views/AudioPoolUi.h"
+#include "ui/browsers/views/PoolDesktop.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/factories/ComponentFactories.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
 #include "ui/browsers/views/PoolSelectionSource.h"
 #include "ui/browsers/views/PoolViewBase.h"
-#include "foundation/notification/Broadcaster.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

@@ -1,10 +1,10 @@
 #include "ui/browsers/views/MidiPoolEdits.h"
 
-#include "ui/browsers/views/MidiPoolFiles.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolActions.h"
+#include "ui/browsers/views/MidiPoolFiles.h"
 
 namespace midi::edits
 {

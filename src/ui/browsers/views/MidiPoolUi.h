@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
 #include "ui/browsers/views/MidiThumbnail.h"
 #include "ui/browsers/views/PoolSelectionSource.h"
 #include "ui/browsers/views/PoolViewBase.h"
-#include "foundation/notification/Broadcaster.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/keyboards/MidiKeyboard.h"
 #include "foundation/notification/ListenerList.h"
+#include "ui/keyboards/MidiKeyboard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/browsers/views/ScaleToolBar.h"
 
-#include "ui/browsers/views/ScalesUi.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/browsers/views/ScalesUi.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/Theme.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/browsers/views/ScaleComp.h"
 #include "foundation/notification/Broadcaster.h"
 #include "timing/scales/Scale.h"
+#include "ui/browsers/views/ScaleComp.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/ListenerList.h"
-#include "ui/pages/graph/RoutingToolbar.h"
 #include "patch/Patch.h"
+#include "ui/pages/graph/RoutingToolbar.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/controls/Breadcrumbs.h"
 

@@ -1,5 +1,10 @@
 #include "ui/pages/graph/CableNest.h"
 
+#include "patch/Patch.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/pins/Pins.h"
+#include "patch/settings/RackSettings.h"
 #include "ui/pages/graph/CableGeometry.h"
 #include "ui/pages/graph/ModuleGeometry.h"
 #include "ui/pages/graph/Rack.h"
@@ -7,11 +12,6 @@
 #include "ui/pages/graph/RackLabels.h"
 #include "ui/pages/graph/RackModule.h"
 #include "ui/pages/graph/RackOverlay.h"
-#include "patch/Patch.h"
-#include "patch/operators/Operator.h"
-#include "patch/operators/OperatorSelection.h"
-#include "patch/pins/Pins.h"
-#include "patch/settings/RackSettings.h"
 
 #include <algorithm>
 #include <cmath>

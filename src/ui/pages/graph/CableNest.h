@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "ui/pages/graph/RackModule.h"
 #include "patch/cables/CableConfig.h"
 #include "patch/cables/CableId.h"
+#include "ui/pages/graph/RackModule.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,6 @@
 #include "ui/pages/graph/ModuleActions.h"
 
 #include "core/document/UiState.h"
-#include "ui/pages/graph/Rack.h"
-#include "ui/script/TavLuaEditorDialog.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "operators/MacroOperator.h"
 #include "operators/panel/ConstantTypeOperator.h"
@@ -11,6 +9,8 @@
 #include "patch/descriptors/TypeId.h"
 #include "patch/generic/NullaryOp.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "ui/pages/graph/Rack.h"
+#include "ui/script/TavLuaEditorDialog.h"
 
 namespace rack::actions
 {

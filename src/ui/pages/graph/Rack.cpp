@@ -1,6 +1,11 @@
 #include "ui/pages/graph/Rack.h"
 
 #include "foundation/undo/ActionHandler.h"
+#include "patch/operators/Operator.h"
+#include "patch/operators/OperatorList.h"
+#include "patch/operators/OperatorSelection.h"
+#include "patch/settings/ChangeSettingsAction.h"
+#include "patch/settings/RackSettings.h"
 #include "ui/pages/graph/CableNest.h"
 #include "ui/pages/graph/ModuleGeometry.h"
 #include "ui/pages/graph/RackGeometry.h"
@@ -9,11 +14,6 @@
 #include "ui/pages/graph/RackOrder.h"
 #include "ui/pages/graph/RackOverlay.h"
 #include "ui/pages/graph/ToolRules.h"
-#include "patch/operators/Operator.h"
-#include "patch/operators/OperatorList.h"
-#include "patch/operators/OperatorSelection.h"
-#include "patch/settings/ChangeSettingsAction.h"
-#include "patch/settings/RackSettings.h"
 #include "values/attributes/AreaAttribute.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "core/runtime/GraphOrder.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
+#include "patch/Patch.h"
 #include "ui/pages/graph/ModuleIcons.h"
 #include "ui/pages/graph/RackContext.h"
-#include "patch/Patch.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/perframe/PerFrame.h"
 

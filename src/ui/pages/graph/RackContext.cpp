@@ -2,13 +2,13 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
-#include "ui/pages/graph/Rack.h"
-#include "ui/pages/graph/RackGeometry.h"
 #include "library/FragmentImport.h"
 #include "patch/Patch.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/graph/Rack.h"
+#include "ui/pages/graph/RackGeometry.h"
 
 void RackContext::setCableEditMode(int mode) const
 {

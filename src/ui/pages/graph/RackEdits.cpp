@@ -7,12 +7,6 @@
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "foundation/undo/NotifyAction.h"
-#include "ui/pages/graph/CableNest.h"
-#include "ui/pages/graph/DragSet.h"
-#include "ui/pages/graph/Rack.h"
-#include "ui/pages/graph/RackGeometry.h"
-#include "ui/pages/graph/RackLabels.h"
-#include "ui/pages/graph/RackModule.h"
 #include "library/FragmentImport.h"
 #include "library/FragmentWriter.h"
 #include "library/ModuleActions.h"
@@ -20,6 +14,12 @@
 #include "patch/PatchActions.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/graph/CableNest.h"
+#include "ui/pages/graph/DragSet.h"
+#include "ui/pages/graph/Rack.h"
+#include "ui/pages/graph/RackGeometry.h"
+#include "ui/pages/graph/RackLabels.h"
+#include "ui/pages/graph/RackModule.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "ui/pages/graph/RackLabels.h"
 
 #include "foundation/resources/FontHolder.h"
-#include "ui/pages/graph/ToolRules.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/graph/ToolRules.h"
 
 namespace
 {

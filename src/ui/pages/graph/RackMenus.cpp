@@ -5,8 +5,6 @@
 #include "foundation/text/NumericHelpers.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/NotifyAction.h"
-#include "ui/pages/graph/RackGeometry.h"
-#include "ui/pages/graph/RackModule.h"
 #include "library/LibFolder.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
@@ -15,6 +13,8 @@
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/graph/RackGeometry.h"
+#include "ui/pages/graph/RackModule.h"
 
 #include <algorithm>
 

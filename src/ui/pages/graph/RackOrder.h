@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/runtime/GraphOrder.h"
-#include "ui/pages/graph/Rack.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/pages/graph/Rack.h"
 
 /**
     Which processing order the module boxes show as numbers ("ShowOrder"), and

@@ -1,19 +1,19 @@
 #include "ui/pages/graph/RoutingFrame.h"
 
-#include "ui/sidebar/PropertiesDisplayController.h"
 #include "foundation/notification/BroadcastFlag.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
-#include "ui/pages/graph/RackMenus.h"
-#include "ui/pages/graph/RoutingToolbar.h"
-#include "ui/library/BuildingBlocksPanelPrefs.h"
 #include "library/Library.h"
 #include "library/LibraryAddress.h"
 #include "patch/Patch.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/library/BuildingBlocksPanelPrefs.h"
+#include "ui/pages/graph/RackMenus.h"
+#include "ui/pages/graph/RoutingToolbar.h"
 #include "ui/pages/panel/CanvasViewKeys.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cctype>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "ui/pages/graph/Rack.h"
 #include "ui/library/BuildingBlocksPanel.h"
+#include "ui/pages/graph/Rack.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/layout/SplitterLayout.h"
 

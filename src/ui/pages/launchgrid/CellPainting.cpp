@@ -1,10 +1,10 @@
 #include "foundation/resources/FontHolder.h"
 #include "mappings/LocalMappings.h"
 #include "patterns/Pattern.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "ui/pages/launchgrid/Contents.h"
 #include "ui/pages/launchgrid/ControllerMappingHelper.h"
 #include "ui/pages/launchgrid/OpaqueImageCopy.h"
+#include "ui/patterns/PatternThumbnail.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "ui/pages/launchgrid/Contents.h"
 
 #include "mappings/LocalMappings.h"
+#include "patch/operators/Operator.h"
 #include "patterns/Pattern.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "patterns/Patterns.h"
 #include "patterns/RtPlaylist.h"
 #include "ui/pages/launchgrid/ControllerMappingHelper.h"
 #include "ui/pages/launchgrid/GangBar.h"
-#include "patch/operators/Operator.h"
+#include "ui/patterns/PatternThumbnail.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <algorithm>

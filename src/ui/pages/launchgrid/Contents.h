@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "ui/pages/launchgrid/LaunchGridImpl.h"
 #include "ui/pages/launchgrid/SpriteCache.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "foundation/settings/Shortcuts.h"
 #include "mappings/LocalMappings.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "patterns/Pattern.h"
 #include "ui/pages/launchgrid/Contents.h"
+#include "ui/patterns/PatternThumbnail.h"
 #include "widgets/gfx/TextBadges.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/pages/launchgrid/PlayPageModel.h"
 
 #include "mappings/sinks/PlaySinkProvider.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
+#include "patch/operators/Operator.h"
 #include "patterns/Pattern.h"
 #include "patterns/Patterns.h"
 #include "patterns/Playlist.h"

@@ -1,6 +1,5 @@
 #include "ui/pages/mixer/ChannelSendsComp.h"
 
-#include "ui/mappings/MappableComponent.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/text/LexicalConverters.h"
@@ -16,6 +15,7 @@
 #include "hosting/mixer/UniqueIds.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/base/SinkProvider.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/mixer/MixerFrameController.h"
 #include "ui/pages/mixer/MixerKnobs.h"
 #include "widgets/buttons/SvgPushButton.h"

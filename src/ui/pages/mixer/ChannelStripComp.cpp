@@ -1,6 +1,5 @@
 #include "ui/pages/mixer/ChannelStripComp.h"
 
-#include "ui/mappings/MappableComponent.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/text/LexicalConverters.h"
@@ -11,6 +10,7 @@
 #include "hosting/mixer/TrackSinks.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "mappings/base/SinkProvider.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/mixer/MasterPanel.h"
 #include "ui/pages/mixer/Meter.h"
 #include "ui/pages/mixer/MeterFrameDelay.h"

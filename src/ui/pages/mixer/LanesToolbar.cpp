@@ -2,9 +2,9 @@
 
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/AudioEnabled.h"
+#include "timing/pools/AudioPool.h"
 #include "ui/pages/mixer/MixerFrameConfiguration.h"
 #include "ui/sheets/pools/JuceRecordingPrompts.h"
-#include "timing/pools/AudioPool.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/factories/ComponentFactories.h"

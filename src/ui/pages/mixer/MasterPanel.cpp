@@ -1,6 +1,5 @@
 #include "ui/pages/mixer/MasterPanel.h"
 
-#include "ui/mappings/MappableComponent.h"
 #include "foundation/parameters/MeterScale.h"
 #include "foundation/resources/FontHolder.h"
 #include "foundation/settings/Shortcuts.h"
@@ -12,6 +11,7 @@
 #include "hosting/mixer/TrackSinks.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/mixer/MixerKnobs.h"
 
 #include <cmath>

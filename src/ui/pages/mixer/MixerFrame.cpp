@@ -1,6 +1,5 @@
 #include "ui/pages/mixer/MixerFrame.h"
 
-#include "ui/sidebar/PropertiesDisplayController.h"
 #include "foundation/settings/Dictionary.h"
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/Mixer.h"
@@ -12,9 +11,10 @@
 #include "ui/pages/mixer/MixerFrameContents.h"
 #include "ui/pages/mixer/MixerFrameController.h"
 #include "ui/pages/mixer/MixerFrameCursor.h"
-#include "ui/sidebar/MixerPropertiesSource.h"
 #include "ui/pages/mixer/PluginInstanceComponent.h"
 #include "ui/pages/mixer/PluginsBrowser.h"
+#include "ui/sidebar/MixerPropertiesSource.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
 #include "widgets/properties/PropertiesSourceList.h"
 
 namespace

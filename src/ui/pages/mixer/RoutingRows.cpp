@@ -1,9 +1,9 @@
 #include "ui/pages/mixer/RoutingRows.h"
 
 #include "hosting/mixer/Mixer.h"
+#include "timing/midi/MidiDeviceAccess.h"
 #include "ui/pages/mixer/LanesLayout.h"
 #include "ui/pages/mixer/RoutingComp.h"
-#include "timing/midi/MidiDeviceAccess.h"
 
 RoutingsRow::RoutingsRow(bool in, const MixerFrame::Services& s, LanesLayout& l)
     : inputs(in), services(s), layout(l), cells(*this, s.selection)

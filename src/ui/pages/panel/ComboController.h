@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/mappings/MappableComponent.h"
 #include "foundation/notification/Broadcaster.h"
 #include "operators/panel/ComboOperator.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/panel/ControllerBase.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/controls/DropDown.h"

@@ -2,11 +2,11 @@
 
 #include "foundation/notification/SignalReceiver.h"
 #include "mappings/base/Tag.h"
-#include "ui/pages/panel/PanelServices.h"
 #include "patch/Patch.h"
 #include "patch/operators/AccessOpAsType.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "ui/pages/panel/PanelServices.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "ui/library/QuickDialog.h"
 #include "mappings/LocalMappings.h"
 #include "patch/Patch.h"
+#include "ui/library/QuickDialog.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mappings/MappableComponent.h"
 #include "mappings/base/Range.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/panel/ControllerBase.h"
 #include "ui/pages/panel/LiveValueGesture.h"
 #include "values/actions/SetValueAction.h"

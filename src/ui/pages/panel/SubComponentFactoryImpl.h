@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/pages/panel/PanelServices.h"
 #include "patch/operators/SubComponentFactory.h"
+#include "ui/pages/panel/PanelServices.h"
 
 class DashboardSettings;
 class RackSettings;

@@ -1,7 +1,7 @@
 #include "ui/pages/sequencer/SelectedPlayItems.h"
 
-#include "patch/operators/OpenModule.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
+#include "patch/operators/OpenModule.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patterns/Playlist.h"

@@ -1,10 +1,10 @@
 #include "ui/pages/timeline/ArrToolbar.h"
 
-#include "ui/pages/timeline/ArrangeFrameOperations.h"
 #include "foundation/settings/Shortcuts.h"
 #include "foundation/undo/ActionHandler.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/ChangeSettingsAction.h"
+#include "ui/pages/timeline/ArrangeFrameOperations.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/factories/ComponentFactories.h"

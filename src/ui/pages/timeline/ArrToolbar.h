@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/pages/timeline/ArrangeFrame.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/pages/timeline/ArrangeFrame.h"
 #include "widgets/buttons/ToggleButton.h"
 #include "widgets/controls/DropDown.h"
 #include "widgets/layout/RowLayout.h"

@@ -1,5 +1,6 @@
 #include "ui/pages/timeline/ArrangeFrame.h"
 
+#include "core/WrapperType.h"
 #include "ui/pages/timeline/ArrToolbar.h"
 #include "ui/pages/timeline/ArrangeFrameOperations.h"
 #include "ui/pages/timeline/Body.h"
@@ -8,7 +9,6 @@
 #include "ui/pages/timeline/RulerComp.h"
 #include "ui/pages/timeline/TempoChangesComp.h"
 #include "ui/pages/timeline/TimeSigChangesComp.h"
-#include "core/WrapperType.h"
 #include "ui/sidebar/ArrPropertiesSource.h"
 #include "ui/sidebar/PropertiesDisplayController.h"
 #include "widgets/buttons/MouseSourceFilter.h"

@@ -3,12 +3,12 @@
 #include "arrangement/ArrObjectSelection.h"
 #include "arrangement/Curve.h"
 #include "arrangement/EnablementProxy.h"
+#include "foundation/files/ClipboardText.h"
+#include "foundation/settings/Shortcuts.h"
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/ClipEdits.h"
 #include "ui/pages/timeline/ClipTransfer.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "foundation/files/ClipboardText.h"
-#include "foundation/settings/Shortcuts.h"
 
 AutomationCurveLaneComp::AutomationCurveLaneComp(arrange::Lane& lane, Body& body, VisibleTime& time,
                                                  arrange::Curve& c)

@@ -2,13 +2,13 @@
 
 #include "arrangement/ArrObjectSelection.h"
 #include "arrangement/Lane.h"
-#include "ui/pages/timeline/TimelineContext.h"
-#include "ui/pages/timeline/VisibleTime.h"
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/notification/Disposer.h"
 #include "patterns/ClipSet.h"
 #include "timing/time/BarTimeline.h"
 #include "timing/time/Signature.h"
+#include "ui/pages/timeline/TimelineContext.h"
+#include "ui/pages/timeline/VisibleTime.h"
 #include "widgets/layout/ZoomScroll.h"
 #include "widgets/perframe/PerFrame.h"
 

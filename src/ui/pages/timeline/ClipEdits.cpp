@@ -3,9 +3,6 @@
 #include "arrangement/ArrLanes.h"
 #include "arrangement/AutomationCurves.h"
 #include "arrangement/CurveActions.h"
-#include "ui/pages/timeline/Body.h"
-#include "ui/pages/timeline/ClipTransfer.h"
-#include "ui/pages/timeline/StepSeqLaneComp.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
@@ -19,6 +16,9 @@
 #include "patterns/Patterns.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "ui/pages/timeline/Body.h"
+#include "ui/pages/timeline/ClipTransfer.h"
+#include "ui/pages/timeline/StepSeqLaneComp.h"
 #include "widgets/popup/ShowAlertMessage.h"
 
 #include <algorithm>

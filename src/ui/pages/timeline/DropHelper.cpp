@@ -1,11 +1,6 @@
 #include "ui/pages/timeline/DropHelper.h"
 
 #include "arrangement/ArrLanes.h"
-#include "ui/pages/timeline/Body.h"
-#include "ui/pages/timeline/ClipArea.h"
-#include "ui/pages/timeline/ClipEdits.h"
-#include "ui/pages/timeline/ClipTransfer.h"
-#include "ui/pages/timeline/StepSeqLaneComp.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
 #include "patch/Patch.h"
@@ -14,6 +9,11 @@
 #include "patch/operators/Operator.h"
 #include "sequencers/SequencerAccessors.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "ui/pages/timeline/Body.h"
+#include "ui/pages/timeline/ClipArea.h"
+#include "ui/pages/timeline/ClipEdits.h"
+#include "ui/pages/timeline/ClipTransfer.h"
+#include "ui/pages/timeline/StepSeqLaneComp.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/pages/timeline/Header.h"
 
+#include "core/WrapperType.h"
 #include "ui/pages/timeline/HeaderContent.h"
 #include "ui/pages/timeline/HeaderMeterPanels.h"
-#include "core/WrapperType.h"
 #include "widgets/lookandfeel/Theme.h"
 
 Header::Header(Body& body, Body::Layout& l, ArrangeFrame::Operations& operations)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/notification/Broadcaster.h"
 #include "ui/pages/timeline/ArrangeFrameOperations.h"
 #include "ui/pages/timeline/Body.h"
-#include "foundation/notification/Broadcaster.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

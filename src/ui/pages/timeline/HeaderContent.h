@@ -1,8 +1,8 @@
 #pragma once
 
 #include "arrangement/Lane.h"
-#include "ui/pages/timeline/Header.h"
 #include "foundation/notification/Disposer.h"
+#include "ui/pages/timeline/Header.h"
 #include "widgets/buttons/MouseSourceFilter.h"
 #include "widgets/buttons/PushButton.h"
 

@@ -1,8 +1,8 @@
 #include "ui/pages/timeline/HeaderMeterPanels.h"
 
-#include "ui/pages/timeline/RulerComp.h"
 #include "core/WrapperType.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/pages/timeline/RulerComp.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/factories/ComponentFactories.h"
 

@@ -2,9 +2,9 @@
 
 #include "arrangement/EnablementProxy.h"
 #include "arrangement/Lane.h"
+#include "foundation/resources/FontHolder.h"
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "foundation/resources/FontHolder.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "ui/pages/timeline/LoopRow.h"
 
-#include "ui/pages/timeline/Body.h"
-#include "ui/pages/timeline/VisibleTime.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/ChangeSettingsAction.h"
 #include "timing/time/MusicalTime.h"
+#include "ui/pages/timeline/Body.h"
+#include "ui/pages/timeline/VisibleTime.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "ui/pages/timeline/MarkersComp.h"
 
-#include "ui/pages/timeline/Body.h"
-#include "ui/pages/timeline/RulerComp.h"
-#include "ui/pages/timeline/VisibleTime.h"
 #include "core/WrapperType.h"
 #include "core/transport/Player.h"
 #include "timing/time/MusicalTime.h"
+#include "ui/pages/timeline/Body.h"
+#include "ui/pages/timeline/RulerComp.h"
+#include "ui/pages/timeline/VisibleTime.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ui/pages/timeline/MetreChangesRow.h"
 
+#include "foundation/resources/FontHolder.h"
 #include "ui/pages/timeline/Body.h"
 #include "ui/pages/timeline/RulerComp.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "foundation/resources/FontHolder.h"
 #include "widgets/lookandfeel/StyleColours.h"
 
 MetreChangesRow::MetreChangesRow(Body& b, VisibleTime& time, const juce::String& name, int centreOffset)

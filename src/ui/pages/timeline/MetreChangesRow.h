@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/pages/timeline/ArrangeFrame.h"
 #include "foundation/notification/Broadcaster.h"
+#include "ui/pages/timeline/ArrangeFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/pages/timeline/MetreDialog.h"
 
-#include "ui/pages/timeline/Body.h"
 #include "foundation/settings/Shortcuts.h"
+#include "ui/pages/timeline/Body.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/Theme.h"
 #include "widgets/popup/HoverBox.h"

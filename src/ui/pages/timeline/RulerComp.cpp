@@ -1,11 +1,11 @@
 #include "ui/pages/timeline/RulerComp.h"
 
+#include "core/WrapperType.h"
 #include "ui/pages/timeline/LoopRow.h"
 #include "ui/pages/timeline/MarkersComp.h"
 #include "ui/pages/timeline/TempoChangesComp.h"
 #include "ui/pages/timeline/TimeSigChangesComp.h"
 #include "ui/pages/timeline/VisibleTime.h"
-#include "core/WrapperType.h"
 #include "widgets/lookandfeel/Theme.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "arrangement/ArrObjectSelection.h"
-#include "ui/pages/timeline/LaneComp.h"
 #include "foundation/notification/AsyncObserver.h"
 #include "foundation/notification/Disposer.h"
+#include "ui/pages/timeline/LaneComp.h"
 #include "values/attributes/AttributeRelay.h"
 
 #include <cstdint>

@@ -2,12 +2,12 @@
 
 #include "ui/pages/timeline/ArrangeFrameOperations.h"
 
-#include "ui/pages/timeline/Body.h"
-#include "ui/pages/timeline/TempoDialog.h"
-#include "ui/pages/timeline/VisibleTime.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
+#include "ui/pages/timeline/Body.h"
+#include "ui/pages/timeline/TempoDialog.h"
+#include "ui/pages/timeline/VisibleTime.h"
 
 TempoChangesComp::TempoChangesComp(Body& b, VisibleTime& time)
     : MetreChangesRow(b, time, "Tempo", TempoDialog::centreOffset)

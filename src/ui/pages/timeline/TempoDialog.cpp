@@ -1,9 +1,9 @@
 #include "ui/pages/timeline/TempoDialog.h"
 
-#include "ui/pages/timeline/Body.h"
 #include "foundation/undo/ActionHandler.h"
 #include "timing/time/Metre.h"
 #include "timing/time/MetreActions.h"
+#include "ui/pages/timeline/Body.h"
 #include "widgets/controls/Spinner.h"
 #include "widgets/factories/ComponentFactories.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/pages/timeline/MetreDialog.h"
 #include "timing/time/TimeSignature.h"
+#include "ui/pages/timeline/MetreDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,19 +1,19 @@
 #include "ui/sheets/catalog/ModuleSheets.h"
 
-#include "patch/operators/Operator.h"
 #include "patch/descriptors/TypeId.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/destinations/DestinationSheets.h"
 #include "ui/sheets/modules/GeneralOperatorSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/WriteToMidiFileProperties.h"
-#include "ui/sheets/sequencers/ArpeggiatorProperties.h"
-#include "ui/sheets/script/LuaProperties.h"
-#include "ui/sheets/sequencers/SeqProperties.h"
-#include "ui/sheets/timing/TimingSheets.h"
 #include "ui/sheets/panel/PanelSheets.h"
+#include "ui/sheets/script/LuaProperties.h"
+#include "ui/sheets/sequencers/ArpeggiatorProperties.h"
+#include "ui/sheets/sequencers/SeqProperties.h"
 #include "ui/sheets/structure/MakeTupleProperties.h"
 #include "ui/sheets/structure/MidiDeviceSheets.h"
 #include "ui/sheets/structure/PinCountSheets.h"
+#include "ui/sheets/timing/TimingSheets.h"
 
 #include <map>
 

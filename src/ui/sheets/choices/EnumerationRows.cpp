@@ -2,18 +2,18 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/TargetTags.h"
-#include "ui/mappings/MappableFactories.h"
 #include "patch/Patch.h"
 #include "patterns/Patterns.h"
-#include "widgets/properties/ChoiceControllers.h"
+#include "sequencers/StepSequencerOperator.h"
+#include "sequencers/mapping/SequencerTags.h"
+#include "ui/mappings/MappableFactories.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "ui/sheets/modules/PinRows.h"
 #include "ui/sheets/modules/RowMakers.h"
-#include "sequencers/StepSequencerOperator.h"
-#include "sequencers/mapping/SequencerTags.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/ChoiceControllers.h"
 
 #include <typeinfo>
 

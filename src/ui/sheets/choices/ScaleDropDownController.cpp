@@ -2,9 +2,9 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "patch/Patch.h"
+#include "timing/scales/Scales.h"
 #include "ui/sheets/choices/EnumerationRows.h"
 #include "ui/sheets/modules/Reachable.h"
-#include "timing/scales/Scales.h"
 #include "values/actions/SetRtStringAction.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/RtStringAttr.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/undo/Accessor.h"
-#include "widgets/properties/DropDownProperty.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/properties/DropDownProperty.h"
 
 #include <memory>
 

@@ -7,11 +7,11 @@
 #include "foundation/notification/AsyncObserver.h"
 #include "foundation/undo/ActionHandler.h"
 #include "ui/mappings/MappableFactories.h"
+#include "widgets/controls/StyledTextEditor.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/TextProperty.h"
-#include "widgets/controls/StyledTextEditor.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/undo/Accessor.h"
+#include "values/attributes/AttributeRelay.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/Notification.h"
-#include "values/attributes/AttributeRelay.h"
 
 #include <memory>
 #include <vector>

@@ -12,16 +12,16 @@
 #include "hosting/mixer/TrackSinks.h"
 #include "mappings/base/SinkProvider.h"
 #include "ui/mappings/MappableFactories.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/ButtonProperty.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/NullProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/mixer/PluginSheetEditor.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ButtonProperty.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/NullProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/text/LexicalConverter.h"
+#include "widgets/buttons/PushButton.h"
+#include "widgets/perframe/PerFrame.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/Properties.h"
-#include "widgets/buttons/PushButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -3,10 +3,10 @@
 #include "foundation/undo/ActionHandler.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/TrackActions.h"
-#include "widgets/properties/EditorBase.h"
 #include "widgets/controls/RoundedDropDown.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/EditorBase.h"
 
 namespace mixer
 {

@@ -2,14 +2,8 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/NotifyAction.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/ReturnCommitsTextProperty.h"
-#include "widgets/properties/SpinnerControllers.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
@@ -23,6 +17,12 @@
 #include "widgets/controls/KeyMapDisplay.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/ReturnCommitsTextProperty.h"
+#include "widgets/properties/SpinnerControllers.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <functional>
 

@@ -2,13 +2,13 @@
 
 #include "patch/descriptors/FixedModuleInformation.h"
 #include "patch/operators/Operator.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "ui/sheets/modules/RowMakers.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/controls/StyledTextEditor.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <stdexcept>
 

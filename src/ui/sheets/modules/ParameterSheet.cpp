@@ -1,9 +1,9 @@
 #include "ui/sheets/modules/ParameterSheet.h"
 
-#include "widgets/properties/PropertyEditor.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "ui/sheets/modules/RowMakers.h"
+#include "widgets/properties/PropertyEditor.h"
 
 ParameterSheet::ParameterSheet(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op,
                                const juce::String& help, bool withDefaults, RowsMaker maker)

@@ -2,7 +2,6 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "patch/Patch.h"
-#include "widgets/properties/Notification.h"
 #include "ui/sheets/modules/Reachable.h"
 #include "values/actions/SetNumPinsAction.h"
 #include "values/actions/SetPinNameAction.h"
@@ -15,6 +14,7 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/factories/ComponentFactories.h"
 #include "widgets/lookandfeel/StyleColours.h"
+#include "widgets/properties/Notification.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 #include "foundation/notification/Broadcaster.h"
 #include "foundation/undo/AbstractAction.h"
 #include "foundation/undo/Accessor.h"
+#include "values/attributes/AttributeRelay.h"
+#include "widgets/buttons/ToggleButton.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/PropertyEditor.h"
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "values/attributes/AttributeRelay.h"
-#include "widgets/buttons/ToggleButton.h"
 
 #include <memory>
 #include <set>

@@ -2,20 +2,20 @@
 
 #include "foundation/notification/SignalReceiver.h"
 #include "foundation/text/TextHelpers.h"
-#include "patch/operators/AccessOpAsType.h"
-#include "patch/pins/Arguments.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
+#include "patch/operators/AccessOpAsType.h"
+#include "patch/operators/Operator.h"
+#include "patch/pins/Arguments.h"
+#include "ui/sheets/modules/ModuleProperties.h"
+#include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/RangeSpinnerControllers.h"
+#include "widgets/controls/StyledTextEditor.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/SpinnerControllers.h"
-#include "ui/sheets/modules/RangeSpinnerControllers.h"
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "ui/sheets/modules/ModuleProperties.h"
-#include "ui/sheets/modules/ModuleSheetEditor.h"
-#include "widgets/controls/StyledTextEditor.h"
-#include "widgets/factories/ComponentFactories.h"
 
 namespace
 {

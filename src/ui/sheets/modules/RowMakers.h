@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/text/LexicalConverter.h"
-#include "widgets/properties/PropertiesDisplay.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 #include <memory>
 

@@ -1,10 +1,8 @@
 #include "ui/sheets/modules/WriteToMidiFileProperties.h"
 
 #include "operators/io/WriteToMidiPoolOperator.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
 #include "ui/sheets/modules/PinRows.h"
@@ -13,6 +11,8 @@
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <algorithm>
 #include <typeinfo>

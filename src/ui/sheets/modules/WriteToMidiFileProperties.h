@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
-#include "widgets/properties/PropertyEditor.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "values/attributes/AttributeRelay.h"
 #include "widgets/buttons/ToggleButton.h"
+#include "widgets/perframe/PerFrame.h"
+#include "widgets/properties/PropertyEditor.h"
 
 class PinsConfig;
 

@@ -1,7 +1,11 @@
 #include "ui/sheets/panel/PanelSheet.h"
 
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
+#include "patch/operators/Operator.h"
+#include "ui/sheets/choices/EnumerationRows.h"
+#include "ui/sheets/modules/GeneralRows.h"
+#include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/ColourSwatchProperty.h"
@@ -9,10 +13,6 @@
 #include "widgets/properties/SpinnerControllers.h"
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "ui/sheets/choices/EnumerationRows.h"
-#include "ui/sheets/modules/GeneralRows.h"
-#include "ui/sheets/modules/ModuleSheetEditor.h"
-#include "widgets/factories/ComponentFactories.h"
 
 PanelSheet::PanelSheet(PropertiesDisplay& display, ModuleSheetEditor& editor, Operator& op)
     : ModuleProperties(display, editor, op), helpText(getModuleHelpText(op))

@@ -5,8 +5,6 @@
 #include "foundation/undo/WrapperAction.h"
 #include "mappings/base/Range.h"
 #include "patch/operators/AccessOpAsType.h"
-#include "widgets/properties/AttributeController.h"
-#include "widgets/properties/Notification.h"
 #include "ui/sheets/modules/Reachable.h"
 #include "values/actions/ArrayAttributeActions.h"
 #include "values/actions/BitgridActions.h"
@@ -15,6 +13,8 @@
 #include "values/attributes/ArrayAttribute.h"
 #include "values/attributes/TypedAttributes.h"
 #include "values/grids/Bitgrid.h"
+#include "widgets/properties/AttributeController.h"
+#include "widgets/properties/Notification.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "foundation/notification/SignalReceiver.h"
+#include "values/attributes/AttributeRelay.h"
+#include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SpinnerProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "values/attributes/AttributeRelay.h"
-#include "values/attributes/OperatorAttributeAccessorFactory.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/properties/PropertyEditor.h"
 #include "widgets/buttons/PushButton.h"
+#include "widgets/properties/PropertyEditor.h"
 
 class SignalButtonOperator;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/undo/Accessor.h"
-#include "widgets/properties/TextProperty.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/perframe/PerFrame.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <cstdint>
 #include <memory>

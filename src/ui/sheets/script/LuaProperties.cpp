@@ -3,14 +3,10 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
-#include "ui/script/TavLuaEditorDialog.h"
 #include "lua/module/LuaScriptOperator.h"
-#include "patch/pins/Arguments.h"
 #include "patch/Patch.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/pins/Arguments.h"
+#include "ui/script/TavLuaEditorDialog.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
@@ -29,6 +25,10 @@
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "foundation/notification/Broadcaster.h"
-#include "ui/script/LuaEditorComp.h"
 #include "lua/module/LuaScriptOperator.h"
-#include "widgets/properties/PropertyEditor.h"
+#include "ui/script/LuaEditorComp.h"
 #include "values/attributes/AttributeRelay.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
+#include "widgets/properties/PropertyEditor.h"
 
 #include <memory>
 

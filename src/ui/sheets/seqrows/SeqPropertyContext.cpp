@@ -1,21 +1,21 @@
 #include "ui/sheets/seqrows/SeqPropertyContext.h"
 
 #include "mappings/base/Range.h"
-#include "ui/mappings/MappableFactories.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
+#include "patch/operators/Operator.h"
 #include "patterns/PatternAccessors.h"
+#include "ui/mappings/MappableFactories.h"
+#include "ui/sheets/modules/ModuleSheetEditor.h"
+#include "ui/sheets/modules/RangeSpinnerControllers.h"
+#include "values/attributes/TypedAttributes.h"
+#include "widgets/factories/ComponentFactories.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/EditorBase.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SliderController.h"
 #include "widgets/properties/SpinnerControllers.h"
-#include "ui/sheets/modules/RangeSpinnerControllers.h"
 #include "widgets/properties/SpinnerProperty.h"
-#include "ui/sheets/modules/ModuleSheetEditor.h"
-#include "values/attributes/TypedAttributes.h"
-#include "widgets/factories/ComponentFactories.h"
 
 #include <typeinfo>
 

@@ -2,16 +2,16 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/TargetTags.h"
+#include "sequencers/ArpeggiatorOperator.h"
 #include "ui/mappings/MappableFactories.h"
+#include "ui/sheets/sequencers/SeqStepsSpinnerController.h"
+#include "ui/sheets/sequencers/SequencerRows.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SliderController.h"
 #include "widgets/properties/SpinnerControllers.h"
 #include "widgets/properties/SpinnerProperty.h"
-#include "ui/sheets/sequencers/SeqStepsSpinnerController.h"
-#include "ui/sheets/sequencers/SequencerRows.h"
-#include "sequencers/ArpeggiatorOperator.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include "foundation/notification/Broadcaster.h"
 #include "mappings/base/Tag.h"
 #include "patterns/PatternAccessors.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/buttons/PushButton.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <deque>
 #include <functional>

@@ -2,11 +2,11 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
-#include "widgets/properties/AttributeController.h"
-#include "widgets/properties/Notification.h"
 #include "ui/sheets/modules/Reachable.h"
 #include "values/actions/SetValueAction.h"
 #include "values/attributes/TypedAttributes.h"
+#include "widgets/properties/AttributeController.h"
+#include "widgets/properties/Notification.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/undo/Accessor.h"
-#include "widgets/properties/SpinnerProperty.h"
 #include "values/attributes/AttributeRelay.h"
+#include "widgets/properties/SpinnerProperty.h"
 
 #include <memory>
 

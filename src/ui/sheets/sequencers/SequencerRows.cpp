@@ -1,10 +1,10 @@
 #include "ui/sheets/sequencers/SequencerRows.h"
 
+#include "ui/sheets/modules/PinRows.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SpinnerProperty.h"
-#include "ui/sheets/modules/PinRows.h"
 
 namespace sequencerrows
 {

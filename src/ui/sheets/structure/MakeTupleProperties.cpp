@@ -2,12 +2,9 @@
 
 #include "foundation/undo/ActionHandler.h"
 #include "foundation/undo/CompoundAction.h"
-#include "patch/pins/Arguments.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
+#include "patch/pins/Arguments.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
@@ -18,6 +15,9 @@
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 #include <typeinfo>
 

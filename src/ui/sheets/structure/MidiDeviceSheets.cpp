@@ -1,9 +1,8 @@
 #include "ui/sheets/structure/MidiDeviceSheets.h"
 
 #include "foundation/notification/Broadcaster.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/DropDownProperty.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/mixer/MidiPickers.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
@@ -11,6 +10,7 @@
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/DropDownProperty.h"
 
 namespace
 {

@@ -1,12 +1,7 @@
 #include "ui/sheets/structure/PinCountSheets.h"
 
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/ReturnCommitsTextProperty.h"
-#include "widgets/properties/SpinnerProperty.h"
-#include "widgets/properties/TextProperty.h"
+#include "patch/operators/Operator.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetEditor.h"
@@ -16,6 +11,11 @@
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/StyledTextEditor.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/ReturnCommitsTextProperty.h"
+#include "widgets/properties/SpinnerProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 namespace
 {

@@ -2,13 +2,10 @@
 
 #include "foundation/text/LexicalConverters.h"
 #include "mappings/base/TargetTags.h"
-#include "ui/mappings/MappableFactories.h"
 #include "operators/notes/NoteOperators.h"
-#include "patch/operators/Operator.h"
 #include "patch/Patch.h"
-#include "widgets/properties/ChoiceControllers.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "widgets/properties/SliderController.h"
+#include "patch/operators/Operator.h"
+#include "ui/mappings/MappableFactories.h"
 #include "ui/sheets/choices/EnumerationRows.h"
 #include "ui/sheets/choices/ScaleDropDownController.h"
 #include "ui/sheets/modules/GeneralRows.h"
@@ -20,6 +17,9 @@
 #include "values/attributes/RtStringAttr.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/ChoiceControllers.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
+#include "widgets/properties/SliderController.h"
 
 #include <functional>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "MidiFixtures.h"
 
-#include "ui/browsers/views/MidiPoolEdits.h"
-#include "ui/browsers/views/MidiPoolFiles.h"
 #include "foundation/undo/AbstractAction.h"
 #include "support/TempFolder.h"
+#include "ui/browsers/views/MidiPoolEdits.h"
+#include "ui/browsers/views/MidiPoolFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MidiFixtures.h"
 #include "ViewsRig.h"
 
-#include "ui/browsers/views/MidiPoolUi.h"
 #include "timing/pools/MidiPoolActions.h"
+#include "ui/browsers/views/MidiPoolUi.h"
 #include "widgets/controls/FlatSlider.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "ViewsRig.h"
 
+#include "timing/scales/Scales.h"
 #include "ui/browsers/views/ScaleFileChooser.h"
 #include "ui/browsers/views/ScalesUi.h"
-#include "timing/scales/Scales.h"
 
 #include <deque>
 

@@ -1,12 +1,12 @@
 #include "EditorRig.h"
 
-#include "ui/browsers/views/ScalesUi.h"
-#include "core/document/UndoHandler.h"
 #include "core/document/UiState.h"
+#include "core/document/UndoHandler.h"
+#include "timing/scales/Scales.h"
+#include "ui/browsers/views/ScalesUi.h"
 #include "ui/window/Sidebar.h"
 #include "ui/window/SidebarContainer.h"
 #include "ui/window/UIEditor.h"
-#include "timing/scales/Scales.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/pages/graph/ArgPanel.h"
-#include "ui/window/PointerInput.h"
 #include "operators/MacroOperator.h"
 #include "patch/descriptors/TypeId.h"
 #include "patch/pins/Arguments.h"
+#include "ui/window/PointerInput.h"
 #include "values/attributes/AttrString.h"
 
 #include "RackRig.h"

@@ -1,9 +1,9 @@
 #include "ui/pages/graph/ArgTool.h"
-#include "ui/window/PointerInput.h"
-#include "ui/pages/graph/ArgPanel.h"
-#include "ui/pages/graph/ToolRules.h"
 #include "patch/descriptors/TypeId.h"
 #include "patch/pins/Arguments.h"
+#include "ui/pages/graph/ArgPanel.h"
+#include "ui/pages/graph/ToolRules.h"
+#include "ui/window/PointerInput.h"
 #include "values/attributes/AttrString.h"
 
 #include "RackRig.h"

@@ -1,9 +1,9 @@
 #include "ui/pages/graph/OptionsDialog.h"
 #include "RackRig.h"
 
-#include "ui/window/EditorRig.h"
 #include "foundation/undo/UndoHistory.h"
 #include "patch/settings/RackSettings.h"
+#include "ui/window/EditorRig.h"
 #include "widgets/controls/Checkbox.h"
 #include "widgets/controls/RoundedDropDown.h"
 

@@ -1,11 +1,11 @@
 #include "ui/pages/graph/RackLabels.h"
-#include "ui/window/EditorRig.h"
 #include "foundation/resources/FontHolder.h"
 #include "patch/Patch.h"
 #include "patch/cables/CableConfig.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patch/settings/RackSettings.h"
 #include "support/HistoryHandler.h"
+#include "ui/window/EditorRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,6 @@
 #pragma once
 
 #include "core/document/UndoHandler.h"
-#include "ui/window/EditorRig.h"
-#include "ui/pages/graph/Rack.h"
-#include "ui/pages/graph/RackModule.h"
-#include "ui/pages/graph/RackOverlay.h"
 #include "patch/Patch.h"
 #include "patch/operators/Operator.h"
 #include "patch/operators/OperatorSelection.h"
@@ -12,6 +8,10 @@
 #include "root/DocumentParts.h"
 #include "root/EditorState.h"
 #include "root/PluginProcess.h"
+#include "ui/pages/graph/Rack.h"
+#include "ui/pages/graph/RackModule.h"
+#include "ui/pages/graph/RackOverlay.h"
+#include "ui/window/EditorRig.h"
 #include "values/attributes/AreaAttribute.h"
 
 #include <gtest/gtest.h>

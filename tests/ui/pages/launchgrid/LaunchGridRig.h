@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LaunchGridWorld.h"
-#include "ui/patterns/PatternThumbnail.h"
 #include "support/WindowFixture.h"
+#include "ui/patterns/PatternThumbnail.h"
 
 namespace launchgridtest
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "widgets/perframe/PerFrame.h"
 #include "foundation/notification/AsyncButler.h"
 #include "foundation/settings/DefaultCommands.h"
 #include "foundation/settings/Shortcuts.h"
@@ -11,13 +10,14 @@
 #include "mappings/MappingsWorld.h"
 #include "mappings/sinks/PlaySinkProvider.h"
 #include "patterns/PLRow.h"
-#include "ui/patterns/PatternThumbnails.h"
+#include "support/SequencerPatch.h"
 #include "ui/pages/launchgrid/Contents.h"
 #include "ui/pages/launchgrid/GangBar.h"
 #include "ui/pages/launchgrid/LaunchGrid.h"
 #include "ui/pages/launchgrid/LaunchGridImpl.h"
-#include "support/SequencerPatch.h"
+#include "ui/patterns/PatternThumbnails.h"
 #include "values/attributes/AttributeSubscriptions.h"
+#include "widgets/perframe/PerFrame.h"
 
 #include <map>
 #include <memory>

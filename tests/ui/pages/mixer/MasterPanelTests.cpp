@@ -4,10 +4,10 @@
 
 #include "MixerPageRig.h"
 
-#include "ui/mappings/MappableComponent.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/MasterVolumeNode.h"
 #include "mappings/base/Tag.h"
+#include "ui/mappings/MappableComponent.h"
 #include "ui/pages/mixer/MasterPanel.h"
 #include "ui/pages/mixer/MixerKnobs.h"
 

@@ -3,19 +3,19 @@
 
 #include "MixerPageRig.h"
 
-#include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/window/SidebarContainer.h"
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/TrackSinks.h"
 #include "hosting/mixer/nodes/DigitalLevelMeterNode.h"
 #include "hosting/mixer/nodes/MuteSoloNode.h"
 #include "mappings/ControllerMappings.h"
 #include "mappings/sources/SourceTags.h"
-#include "ui/pages/mixer/LanesToolbar.h"
 #include "operators/MidiOutputOperator.h"
 #include "patch/PatchActions.h"
 #include "patch/operators/Operator.h"
 #include "timing/pools/AudioPool.h"
+#include "ui/pages/mixer/LanesToolbar.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
+#include "ui/window/SidebarContainer.h"
 #include "values/attributes/AttrString.h"
 #include "widgets/buttons/SvgToggleButton.h"
 

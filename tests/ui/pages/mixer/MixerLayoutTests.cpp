@@ -4,12 +4,12 @@
 
 #include "MixerPageRig.h"
 
-#include "ui/sidebar/PropertiesDisplayController.h"
-#include "ui/sidebar/SheetLookup.h"
 #include "foundation/settings/Dictionary.h"
 #include "ui/pages/mixer/LanesToolbar.h"
-#include "ui/sidebar/MixerPropertiesSource.h"
 #include "ui/sheets/mixer/PluginProperties.h"
+#include "ui/sidebar/MixerPropertiesSource.h"
+#include "ui/sidebar/PropertiesDisplayController.h"
+#include "ui/sidebar/SheetLookup.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/layout/SplitterBar.h"
 #include "widgets/properties/PropertiesDisplay.h"

@@ -9,12 +9,13 @@
 
 #include "core/document/DocumentState.h"
 #include "core/document/UndoHandler.h"
-#include "ui/window/PagesContainer.h"
 #include "hosting/graph/AnyThreadPluginFormat.h"
 #include "hosting/mixer/Mixer.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/Selection.h"
 #include "hosting/mixer/TrackActions.h"
+#include "patch/settings/MixerSettings.h"
+#include "root/EditorState.h"
 #include "ui/pages/mixer/BodyComp.h"
 #include "ui/pages/mixer/LaneComponent.h"
 #include "ui/pages/mixer/MixerFrame.h"
@@ -23,8 +24,7 @@
 #include "ui/pages/mixer/MixerFrameController.h"
 #include "ui/pages/mixer/NamesComp.h"
 #include "ui/pages/mixer/PluginsComp.h"
-#include "patch/settings/MixerSettings.h"
-#include "root/EditorState.h"
+#include "ui/window/PagesContainer.h"
 
 #include "support/StubProcessor.h"
 

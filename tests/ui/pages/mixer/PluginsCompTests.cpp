@@ -4,15 +4,15 @@
 
 #include "MixerPageRig.h"
 
-#include "ui/options/PluginsPageSettings.h"
 #include "foundation/files/ClipboardText.h"
 #include "foundation/settings/Shortcuts.h"
 #include "hosting/mixer/PluginScanner.h"
+#include "support/TempFolder.h"
+#include "ui/options/PluginsPageSettings.h"
 #include "ui/pages/mixer/MixerFrameCursor.h"
 #include "ui/pages/mixer/PluginInstanceComponent.h"
 #include "ui/pages/mixer/PluginsCompDropState.h"
 #include "ui/pages/mixer/PluginsCompTools.h"
-#include "support/TempFolder.h"
 
 #include <atomic>
 

@@ -8,11 +8,11 @@
 #include "core/WrapperType.h"
 #include "foundation/resources/FontHolder.h"
 #include "hosting/mixer/TrackActions.h"
+#include "timing/midi/MidiDeviceAccess.h"
 #include "ui/pages/mixer/LanesLayout.h"
 #include "ui/pages/mixer/RoutingComp.h"
 #include "ui/pages/mixer/RoutingRows.h"
 #include "ui/pages/mixer/TrackMouseFocusListener.h"
-#include "timing/midi/MidiDeviceAccess.h"
 
 using mixerrig::MixerPage;
 

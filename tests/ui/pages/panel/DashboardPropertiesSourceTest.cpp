@@ -1,7 +1,7 @@
 #include "PanelRig.h"
 
-#include "ui/pages/panel/DashboardPropertiesSource.h"
 #include "support/BroadcastCounter.h"
+#include "ui/pages/panel/DashboardPropertiesSource.h"
 #include "widgets/colour/ColourPicker.h"
 #include "widgets/colour/Swatch.h"
 #include "widgets/popup/HoverBox.h"

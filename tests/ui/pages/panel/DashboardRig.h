@@ -4,11 +4,11 @@
 
 #include "arrangement/Lanes.h"
 #include "operators/UiOperator.h"
-#include "ui/pages/panel/Dashboard.h"
-#include "ui/pages/panel/DashboardOverlay.h"
 #include "patch/operators/OperatorSelection.h"
 #include "patterns/Playlist.h"
 #include "support/XErrors.h"
+#include "ui/pages/panel/Dashboard.h"
+#include "ui/pages/panel/DashboardOverlay.h"
 #include "values/attributes/AreaAttribute.h"
 
 namespace panelrig

@@ -1,6 +1,7 @@
 #include "PanelRig.h"
 
 #include "foundation/resources/FontHolder.h"
+#include "patch/operators/OperatorVisitor.h"
 #include "ui/pages/panel/CheckboxController.h"
 #include "ui/pages/panel/ComboController.h"
 #include "ui/pages/panel/InlineTextController.h"
@@ -16,7 +17,6 @@
 #include "ui/pages/panel/TextControllers.h"
 #include "ui/pages/panel/ToggleButtonController.h"
 #include "ui/pages/panel/TriggerButtonController.h"
-#include "patch/operators/OperatorVisitor.h"
 #include "ui/pages/sequencer/SequencerUi.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/ClipTransfer.h"
-#include "ui/pages/timeline/DropHelper.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patterns/Pattern.h"
+#include "ui/pages/timeline/ClipTransfer.h"
+#include "ui/pages/timeline/DropHelper.h"
 #include "values/attributes/AttrString.h"
 
 using timelinerig::TimelineRig;

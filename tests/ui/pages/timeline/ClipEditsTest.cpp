@@ -1,9 +1,9 @@
 #include "TimelineRig.h"
 
 #include "arrangement/Curve.h"
-#include "ui/pages/timeline/ClipEdits.h"
 #include "patterns/Pattern.h"
 #include "patterns/Patterns.h"
+#include "ui/pages/timeline/ClipEdits.h"
 
 using timelinerig::keyOf;
 using timelinerig::TimelineRig;

@@ -1,9 +1,9 @@
 #include "TimelineRig.h"
 
 #include "arrangement/Curve.h"
+#include "patterns/Pattern.h"
 #include "ui/pages/timeline/ClipEdits.h"
 #include "ui/pages/timeline/ClipTransfer.h"
-#include "patterns/Pattern.h"
 
 using timelinerig::keyOf;
 using timelinerig::TimelineRig;

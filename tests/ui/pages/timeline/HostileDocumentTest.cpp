@@ -1,7 +1,7 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/ArrToolbar.h"
 #include "patch/settings/ArrangerSettings.h"
+#include "ui/pages/timeline/ArrToolbar.h"
 #include "widgets/controls/RoundedDropDown.h"
 
 #include <cmath>

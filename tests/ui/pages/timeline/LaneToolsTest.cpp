@@ -2,10 +2,10 @@
 
 #include "arrangement/Curve.h"
 #include "arrangement/EnablementProxy.h"
-#include "ui/pages/timeline/ArrCaret.h"
 #include "core/document/UiState.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patterns/Pattern.h"
+#include "ui/pages/timeline/ArrCaret.h"
 #include "values/attributes/ColourProperty.h"
 #include "widgets/lookandfeel/Theme.h"
 

@@ -1,12 +1,12 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/ClipTransfer.h"
-#include "ui/pages/timeline/DropHelper.h"
+#include "mappings/sinks/PlaySinkProvider.h"
+#include "patterns/Pattern.h"
 #include "ui/pages/launchgrid/Contents.h"
 #include "ui/pages/launchgrid/LaunchGrid.h"
 #include "ui/pages/launchgrid/LaunchGridImpl.h"
-#include "mappings/sinks/PlaySinkProvider.h"
-#include "patterns/Pattern.h"
+#include "ui/pages/timeline/ClipTransfer.h"
+#include "ui/pages/timeline/DropHelper.h"
 #include "ui/patterns/PatternThumbnails.h"
 
 #include <map>

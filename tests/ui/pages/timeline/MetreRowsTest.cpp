@@ -1,12 +1,12 @@
 #include "TimelineRig.h"
 
+#include "patch/settings/TransportSettings.h"
+#include "timing/time/Metre.h"
 #include "ui/pages/timeline/RulerComp.h"
 #include "ui/pages/timeline/TempoChangesComp.h"
 #include "ui/pages/timeline/TempoDialog.h"
 #include "ui/pages/timeline/TimeSigChangesComp.h"
 #include "ui/pages/timeline/TimeSignatureDialog.h"
-#include "patch/settings/TransportSettings.h"
-#include "timing/time/Metre.h"
 #include "widgets/controls/Spinner.h"
 #include "widgets/popup/HoverBox.h"
 

@@ -9,7 +9,6 @@
 #include "arrangement/CurveSinkProvider.h"
 #include "arrangement/EnablementProxy.h"
 #include "core/document/UiState.h"
-#include "ui/window/TransportComp.h"
 #include "foundation/undo/CompoundAction.h"
 #include "library/FragmentImport.h"
 #include "library/ModuleActions.h"
@@ -19,6 +18,7 @@
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
 #include "timing/time/Metre.h"
+#include "ui/window/TransportComp.h"
 #include "values/attributes/AttrEnum.h"
 #include "values/attributes/PodAttrBase.h"
 

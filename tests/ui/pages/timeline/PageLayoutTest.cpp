@@ -1,12 +1,12 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/ArrCaret.h"
-#include "ui/pages/timeline/PlayingPosition.h"
-#include "ui/pages/timeline/RulerComp.h"
 #include "core/document/DocumentState.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
 #include "timing/time/MusicalTime.h"
+#include "ui/pages/timeline/ArrCaret.h"
+#include "ui/pages/timeline/PlayingPosition.h"
+#include "ui/pages/timeline/RulerComp.h"
 
 using timelinerig::TimelineRig;
 

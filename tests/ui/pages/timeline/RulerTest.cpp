@@ -1,11 +1,11 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/LoopRow.h"
-#include "ui/pages/timeline/MarkersComp.h"
-#include "ui/pages/timeline/RulerComp.h"
 #include "core/transport/Player.h"
 #include "patch/settings/ArrangerSettings.h"
 #include "patch/settings/TransportSettings.h"
+#include "ui/pages/timeline/LoopRow.h"
+#include "ui/pages/timeline/MarkersComp.h"
+#include "ui/pages/timeline/RulerComp.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
 #include "TimelineRig.h"
 
-#include "ui/pages/timeline/ArrToolbar.h"
-#include "ui/pages/timeline/RulerComp.h"
 #include "foundation/settings/Shortcuts.h"
 #include "patch/settings/ArrangerSettings.h"
+#include "ui/pages/timeline/ArrToolbar.h"
+#include "ui/pages/timeline/RulerComp.h"
 #include "widgets/buttons/SvgToggleButton.h"
 #include "widgets/controls/RoundedDropDown.h"
 

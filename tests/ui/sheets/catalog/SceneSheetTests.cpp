@@ -1,7 +1,7 @@
-#include "ui/sidebar/SheetProviders.h"
 #include "patterns/PLRow.h"
 #include "patterns/Playlist.h"
 #include "ui/sheets/catalog/SheetCatalog.h"
+#include "ui/sidebar/SheetProviders.h"
 #include "widgets/properties/Properties.h"
 #include "widgets/properties/PropertiesDisplay.h"
 

@@ -2,13 +2,13 @@
 
 #include "../modules/ModuleSheetRig.h"
 
-#include "ui/mappings/MappableFactories.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "ui/sheets/choices/EnumerationRows.h"
-#include "ui/sheets/modules/PinRows.h"
 #include "sequencers/SequencerOperators.h"
 #include "sequencers/StepSequencerOperator.h"
+#include "ui/mappings/MappableFactories.h"
+#include "ui/sheets/choices/EnumerationRows.h"
+#include "ui/sheets/modules/PinRows.h"
 #include "values/pins/OptionalPinCategories.h"
+#include "widgets/properties/DropDownProperty.h"
 
 namespace choicerig
 {

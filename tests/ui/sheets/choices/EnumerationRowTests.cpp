@@ -4,9 +4,9 @@
 #include "operators/panel/ButtonOperators.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/Patterns.h"
+#include "timing/scales/Scale.h"
 #include "ui/sheets/choices/ScaleDropDownController.h"
 #include "ui/sheets/modules/RowMakers.h"
-#include "timing/scales/Scale.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/RtStringAttr.h"
 

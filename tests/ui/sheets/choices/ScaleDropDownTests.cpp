@@ -1,7 +1,7 @@
 #include "ChoiceRig.h"
 
-#include "ui/sheets/choices/ScaleDropDownController.h"
 #include "timing/scales/Scale.h"
+#include "ui/sheets/choices/ScaleDropDownController.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "values/attributes/RtStringAttr.h"
 #include "widgets/factories/ComponentFactories.h"

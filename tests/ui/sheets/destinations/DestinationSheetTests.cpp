@@ -15,15 +15,15 @@
 #include "hosting/mixer/MixerTestSupport.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/TrackActions.h"
+#include "support/BroadcastCounter.h"
+#include "support/PngFile.h"
 #include "ui/mappings/MappableFactories.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/MappingProperty.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/mixer/PluginSheetRig.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/ModuleSheetRig.h"
-#include "support/BroadcastCounter.h"
-#include "support/PngFile.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/MappingProperty.h"
 
 #include <boost/uuid/random_generator.hpp>
 

@@ -6,10 +6,10 @@
 #include "hosting/mixer/MixerTestSupport.h"
 #include "hosting/mixer/PluginConfig.h"
 #include "hosting/mixer/TrackActions.h"
-#include "ui/sheets/mixer/PluginSheetRig.h"
 #include "support/BroadcastCounter.h"
 #include "support/DropDownItems.h"
 #include "support/RecordingEditor.h"
+#include "ui/sheets/mixer/PluginSheetRig.h"
 #include "values/attributes/SyncNotifier.h"
 #include "values/attributes/TypedAttributes.h"
 

@@ -14,15 +14,15 @@
 #include "mappings/ControllerMappings.h"
 #include "mappings/LocalMappings.h"
 #include "mappings/base/SourceProviders.h"
+#include "support/PngFile.h"
+#include "ui/sheets/mixer/PluginSheetEditor.h"
+#include "ui/sheets/mixer/PluginSheetRig.h"
+#include "widgets/controls/FlatSlider.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/ButtonProperty.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/PropertiesDisplay.h"
 #include "widgets/properties/TextProperty.h"
-#include "ui/sheets/mixer/PluginSheetEditor.h"
-#include "ui/sheets/mixer/PluginSheetRig.h"
-#include "support/PngFile.h"
-#include "widgets/controls/FlatSlider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/sheets/mixer/TrackProperties.h"
 
 #include "hosting/mixer/MixerTestSupport.h"
-#include "widgets/properties/PropertiesDisplay.h"
 #include "support/RecordingEditor.h"
+#include "widgets/properties/PropertiesDisplay.h"
 
 #include <gtest/gtest.h>
 

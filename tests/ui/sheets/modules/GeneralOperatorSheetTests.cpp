@@ -3,14 +3,14 @@
 #include "foundation/notification/Broadcaster.h"
 #include "operators/KeyPressEvents.h"
 #include "operators/KeyStates.h"
-#include "widgets/properties/BoolProperty.h"
+#include "support/PngFile.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/modules/GeneralOperatorSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/WriteToMidiFileProperties.h"
-#include "support/PngFile.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/controls/KeyMapDisplay.h"
+#include "widgets/properties/BoolProperty.h"
 
 using namespace sheetrig;
 

@@ -2,9 +2,9 @@
 
 #include "patch/cables/CableId.h"
 #include "patch/descriptors/ModuleTypeInfo.h"
+#include "support/PngFile.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
-#include "support/PngFile.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/PropertiesSettings.h"
 #include "widgets/controls/Checkbox.h"

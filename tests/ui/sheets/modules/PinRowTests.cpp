@@ -2,7 +2,6 @@
 
 #include "foundation/text/LexicalConverter.h"
 #include "patch/cables/CableId.h"
-#include "widgets/properties/BoolProperty.h"
 #include "ui/sheets/modules/GeneralRows.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/PinRows.h"
@@ -10,6 +9,7 @@
 #include "ui/sheets/modules/WriteToMidiFileProperties.h"
 #include "values/attributes/OperatorAttributeAccessorFactory.h"
 #include "widgets/factories/ComponentFactories.h"
+#include "widgets/properties/BoolProperty.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "widgets/properties/ControllerRig.h"
 
 #include "ui/sheets/modules/RangeSpinnerControllers.h"
+#include "values/attributes/SyncNotifier.h"
 #include "widgets/properties/ChoiceControllers.h"
 #include "widgets/properties/SpinnerControllers.h"
-#include "values/attributes/SyncNotifier.h"
 
 #include "support/WindowFixture.h"
 

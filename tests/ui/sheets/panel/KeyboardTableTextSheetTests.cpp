@@ -1,12 +1,12 @@
 #include "PanelSheetRig.h"
 
 #include "operators/MacroOperator.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/panel/MacroProperties.h"
 #include "ui/sheets/panel/PanelSheets.h"
 #include "values/attributes/AreaAttribute.h"
 #include "values/attributes/ArrayAttribute.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 using namespace panelrig;
 

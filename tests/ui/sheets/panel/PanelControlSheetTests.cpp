@@ -1,12 +1,12 @@
 #include "PanelSheetRig.h"
 
 #include "operators/panel/ConstantTypeOperator.h"
-#include "widgets/properties/BoolProperty.h"
-#include "widgets/properties/TextProperty.h"
 #include "ui/sheets/panel/PanelSheet.h"
 #include "ui/sheets/panel/PanelSheets.h"
 #include "ui/sheets/panel/PanelValueControllers.h"
 #include "values/grids/Bitgrid.h"
+#include "widgets/properties/BoolProperty.h"
+#include "widgets/properties/TextProperty.h"
 
 using namespace panelrig;
 

@@ -9,11 +9,11 @@
 #include "values/attributes/ArrayAttribute.h"
 #include "values/grids/Bitgrid.h"
 
-#include "widgets/properties/ColourSwatchProperty.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
+#include "support/BroadcastCounter.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
-#include "support/BroadcastCounter.h"
+#include "widgets/properties/ColourSwatchProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,11 +3,11 @@
 #include "operators/panel/ButtonOperators.h"
 #include "operators/panel/ComboOperator.h"
 #include "operators/panel/RotaryOperators.h"
+#include "ui/sheets/panel/PanelSheets.h"
+#include "ui/sheets/panel/SignalButtonValueProperty.h"
 #include "widgets/properties/BoolProperty.h"
 #include "widgets/properties/DropDownProperty.h"
 #include "widgets/properties/TextProperty.h"
-#include "ui/sheets/panel/PanelSheets.h"
-#include "ui/sheets/panel/SignalButtonValueProperty.h"
 
 #include <map>
 #include <set>

@@ -1,8 +1,8 @@
 #include "foundation/undo/AbstractAction.h"
-#include "ui/sheets/pools/MidiFileSheet.h"
 #include "timing/PoolTestSupport.h"
 #include "timing/pools/MidiPool.h"
 #include "timing/pools/MidiPoolActions.h"
+#include "ui/sheets/pools/MidiFileSheet.h"
 
 #include <gtest/gtest.h>
 

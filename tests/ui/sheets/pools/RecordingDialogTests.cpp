@@ -1,5 +1,5 @@
-#include "ui/sheets/pools/JuceRecordingPrompts.h"
 #include "timing/pools/AudioPool.h"
+#include "ui/sheets/pools/JuceRecordingPrompts.h"
 
 #include "foundation/settings/ProductInfo.h"
 #include "support/WindowFixture.h"

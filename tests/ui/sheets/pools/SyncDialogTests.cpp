@@ -1,5 +1,5 @@
-#include "ui/sheets/pools/SyncDialog.h"
 #include "timing/midi/InProcessMidiDevices.h"
+#include "ui/sheets/pools/SyncDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 #include "ModuleSheetRig.h"
 
 #include "foundation/text/TimeAndSizeText.h"
-#include "ui/script/TavLuaEditorDialog.h"
 #include "lua/module/LuaOperators.h"
 #include "lua/module/LuaScriptOperator.h"
 #include "patch/cables/Connection.h"
-#include "widgets/properties/DropDownProperty.h"
+#include "support/PngFile.h"
+#include "ui/script/TavLuaEditorDialog.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/script/LuaPoolControllers.h"
 #include "ui/sheets/script/LuaScriptProperty.h"
-#include "support/PngFile.h"
 #include "values/attributes/TypedAttributes.h"
 #include "widgets/buttons/SvgPushButton.h"
 #include "widgets/buttons/ToggleButton.h"
+#include "widgets/properties/DropDownProperty.h"
 
 #include <chrono>
 #include <future>

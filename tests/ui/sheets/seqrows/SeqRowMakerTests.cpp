@@ -4,16 +4,16 @@
 #include "ui/sheets/seqrows/SeqPropertyContext.h"
 
 #include "mappings/base/TargetTags.h"
-#include "ui/mappings/MappableFactories.h"
 #include "patterns/Pattern.h"
 #include "patterns/PatternAccessors.h"
 #include "patterns/Patterns.h"
+#include "sequencers/SequencerOperators.h"
+#include "sequencers/StepSequencerOperator.h"
+#include "ui/mappings/MappableFactories.h"
+#include "ui/sheets/modules/ModuleSheetRig.h"
 #include "widgets/properties/ColourSwatchProperty.h"
 #include "widgets/properties/HorizontalSliderProperty.h"
 #include "widgets/properties/SpinnerProperty.h"
-#include "ui/sheets/modules/ModuleSheetRig.h"
-#include "sequencers/SequencerOperators.h"
-#include "sequencers/StepSequencerOperator.h"
 
 namespace seqrowmakertest
 {

@@ -1,8 +1,8 @@
 #include "SequencerSheetRig.h"
 
-#include "ui/sheets/sequencers/ArpeggiatorProperties.h"
 #include "sequencers/ArpeggiatorOperator.h"
 #include "sequencers/MonoStepSequencerOperator.h"
+#include "ui/sheets/sequencers/ArpeggiatorProperties.h"
 #include "values/attributes/TypedAttributes.h"
 
 using seqsheetrig::eyeOf;

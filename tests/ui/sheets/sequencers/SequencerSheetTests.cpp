@@ -3,13 +3,13 @@
 #include "foundation/undo/NotifyAction.h"
 #include "library/LaneActions.h"
 #include "mappings/sinks/PlaySinkProvider.h"
-#include "ui/patterns/PatternItem.h"
-#include "widgets/properties/NullProperty.h"
 #include "sequencers/AuxStepSequencerOperator.h"
 #include "sequencers/GridStepSequencerOperator.h"
 #include "sequencers/MonoStepSequencerOperator.h"
 #include "sequencers/PolyStepSequencerOperator.h"
+#include "ui/patterns/PatternItem.h"
 #include "values/attributes/TypedAttributes.h"
+#include "widgets/properties/NullProperty.h"
 
 using seqsheetrig::eyeOf;
 using seqsheetrig::tagOf;

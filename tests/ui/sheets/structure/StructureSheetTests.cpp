@@ -1,15 +1,15 @@
 #include "ModuleSheetRig.h"
 
-#include "widgets/perframe/PerFrame.h"
 #include "hosting/mixer/MixerTestSupport.h"
 #include "operators/io/WriteToMidiPoolOperator.h"
-#include "widgets/properties/DropDownProperty.h"
+#include "support/DropDownItems.h"
+#include "timing/time/Signature.h"
 #include "ui/sheets/catalog/ModuleSheets.h"
 #include "ui/sheets/modules/ModuleProperties.h"
 #include "ui/sheets/modules/WriteToMidiFileProperties.h"
-#include "support/DropDownItems.h"
-#include "timing/time/Signature.h"
 #include "values/attributes/TypedAttributes.h"
+#include "widgets/perframe/PerFrame.h"
+#include "widgets/properties/DropDownProperty.h"
 
 using namespace sheetrig;
 

@@ -1,14 +1,14 @@
 #include "../modules/ModuleSheetRig.h"
 
 #include "mappings/base/TargetTags.h"
-#include "ui/mappings/MappableFactories.h"
-#include "widgets/properties/DropDownProperty.h"
-#include "widgets/properties/HorizontalSliderProperty.h"
-#include "ui/sheets/catalog/ModuleSheets.h"
-#include "ui/sheets/modules/ModuleProperties.h"
 #include "support/PngFile.h"
 #include "timing/scales/Scale.h"
+#include "ui/mappings/MappableFactories.h"
+#include "ui/sheets/catalog/ModuleSheets.h"
+#include "ui/sheets/modules/ModuleProperties.h"
 #include "values/attributes/RtStringAttr.h"
+#include "widgets/properties/DropDownProperty.h"
+#include "widgets/properties/HorizontalSliderProperty.h"
 
 #include <optional>
 
