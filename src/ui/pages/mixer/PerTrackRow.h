@@ -44,7 +44,7 @@ public:
             row.addAndMakeVisible(*cell);
             auto focusListener = std::make_unique<TrackMouseFocusListener>(*track, *cell, selection);
             cell->addMouseListener(focusListener.get(), true);
-            entries.emplace(track, Entry{std::move(cell), std::move(focusListener)});
+            entries.insert({track, Entry{std::move(cell), std::move(focusListener)}});
         }
     }
 
